@@ -143,6 +143,7 @@ void CCurrPage::EnterSpread(bool withPasteboard) {
     LoadStories();
     SetRedrawState(kRedrawNeeded);
     RecalcAll();
+    document_->FrameTable()->ReflowPending(true);
     warnings_ = 255;
 }
 
@@ -555,6 +556,17 @@ void CCurrPage::RefreshDataFrames() {
     document_->SetModifiedFlag(modified);
 }
 
+void CCurrPage::ReflowTextFrames() {
+    for (int16_t i = 0; i < frameCount_; ++i) {
+        CFrame* frame = frames_[size_t(i)];
+        if (!IsTextLike(frame))
+            continue;
+        frame->MarkContentChanged(true);
+        document_->StoryTable()->LoadEntry(frame->ident.storyId, kEntryHeld);
+        document_->FrameTable()->ReflowFrame(frame->ident.frameId);
+    }
+}
+
 void CCurrPage::LoadStories() {
     for (int16_t i = 0; i < frameCount_; ++i)
         if (frames_[size_t(i)]->GetType() == kFrameText)
@@ -719,6 +731,10 @@ void CCurrPage::RedrawPage(bool marks, bool markOnly, bool typing) {
     InvalidateChanged(typing ? kCoverWhereItWas | kCoverTyping : kCoverWhereItWas);
     InvalidateChanged(typing ? kCoverWhereItIs | kCoverTyping : kCoverWhereItIs);
     ResetChangeState();
+    if (document_->FrameTable()->ReflowPending(false)) {
+        InvalidateChanged(kCoverAreaOnly);
+        ResetChangeState();
+    }
     wrappedFrameId_ = 0;
     document_->SetModifiedFlag();
     paintPending_ = 1;

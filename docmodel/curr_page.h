@@ -101,6 +101,9 @@ public:
     void OffsetAll(const Point& delta, bool forward);
     void RefreshDataFrames();
     void LoadStories();
+    // Every text and Notes frame of the spread is marked changed and laid
+    // out again.
+    void ReflowTextFrames();
 
     // ---- drawing and regions ----
     void DrawFrames(host::DrawContext& dc, bool clip);

@@ -95,6 +95,19 @@ public:
     // once unless the text tool is current with no keys waiting, when the
     // next paint shows it.
     void InvalidateChainFrom(uint16_t id);
+    // Lays the frame's part of its story out again, right after where the
+    // previous frame of its chain ends (a frame loaded for the call is put
+    // back). True when its text end moved, which marks the next frame.
+    bool ReflowFrame(uint16_t id);
+    // The frame of the id's chain whose text holds the position: the first
+    // whose end lies at or after it (frames marked are laid out first), the
+    // last one past all ends; 0 for an id not in the table.
+    uint16_t FindFramePosition(uint16_t id, const TextPosition& position);
+    // Lays out the text chains that wait for it: with all, every text box
+    // of the spread from the earliest marked frame of its chain; otherwise
+    // the marked frames held by the spread and what follows them while
+    // their ends move. The result of the last reflow.
+    bool ReflowPending(bool all);
 
     // ---- document ----
     // The frames section at the position (-1: the current one): every frame

@@ -1,7 +1,9 @@
 #include "docmodel/story_table.h"
 
 #include "platform/little_endian.h"
+#include "text/text_manager.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -21,9 +23,12 @@ private:
 }  // namespace
 
 CStoryTable::CStoryTable(CLabelsDoc* document, CSwapFile* swap)
-    : CSwapTable(kSwapEntrySize, swap), paragraphs_(std::make_unique<CParagraphTable>(swap)), document_(document) {
+    : CSwapTable(kSwapEntrySize, swap), paragraphs_(std::make_unique<CTextManager>(swap)), document_(document) {
     SetElementIO(std::make_unique<CStoryElementIO>(*this, swap));
+    paragraphs_->SetDocument(document);
 }
+
+CParagraphTable* CStoryTable::Paragraphs() const { return paragraphs_.get(); }
 
 CStoryTable::~CStoryTable() {
     for (int32_t i = 0; i < Count(); ++i) {
@@ -153,6 +158,24 @@ int32_t CStoryTable::ReadEntry(FileHandle file, uint16_t* id) {
         return paragraphs_->ReadParagraphs(file, count);
     paragraphs_->NewEntry(true);
     return result;
+}
+
+int32_t CStoryTable::ImportText(MemHandle text, uint16_t id) {
+    CTextManager& engine = *paragraphs_;
+    if (id == 0) {
+        if (NewEntry(true) == 0)
+            return 1;
+        engine.ImportText(text, true);
+        return 0;
+    }
+    if (LoadEntry(id, kEntryHeld) != 0)
+        return 1;
+    // Where editing stands: the last edit position, the caret kept in it.
+    const TextPosition at = engine.LastEditPosition();
+    engine.LoadParagraph(std::min<int32_t>(at.paragraph, engine.Count() - 1));
+    engine.ClampCaretOffset(uint16_t(std::clamp<int32_t>(at.offset, 0, 0xFFFF)), 1);
+    engine.ImportText(text, false);
+    return 0;
 }
 
 uint16_t CStoryTable::CopyStoryRange(uint16_t id, int32_t first, int32_t last) {

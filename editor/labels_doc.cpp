@@ -8,6 +8,7 @@
 #include "docmodel/swap_file.h"
 #include "editor/labels_view.h"
 #include "editor/units.h"
+#include "text/style_table.h"
 #include "host/data_folder.h"
 #include "host/draw_context.h"
 #include "host/ui_sink.h"
@@ -36,6 +37,7 @@ CLabelsDoc::CLabelsDoc()
       pageTable_(std::make_unique<CPageTable>(this)),
       pasteboard_(std::make_unique<CPasteboard>()),
       colorTable_(std::make_unique<CColorTable>(GroupCurrentPage)),
+      styleTable_(std::make_unique<CStyleTable>()),
       frameTable_(std::make_unique<CFrameTable>(this, swapFile_.get())),
       storyTable_(std::make_unique<CStoryTable>(this, swapFile_.get())),
       fontTable_(std::make_unique<CDocFontTable>()),
@@ -50,6 +52,7 @@ CLabelsDoc::~CLabelsDoc() {
     storyTable_.reset();
     frameTable_.reset();
     fontTable_.reset();
+    styleTable_.reset();
     colorTable_.reset();
     pasteboard_.reset();
     pageTable_.reset();

@@ -9,6 +9,7 @@
 #include "editor/view_block.h"
 #include "host/document.h"
 #include "platform/path_record.h"
+#include "text/text_preferences.h"
 
 #include <array>
 #include <cstdint>
@@ -21,6 +22,7 @@ class CLabelsView;
 class CPageTable;
 class CPasteboard;
 class CStoryTable;
+class CStyleTable;
 class CSwapFile;
 namespace host {
 class DrawContext;
@@ -48,6 +50,7 @@ public:
     CFrameTable* FrameTable() const { return frameTable_.get(); }
     CStoryTable* StoryTable() const { return storyTable_.get(); }
     CDocFontTable* FontTable() const { return fontTable_.get(); }
+    CStyleTable* StyleTable() const { return styleTable_.get(); }
     const CLabelType& LabelType() const { return labelType_; }
 
     CLabelsView* View() const { return view_; }
@@ -131,6 +134,8 @@ public:
     // of its width and height.
     int32_t pasteboardWidthPercent = 100;
     int32_t pasteboardHeightPercent = 100;
+    // Of the label preferences: sizes, justification, line ends and tabs of text.
+    TextPreferences textPreferences;
     ViewBlock viewBlock;
 
 private:
@@ -148,6 +153,7 @@ private:
     std::unique_ptr<CPageTable> pageTable_;
     std::unique_ptr<CPasteboard> pasteboard_;
     std::unique_ptr<CColorTable> colorTable_;
+    std::unique_ptr<CStyleTable> styleTable_;
     std::unique_ptr<CFrameTable> frameTable_;
     std::unique_ptr<CStoryTable> storyTable_;
     std::unique_ptr<CDocFontTable> fontTable_;

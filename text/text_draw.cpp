@@ -1,0 +1,486 @@
+// Drawing the lines of a frame into the view's current drawing target, and
+// walking along a line on the screen.
+#include "text/text_manager.h"
+
+#include "docmodel/color_table.h"
+#include "docmodel/frame.h"
+#include "docmodel/frame_table.h"
+#include "editor/labels_doc.h"
+#include "editor/labels_view.h"
+#include "platform/line_ends.h"
+#include "platform/state_savers.h"
+#include "text/hyphenation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+constexpr uint8_t kReturn = '\r';
+constexpr uint8_t kTab = '\t';
+constexpr uint8_t kSpace = ' ';
+constexpr int32_t kPerCharacter = 2000;
+constexpr int32_t kHyphenAllowance = 4;
+// Baseline shifts below this are unset values.
+constexpr int32_t kBaselineShiftFloor = -36;
+constexpr int32_t kMaxSpacesWidth = 32766;
+constexpr ColorRef kWhite = 0xFFFFFF;
+
+bool IsLowerAscii(uint8_t ch) { return ch >= 'a' && ch <= 'z'; }
+
+}  // namespace
+
+// ---- alignment ----
+
+void CTextManager::ComputeLineAlignment(TextLine* line, int16_t alignment) {
+    justifyRemainder_ = 0;
+    sparseJustify_ = 0;
+    const int32_t allowance = line->hyphenated ? kHyphenAllowance : 0;
+    const int32_t free = line->right - line->left;
+    const int32_t width = line->width;
+    int32_t offset = 0;
+    if (alignment == kAlignCenter) {
+        offset = (free - allowance - width) / 2;
+    } else if (alignment == kAlignRight) {
+        offset = free - (width + allowance);
+    } else if (alignment == kAlignJustify || alignment == kAlignJustifyButLast) {
+        const int32_t extra = std::max(0, free - (width + allowance));
+        int32_t gaps = line->spaces;
+        bool perCharacter = false;
+        if (gaps == 0) {
+            gaps = std::max(1, line->length - 2);
+            perCharacter = true;
+        }
+        int32_t value = 0;
+        if (extra < gaps) {
+            sparseJustify_ = 1;
+            value = extra;
+        } else {
+            value = extra / gaps;
+            justifyRemainder_ = int16_t(extra % gaps);
+        }
+        offset = -(value + (perCharacter ? kPerCharacter : 0));
+    }
+    if (offset > 0 && offset <= free && alignment < kAlignJustify)
+        line->left += offset;
+    alignmentOffset_ = int16_t(offset);
+}
+
+CTextManager::JustifyWalk CTextManager::StartJustifyWalk(const TextLine& line) const {
+    JustifyWalk walk;
+    if (alignmentOffset_ >= 0)
+        return walk;
+    walk.perCharacter = alignmentOffset_ <= -kPerCharacter;
+    walk.gapsLeft = walk.perCharacter ? std::max(1, line.length - 2) : line.spaces;
+    walk.value = -alignmentOffset_ - (walk.perCharacter ? kPerCharacter : 0);
+    walk.sparse = sparseJustify_ != 0;
+    walk.remainder = justifyRemainder_;
+    return walk;
+}
+
+int32_t CTextManager::NextJustifyExtra(JustifyWalk& walk, uint8_t ch, int32_t indexOnLine) {
+    if (walk.gapsLeft <= 0 || (!walk.perCharacter && (ch != kSpace || indexOnLine == 0)))
+        return 0;
+    --walk.gapsLeft;
+    if (walk.sparse) {
+        // One point a gap while the points last.
+        if (walk.value <= 0)
+            return 0;
+        --walk.value;
+        return 1;
+    }
+    int32_t extra = walk.value;
+    if (walk.remainder > 0) {
+        ++extra;
+        --walk.remainder;
+    }
+    return extra;
+}
+
+// ---- measuring on the screen ----
+
+void CTextManager::SelectLook(const CharFormat& format, uint8_t ch, host::DrawContext& dc) {
+    host::FontSpec font = FontFor(format, LookSize(format, ch));
+    if (document_)
+        font.height = -std::max(1, document_->DocToScreen(LookSize(format, ch)));
+    if (!(dc.font() == font))
+        dc.setFont(font);
+    if (document_)
+        document_->ColorTable()->SetTintedTextColor(dc, format.color, format.shade);
+}
+
+int32_t CTextManager::MeasureCharOnScreen(uint16_t offset, host::DrawContext& dc) {
+    const uint8_t* text = Text();
+    if (!text || offset >= TextLength())
+        return 0;
+    const uint8_t ch = text[offset];
+    if (ch == kReturn)
+        return 0;
+    auto zoom = [this](int32_t v) { return document_ ? document_->DocToScreen(v) : v; };
+    if (ch == kTab) {
+        for (int32_t i = 0; i < kLineTabSlots; ++i)
+            if (line_.tabOffsets[size_t(i)] == offset)
+                return zoom(line_.tabs[size_t(i)].gap);
+        return zoom(Preferences().tabWidth);
+    }
+    const CharLook look = LookAt(offset);
+    SelectLook(look.format, ch, dc);
+    const uint8_t glyph = look.format.smallCaps > 0 && IsLowerAscii(ch) ? uint8_t(ch - 'a' + 'A') : ch;
+    return dc.charWidth(glyph) + zoom(TrackingOf(look.format) + KerningOf(look.format, -500));
+}
+
+// ---- drawing ----
+
+void CTextManager::DrawSpaces(int32_t width) {
+    if (!document_ || width <= 0 || width > kMaxSpacesWidth)
+        return;
+    host::DrawContext& dc = document_->DrawingContext();
+    const int32_t space = std::max(1, dc.charWidth(kSpace));
+    for (int32_t i = width / space + 1; i > 0; --i)
+        DrawChar(kSpace, dc);
+}
+
+void CTextManager::DrawLine(const TextLine& source, bool ruleRoom, bool erase, uint16_t from) {
+    if (!document_ || LoadParagraph(source.paragraph))
+        return;
+    host::DrawContext& dc = document_->DrawingContext();
+    CacheParagraphFormats();
+    ForgetRun();
+    auto zoom = [this](int32_t v) { return document_->DocToScreen(v); };
+    TextLine line = source;
+    const ParagraphFormat& f = paragraphFormat_;
+
+    if (erase) {
+        int32_t above = 0;
+        if (f.lineSpacing > 0) {
+            above = line.height * f.lineSpacing / 2;
+        } else {
+            above = std::max<int32_t>(line.height, f.leading);
+            ParagraphRule rule;
+            Styles().GetRuleAbove(StyleId(), &rule);
+            if (ruleRoom && line.start == 0 && rule.on)
+                above += std::max<int32_t>(rule.weight, f.spaceBefore);
+        }
+        Rect r{frameRect_.left, line.y - above, frameRect_.right, line.y + line.depth};
+        document_->DocToScreenRect(&r);
+        dc.fillRect(r, host::Brush::solid(kWhite));
+    }
+
+    const bool lastOfParagraph = line.End() >= TextLength();
+    if (f.alignment == kAlignJustifyButLast && lastOfParagraph)
+        alignmentOffset_ = 0;
+    else
+        ComputeLineAlignment(&line, f.alignment);
+
+    const uint32_t savedAlign = dc.setTextAlign(host::kTextAlignBaseline | host::kTextAlignUpdateCp);
+    const host::BkMode savedMode = dc.setBkMode(host::BkMode::Transparent);
+    const host::FontSpec savedFont = dc.font();
+    const ColorRef savedColor = dc.textColor();
+    const int32_t baseline = zoom(line.y);
+    int32_t x = zoom(line.left);
+    const bool spacing = styleChar_.tracking != 0 || styleChar_.kerning != 0;
+    if (line.hasRuns || line.hasTabs || spacing || alignmentOffset_ < 0) {
+        JustifyWalk walk = StartJustifyWalk(line);
+        const int32_t insideLeft = zoom(std::max(frameRect_.left, line.left));
+        const int32_t insideRight = zoom(std::min(frameRect_.right, source.right));
+        for (uint16_t k = line.start; k < line.End(); ++k) {
+            const uint8_t* text = Text();
+            const uint8_t ch = text[k];
+            if (ch == kReturn)
+                break;
+            const int32_t indexOnLine = k - line.start;
+            const CharLook look = LookAt(k);
+            const CharFormat& c = look.format;
+            SelectLook(c, ch, dc);
+            int32_t advance = 0;
+            if (ch == kTab) {
+                int32_t gap = Preferences().tabWidth;
+                uint8_t leader = kSpace;
+                for (int32_t t = 0; t < kLineTabSlots; ++t)
+                    if (line.tabOffsets[size_t(t)] == k) {
+                        gap = line.tabs[size_t(t)].gap;
+                        leader = line.tabs[size_t(t)].leader;
+                    }
+                advance = zoom(gap);
+                if (leader != kSpace && leader != 0 && k >= from) {
+                    const int32_t leaderWidth = std::max(1, dc.charWidth(leader));
+                    dc.moveTo(x, baseline);
+                    for (int32_t n = advance / leaderWidth; n > 0; --n)
+                        DrawChar(leader, dc);
+                }
+            } else {
+                const uint8_t glyph = c.smallCaps > 0 && IsLowerAscii(ch) ? uint8_t(ch - 'a' + 'A') : ch;
+                int32_t rise = 0;
+                if (c.verticalPosition == -1)
+                    rise = c.size * Preferences().superscriptPercent / 100;
+                else if (c.verticalPosition == 1)
+                    rise = -(c.size * Preferences().subscriptPercent / 100);
+                const int32_t shift = c.baselineShift >= kBaselineShiftFloor ? c.baselineShift : 0;
+                if (k >= from && x >= insideLeft && x < insideRight) {
+                    dc.moveTo(x, baseline - zoom(shift + rise));
+                    DrawChar(glyph, dc);
+                }
+                advance = dc.charWidth(glyph);
+                if (indexOnLine > 0)
+                    advance += zoom(TrackingOf(c) + KerningOf(c, -500));
+            }
+            const int32_t extra = zoom(NextJustifyExtra(walk, ch, indexOnLine));
+            if (extra > 0 && (c.face & 4) && k >= from) {
+                dc.moveTo(x + advance, baseline);
+                DrawSpaces(extra);
+            }
+            x += advance + extra;
+        }
+    } else {
+        // Characters before the one to start from still take their room.
+        const auto first = std::min(std::max(line.start, from), line.End());
+        for (uint16_t k = line.start; k < first; ++k)
+            x += MeasureCharOnScreen(k, dc);
+        SelectLook(styleChar_, 'A', dc);
+        dc.moveTo(x, baseline);
+        DrawTextRun(reinterpret_cast<const char*>(Text()), first, line.End() - first, dc);
+        x = dc.currentPosition().x;
+    }
+    if (line.hyphenated && line.length > 0) {
+        const CharLook look = LookAt(uint16_t(line.End() - 1));
+        SelectLook(look.format, '-', dc);
+        dc.moveTo(x, baseline);
+        DrawChar('-', dc);
+    }
+    dc.setFont(savedFont);
+    dc.setTextColor(savedColor);
+    dc.setBkMode(savedMode);
+    dc.setTextAlign(savedAlign);
+    ForgetRun();
+}
+
+void CTextManager::DrawRule(const TextLine& line, const ParagraphRule& rule, bool above, host::DrawContext& dc) {
+    const ParagraphFormat& f = paragraphFormat_;
+    double left = 0;
+    double right = 0;
+    if (rule.widthMode == 2) {
+        left = line.left;
+        right = line.left + line.width;
+    } else {
+        left = frameRect_.left + (above ? f.firstIndent : f.leftIndent);
+        right = frameRect_.right - f.rightIndent;
+    }
+    left += rule.leftInset;
+    right -= rule.rightInset;
+    int32_t y = 0;
+    if (above) {
+        if (f.spaceBefore > rule.weight)
+            y = line.y - line.height - rule.weight - (f.spaceBefore - rule.weight) * rule.offsetPercent / 100;
+        else
+            y = line.y - line.height - rule.weight + line.depth;
+    } else {
+        y = line.y + line.depth;
+        if (f.spaceAfter > rule.weight)
+            y += (f.spaceAfter - rule.weight) * rule.offsetPercent / 100;
+    }
+    LineGeometry g;
+    g.x1 = document_->DocToScreen(int32_t(left));
+    g.x2 = document_->DocToScreen(int32_t(right));
+    g.y1 = g.y2 = document_->DocToScreen(y);
+    g.penWidth = int16_t(std::max(1, document_->DocToScreen(rule.weight)));
+    g.style = int16_t(rule.lineStyle);
+    CRop2Saver rop(dc);
+    CPenSaver pen(dc);
+    CBrushSaver brush(dc);
+    ColorRef color = 0;
+    document_->ColorTable()->GetTintedColor(&color, rule.color, rule.shade);
+    pen.Set(color, 1, kPenSetColor | kPenSetWidth, int32_t(host::PenStyle::Solid));
+    brush.Set(color, kWhite, 0, kBrushSolid | kBrushSetText);
+    rop.Set(int32_t(host::MixMode::MaskPen));
+    DrawStyledLine(dc, g, true);
+}
+
+void CTextManager::DrawOverflowMark(host::DrawContext& dc) {
+    CTextLineTable* lines = Lines();
+    TextLine last;
+    if (!lines || !document_ || FramePrinting() || frame_->attr.geometry.angle != 0 ||
+        !lines->GetLine(lines->LineCount(), &last))
+        return;
+    if (document_->FrameTable()->NextInChain(true, frame_->ident.frameId, 0) != 0)
+        return;
+    const int32_t current = current_;
+    bool more = last.paragraph + 1 < Count();
+    if (!more && !LoadParagraph(last.paragraph))
+        more = last.End() < TextLength();
+    LoadParagraph(current);
+    if (!more)
+        return;
+    Rect r = frameRect_;
+    document_->DocToScreenRect(&r);
+    CPenSaver pen(dc);
+    CBrushSaver brush(dc);
+    pen.Set(0, 1, kPenSetColor | kPenSetWidth, int32_t(host::PenStyle::Solid));
+    brush.Set(0, kWhite, 0, kBrushSolid | kBrushSetText);
+    dc.ellipse(r.right - 12, r.bottom - 12, r.right - 4, r.bottom - 4);
+}
+
+void CTextManager::DrawTextFrame(int32_t firstLine, int32_t lastLine, bool erase, uint16_t from) {
+    CTextLineTable* lines = Lines();
+    if (!document_ || !lines)
+        return;
+    host::DrawContext& dc = document_->DrawingContext();
+    const int32_t current = current_;
+    Rect clip = frameRect_;
+    document_->DocToScreenRect(&clip);
+    const bool ownClip = !document_->View() || document_->View()->DrawTargetDepth() < 0;
+    const std::optional<host::Region> previousClip = dc.clipRegion();
+    if (ownClip)
+        dc.intersectClipRect(clip);
+    TextLine line;
+    for (int32_t i = firstLine; i <= lastLine && lines->GetLine(i, &line); ++i) {
+        const bool paragraphStart = line.start == 0;
+        DrawLine(line, i == firstLine && (i == 1 || paragraphStart), erase, from);
+        if (LoadParagraph(line.paragraph))
+            continue;
+        ParagraphRule rule;
+        if (paragraphStart && Styles().GetRuleAbove(StyleId(), &rule) && rule.on)
+            DrawRule(line, rule, true, dc);
+        if (line.End() >= TextLength() && Styles().GetRuleBelow(StyleId(), &rule) && rule.on)
+            DrawRule(line, rule, false, dc);
+    }
+    DrawOverflowMark(dc);
+    if (ownClip)
+        dc.selectClipRegion(previousClip ? &*previousClip : nullptr);
+    LoadParagraph(current);
+}
+
+void CTextManager::RepaintFrame(CFrame* frame, bool erase) {
+    CFrame* target = frame ? frame : ToolFrame();
+    if (!target || !document_)
+        return;
+    frame_ = target;
+    CTextLineTable* lines = Lines();
+    if (!lines)
+        return;
+    if (erase) {
+        Rect r = frameRect_;
+        document_->DocToScreenRect(&r);
+        document_->DrawingContext().fillRect(r, host::Brush::solid(kWhite));
+    }
+    DrawTextFrame(1, lines->LineCount(), false, 0);
+    if (frame && document_->currentTool == 1)
+        frame_ = ToolFrame();
+}
+
+void CTextManager::ClearBelowLastLine(bool extend) {
+    CTextLineTable* lines = Lines();
+    if (!document_ || !lines)
+        return;
+    TextLine last;
+    int32_t top = frameRect_.top;
+    if (lines->GetLine(lines->LineCount(), &last)) {
+        top = last.y + last.depth;
+        const int32_t current = current_;
+        if (!LoadParagraph(last.paragraph)) {
+            ParagraphRule rule;
+            if (last.End() >= TextLength() && Styles().GetRuleBelow(StyleId(), &rule) && rule.on)
+                top += rule.weight;
+            if (extend && last.length > 0) {
+                const CharLook look = LookAt(uint16_t(last.End() - 1));
+                if (look.format.baselineShift < 0 && look.format.baselineShift >= kBaselineShiftFloor)
+                    top -= look.format.baselineShift;
+            }
+        }
+        LoadParagraph(current);
+    }
+    Rect r{frameRect_.left, top, frameRect_.right, frameRect_.bottom};
+    if (r.isEmpty())
+        return;
+    document_->DocToScreenRect(&r);
+    document_->DrawingContext().fillRect(r, host::Brush::solid(kWhite));
+}
+
+// ---- the caret ----
+
+void CTextManager::CaretPoint(int32_t* x, int32_t* top, int16_t* height) {
+    *x = 0;
+    *top = 0;
+    *height = 0;
+    CTextLineTable* lines = Lines();
+    const int32_t index = FindLineOfPosition(caretOffset_, current_);
+    TextLine line;
+    if (!document_ || !lines || index == 0 || !lines->GetLine(index, &line))
+        return;
+    host::DrawContext& dc = document_->DrawingContext();
+    CacheParagraphFormats();
+    const bool lastOfParagraph = line.End() >= TextLength();
+    if (paragraphFormat_.alignment == kAlignJustifyButLast && lastOfParagraph)
+        alignmentOffset_ = 0;
+    else
+        ComputeLineAlignment(&line, paragraphFormat_.alignment);
+    const host::FontSpec savedFont = dc.font();
+    const ColorRef savedColor = dc.textColor();
+    JustifyWalk walk = StartJustifyWalk(line);
+    int32_t px = document_->DocToScreen(line.left);
+    const uint8_t* text = Text();
+    for (uint16_t k = line.start; k < caretOffset_ && k < line.End(); ++k) {
+        int32_t advance = MeasureCharOnScreen(k, dc);
+        if (k == line.start && text[k] != kTab) {
+            const CharLook look = LookAt(k);
+            advance -= document_->DocToScreen(TrackingOf(look.format) + KerningOf(look.format, -500));
+        }
+        px += advance + document_->DocToScreen(NextJustifyExtra(walk, text[k], k - line.start));
+    }
+    dc.setFont(savedFont);
+    dc.setTextColor(savedColor);
+    Rect bounds = frameRect_;
+    document_->DocToScreenRect(&bounds);
+    const int32_t inset = std::max(1, document_->DocToScreen(1));
+    *x = std::clamp(px, bounds.left + inset, std::max(bounds.left + inset, bounds.right - inset));
+    *top = document_->DocToScreen(line.y - line.height);
+    if (caretOffset_ <= line.End() && line.paragraph >= current_)
+        *height = int16_t(line.height + line.depth);
+    ForgetRun();
+}
+
+void CTextManager::SelectUnitAtCaret(uint16_t* from, uint16_t* to, int32_t unit) {
+    *from = caretOffset_;
+    *to = caretOffset_;
+    const uint8_t* text = Text();
+    const uint16_t length = TextLength();
+    if (!text)
+        return;
+    CTextLineTable* lines = Lines();
+    TextLine line;
+    const int32_t index = FindLineOfPosition(caretOffset_, current_);
+    const bool onLine = lines && index != 0 && lines->GetLine(index, &line);
+    // The end of this paragraph's text in the frame.
+    uint16_t frameEnd = length;
+    if (lines) {
+        TextLine last;
+        if (lines->GetLine(lines->LineCount(), &last) && last.paragraph == current_)
+            frameEnd = last.End();
+    }
+    auto isWord = [](uint8_t c) { return IsLetter1252(c) || (c >= '0' && c <= '9') || c == 58 || (c >= 64 && c <= 90); };
+    if (unit == 2) {
+        uint16_t a = caretOffset_;
+        while (a > 0 && isWord(text[a - 1]))
+            --a;
+        uint16_t b = caretOffset_;
+        while (b < length && isWord(text[b]))
+            ++b;
+        if (b >= length - 1)
+            b = frameEnd;
+        *from = a;
+        *to = b;
+    } else if (unit == 3 && onLine) {
+        *from = line.start;
+        *to = uint16_t(line.End() > 0 ? line.End() - 1 : 0);
+    } else if (unit == 4) {
+        uint16_t a = 0;
+        while (a + 1 < length && text[a] == kSpace)
+            ++a;
+        *from = a;
+        *to = lines && frameEnd < length ? uint16_t(frameEnd > 0 ? frameEnd - 1 : 0) : uint16_t(length - 1);
+    }
+    selection_.startParagraph = current_;
+    selection_.endParagraph = current_;
+    selection_.startOffset = *from;
+    selection_.endOffset = *to;
+}

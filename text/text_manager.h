@@ -1,0 +1,335 @@
+#pragma once
+// The text engine: the paragraph table of the story it is attached to,
+// with the editing state that layout, drawing and editing share. One
+// manager serves every story of a label document in turn (the story table
+// attaches it); the clipboard window keeps another for copied paragraphs.
+//
+// Its operations work on the current paragraph (the table's cursor), whose
+// block holds the header, the optional overrides, tab stops and runs, and
+// the text ending with '\r'. Layout breaks the story's paragraphs into the
+// line table of a frame (LineTableOf) inside the frame's text rectangle,
+// around the contours of the frames above it, measuring through the
+// manager's measurer; drawing paints those lines into the view's current
+// drawing target at the document's zoom.
+//
+// Positions are (paragraph index, character offset). A frame's text end is
+// the position of the last character laid out in it; a chain frame begins
+// right after its predecessor's end, and a frame that shows no text ends
+// one character before where it begins.
+#include "docmodel/frame_entry.h"
+#include "docmodel/paragraph_table.h"
+#include "platform/strings.h"
+#include "platform/text_routines.h"
+#include "text/paragraph_block.h"
+#include "text/style_table.h"
+#include "text/text_line.h"
+#include "text/text_measurer.h"
+#include "text/text_preferences.h"
+#include "text/wrap_outline.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CFrame;
+class CLabelsDoc;
+namespace host {
+class DrawContext;
+}
+
+// Paragraphs are refused growth beyond these (typing, and paste, replace
+// and import); the stored limit is kMaxParagraphText.
+constexpr int32_t kTypingLimit = 65500;
+constexpr int32_t kImportLimit = 65000;
+constexpr int32_t kImportCutStep = 2000;
+
+// Beep of a refused edit.
+constexpr int32_t kBeepRefused = 5;
+
+// Page-number formats of a page-number run.
+constexpr uint16_t kPageArabic = 1;
+constexpr uint16_t kPageRomanUpper = 2;
+constexpr uint16_t kPageRomanLower = 3;
+constexpr uint16_t kPageLettersUpper = 4;
+constexpr uint16_t kPageLettersLower = 5;
+
+// The selection of the frame being edited: start and end positions.
+struct TextSelection {
+    int32_t startParagraph = 0;
+    uint16_t startOffset = 0;
+    int32_t endParagraph = 0;
+    uint16_t endOffset = 0;
+};
+
+class CTextManager : public CParagraphTable {
+public:
+    explicit CTextManager(CSwapFile* swap);
+    ~CTextManager() override;
+
+    void SetDocument(CLabelsDoc* document) { document_ = document; }
+    CLabelsDoc* Document() const { return document_; }
+    // Layout measures with this; the fixed virtual device unless replaced.
+    void SetMeasurer(std::unique_ptr<CTextMeasurer> measurer);
+    CTextMeasurer& Measurer() { return *measurer_; }
+
+    // ---- swap table ----
+    // Attaching another story forgets the selection and the offsets.
+    void SetOwnerEntry(const SwapEntry& entry) override;
+    // A block read from the swap file or a document is checked first: a
+    // damaged one is refused (1) and not loaded.
+    int32_t LoadCursor(uint8_t mode) override;
+    uint16_t NewEntry(bool held) override;
+    uint16_t InsertEntryAt(int32_t index, MemHandle handle, bool held) override;
+
+    // ---- the current paragraph ----
+    // True on failure (outside the table or the block cannot be loaded).
+    bool LoadParagraph(int32_t n);
+    int32_t CurrentParagraph() const { return current_; }
+    uint16_t TextLength() const;
+    // The text of the current block; valid until the block is resized.
+    const uint8_t* Text() const;
+    int32_t StyleId() const;
+    void SetStyleId(int32_t styleId);
+    uint16_t CaretOffset() const { return caretOffset_; }
+    void SetCaretOffset(uint16_t offset) { caretOffset_ = offset; }
+    uint16_t TextOffset() const { return textOffset_; }
+    uint16_t RunListOffset() const { return runListOffset_; }
+
+    // ---- runs and optional blocks ----
+    void UpdateBlockOffsets();
+    bool FindRunAt(uint16_t offset);
+    const CurrentRun& Run() const { return run_; }
+    void RunBoundsAfter(uint16_t offset, int32_t* start, int32_t* end) const;
+    void ShiftRunsForInsert(uint16_t offset, uint16_t count);
+    void ShiftRunsForDelete(uint16_t offset, uint16_t count);
+    void RemoveEmptyRuns();
+    // Values: one word per set attribute bit (0x200 first); for a
+    // merge-field run the field id and length, for a page-number run the
+    // format, before them. False after "Mem error in work.".
+    bool SetRunAttributes(uint16_t from, uint16_t to, uint16_t flags, const uint16_t* values, bool replace);
+    void MarkMergeField(uint16_t offset, int16_t fieldId, int16_t length);
+    // The field length, with its start; start 0xFFFF and 0 when none.
+    int32_t MergeFieldBefore(uint16_t offset, uint16_t* start) const;
+    int32_t MergeFieldIdAt(uint16_t offset) const;
+    bool IsInsideMergeField(uint16_t offset, bool atStart) const;
+    void SetMergeFieldLength(uint16_t start, int16_t length);
+    std::vector<TextRun> Runs() const;
+    bool AddOverrides();
+    void RemoveOverrides();
+    bool AddTabBlock();
+    void RemoveTabBlock();
+    bool HasOverrides() const;
+    ParagraphOverrides Overrides() const;
+    void SetOverrides(const ParagraphOverrides& overrides);
+    bool HasOwnTabs() const;
+    TabStopBlock OwnTabs() const;
+    void SetOwnTabs(const TabStopBlock& tabs);
+    // The id of the style named next by the paragraph's style, else 0.
+    int32_t NextStyleOf() const;
+    // 3 or 4 sets the spacing of the selected paragraphs, below 1 takes it
+    // away; the frames are then laid out again.
+    void SetLineSpacing(int16_t kind);
+    // True for 0; otherwise "Mem error in work." with the code.
+    static bool CheckMemError(int32_t code);
+
+    // ---- the text buffer ----
+    // False when memory fails or the text would pass its limit.
+    bool InsertRawChar(uint16_t offset, uint8_t ch);
+    bool InsertChars(uint16_t offset, const uint8_t* bytes, uint16_t count);
+    // Characters from..to inclusive; keep protects that many final ones.
+    void DeleteChars(uint16_t from, uint16_t to, uint16_t keep, bool moveCaret);
+    bool GrowFor(int32_t n);
+    void ShrinkFor(int32_t n);
+    void ClampCaretOffset(uint16_t offset, int32_t direction);
+    // Joins paragraph r + 1 to r: its runs follow r's, its text goes before
+    // r's end mark, r keeps its style, overrides and tabs. Refused with the
+    // refusal beep, both paragraphs intact, when the text would pass its
+    // limit; false then and when there is nothing to join.
+    bool JoinWithNext(int32_t receiving);
+    // Splits the current paragraph at the offset: the part from the offset
+    // on, with its runs, becomes the next paragraph with the same style and
+    // blocks; at the end mark the next paragraph is a new empty one.
+    bool SplitParagraph(uint16_t offset);
+
+    // ---- plain text ----
+    int32_t ImportText(MemHandle text, bool fill);
+    // 1 when memory fails.
+    int32_t ExportText(MemHandle* out);
+
+    // ---- effective formats ----
+    const CStyleTable& Styles() const;
+    const TextPreferences& Preferences() const;
+    void GetParagraphFormat(ParagraphFormat* out) const;
+    void GetTabStops(TabStopBlock* out) const;
+    // Among the stops, the one with the smallest positive position past x;
+    // -1 for none.
+    static int32_t NextTabStop(int32_t x, const TabStopBlock& tabs);
+    // The next default stop right of the absolute x, from the rectangle's left.
+    int32_t NextDefaultTabStop(int32_t x) const;
+
+    // ---- layout ----
+    void SetFrameRect(const Rect& r) { frameRect_ = r; }
+    const Rect& FrameRect() const { return frameRect_; }
+    void SetFrame(CFrame* frame) { frame_ = frame; }
+    CFrame* Frame() const { return frame_; }
+    // Loads the contour of the frame being laid out or drawn.
+    void LoadWrapOutlineOf(const CFrame& frame);
+    const std::vector<Point>& WrapOutline() const { return wrapOutline_; }
+    // Lays the story out into the frame (none: the text tool's) from the
+    // position on; the end is the last character laid out. False when the
+    // frame shows no line table or the story nothing at all.
+    bool LayoutFrame(int32_t startParagraph, int32_t startOffset, TextPosition* end, CFrame* frame);
+    // Breaks one line of the current paragraph from the offset into Line();
+    // false when it does not fit into the frame.
+    bool LayoutLine(uint16_t start, TextBand* band);
+    const TextLine& Line() const { return line_; }
+    void FirstBand(bool continuing, TextBand* band);
+    void ReflowBand(bool continuing, int32_t lineIndex, TextBand* band);
+    // After one character was deleted at the offset of the current
+    // paragraph: true when re-breaking its line was enough.
+    bool RelayoutLine(uint16_t offset);
+    // After one character was typed at the offset of the current paragraph.
+    void ReflowAfterEdit(uint16_t offset, bool redraw);
+    void ShiftLineStarts(int32_t count, int32_t firstLine, int32_t mode);
+    void ShiftLinesDown(int32_t distance, int32_t firstLine);
+    void RefreshFields(uint16_t from);
+    void SetFieldsEnabled(bool enabled) { fieldsEnabled_ = enabled ? 1 : 0; }
+    // The band's free span for the height: a stored line's at the position
+    // when tall enough, the whole band without contours, else the search.
+    TextSpan FindFreeSpan(int32_t height, TextBand* band, int32_t position);
+    static void SetBandY(const TextBand& source, TextBand* out, int32_t distance);
+    static void ShiftSpanLeft(TextSpan* span, int32_t distance);
+
+    // ---- measuring ----
+    bool MeasureForLayout(uint16_t offset, int16_t* size, int16_t* width, int16_t* depth);
+    bool MeasureChar(uint16_t offset, int16_t* size, int16_t* width, int16_t* depth);
+    // The advance in the drawing target's units at the document's zoom.
+    int32_t MeasureCharOnScreen(uint16_t offset, host::DrawContext& dc);
+    void SelectFontById(int16_t fontId, host::DrawContext& dc) const;
+    // The caret's x and its line's top in view units, with its height (0
+    // when the caret lies on no line of the frame).
+    void CaretPoint(int32_t* x, int32_t* top, int16_t* height);
+    // 2 the word, 3 the line, 4 the paragraph in this frame at the caret.
+    void SelectUnitAtCaret(uint16_t* from, uint16_t* to, int32_t unit);
+    TextSelection& Selection() { return selection_; }
+    TextPosition LastEditPosition() const { return lastEdit_; }
+    void SetLastEditPosition(const TextPosition& p) { lastEdit_ = p; }
+
+    // ---- hyphenation ----
+    // The word around a line-break offset, and its start (the offset itself
+    // when there is none).
+    uint16_t WordAtOffset(uint16_t offset, unsigned char* word) const;
+    // '-' after every letter that may be followed by a break; the word is
+    // made a zero-terminated text in place.
+    static void HyphenatedForm(unsigned char* word, char* out);
+    static int32_t LastFittingHyphen(const char* hyphenated, int32_t wordStart, int32_t lineEnd);
+
+    // ---- drawing ----
+    void DrawTextFrame(int32_t firstLine, int32_t lastLine, bool erase, uint16_t from);
+    void DrawLine(const TextLine& line, bool ruleRoom, bool erase, uint16_t from);
+    void RepaintFrame(CFrame* frame, bool erase);
+    void ClearBelowLastLine(bool extend);
+    void DrawSpaces(int32_t width);
+    // Aligns the line (its left end moves for centred and right lines) and
+    // keeps the justification extras for walking along it.
+    void ComputeLineAlignment(TextLine* line, int16_t alignment);
+    int16_t AlignmentOffset() const { return alignmentOffset_; }
+
+private:
+    // The look of one character: the style's format with its run's values.
+    struct CharLook {
+        CharFormat format;
+        bool inRun = false;
+        bool mergeField = false;
+    };
+
+    uint8_t* Block() const;
+    uint8_t* MutableText() const;
+    void PutCursor();
+    void SetTextLength(uint16_t length);
+    void SetRunListSize(uint16_t size);
+    // Resizes the block; false after "Mem error in work.".
+    bool ResizeBlock(int64_t size);
+    void ForgetRun();
+    // Rewrites the run list; false after "Mem error in work.".
+    bool WriteRuns(const std::vector<TextRun>& runs);
+    void CacheParagraphFormats();
+    CharLook LookAt(uint16_t offset);
+    host::FontSpec FontFor(const CharFormat& format, int16_t size) const;
+    int16_t LookSize(const CharFormat& format, uint8_t ch) const;
+    bool Measure(uint16_t offset, bool cached, int16_t* size, int16_t* width, int16_t* depth);
+    int32_t TrackingOf(const CharFormat& format) const;
+    int32_t KerningOf(const CharFormat& format, int32_t floor) const;
+    int32_t SpanHeight(int32_t height, int32_t depth) const;
+    // The band of a paragraph's first line (or of a continued one) below a
+    // line of the frame, or at the top without one.
+    void BandBelow(const TextLine* previous, bool continuing, TextBand* band);
+    // The room a paragraph keeps below its last line: its space after or
+    // its rule below.
+    int32_t SpaceBelowParagraph(int32_t paragraph);
+    void AlignTab(int32_t tabIndex, int32_t textAfter, int32_t* x);
+    // Appends lines from the position until the story ends or the frame is
+    // full (then the keep rules apply); true when it filled up.
+    bool ContinueLayout(int32_t paragraph, uint16_t offset, CTextLineTable& lines);
+    void ApplyKeepRules(CTextLineTable& lines);
+    TextPosition EndOfLines(const CTextLineTable& lines, int32_t startParagraph, int32_t startOffset) const;
+    void StoreTextEnd();
+    void RedrawLines(int32_t first, int32_t last);
+    int32_t FindLineOfPosition(uint16_t offset, int32_t paragraph) const;
+    bool RefreshPageNumber(uint16_t offset);
+    bool RefreshMergeField(uint16_t offset);
+    // Writes a field's new text over its old one; the characters written.
+    uint16_t RewriteField(uint16_t offset, uint16_t oldLength, const uint8_t* text, uint16_t length);
+    void DrawRule(const TextLine& line, const ParagraphRule& rule, bool above, host::DrawContext& dc);
+    void DrawOverflowMark(host::DrawContext& dc);
+    void SelectLook(const CharFormat& format, uint8_t ch, host::DrawContext& dc);
+    // Walking along an aligned line: the extra points each gap receives.
+    struct JustifyWalk {
+        int32_t gapsLeft = 0;
+        int32_t value = 0;
+        int32_t remainder = 0;
+        bool perCharacter = false;
+        bool sparse = false;
+    };
+    JustifyWalk StartJustifyWalk(const TextLine& line) const;
+    static int32_t NextJustifyExtra(JustifyWalk& walk, uint8_t ch, int32_t indexOnLine);
+    CTextLineTable* Lines() const;
+    CFrame* ToolFrame() const;
+    bool FramePrinting() const;
+
+    CLabelsDoc* document_ = nullptr;
+    uint16_t textOffset_ = kParagraphHeaderSize;
+    uint16_t runListOffset_ = 0;
+    uint16_t caretOffset_ = 0;
+    Rect frameRect_;
+    TextPosition lastEdit_;
+    CFrame* frame_ = nullptr;
+    CurrentRun run_;
+    TextLine line_;
+    uint8_t fieldsEnabled_ = 1;
+    TextSelection selection_;
+    // Alignment of the line last measured.
+    int16_t alignmentOffset_ = 0;
+    int16_t justifyRemainder_ = 0;
+    uint8_t sparseJustify_ = 0;
+    // Formats of the paragraph being laid out.
+    CharFormat styleChar_;
+    ParagraphFormat paragraphFormat_;
+    TabStopBlock tabs_;
+    bool firstLineOfFrame_ = false;
+    // The line being re-broken, whose span may serve again; -1 in a full layout.
+    int32_t spanPosition_ = -1;
+    // Measuring cache: the run (or gap between runs) last measured and the
+    // values of the character last measured.
+    int32_t cachedStart_ = -1;
+    int32_t cachedEnd_ = -1;
+    CharLook cachedLook_;
+    int16_t kerning_ = 0;
+    int16_t tracking_ = 0;
+    int16_t superRise_ = 0;
+    int16_t subDrop_ = 0;
+    TextFontMetrics fontMetrics_;
+    std::unique_ptr<CTextMeasurer> measurer_;
+    std::vector<Point> wrapOutline_;
+    CSpanFinder spans_;
+};
