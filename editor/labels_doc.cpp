@@ -6,9 +6,11 @@
 #include "docmodel/pasteboard.h"
 #include "docmodel/story_table.h"
 #include "docmodel/swap_file.h"
+#include "editor/labels_app.h"
 #include "editor/labels_view.h"
 #include "editor/units.h"
 #include "text/style_table.h"
+#include "host/cp1252.h"
 #include "host/data_folder.h"
 #include "host/draw_context.h"
 #include "host/ui_sink.h"
@@ -22,6 +24,9 @@
 namespace {
 
 constexpr int16_t kInsertPageKind = -2;
+constexpr int kPaneLabelType = 34005;
+constexpr int32_t kMessageReadError = 3;   // "Error read document."
+constexpr int32_t kMessageWriteError = 4;  // "Error write document."
 
 // v x num / den as 32-bit integers that wrap, truncated toward zero.
 int32_t Scale(int32_t value, int16_t num, int16_t den) {
@@ -60,6 +65,35 @@ CLabelsDoc::~CLabelsDoc() {
     swapFile_.reset();
     for (auto& tool : tools_)
         tool.reset();
+}
+
+bool CLabelsDoc::OnNewDocument() {
+    if (!host::Document::OnNewDocument())
+        return false;
+    CLabelType type;
+    type.Clear();
+    if (CLabelsApp* app = TheApp())
+        type = app->currentLabelType;
+    return CreateNew(type);
+}
+
+bool CLabelsDoc::OnOpenDocument(const QString&) {
+    ShowErrorAlertById(GroupFileManager, kMessageReadError, 0);
+    return false;
+}
+
+bool CLabelsDoc::OnSaveDocument(const QString&) {
+    ShowErrorAlertById(GroupFileManager, kMessageWriteError, 0);
+    return false;
+}
+
+bool CLabelsDoc::OnUpdateCommand(int id, host::CommandState& state) {
+    if (id != kPaneLabelType)
+        return host::Document::OnUpdateCommand(id, state);
+    char name[256] = {};
+    FormatLabelTypeName(labelType_, name, sizeof name);
+    state.SetText(host::FromCp1252(name));
+    return true;
 }
 
 int32_t CLabelsDoc::CreateSwapFile(const PathRecord& folder) { return swapFile_->Create(folder); }

@@ -35,6 +35,16 @@ public:
     CLabelsDoc();
     ~CLabelsDoc() override;
 
+    // A new untitled document on the application's current label type.
+    bool OnNewDocument() override;
+    // The label file's reader and writer are not part of the program yet:
+    // both refuse with their error message, so no file is taken for read
+    // and no change is reported as saved.
+    bool OnOpenDocument(const QString& path) override;
+    bool OnSaveDocument(const QString& path) override;
+    // The status pane "Label Type" shows the document's label type.
+    bool OnUpdateCommand(int id, host::CommandState& state) override;
+
     // A new document on a label type: its swap file in the program's
     // folder, the sheet geometry of the type, the initial pages, the first
     // spread chosen. False when the swap file cannot be made.

@@ -62,6 +62,12 @@ CommandState QueryCommand(int id) {
     return none;
 }
 
+bool SendCommand(int id) {
+    if (!QueryCommand(id).enabled)
+        return false;
+    return RouteCommand(id);
+}
+
 int CommandId(const QAction* action) {
     bool ok = false;
     int id = action ? action->data().toInt(&ok) : 0;
@@ -101,7 +107,7 @@ void BindMenu(QMenu* menu) {
         if (!menu->actions().contains(a))
             return;
         if (int id = CommandId(a))
-            RouteCommand(id);
+            SendCommand(id);
     });
 }
 

@@ -42,12 +42,17 @@ bool RouteCommand(int id);
 // Asks the chain for a command's state. A command nobody answers for is
 // disabled, as menu items without a handler are.
 CommandState QueryCommand(int id);
+// Sends a command only while the chain says it is enabled, as a menu item,
+// button or key does; false when it was not sent or not handled.
+bool SendCommand(int id);
 
 // The command number of a menu item or toolbar action.
 int CommandId(const QAction* action);
 void SetCommandId(QAction* action, int id);
 // Makes a menu send its items' commands along the chain and refresh their
-// state each time it opens (submenus included, also ones added later).
+// state each time it opens (submenus included, also ones added later). A
+// command whose state is disabled by then (an item's key pressed after the
+// state changed) is not sent.
 void BindMenu(QMenu* menu);
 void BindMenuBar(QMenuBar* bar);
 // Refreshes one action from the chain.

@@ -16,6 +16,9 @@ namespace host {
 namespace {
 constexpr int kUntitledString = 61443;
 constexpr int kAskToSaveString = 61699;
+constexpr int kFileClose = 57602;
+constexpr int kFileSave = 57603;
+constexpr int kFileSaveAs = 57604;
 
 QString ResText(int id, const char* fallback) {
     const std::string* s = FindResString(id);
@@ -130,6 +133,27 @@ bool Document::DoFileSave() {
     if (path_.isEmpty() || (info.exists() && !info.isWritable()))
         return DoSave(QString());
     return DoSave(path_);
+}
+
+bool Document::OnCommand(int id) {
+    switch (id) {
+    case kFileClose:
+        if (SaveModified())
+            OnCloseDocument();
+        return true;
+    case kFileSave: DoFileSave(); return true;
+    case kFileSaveAs: DoSave(QString()); return true;
+    default: return false;
+    }
+}
+
+bool Document::OnUpdateCommand(int id, CommandState& state) {
+    switch (id) {
+    case kFileClose:
+    case kFileSave:
+    case kFileSaveAs: state.Enable(true); return true;
+    default: return false;
+    }
 }
 
 void Document::SetPathName(const QString& path, bool addToRecentFiles) {

@@ -23,6 +23,9 @@ void PrepareEnvironment() {
     QDir().mkpath(gRun->path() + "/profile");
     qputenv("ZENDREL_DATA_DIR", (gRun->path() + "/data").toUtf8());
     qputenv("ZENDREL_PROFILE_DIR", (gRun->path() + "/profile").toUtf8());
+    // The shell registration writes its desktop and type files here.
+    QDir().mkpath(gRun->path() + "/xdg-data");
+    qputenv("XDG_DATA_HOME", (gRun->path() + "/xdg-data").toUtf8());
 }
 
 void AfterApplication() { host::InstallInputTracking(); }

@@ -1,0 +1,44 @@
+#include "editor/app_extension_points.h"
+
+#include "editor/label_type.h"
+#include "editor/label_type_list.h"
+#include "host/resources.h"
+#include "platform/little_endian.h"
+
+namespace {
+
+AppExtensionPoints StandIns() {
+    AppExtensionPoints p;
+    p.loadFillPatterns = [] { return int32_t(0); };
+    p.freeFillPatterns = [] {};
+    p.chooseLabelType = [](CLabelType& type) { return type.MeasuresFit() || FirstBuiltInLabelType(&type); };
+    p.createFontMenuWindow = [] {};
+    p.destroyFontMenuWindow = [] {};
+    p.convertLabelMenus = [](CMainFrame&) {};
+    p.convertDatabaseMenus = [](CMainFrame&) {};
+    p.printDocument = [](host::Document&, const ShellCommand&) { return false; };
+    return p;
+}
+
+}  // namespace
+
+AppExtensionPoints& ExtensionPoints() {
+    static AppExtensionPoints points = StandIns();
+    return points;
+}
+
+void ResetExtensionPoints() { ExtensionPoints() = StandIns(); }
+
+bool FirstBuiltInLabelType(CLabelType* out) {
+    // Magic, version and count, then the first record's length and payload.
+    const QByteArray list = host::LoadCustomResource(kBuiltInListType, kBuiltInListId);
+    constexpr qsizetype kFirstRecord = 12;
+    if (list.size() < kFirstRecord + 4 + kLabelTypePayloadSize)
+        return false;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(list.constData());
+    if (int32_t(GetLE32(bytes + 8)) < 1 || int32_t(GetLE32(bytes + kFirstRecord)) != kLabelTypePayloadSize)
+        return false;
+    out->Clear();
+    out->DecodePayload(bytes + kFirstRecord + 4);
+    return true;
+}

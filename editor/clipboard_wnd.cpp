@@ -1,0 +1,137 @@
+#include "editor/clipboard_wnd.h"
+
+#include "docmodel/swap_file.h"
+#include "host/mdi_frame.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
+#include <memory>
+
+namespace {
+
+QPointer<CClipboardWnd> gWindow;
+std::unique_ptr<CSwapFile> gSwapFile;
+
+}  // namespace
+
+const QString CClipboardWnd::kTextFormat = QStringLiteral("application/x-qt-windows-mime;value=\"BrevantLabel Text\"");
+const QString CClipboardWnd::kFrameFormat = QStringLiteral("application/x-qt-windows-mime;value=\"BrevantLabel Frame\"");
+
+CClipboardWnd::CClipboardWnd(CSwapFile* swapFile, QWidget* parent) : QWidget(parent, Qt::Tool), swapFile_(swapFile) {
+    setWindowTitle(QStringLiteral("Clipboard"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Base);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect s = screen->geometry();
+        setGeometry(0, s.height() - 100, s.width(), 100);
+    }
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+        Refresh();
+        Repaint();
+    });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            OnApplicationActive();
+    });
+}
+
+CClipboardWnd::~CClipboardWnd() {
+    Refresh();
+    if (ownData_ != OwnNone)
+        QGuiApplication::clipboard()->clear();
+}
+
+void CClipboardWnd::ToggleShown() {
+    if (isVisible()) {
+        hide();
+    } else {
+        showNormal();
+        raise();
+        activateWindow();
+    }
+}
+
+void CClipboardWnd::Refresh() {
+    ownData_ = OwnNone;
+    foreignFormat_ = FormatNone;
+    shownFormat_ = FormatNone;
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data || data->formats().isEmpty())
+        return;
+    shownFormat_ = data->hasText() ? FormatText : data->hasImage() ? FormatDib : FormatOther;
+    if (data->hasFormat(kTextFormat))
+        ownData_ = OwnText;
+    else if (data->hasFormat(kFrameFormat))
+        ownData_ = OwnFrames;
+    else if (data->hasText())
+        foreignFormat_ = FormatText;
+    else if (data->hasImage())
+        foreignFormat_ = FormatDib;
+}
+
+void CClipboardWnd::Repaint() { repaint(); }
+
+void CClipboardWnd::OnApplicationActive() {
+    if (QWidget* main = host::MainFrame(); main && !main->isActiveWindow())
+        main->raise();
+    Refresh();
+}
+
+void CClipboardWnd::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    hide();
+}
+
+void CClipboardWnd::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    switch (shownFormat_) {
+    case FormatNone: p.drawText(rect(), Qt::AlignCenter, QStringLiteral("The clipboard is empty.")); break;
+    case FormatText:
+        if (data)
+            p.drawText(rect(), Qt::AlignLeft | Qt::AlignTop, data->text());
+        break;
+    case FormatDib:
+        if (data) {
+            const QImage image = qvariant_cast<QImage>(data->imageData());
+            p.drawImage(0, 0, image);
+        }
+        break;
+    default: p.drawText(rect(), Qt::AlignCenter, QStringLiteral("Unable to display format.")); break;
+    }
+}
+
+int32_t CreateClipboardWindow(const PathRecord& programPath) {
+    gSwapFile = std::make_unique<CSwapFile>();
+    PathRecord folder = programPath;
+    folder.name[0] = '\0';
+    folder.extension[0] = '\0';
+    if (gSwapFile->Create(folder) != 0) {
+        gSwapFile.reset();
+        return 1;
+    }
+    gWindow = new CClipboardWnd(gSwapFile.get(), host::MainFrame());
+    gWindow->Refresh();
+    // A marker left by an earlier run points at data that is gone.
+    if (gWindow->OwnDataKind() != CClipboardWnd::OwnNone)
+        QGuiApplication::clipboard()->clear();
+    return 0;
+}
+
+void DestroyClipboardWindow() {
+    delete gWindow.data();
+    gWindow = nullptr;
+    gSwapFile.reset();
+}
+
+CClipboardWnd* TheClipboardWnd() { return gWindow; }
+
+CSwapFile* AppSwapFile() { return gSwapFile.get(); }

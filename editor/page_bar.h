@@ -1,0 +1,46 @@
+#pragma once
+// The strip at the bottom of a label window: the zoom button, the zoom
+// text, the page buttons with the page text between them, the view's
+// horizontal scroll bar and a small picture in the corner. The child frame
+// writes its texts, enables its buttons and reads its scroll bar.
+#include <QWidget>
+
+class QLabel;
+class QScrollBar;
+class QToolButton;
+
+class CPageBar : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kScrollBarId = 1376;
+    static constexpr int kZoomButtonId = 1377;
+    static constexpr int kZoomTextId = 1378;
+    static constexpr int kPreviousPageId = 1379;
+    static constexpr int kNextPageId = 1380;
+    static constexpr int kPageTextId = 1381;
+    static constexpr int kCornerId = 1383;
+
+    explicit CPageBar(QWidget* parent = nullptr);
+
+    // Attaches the buttons and the scroll bar; the page buttons start
+    // disabled.
+    void Setup();
+
+    QScrollBar* ScrollBar() const { return scroll_; }
+    QLabel* ZoomText() const { return zoomText_; }
+    QLabel* PageText() const { return pageText_; }
+    QToolButton* PreviousButton() const { return previous_; }
+    QToolButton* NextButton() const { return next_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QToolButton* zoom_;
+    QLabel* zoomText_;
+    QToolButton* previous_;
+    QLabel* pageText_;
+    QToolButton* next_;
+    QScrollBar* scroll_;
+    QWidget* corner_;
+};

@@ -1,0 +1,124 @@
+// The database document on its own: new, open and close, and the two
+// busy windows.
+#include "dbengine/db_engine.h"
+#include "dbengine/open_database_table.h"
+#include "dbforms/db_document.h"
+#include "dbforms/db_progress_dlg.h"
+#include "host/input_hook.h"
+#include "host/ui_sink.h"
+#include "support/test_environment.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+using zendrel::test::MakeTempFolder;
+
+class DBDocumentTest : public ::testing::Test {
+protected:
+    void SetUp() override { folder = MakeTempFolder(); }
+    std::unique_ptr<CDBDocument> NewDocument(const QString& path) {
+        auto doc = std::make_unique<CDBDocument>();
+        doc->autoDelete = false;
+        ui.fileAnswers.push_back(path);
+        EXPECT_TRUE(doc->OnNewDocument());
+        return doc;
+    }
+    host::RecordingUiSink ui;
+    QString folder;
+};
+
+TEST_F(DBDocumentTest, NewAsksForTheFileMakesItAndJoinsTheTable) {
+    auto doc = NewDocument(folder + "/people.dbl");
+    ASSERT_EQ(ui.fileDialogs.size(), 1u);
+    EXPECT_EQ(ui.fileDialogs[0].title, QStringLiteral("Create New Database As:"));
+    EXPECT_TRUE(ui.fileDialogs[0].save);
+    EXPECT_EQ(ui.fileDialogs[0].defaultSuffix, QStringLiteral("dbl"));
+    EXPECT_EQ(doc->OpenState(), 1);
+    EXPECT_EQ(doc->GetPathName(), folder + "/people.dbl");
+    for (const char* ext : {".dbl", ".mbl"})
+        EXPECT_TRUE(QFile::exists(folder + "/people" + ext)) << ext;
+    EXPECT_EQ(OpenDatabaseCount(), 1);
+    EXPECT_EQ(doc->Engine()->DataStart(), 8000);
+    EXPECT_FALSE(doc->OnSaveDocument(doc->GetPathName()));
+    doc.reset();
+    EXPECT_EQ(OpenDatabaseCount(), 0);
+    EXPECT_GE(QFile(folder + "/people.dbl").size(), 8000);
+}
+
+TEST_F(DBDocumentTest, NewLeftWithCancelMakesNothing) {
+    CDBDocument doc;
+    doc.autoDelete = false;
+    EXPECT_FALSE(doc.OnNewDocument());
+    EXPECT_EQ(OpenDatabaseCount(), 0);
+    EXPECT_EQ(doc.OpenState(), 0);
+}
+
+TEST_F(DBDocumentTest, AMemoFileOpensItsDatabase) {
+    NewDocument(folder + "/people.dbl").reset();
+    CDBDocument doc;
+    doc.autoDelete = false;
+    ASSERT_TRUE(doc.OnOpenDocument(folder + "/people.mbl"));
+    EXPECT_EQ(doc.OpenState(), 2);
+    EXPECT_EQ(std::string(doc.Engine()->Path().extension), ".dbl");
+    EXPECT_GT(doc.FastFillFieldPos(1), 0);
+    EXPECT_EQ(doc.FastFillFieldPos(5), 0);
+    doc.OnViewsReady(CDBDocument::BrowserView);
+    doc.OnViewsReady(CDBDocument::FormView);
+    EXPECT_EQ(doc.Engine()->LiveRecordCount(), 0);
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(DBDocumentTest, FilesThatCannotBeDatabasesAreRefused) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool create;
+        const char* message;
+    } cases[] = {
+        {"missing.dbl", "", false, "Erorr Open Database. [2]"},
+        {"short.dbl", std::string(100, '\x40'), true, "Erorr Open Database."},
+    };
+    for (const auto& c : cases) {
+        ui.boxes.clear();
+        const QString path = folder + "/" + c.name;
+        if (c.create)
+            zendrel::test::WriteFile(path, c.bytes);
+        CDBDocument doc;
+        doc.autoDelete = false;
+        EXPECT_FALSE(doc.OnOpenDocument(path)) << c.name;
+        ASSERT_FALSE(ui.boxes.empty()) << c.name;
+        EXPECT_EQ(ui.boxes.back().request.text, c.message) << c.name;
+        EXPECT_EQ(OpenDatabaseCount(), 0);
+    }
+}
+
+TEST(BusyWindowTest, NestedWindowsOfAKindSwitchTheFilterOnceEach) {
+    host::HookCalls().clear();
+    {
+        CDlgWorking outer(false, "Sorting...", nullptr, 10);
+        CDlgWorking inner(true, "Closing...", nullptr, 0);
+        EXPECT_EQ(CDlgWorking::OpenWindows(), 2);
+        outer.Step();
+        EXPECT_EQ(outer.Position(), 1);
+    }
+    EXPECT_EQ(CDlgWorking::OpenWindows(), 0);
+    ASSERT_EQ(host::HookCalls().size(), 2u);
+    EXPECT_EQ(host::HookCalls()[0].hook, 6);
+    EXPECT_EQ(host::HookCalls()[0].on, 1);
+    EXPECT_EQ(host::HookCalls()[1].on, 0);
+}
+
+TEST(BusyWindowTest, AProgressWindowWaitsForItsThreshold) {
+    CDlgDBProgress progress("people.dbl", "Finding...", 500, 100, 0);
+    for (int i = 0; i < 100; ++i)
+        progress.Step();
+    EXPECT_FALSE(progress.isVisible());
+    progress.Step();
+    EXPECT_TRUE(progress.isVisible());
+    EXPECT_EQ(DBProgress::OpenCount(), 1);
+}
+
+}  // namespace

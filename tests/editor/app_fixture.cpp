@@ -1,0 +1,61 @@
+#include "app_fixture.h"
+
+#include "host/doc_manager.h"
+#include "host/input_hook.h"
+#include "host/mdi_frame.h"
+#include "support/test_environment.h"
+
+#include <QCoreApplication>
+
+void AppFixture::SetEnv(const char* name, const QString& value) {
+    if (!savedEnv_.count(name))
+        savedEnv_[name] = qgetenv(name);
+    qputenv(name, value.toUtf8());
+}
+
+void AppFixture::SetUp() {
+    ResetExtensionPoints();
+    host::HookCalls().clear();
+    data = zendrel::test::MakeTempFolder();
+    profile = zendrel::test::MakeTempFolder();
+    desktop = zendrel::test::MakeTempFolder();
+    SetEnv("ZENDREL_DATA_DIR", data);
+    SetEnv("ZENDREL_PROFILE_DIR", profile);
+    SetEnv("XDG_DATA_HOME", desktop);
+    ui = std::make_unique<host::RecordingUiSink>();
+}
+
+void AppFixture::TearDown() {
+    if (app && !stopped_)
+        Stop();
+    app.reset();
+    ui.reset();
+    ResetExtensionPoints();
+    for (const auto& [name, value] : savedEnv_)
+        qputenv(name.constData(), value);
+}
+
+bool AppFixture::Start(const ShellCommand& command) {
+    stopped_ = false;
+    app = std::make_unique<CLabelsApp>();
+    return app->InitInstance(command);
+}
+
+int AppFixture::Stop() {
+    stopped_ = true;
+    if (CMainFrame* frame = app->MainFrame())
+        frame->close();
+    // A frame that refused to close (start-up ended early) goes anyway.
+    if (CMainFrame* frame = app->MainFrame())
+        delete frame;
+    Flush();
+    const int code = app->ExitInstance();
+    Flush();
+    return code;
+}
+
+void AppFixture::Flush() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
