@@ -94,6 +94,12 @@ void BindMenu(QMenu* menu) {
     if (!menu || menu->property(kBoundProperty).toBool())
         return;
     menu->setProperty(kBoundProperty, true);
+    // Submenus are bound now, not when first shown: a key can fire their
+    // items before anyone has opened them.
+    for (QAction* a : menu->actions()) {
+        if (a->menu())
+            BindMenu(a->menu());
+    }
     QObject::connect(menu, &QMenu::aboutToShow, menu, [menu] {
         for (QAction* a : menu->actions()) {
             if (a->menu())

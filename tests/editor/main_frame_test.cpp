@@ -13,6 +13,7 @@
 #include "editor/instance_channel.h"
 #include "editor/labels_doc.h"
 #include "editor/menu_resources.h"
+#include "editor/splash_wnd.h"
 #include "editor/window_placement.h"
 #include "host/doc_manager.h"
 #include "host/profile.h"
@@ -30,6 +31,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QTest>
 #include <QUrl>
 #include <atomic>
 #include <thread>
@@ -214,6 +216,21 @@ TEST_F(MainFrameTest, TheCreditsKeyIsTheFramesOwn) {
         found = found || (host::CommandId(a) == cmd::Credits &&
                           a->shortcut() == QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_H));
     EXPECT_TRUE(found);
+}
+
+TEST_F(MainFrameTest, MenuKeysReachTheirCommands) {
+    ASSERT_TRUE(Start(Command(ShellCommand::FileWait)));
+    CMainFrame* frame = app->MainFrame();
+    frame->show();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    QTest::keyClick(frame, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(host::TheDocManager().GetOpenDocumentCount(), 1);
+    EXPECT_EQ(frame->CurrentMenuBar(), menus::kLabelMenu);
+
+    QTest::keyClick(frame, Qt::Key_H, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    ASSERT_NE(CurrentSplash(), nullptr);
+    EXPECT_TRUE(Splash().creditsMode);
 }
 
 TEST_F(MainFrameTest, TheRecentFileListKeepsFourAndForgetsFilesThatFail) {
