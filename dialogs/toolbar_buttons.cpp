@@ -1,10 +1,12 @@
 #include "dialogs/toolbar_buttons.h"
 
 #include "host/command_target.h"
+#include "dialogs/toolbar_font.h"
 #include "host/cp1252.h"
 #include "host/resources.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
 #include <QIcon>
 #include <QLabel>
@@ -46,6 +48,18 @@ void UpdateButtons(QToolBar* bar) {
         if (host::CommandId(a) != 0)
             host::UpdateAction(a);
     }
+}
+
+QComboBox* AddCombo(QToolBar* bar, int id, int width, int dropHeight, bool editable) {
+    auto* combo = new QComboBox(bar);
+    combo->setObjectName(QStringLiteral("combo%1").arg(id));
+    combo->setEditable(editable);
+    combo->setFixedWidth(width);
+    combo->setFont(ToolbarFont());
+    combo->setMaxVisibleItems(dropHeight / combo->fontMetrics().height());
+    combo->setEnabled(false);
+    bar->addWidget(combo);
+    return combo;
 }
 
 }  // namespace toolbar

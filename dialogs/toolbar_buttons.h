@@ -5,6 +5,7 @@
 #include <QString>
 
 class QAction;
+class QComboBox;
 class QLabel;
 class QToolBar;
 
@@ -17,6 +18,9 @@ QAction* AddCommandButton(QToolBar* bar, int command, bool checkBox = false);
 void AddGap(QToolBar* bar, int pixels);
 // A right-aligned caption in the toolbar's font.
 QLabel* AddCaption(QToolBar* bar, const QString& text);
+// A combo box of the toolbar, disabled until its window comes; the drop-down
+// list shows as many rows as fit in dropHeight pixels.
+QComboBox* AddCombo(QToolBar* bar, int id, int width, int dropHeight, bool editable);
 // Refreshes every command button from the chain.
 void UpdateButtons(QToolBar* bar);
 

@@ -14,18 +14,6 @@ constexpr int kComboWidth = 105;
 constexpr int kDropHeight = 350;
 const char* const kFindModes[] = {"Find One", "Find All", "Search All Fields", "Query", "Show All Records"};
 
-QComboBox* MakeCombo(QToolBar* bar, int id, bool editable) {
-    auto* combo = new QComboBox(bar);
-    combo->setObjectName(QStringLiteral("combo%1").arg(id));
-    combo->setEditable(editable);
-    combo->setFixedWidth(kComboWidth);
-    combo->setFont(ToolbarFont());
-    combo->setMaxVisibleItems(kDropHeight / combo->fontMetrics().height());
-    combo->setEnabled(false);
-    bar->addWidget(combo);
-    return combo;
-}
-
 }  // namespace
 
 CToolBarDB::CToolBarDB(QWidget* parent) : QToolBar(QStringLiteral("Database"), parent) {
@@ -38,14 +26,14 @@ bool CToolBarDB::Create() {
     setFont(ToolbarFont());
     toolbar::AddCaption(this, QStringLiteral("Find:"));
     toolbar::AddGap(this, 6);
-    find_ = MakeCombo(this, 33240, true);
+    find_ = toolbar::AddCombo(this, 33240, kComboWidth, kDropHeight, true);
     for (const char* mode : kFindModes)
         find_->addItem(QString::fromLatin1(mode));
     find_->setCurrentIndex(-1);
     toolbar::AddGap(this, 12);
     toolbar::AddCaption(this, QStringLiteral("Sort by:"));
     toolbar::AddGap(this, 6);
-    sort_ = MakeCombo(this, 33243, false);
+    sort_ = toolbar::AddCombo(this, 33243, kComboWidth, kDropHeight, false);
     toolbar::AddGap(this, 15);
     for (int id : {33248, 33249, 33250, 33251})
         toolbar::AddCommandButton(this, id);
@@ -55,7 +43,7 @@ bool CToolBarDB::Create() {
     toolbar::AddGap(this, 10);
     toolbar::AddCaption(this, QStringLiteral("Insert Field:"));
     toolbar::AddGap(this, 6);
-    insertField_ = MakeCombo(this, 33256, false);
+    insertField_ = toolbar::AddCombo(this, 33256, kComboWidth, kDropHeight, false);
     FillFieldLists();
     return true;
 }

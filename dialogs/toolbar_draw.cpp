@@ -9,18 +9,6 @@ namespace {
 
 constexpr int kDropHeight = 300;
 
-QComboBox* MakeCombo(QToolBar* bar, int id, int width, bool editable) {
-    auto* combo = new QComboBox(bar);
-    combo->setObjectName(QStringLiteral("combo%1").arg(id));
-    combo->setEditable(editable);
-    combo->setFixedWidth(width);
-    combo->setFont(ToolbarFont());
-    combo->setMaxVisibleItems(kDropHeight / combo->fontMetrics().height());
-    combo->setEnabled(false);
-    bar->addWidget(combo);
-    return combo;
-}
-
 }  // namespace
 
 CToolBarDraw::CToolBarDraw(QWidget* parent) : QToolBar(QStringLiteral("Label"), parent) {
@@ -32,9 +20,9 @@ bool CToolBarDraw::Create(CFontCatalog* catalog) {
     setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
     setIconSize(QSize(16, 15));
     setFont(ToolbarFont());
-    face_ = MakeCombo(this, 33257, 150, false);
+    face_ = toolbar::AddCombo(this, 33257, 150, kDropHeight, false);
     toolbar::AddGap(this, 6);
-    size_ = MakeCombo(this, 33258, 40, true);
+    size_ = toolbar::AddCombo(this, 33258, 40, kDropHeight, true);
     addSeparator();
     for (int id : {33260, 33261, 33262})
         toolbar::AddCommandButton(this, id, true);
