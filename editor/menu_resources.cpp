@@ -70,16 +70,21 @@ std::vector<Item> MainMenu() {
     return {Popup("&File", file), BarsPopup(), HelpPopup()};
 }
 
+// The head of the File menu of a document window: new, open, close, save.
+std::vector<Item> DocumentFileHead() {
+    return {NewPopup(),
+            OpenPopup(),
+            Cmd(cmd::FileClose, "&Close"),
+            Cmd(cmd::CloseAll, "&Close All"),
+            Sep(),
+            Cmd(cmd::FileSave, "&Save\tCtrl+S"),
+            Cmd(cmd::FileSaveAs, "Save &As..."),
+            Sep()};
+}
+
 std::vector<Item> LabelMenu() {
-    std::vector<Item> file = {
-        NewPopup(),
-        OpenPopup(),
-        Cmd(cmd::FileClose, "&Close"),
-        Cmd(cmd::CloseAll, "&Close All"),
-        Sep(),
-        Cmd(cmd::FileSave, "&Save\tCtrl+S"),
-        Cmd(cmd::FileSaveAs, "Save &As..."),
-        Sep(),
+    std::vector<Item> file = DocumentFileHead();
+    file.insert(file.end(), {
         Cmd(32833, "Import Text...\tCtrl+M"),
         Cmd(32834, "Import Graphics...\tCtrl+Shift+M"),
         Popup("Export", {Cmd(32830, "Database...")}),
@@ -90,7 +95,7 @@ std::vector<Item> LabelMenu() {
         Cmd(33441, "Print Pre&view"),
         Popup("&Print", {Cmd(32837, "Label From Database...\tCtrl+P"), Cmd(32838, "Sheet of Active Labels..."),
                          Cmd(33391, "Return Address Labels..."), Cmd(32839, "Bulk Mail Labels...")}),
-    };
+    });
     AppendFileTail(file);
     std::vector<Item> edit = {
         Cmd(57643, "&Undo\tCtrl+Z"),
@@ -195,15 +200,8 @@ std::vector<Item> LabelMenu() {
 }
 
 std::vector<Item> DatabaseMenu() {
-    std::vector<Item> file = {
-        NewPopup(),
-        OpenPopup(),
-        Cmd(cmd::FileClose, "&Close"),
-        Cmd(cmd::CloseAll, "&Close All"),
-        Sep(),
-        Cmd(cmd::FileSave, "&Save\tCtrl+S"),
-        Cmd(cmd::FileSaveAs, "Save &As..."),
-        Sep(),
+    std::vector<Item> file = DocumentFileHead();
+    file.insert(file.end(), {
         Popup("Import Database", {Cmd(32829, "Database (Plane text)..."), Cmd(554, "Database (vCard file)..."),
                                   Cmd(34027, "Database (LDIF file)...")}),
         Popup("Export", {Cmd(32830, "Database (Plane text)..."), Cmd(556, "Database (vCard file)..."),
@@ -214,7 +212,7 @@ std::vector<Item> DatabaseMenu() {
         Sep(),
         Cmd(cmd::PrintSetup, "P&rint Setup..."),
         Popup("&Print", {Cmd(33478, "Quick Database Report...\tCtrl+P")}),
-    };
+    });
     AppendFileTail(file);
     std::vector<Item> edit = {
         Cmd(57643, "&Undo\tCtrl+Z"),
