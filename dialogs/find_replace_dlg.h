@@ -13,15 +13,6 @@ class QCheckBox;
 class QLineEdit;
 class QPushButton;
 
-// Control ids of the dialog's template.
-constexpr int kFindReplaceAll = 1432;
-constexpr int kFindReplaceOne = 1425;
-constexpr int kFindNextButton = 1434;
-constexpr int kFindWholeWord = 1435;
-constexpr int kFindIgnoreCase = 1436;
-constexpr int kFindWhat = 1437;
-constexpr int kFindChangeTo = 1429;
-
 class CDlgFindReplace : public QDialog {
 public:
     explicit CDlgFindReplace(QWidget* parent = nullptr);

@@ -15,15 +15,6 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
-// Control ids of the dialog's template.
-constexpr int kSpellSuspectWord = 1424;
-constexpr int kSpellReplace = 1425;
-constexpr int kSpellAdd = 1426;
-constexpr int kSpellSkip = 1427;
-constexpr int kSpellRemove = 1428;
-constexpr int kSpellReplaceWith = 1429;
-constexpr int kSpellSuggestions = 1430;
-
 class CSpellDlg : public QDialog {
 public:
     // Runs instead of the modal loop while the dialog is shown: tests drive
