@@ -34,6 +34,8 @@ void CTextManager::SetOwnerEntry(const SwapEntry& entry) {
         textOffset_ = kParagraphHeaderSize;
         runListOffset_ = 0;
         selection_ = TextSelection{};
+        findRange_ = FindRange{};
+        foundMatch_ = 0;
         alignmentOffset_ = 0;
         justifyRemainder_ = 0;
         sparseJustify_ = 0;

@@ -20,7 +20,9 @@
 #include "docmodel/paragraph_table.h"
 #include "platform/strings.h"
 #include "platform/text_routines.h"
+#include "text/find_replace.h"
 #include "text/paragraph_block.h"
+#include "text/spell_check.h"
 #include "text/style_table.h"
 #include "text/text_line.h"
 #include "text/text_measurer.h"
@@ -33,6 +35,7 @@
 
 class CFrame;
 class CLabelsDoc;
+class TextEditingHooks;
 namespace host {
 class DrawContext;
 }
@@ -235,6 +238,30 @@ public:
     void ComputeLineAlignment(TextLine* line, int16_t alignment);
     int16_t AlignmentOffset() const { return alignmentOffset_; }
 
+    // ---- find and replace, spell check ----
+    // The text tool's part in them; none leaves that part out.
+    void SetEditingHooks(TextEditingHooks* hooks) { editing_ = hooks; }
+    // The highlighted selection when it lies in one paragraph and holds 1
+    // to 254 characters (it becomes the find range); else empty, false.
+    bool GetSelectionSearchText(unsigned char* out);
+    void FindReplace(int32_t kind, const FindReplaceRecord& record);
+    void FindNext(uint16_t start, const unsigned char* findText, const FindReplaceRecord& record);
+    bool IsWholeWordMatch(bool wholeWord) const;
+    // False when the range is empty or the paragraph would grow too large.
+    bool InsertReplacement(const unsigned char* replacement);
+    const FindRange& FindRangeState() const { return findRange_; }
+    bool HasFoundMatch() const { return foundMatch_ != 0; }
+    void SetSelectionMatchesFind(bool matches) { selectionMatchesFind_ = matches ? 1 : 0; }
+    bool SelectionMatchesFind() const { return selectionMatchesFind_ != 0; }
+    void CheckSpelling(int32_t kind);
+    bool NextWord(uint16_t* start, uint16_t* end, unsigned char* word);
+    // 0 when a word was found and selected, -1 when the range is exhausted.
+    int32_t FindNextMisspelled(unsigned char* word);
+    void SelectSuspectWord();
+    void ClearSpellSelection();
+    void ReplaceSuspectWord(const char* replacement);
+    const SpellState& Spell() const { return spell_; }
+
 private:
     // The look of one character: the style's format with its run's values.
     struct CharLook {
@@ -332,4 +359,22 @@ private:
     std::unique_ptr<CTextMeasurer> measurer_;
     std::vector<Point> wrapOutline_;
     CSpanFinder spans_;
+
+    // Replaces characters of the current paragraph; the new text takes the
+    // look of the first character it replaces. False when it does not fit.
+    bool ReplaceChars(uint16_t start, uint16_t length, const uint8_t* bytes, uint16_t count);
+    void SetFrameSelection(int32_t paragraph, uint16_t start, uint16_t end, bool highlighted);
+    // Lays the frame out again and draws it, and the rest of its chain when
+    // its text end moved or the whole chain may have changed; the engine
+    // stays on the frame at the last edit position.
+    void ReflowAfterReplace(CFrame* frame, bool wholeChain);
+    void ScrollCaretIntoView();
+    bool FindAndShowNext(const FindReplaceRecord& record);
+    void ReplaceAllMatches(const FindReplaceRecord& record);
+
+    TextEditingHooks* editing_ = nullptr;
+    FindRange findRange_;
+    uint8_t foundMatch_ = 0;
+    uint8_t selectionMatchesFind_ = 0;
+    SpellState spell_;
 };
