@@ -87,6 +87,9 @@ bool CTextManager::RefreshMergeField(uint16_t offset) {
         return false;
     const int32_t fieldId = run_.fieldId;
     const uint16_t length = TextLength();
+    // A field read from a damaged document may start past the text.
+    if (offset >= length)
+        return false;
     // The field's text never reaches past the end mark.
     const auto old = uint16_t(std::min<int32_t>(run_.fieldLength, length - 1 - offset));
     char value[std::max(kFieldTextBufferSize, kFieldNameBufferSize)] = {};

@@ -116,4 +116,29 @@ TEST_F(StoryRecordTest, ADamagedParagraphIsReadButNeverWorkedOn) {
     }
 }
 
+TEST_F(StoryRecordTest, AFieldRunPastTheTextIsNotWrittenInto) {
+    // A merge-field run at offset 10 of a three-character text.
+    TextRun field;
+    field.start = 10;
+    field.end = 11;
+    field.fieldId = 3;
+    field.fieldLength = 2;
+    field.flags = RunMergeField;
+    Bytes block(8 + kTextRunHeadSize + 3, 0);
+    block[4] = 3;
+    block[6] = kTextRunHeadSize;
+    WriteTextRun(field, block.data() + 8);
+    std::copy_n("ab\r", 3, block.begin() + 8 + kTextRunHeadSize);
+    uint16_t id = 0;
+    ASSERT_EQ(ReadStory(1, {StoredParagraph(block, kParagraphHasRuns, int32_t(block.size()))}, &id), 0);
+    ASSERT_EQ(doc->StoryTable()->LoadEntry(id, kEntryHeld), 0);
+    UseFixedWidth();
+    zendrel::test::CTestTextFrame frame;
+    LayOut(frame, Rect{0, 0, 200, 200});
+    EXPECT_EQ(LineTexts(frame), (Texts{"ab|"}));
+    ASSERT_FALSE(engine->LoadParagraph(0));
+    ASSERT_EQ(engine->Runs().size(), 1u);
+    EXPECT_EQ(engine->Runs()[0].fieldLength, 2);
+}
+
 }  // namespace
