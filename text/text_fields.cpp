@@ -130,10 +130,16 @@ uint16_t CTextManager::RewriteField(uint16_t offset, uint16_t oldLength, const u
         if (!InsertRawChar(at, text[k]))
             break;
         ShiftRunsForInsert(at, 1);
+        // A field with no old text has its first character inserted before
+        // its mark, which the shift moved on: the mark comes back, or every
+        // refresh would find it again one further on.
+        const auto mark = uint16_t(at == offset ? offset + 1 : offset);
         std::vector<TextRun> runs = Runs();
         for (TextRun& run : runs)
-            if (run.start == offset && (run.flags & (RunPageNumber | RunMergeField)))
+            if (run.start == mark && (run.flags & (RunPageNumber | RunMergeField))) {
+                run.start = offset;
                 run.end = uint16_t(offset + 1);
+            }
         WriteRuns(runs);
         if (field.flags & kRunAttributeBits)
             SetRunAttributes(at, uint16_t(at + 1), uint16_t(field.flags & kRunAttributeBits), values, true);
