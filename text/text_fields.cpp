@@ -87,6 +87,9 @@ bool CTextManager::RefreshMergeField(uint16_t offset) {
         return false;
     const int32_t fieldId = run_.fieldId;
     const uint16_t length = TextLength();
+    // A field read from a damaged document may start past the text.
+    if (offset >= length)
+        return false;
     // The field's text never reaches past the end mark.
     const auto old = uint16_t(std::min<int32_t>(run_.fieldLength, length - 1 - offset));
     char value[std::max(kFieldTextBufferSize, kFieldNameBufferSize)] = {};
@@ -127,10 +130,16 @@ uint16_t CTextManager::RewriteField(uint16_t offset, uint16_t oldLength, const u
         if (!InsertRawChar(at, text[k]))
             break;
         ShiftRunsForInsert(at, 1);
+        // A field with no old text has its first character inserted before
+        // its mark, which the shift moved on: the mark comes back, or every
+        // refresh would find it again one further on.
+        const auto mark = uint16_t(at == offset ? offset + 1 : offset);
         std::vector<TextRun> runs = Runs();
         for (TextRun& run : runs)
-            if (run.start == offset && (run.flags & (RunPageNumber | RunMergeField)))
+            if (run.start == mark && (run.flags & (RunPageNumber | RunMergeField))) {
+                run.start = offset;
                 run.end = uint16_t(offset + 1);
+            }
         WriteRuns(runs);
         if (field.flags & kRunAttributeBits)
             SetRunAttributes(at, uint16_t(at + 1), uint16_t(field.flags & kRunAttributeBits), values, true);

@@ -47,9 +47,10 @@ protected:
         engine->DeleteAll();
         for (const std::string& text : texts) {
             ASSERT_NE(engine->NewEntry(true), 0);
-            if (!text.empty())
+            if (!text.empty()) {
                 ASSERT_TRUE(engine->InsertChars(0, reinterpret_cast<const uint8_t*>(text.data()),
                                                 uint16_t(text.size())));
+            }
         }
     }
 
