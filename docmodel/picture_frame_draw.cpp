@@ -247,7 +247,18 @@ int32_t CPictureFrame::PrintEps(host::DrawContext& dc) {
         sx = DocToScreenF(placement.scaleX) / 100;
         sy = DocToScreenF(placement.scaleY) / 100;
     }
-    int32_t result = AppendPsTranslate(-origin.x, -origin.y, text);
+    RotatedQuad clip = quad_;
+    if (screenGeometry_.penWidth > 1) {
+        const int32_t pen = screenGeometry_.penWidth;
+        const auto inset = int16_t(screenGeometry_.angle != 0 ? pen - 2 : pen - 1);
+        InsetQuad(&clip, inset, inset);
+    }
+    for (Point& p : clip.pt) {
+        p.x -= origin.x;
+        p.y -= origin.y;
+    }
+    int32_t result = AppendPsClipPath(clip.pt, 4, text);
+    result += AppendPsTranslate(-origin.x, -origin.y, text);
     result += AppendPsTranslate(frameOrigin.x, frameOrigin.y, text);
     result += AppendPsRotate(-int32_t(frameAngle), text);
     result += AppendPsTranslate((r.left + r.right) / 2 - frameOrigin.x, (r.top + r.bottom) / 2 - frameOrigin.y, text);

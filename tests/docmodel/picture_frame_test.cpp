@@ -6,6 +6,7 @@
 #include "host/draw_recording.h"
 #include "host/metafile_records.h"
 #include "platform/dib_drawing.h"
+#include "platform/eps_output.h"
 #include "platform/little_endian.h"
 #include "support/picture_fixtures.h"
 
@@ -472,6 +473,89 @@ TEST_F(PictureFrameTest, TheContourFollowsThePictureUnlessItHasABorder) {
     frame->attr.geometry.penWidth = 2;
     ASSERT_TRUE(frame->AddPictureWrapOutline(contour, kPictureContourPoints, false, true));
     EXPECT_EQ(contour.size(), 4u);
+}
+
+class PicturePrintTest : public PictureFrameTest {
+protected:
+    // The frame printed on a recording device that takes PostScript (mode
+    // 3) or not.
+    host::DrawRecording Print(CPictureFrame& frame, uint8_t mode, bool postscript) {
+        host::DrawRecording recording;
+        recording.takesPassThrough = postscript;
+        host::DeviceCaps caps;
+        caps.printer = true;
+        host::DrawContext dc(recording, caps);
+        frame.SetPrintOffset(1, mode, 0, 0);
+        frame.RenderContent(dc);
+        frame.SetPrintOffset(0, 0, 0, 0);
+        return recording;
+    }
+};
+
+TEST_F(PicturePrintTest, AnEpsPictureGoesToAPostScriptPrinterAsItIs) {
+    const std::string eps = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 50\n0 0 moveto 100 50 lineto stroke\n";
+    CPictureFrame* frame = PlacePicture(Rect{300, 120, 400, 170}, WritePicture("art.eps", eps));
+    ASSERT_NE(frame, nullptr);
+    frame->attr.geometry.penWidth = 0;
+    frame->Recalc(true);
+    const host::DrawRecording recording = Print(*frame, 3, true);
+    const std::string sent(recording.passThroughBytes.begin(), recording.passThroughBytes.end());
+    const size_t prolog = sent.find(GetEpsProlog());
+    const size_t begin = sent.find(std::string(kEpsBeginDocument) + eps + kEpsEndDocument);
+    const size_t epilog = sent.find(GetEpsEpilog());
+    ASSERT_NE(prolog, std::string::npos);
+    ASSERT_NE(begin, std::string::npos);
+    ASSERT_NE(epilog, std::string::npos);
+    EXPECT_LT(prolog, begin);
+    EXPECT_LT(begin, epilog);
+    // Scaled with the box: 100 x 50 points over a box of 100 x 50.
+    EXPECT_NE(sent.find(" 1 -1 scale "), std::string::npos) << sent;
+    // Clipped to the frame first.
+    EXPECT_LT(sent.find(" newpath 300 120 moveto "), sent.find(" scale "));
+    EXPECT_EQ(recording.count("StretchImage"), 0u);
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(PicturePrintTest, AMissingEpsFileIsToldAndItsPlaceholderPrinted) {
+    const PathRecord path = WritePicture("gone.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 50\n");
+    CPictureFrame* frame = PlacePicture(Rect{300, 120, 400, 170}, path);
+    ASSERT_NE(frame, nullptr);
+    FileDelete(path);
+    const host::DrawRecording recording = Print(*frame, 3, true);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].request.text, "Picture file not found. gone.eps ( EPS File ).");
+    EXPECT_EQ(recording.count("StretchImage"), 1u);
+}
+
+TEST_F(PicturePrintTest, AMetafilePrintsAsVectorsUnlessTurned) {
+    EmfWriter emf;
+    emf.record(host::emr::Rectangle, {0, 0, 100, 100});
+    CPictureFrame* frame = PlacePicture(Rect{300, 120, 400, 170}, WritePicture("vector.emf", emf.bytes(2540, 1270)));
+    ASSERT_NE(frame, nullptr);
+    host::DrawRecording upright = Print(*frame, 0, false);
+    EXPECT_EQ(upright.count("StretchImage"), 0u);
+    EXPECT_GE(upright.count("Rectangle"), 1u);
+    frame->placement.angle = 30;
+    host::DrawRecording turned = Print(*frame, 0, false);
+    EXPECT_EQ(turned.count("StretchImage"), 1u);
+    EXPECT_EQ(turned.count("Rectangle"), 0u);
+}
+
+TEST_F(PictureFrameTest, ACopyHasThePictureOfItsOwn) {
+    CPictureFrame* frame = PlacePicture(Rect{300, 120, 400, 170}, SamplePng());
+    ASSERT_NE(frame, nullptr);
+    frame->SetScaleWithBox(false);
+    frame->ScalePicture(50, 50);
+    auto* copy = Place<CPictureFrame>(kFramePicture, Rect{100, 20, 150, 60});
+    ASSERT_NE(copy, nullptr);
+    frame->CopyTo(copy);
+    EXPECT_EQ(copy->placement.scaleX, 150);
+    EXPECT_EQ(copy->placement.reserved, 0);
+    EXPECT_NE(copy->state.displayPosition, frame->state.displayPosition);
+    // Freeing the original's blocks leaves the copy's picture whole.
+    frame->FreeBitmaps(true);
+    ASSERT_EQ(copy->EnsureBitmap(kBitmapDisplay), 0);
+    EXPECT_EQ(DibWidth(copy->CurrentBitmap()), 40);
 }
 
 }  // namespace
