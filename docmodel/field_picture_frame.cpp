@@ -53,7 +53,8 @@ std::string CFieldPictureFrame::GetPictureName() const {
 int32_t CFieldPictureFrame::ResolvePicturePath(const char* text, PathRecord* out) {
     PathRecord given;
     *out = PathRecord{};
-    if (PathFromString(text, &given) != 0)
+    // Records written on Windows name pictures with drives and backslashes.
+    if (PathFromString(MapStoredPath(text).c_str(), &given) != 0)
         return 1;
     if (given.name[0] != 0 && FileExists(given, 0)) {
         *out = given;

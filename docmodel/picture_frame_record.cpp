@@ -104,6 +104,9 @@ int32_t CPictureFrame::Read(FileHandle file, int32_t position) {
     int32_t result = ReadBlocks(file, &placement, &state);
     if (result == 0 && !IsSoundPlacement(placement))
         result = host::err::InvalidData;
+    // A document from Windows names its picture file the Windows way.
+    if (result == 0 && placement.fromFile)
+        MapStoredPath(&placement.source);
     if (result == 0)
         result = ReadEmbedded(file);
     if (result != 0) {

@@ -78,6 +78,8 @@ TEST_F(FieldPictureTest, PicturePathsAreFoundBesideTheProgram) {
         {"beside.png", 0, absolute},
         {"art/below.png", 0, (programFolder + "/art/below.png").toStdString()},
         {"/nowhere/beside.png", 0, absolute},
+        {"art\\below.png", 0, (programFolder + "/art/below.png").toStdString()},
+        {"C:\\Pictures\\beside.png", 0, absolute},
         {"missing.png", 1, ""},
         {"", 1, ""},
     };

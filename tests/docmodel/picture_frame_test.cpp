@@ -11,6 +11,7 @@
 #include "support/picture_fixtures.h"
 
 #include <QColor>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -318,6 +319,22 @@ TEST_F(PictureFrameTest, APictureLeftOutOfTheDocumentComesBackFromItsFile) {
     EXPECT_EQ(copy.state.sourcePosition, -1);
     EXPECT_EQ(copy.state.displayPosition, -1);
     EXPECT_EQ(copy.DisplayBitmap(), nullptr);
+    EXPECT_EQ(copy.EnsureBitmap(kBitmapDisplay), 0);
+    EXPECT_EQ(DibWidth(copy.CurrentBitmap()), 40);
+}
+
+TEST_F(PictureFrameTest, APictureNamedTheWindowsWayIsFoundWhenRead) {
+    CPictureFrame* frame = PlacePicture(Rect{300, 120, 400, 180}, SamplePng());
+    ASSERT_NE(frame, nullptr);
+    frame->placement.embed = 0;
+    std::string windows = "C:" + folder + "/sample";
+    std::replace(windows.begin(), windows.end(), '/', '\\');
+    frame->placement.source = PathRecord{};
+    windows.copy(frame->placement.source.name, sizeof frame->placement.source.name - 1);
+    std::strcpy(frame->placement.source.extension, ".png");
+    CPictureFrame copy;
+    copy.SetDocument(doc.get());
+    ASSERT_EQ(RoundTrip(*frame, copy), 0);
     EXPECT_EQ(copy.EnsureBitmap(kBitmapDisplay), 0);
     EXPECT_EQ(DibWidth(copy.CurrentBitmap()), 40);
 }
