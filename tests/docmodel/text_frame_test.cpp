@@ -4,6 +4,8 @@
 #include "docmodel/frame_blocks.h"
 #include "docmodel/picture_frame.h"
 #include "docmodel/print_notices.h"
+#include "editor/draw_tool.h"
+#include "editor/tracker.h"
 #include "host/draw_context.h"
 #include "host/draw_recording.h"
 #include "platform/little_endian.h"
@@ -304,6 +306,29 @@ TEST_F(TextFrameTest, SuspendingRotationForEditingGivesTheAngleBack) {
     frame->SuspendRotation();
     frame->RestoreRotation();
     EXPECT_EQ(frame->attr.geometry.angle, 0);
+}
+
+TEST_F(TextFrameTest, AFrameTheTextToolEditsIsDrawnUprightOnWhite) {
+    CTextFrame* frame = PlaceText(Rect{350, 130, 470, 170}, "MMMM MMMM");
+    ASSERT_NE(frame, nullptr);
+    frame->attr.geometry.angle = 90;
+    frame->attr.fillColor = 1;
+    frame->Recalc(true);
+    doc->InstallTool(1, std::make_unique<CDrawTool>(doc.get()));
+    doc->Tool(1)->SetFrame(frame);
+    doc->currentTool = 1;
+    const QImage edited = Render(*frame);
+    EXPECT_EQ(frame->RotatedBitmap(), nullptr);
+    // Upright: the text lies along the frame's top edge.
+    EXPECT_GT(DarkPixels(edited, QRect(353, 130, 114, 20)), 20);
+    doc->currentTool = 0;
+    Render(*frame);
+    EXPECT_NE(frame->RotatedBitmap(), nullptr);
+    // A new tracker makes the turned bitmap stale.
+    EXPECT_EQ(frame->CachedAngle(), 90);
+    auto tracker = frame->CreateTracker(doc->Tool(1), 3);
+    EXPECT_NE(tracker, nullptr);
+    EXPECT_EQ(frame->CachedAngle(), 0);
 }
 
 TEST_F(TextFrameTest, MovingWithRememberTakesTheEarlierOffsetBackFirst) {
