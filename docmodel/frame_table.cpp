@@ -2,10 +2,13 @@
 
 #include "docmodel/curr_page.h"
 #include "docmodel/dev_check.h"
+#include "docmodel/field_picture_frame.h"
 #include "docmodel/page_table.h"
 #include "docmodel/pasteboard.h"
+#include "docmodel/picture_frame.h"
 #include "docmodel/shape_frames.h"
 #include "docmodel/story_table.h"
+#include "docmodel/text_frame.h"
 #include "editor/labels_doc.h"
 #include "host/error_codes.h"
 #include "host/input.h"
@@ -93,6 +96,10 @@ std::unique_ptr<CFrame> CFrameTable::NewFrameOfType(int16_t type) {
     case kFrameRect: return std::make_unique<CRectFrame>();
     case kFrameRoundRect: return std::make_unique<CRoundRectFrame>();
     case kFrameEllipse: return std::make_unique<CEllipseFrame>();
+    case kFrameText: return std::make_unique<CTextFrame>();
+    case kFramePicture: return std::make_unique<CPictureFrame>();
+    case kFrameFieldPicture: return std::make_unique<CFieldPictureFrame>();
+    case kFrameRecordPicture: return std::make_unique<CRecordPictureFrame>();
     default: return nullptr;
     }
 }

@@ -1,0 +1,642 @@
+// The picture frame's data: loading, the three levels of bitmaps and
+// their swap-file copies, placement and rotation.
+#include "docmodel/picture_frame.h"
+
+#include "docmodel/swap_file.h"
+#include "editor/labels_doc.h"
+#include "editor/picture_scale_tracker.h"
+#include "host/imaging.h"
+#include "host/ui_sink.h"
+#include "platform/dib_drawing.h"
+#include "platform/dib_storage.h"
+#include "platform/eps_output.h"
+#include "platform/imaging_bitmaps.h"
+#include "platform/metafiles.h"
+#include "platform/offscreen_dib.h"
+#include "platform/picture_files.h"
+#include "platform/rotation.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr ColorRef kWhite = 0xFFFFFF;
+constexpr ColorRef kPlaceholderGrey = 0xC0C0C0;
+constexpr int32_t kMetafileLimit = 300;
+constexpr float kSmallestScale = 10;
+
+class WaitCursor {
+public:
+    WaitCursor() { host::Ui().setWaitCursor(true); }
+    ~WaitCursor() { host::Ui().setWaitCursor(false); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+std::string UpperExtension(const PathRecord& path) {
+    std::string ext = path.extension;
+    for (char& c : ext)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return ext;
+}
+
+int32_t Modulo360(int32_t angle) { return ((angle % 360) + 360) % 360; }
+
+RotatedQuad QuadOfRect(const Rect& r) {
+    RotatedQuad q;
+    q.pt[0] = Point{r.left, r.top};
+    q.pt[1] = Point{r.right, r.top};
+    q.pt[2] = Point{r.right, r.bottom};
+    q.pt[3] = Point{r.left, r.bottom};
+    return q;
+}
+
+void OffsetQuad(RotatedQuad* q, int32_t dx, int32_t dy) {
+    for (Point& p : q->pt) {
+        p.x += dx;
+        p.y += dy;
+    }
+}
+
+}  // namespace
+
+CPictureFrame::CPictureFrame() { geometryChanged_ = 1; }
+
+CPictureFrame::~CPictureFrame() { ClearMemory(); }
+
+int16_t CPictureFrame::GetType() const { return kFramePicture; }
+
+CSwapFile* CPictureFrame::Swap() const { return document_ ? document_->SwapFile() : nullptr; }
+
+void CPictureFrame::ClearMemory() {
+    FreeDibHandle(&display_);
+    FreeDibHandle(&rotated_);
+    FreeDibHandle(&mask_);
+    current_ = nullptr;
+    MemHandleFree(&source_);
+}
+
+void CPictureFrame::ReturnSwapBlock(int32_t* position, int32_t length) {
+    if (*position != -1)
+        if (CSwapFile* swap = Swap())
+            swap->FreeBlock(*position, length);
+    *position = -1;
+}
+
+void CPictureFrame::FreeBitmaps(bool withSwapBlocks) {
+    FreeDibHandle(&display_);
+    FreeDibHandle(&rotated_);
+    FreeDibHandle(&mask_);
+    current_ = nullptr;
+    maskStale_ = true;
+    if (!withSwapBlocks)
+        return;
+    ReturnSwapBlock(&state.displayPosition, placement.displayLength);
+    ReturnSwapBlock(&state.rotatedPosition, state.rotatedLength);
+    state.displayStored = 0;
+    state.rotatedStored = 0;
+    state.rotatedStale = 1;
+}
+
+void CPictureFrame::FreeFileData(bool withSwapBlock) {
+    MemHandleFree(&source_);
+    if (!withSwapBlock)
+        return;
+    ReturnSwapBlock(&state.sourcePosition, state.sourceLength);
+    state.sourceStored = 0;
+}
+
+// ---- setting the picture ----
+
+int32_t CPictureFrame::SetBitmap(DibHandle dib, bool reset) {
+    if (!dib)
+        return 1;
+    if (display_ != dib) {
+        FreeDibHandle(&display_);
+        ReturnSwapBlock(&state.displayPosition, placement.displayLength);
+        state.displayStored = 0;
+    }
+    display_ = dib;
+    current_ = dib;
+    placement.pictureRect = Rect{0, 0, DibWidth(dib) - 1, DibHeight(dib) - 1};
+    placement.firstRect = placement.pictureRect;
+    int32_t position = -1, length = 0;
+    if (WriteDibToStore(Swap(), dib, &position, &length) == 0) {
+        state.displayStored = 1;
+        state.displayPosition = position;
+        placement.displayLength = length;
+    }
+    if (reset) {
+        placement.type = kPictureRaster;
+        placement.kind = kPicturePict;
+        placement.embed = 1;
+        placement.scaleWithBox = 0;
+        placement.scaleX = placement.scaleY = 100;
+        placement.angle = 0;
+        placement.offset = Point{};
+        placement.fromFile = 0;
+    }
+    state.rotatedAngle = 0;
+    state.rotatedStored = 0;
+    state.rotatedStale = 1;
+    maskStale_ = true;
+    geometryChanged_ = 1;
+    RebuildRotated(true);
+    if (state.displayStored)
+        FreeDibHandle(&display_);
+    if (state.rotatedStored)
+        FreeDibHandle(&rotated_);
+    current_ = nullptr;
+    return 0;
+}
+
+int32_t CPictureFrame::SetMetafile(MemHandle bits) {
+    if (!bits)
+        return 1;
+    FreeBitmaps(true);
+    FreeFileData(true);
+    placement.type = kPictureMetafile;
+    placement.kind = kPictureEmf;
+    placement.embed = 1;
+    placement.scaleWithBox = 1;
+    placement.scaleX = placement.scaleY = 100;
+    placement.angle = 0;
+    placement.offset = Point{};
+    placement.fromFile = 0;
+    placement.pictureRect = Rect{0, 0, attr.geometry.width, attr.geometry.height};
+    source_ = bits;
+    int32_t length = 0;
+    CSwapFile* swap = Swap();
+    const int32_t position = swap ? swap->WriteHandle(bits, &length) : -1;
+    if (position != -1) {
+        state.sourceStored = 1;
+        state.sourcePosition = position;
+        state.sourceLength = length;
+        MemHandleFree(&source_);
+    }
+    geometryChanged_ = 1;
+    return 0;
+}
+
+void CPictureFrame::IdentifyFile(const PathRecord& file) {
+    const std::string ext = UpperExtension(file);
+    if (ext == ".JPEG" || ext == ".JPG" || ext == ".PNG" || ext == ".ICO") {
+        placement.kind = kPicturePict;
+        placement.type = kPictureRaster;
+        return;
+    }
+    host::ImageFileInfo info;
+    if (host::ReadImageFileInfo(PicturePathText(file), &info)) {
+        namespace f = host::imageformat;
+        if (info.format == f::Eps || info.format == f::EpsWithTiff || info.format == f::EpsWithoutTiff) {
+            placement.kind = kPictureEps;
+            placement.type = kPictureEpsFile;
+        } else if (info.format == f::WindowsMetafile) {
+            placement.kind = kPictureWmf;
+            placement.type = kPictureMetafile;
+        } else {
+            placement.kind = kPicturePict;
+            placement.type = kPictureRaster;
+        }
+        return;
+    }
+    Rect box;
+    if (ext == ".EMF") {
+        placement.kind = kPictureEmf;
+        placement.type = kPictureMetafile;
+    } else if ((ext == ".EPS" || ext == ".PS") && ReadEpsBoundingBox(file, &box) == 0) {
+        placement.kind = kPictureEps;
+        placement.type = kPictureEpsFile;
+    }
+}
+
+DibHandle CPictureFrame::NewEpsPlaceholder(const Rect& stored) const {
+    Rect box{std::min(stored.left, stored.right), std::min(stored.top, stored.bottom),
+             std::max(stored.left, stored.right), std::max(stored.top, stored.bottom)};
+    box = Rect{0, 0, box.right - box.left, box.bottom - box.top};
+    host::DrawContext& reference = RegionContext();
+    COffscreenDib offscreen(reference);
+    if (offscreen.Begin(0, 0, std::max(box.right, 1), std::max(box.bottom, 1), kPlaceholderGrey, nullptr, true) != 0)
+        return nullptr;
+    host::DrawContext& dc = *offscreen.dc();
+    const std::string label = std::string(placement.source.name) + placement.source.extension;
+    const auto count = int32_t(std::max<size_t>(label.size(), 1));
+    const int32_t charWidth = (box.right + 1) / count;
+    int32_t size = std::min(int32_t(charWidth * 1.4), box.bottom / 2);
+    size = std::max(size, 9);
+    host::FontSpec font;
+    std::strcpy(font.face, "Arial");
+    font.height = -size;
+    dc.setFont(font);
+    dc.setBkMode(host::BkMode::Transparent);
+    const Size extent = dc.textExtent(label.c_str(), int32_t(label.size()));
+    const host::TextMetrics metrics = dc.textMetrics();
+    const int32_t x = std::max(0, (box.right - extent.cx) / 2);
+    dc.setTextAlign(host::kTextAlignBaseline);
+    dc.textOut(x, box.bottom / 2 + metrics.ascent / 2, label.c_str(), int32_t(label.size()));
+    DibHandle dib = NewDibHandle();
+    if (dib && offscreen.End(dib) != 0)
+        FreeDibHandle(&dib);
+    return dib;
+}
+
+int32_t CPictureFrame::LoadPictureData(bool store) {
+    WaitCursor wait;
+    const PathRecord& file = placement.source;
+    DibHandle dib = NewDibHandle();
+    if (!dib)
+        return 1;
+    int32_t result = 1;
+    host::ImageFileInfo info;
+    const bool library = placement.type == kPictureRaster ||
+                         (placement.type == kPictureEpsFile && host::ReadImageFileInfo(PicturePathText(file), &info) &&
+                          info.format == host::imageformat::EpsWithTiff);
+    if (library) {
+        host::ImageBitmap bitmap;
+        if (host::ReadImageFileInfo(PicturePathText(file), &info) &&
+            host::LoadImageFile(PicturePathText(file), info, &bitmap))
+            result = LeadBitmapToDib(dib, &bitmap, 1);
+    } else if (placement.type == kPictureMetafile) {
+        result = ReadMetafileDib(file, RegionContext(), dib, kMetafileLimit);
+    } else if (placement.type == kPictureEpsFile) {
+        Rect box;
+        if (ReadEpsBoundingBox(file, &box) == 0) {
+            FreeDibHandle(&dib);
+            dib = NewEpsPlaceholder(box);
+            result = dib ? 0 : 1;
+        }
+    }
+    if (result != 0 || IsBadDibHandle(dib)) {
+        FreeDibHandle(&dib);
+        return 1;
+    }
+    FreeDibHandle(&display_);
+    display_ = dib;
+    current_ = dib;
+    if (store) {
+        int32_t position = -1, length = 0;
+        if (WriteDibToStore(Swap(), dib, &position, &length) == 0) {
+            state.displayStored = 1;
+            state.displayPosition = position;
+            placement.displayLength = length;
+        }
+    }
+    return 0;
+}
+
+int32_t CPictureFrame::LoadFile(const PathRecord& file, bool embed) {
+    placement.source = file;
+    if (!FileExists(file, 0))
+        return kPictureFileMissing;
+    FreeBitmaps(true);
+    FreeFileData(true);
+    placement.embed = embed ? 1 : 0;
+    placement.kind = kPicturePict;
+    placement.fromFile = 1;
+    placement.type = kPictureRaster;
+    IdentifyFile(file);
+    if (LoadPictureData(false) != 0) {
+        placement.type = kPictureNone;
+        placement.fromFile = 0;
+        return kPictureUnreadable;
+    }
+    SetBitmap(display_, false);
+    if (placement.type == kPictureMetafile) {
+        MemHandle bits = nullptr;
+        if (LoadSourceData(&bits) == 0) {
+            int32_t length = 0;
+            CSwapFile* swap = Swap();
+            const int32_t position = swap ? swap->WriteHandle(bits, &length) : -1;
+            if (position != -1) {
+                state.sourceStored = 1;
+                state.sourcePosition = position;
+                state.sourceLength = length;
+                MemHandleFree(&bits);
+            } else {
+                source_ = bits;
+            }
+        }
+    }
+    return kPictureLoaded;
+}
+
+// The source data from memory, the swap file or the picture file, in a
+// new handle the caller frees.
+int32_t CPictureFrame::LoadSourceData(MemHandle* out) const {
+    *out = nullptr;
+    if (source_) {
+        MemHandle copy = source_;
+        if (MemHandleDuplicate(&copy) != 0)
+            return 1;
+        *out = copy;
+        return 0;
+    }
+    if (state.sourceStored && state.sourcePosition != -1 && state.sourceLength > 0) {
+        CSwapFile* swap = Swap();
+        MemHandle bits = swap ? MemHandleNew(uint32_t(state.sourceLength)) : nullptr;
+        if (bits && swap->ReadAt(state.sourcePosition, state.sourceLength, bits->data) == 0) {
+            *out = bits;
+            return 0;
+        }
+        MemHandleFree(&bits);
+    }
+    if (placement.type == kPictureMetafile && placement.fromFile) {
+        WaitCursor wait;
+        MemHandle bits = MemHandleNew(0);
+        if (bits && ReadMetafileBits(placement.source, bits) == 0) {
+            *out = bits;
+            return 0;
+        }
+        MemHandleFree(&bits);
+    }
+    return 1;
+}
+
+// ---- placement ----
+
+void CPictureFrame::OffsetPicture(int32_t dx, int32_t dy) {
+    if (placement.scaleWithBox)
+        return;
+    placement.offset.x = int16_t(placement.offset.x + dx);
+    placement.offset.y = int16_t(placement.offset.y + dy);
+}
+
+void CPictureFrame::ScalePicture(int32_t dxPercent, int32_t dyPercent) {
+    BeginChange(true, false);
+    const auto stepX = int16_t(placement.scaleX * float(dxPercent) / 100);
+    const auto stepY = int16_t(placement.scaleY * float(dyPercent) / 100);
+    placement.scaleX = std::max(placement.scaleX + stepX, kSmallestScale);
+    placement.scaleY = std::max(placement.scaleY + stepY, kSmallestScale);
+    // Either step changes the picture's size, so either makes it redraw.
+    if (stepX != 0 || stepY != 0) {
+        scaleChanged_ = true;
+        maskStale_ = true;
+        geometryChanged_ = 1;
+    }
+}
+
+bool CPictureFrame::SetScaleWithBox(bool on) {
+    const bool old = placement.scaleWithBox != 0;
+    placement.scaleWithBox = on ? 1 : 0;
+    if (on)
+        placement.angle = 0;
+    scaleChanged_ = true;
+    return old;
+}
+
+Rect CPictureFrame::GetPictureRect(bool toScreen, bool* scaled) const {
+    Rect r;
+    bool needs = true;
+    if (placement.scaleWithBox) {
+        r = Rect{0, 0, attr.geometry.width, attr.geometry.height};
+    } else {
+        const Rect& p = placement.pictureRect;
+        r.right = int32_t(double(p.right - p.left + 1) * placement.scaleX / 100) - 1;
+        r.bottom = int32_t(double(p.bottom - p.top + 1) * placement.scaleY / 100) - 1;
+        needs = placement.scaleX != 100 || placement.scaleY != 100;
+    }
+    if (toScreen)
+        RectToScreen(&r);
+    if (scaled)
+        *scaled = needs;
+    return r;
+}
+
+void CPictureFrame::ComputeRotatedPlacement() {
+    RotatedQuad q = QuadOfRect(GetPictureRect(false, nullptr));
+    const FrameGeometry& g = attr.geometry;
+    if (int32_t(g.angle) != 0)
+        RotatePoints(&q.pt[1], 3, q.pt[0].x, q.pt[0].y, g.angle);
+    OffsetQuad(&q, int16_t(g.x), int16_t(g.y));
+    if (placement.angle != 0) {
+        const int32_t cx = (q.pt[0].x + q.pt[2].x) / 2;
+        const int32_t cy = (q.pt[0].y + q.pt[2].y) / 2;
+        RotatePoints(q.pt, 4, cx, cy, placement.angle);
+    }
+    Rect bounds;
+    GetQuadBounds(q, &bounds);
+    state.rotatedOffset = Point{bounds.left - g.x, bounds.top - g.y};
+    OffsetQuad(&q, -bounds.left, -bounds.top);
+    q.angle = float(TotalAngle());
+    state.rotatedQuad = q;
+    state.rotatedBounds = Rect{0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top};
+}
+
+PicturePlacementRect CPictureFrame::GetPlacement(bool toScreen) const {
+    PicturePlacementRect out;
+    const FrameGeometry& g = attr.geometry;
+    if (Modulo360(TotalAngle()) != 0) {
+        Point offset = placement.offset;
+        RotatePoints(&offset, 1, 0, 0, g.angle);
+        const int32_t dx = g.x + state.rotatedOffset.x + offset.x;
+        const int32_t dy = g.y + state.rotatedOffset.y + offset.y;
+        out.bounds = state.rotatedBounds;
+        out.bounds.left += dx;
+        out.bounds.right += dx;
+        out.bounds.top += dy;
+        out.bounds.bottom += dy;
+        out.quad = state.rotatedQuad;
+        OffsetQuad(&out.quad, dx, dy);
+    } else if (placement.scaleWithBox) {
+        FrameGeometry inner = g;
+        InsetGeometrySidesRotated(&inner, inner.penWidth, inner.flags);
+        GeometryToRotatedQuad(inner, &out.quad);
+        GetQuadBounds(out.quad, &out.bounds);
+    } else {
+        Rect r = GetPictureRect(false, nullptr);
+        const int32_t dx = placement.offset.x + g.x;
+        const int32_t dy = placement.offset.y + g.y;
+        r = Rect{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+        out.bounds = r;
+        out.quad = QuadOfRect(r);
+    }
+    if (toScreen) {
+        QuadToScreen(out.quad.pt);
+        RectToScreen(&out.bounds);
+    }
+    return out;
+}
+
+// ---- the bitmap levels ----
+
+bool CPictureFrame::RotatedIsStale() const {
+    const int16_t total = TotalAngle();
+    return (Modulo360(total) != 0 && total != state.rotatedAngle) || scaleChanged_ || state.rotatedStale != 0;
+}
+
+int32_t CPictureFrame::MakeRotatedBitmap() {
+    const int32_t total = Modulo360(TotalAngle());
+    if (total == 0 || !display_)
+        return 1;
+    FreeDibHandle(&rotated_);
+    rotated_ = NewDibHandle();
+    if (!rotated_)
+        return 1;
+    const int32_t turn = (360 - total) % 360;
+    bool scaled = false;
+    const Rect target = GetPictureRect(false, &scaled);
+    int32_t result = 1;
+    if (scaled) {
+        DibHandle resized = NewDibHandle();
+        if (resized && ScaleDib(resized, target, display_, 0) == 0)
+            result = RotateDib(rotated_, resized, turn, kWhite, 1);
+        FreeDibHandle(&resized);
+    } else {
+        result = RotateDib(rotated_, display_, turn, kWhite, 0);
+    }
+    if (result != 0 || IsBadDibHandle(rotated_)) {
+        FreeDibHandle(&rotated_);
+        return 1;
+    }
+    current_ = rotated_;
+    return 0;
+}
+
+void CPictureFrame::RebuildRotated(bool store) {
+    if (!RotatedIsStale())
+        return;
+    ComputeRotatedPlacement();
+    ReturnSwapBlock(&state.rotatedPosition, state.rotatedLength);
+    state.rotatedStored = 0;
+    FreeDibHandle(&rotated_);
+    const int16_t total = TotalAngle();
+    if (MakeRotatedBitmap() == 0 && Modulo360(total) != 0 && store) {
+        int32_t position = -1, length = 0;
+        if (WriteDibToStore(Swap(), rotated_, &position, &length) == 0) {
+            state.rotatedStored = 1;
+            state.rotatedPosition = position;
+            state.rotatedLength = length;
+        }
+    }
+    state.rotatedAngle = total;
+    contentChanged_ = 1;
+    maskStale_ = true;
+    scaleChanged_ = false;
+    state.rotatedStale = 0;
+}
+
+int32_t CPictureFrame::LoadCachedBitmap(int32_t which) {
+    const bool rotated = which == kBitmapRotated;
+    const bool stored = rotated ? state.rotatedStored != 0 : state.displayStored != 0;
+    const int32_t position = rotated ? state.rotatedPosition : state.displayPosition;
+    if (!stored || position == -1)
+        return rotated ? kCachedNoRotated : kCachedNoDisplay;
+    DibHandle dib = NewDibHandle();
+    if (!dib)
+        return kCachedNoMemory;
+    if (ReadDibFromStore(Swap(), dib, position) != 0 || IsBadDibHandle(dib)) {
+        FreeDibHandle(&dib);
+        return kCachedReadFailed;
+    }
+    DibHandle& slot = rotated ? rotated_ : display_;
+    FreeDibHandle(&slot);
+    slot = dib;
+    current_ = dib;
+    return kCachedLoaded;
+}
+
+int32_t CPictureFrame::EnsureBitmap(int32_t which) {
+    const bool wantRotated =
+        which == kBitmapRotated || (which == kBitmapAutomatic && Modulo360(TotalAngle()) != 0);
+    auto ensureDisplay = [this]() {
+        if (display_)
+            return true;
+        if (LoadCachedBitmap(kBitmapDisplay) == kCachedLoaded)
+            return true;
+        return placement.fromFile && LoadPictureData(true) == 0;
+    };
+    current_ = nullptr;
+    if (wantRotated) {
+        bool rebuilt = false;
+        if (RotatedIsStale() || (!rotated_ && LoadCachedBitmap(kBitmapRotated) != kCachedLoaded)) {
+            if (ensureDisplay()) {
+                state.rotatedStale = 1;
+                RebuildRotated(true);
+                rebuilt = true;
+            }
+        }
+        current_ = rotated_;
+        if (rebuilt && state.displayStored)
+            FreeDibHandle(&display_);
+    } else {
+        if (ensureDisplay())
+            current_ = display_;
+    }
+    return current_ ? 0 : 1;
+}
+
+// ---- change protocol and copies ----
+
+void CPictureFrame::BeginChange(bool save, bool regionStillValid) {
+    if (save && !changing_) {
+        previousOffset_ = placement.offset;
+        previousScaleX_ = placement.scaleX;
+        previousScaleY_ = placement.scaleY;
+    }
+    CRectFrame::BeginChange(save, regionStillValid);
+}
+
+void CPictureFrame::SwapWithPrevious() {
+    std::swap(previousOffset_, placement.offset);
+    std::swap(previousScaleX_, placement.scaleX);
+    std::swap(previousScaleY_, placement.scaleY);
+    scaleChanged_ = true;
+    maskStale_ = true;
+    CRectFrame::SwapWithPrevious();
+}
+
+std::unique_ptr<CTracker> CPictureFrame::CreateTracker(CDrawTool* tool, int32_t handle) {
+    if (IsLocked())
+        return nullptr;
+    auto tracker = std::make_unique<CPictureScaleTracker>(tool);
+    tracker->SetFrame(this, handle, GetType());
+    if (placement.scaleWithBox) {
+        scaleChanged_ = true;
+        maskStale_ = true;
+        geometryChanged_ = 1;
+    }
+    return tracker;
+}
+
+void CPictureFrame::CopyTo(CFrame* other) const {
+    CRectFrame::CopyTo(other);
+    auto* copy = dynamic_cast<CPictureFrame*>(other);
+    if (!copy)
+        return;
+    copy->ClearMemory();
+    copy->placement = placement;
+    copy->placement.reserved = 0;
+    copy->state = state;
+    copy->state.sourceStored = copy->state.displayStored = copy->state.rotatedStored = 0;
+    copy->state.sourcePosition = copy->state.displayPosition = copy->state.rotatedPosition = -1;
+    copy->state.rotatedStale = 1;
+    auto* self = const_cast<CPictureFrame*>(this);
+    if (!self->display_ && self->LoadCachedBitmap(kBitmapDisplay) != kCachedLoaded && placement.fromFile)
+        self->LoadPictureData(false);
+    if (self->display_) {
+        DibHandle own = NewDibHandle();
+        if (own && ImageToDibHandle(DibHandleToImage(self->display_), DibBitsPerPixel(self->display_), own) == 0)
+            copy->SetBitmap(own, false);
+        else
+            FreeDibHandle(&own);
+        if (state.displayStored)
+            FreeDibHandle(&self->display_);
+    }
+    MemHandle bits = nullptr;
+    if (LoadSourceData(&bits) == 0) {
+        int32_t length = 0;
+        CSwapFile* swap = copy->Swap();
+        const int32_t position = swap ? swap->WriteHandle(bits, &length) : -1;
+        if (position != -1) {
+            copy->state.sourceStored = 1;
+            copy->state.sourcePosition = position;
+            copy->state.sourceLength = length;
+            MemHandleFree(&bits);
+        } else {
+            copy->source_ = bits;
+        }
+    }
+}

@@ -1,0 +1,382 @@
+// The picture frame on screen and paper, and the contour text runs around.
+#include "docmodel/picture_frame.h"
+
+#include "docmodel/curr_page.h"
+#include "editor/labels_doc.h"
+#include "host/data_folder.h"
+#include "platform/alerts.h"
+#include "platform/dib_drawing.h"
+#include "platform/dib_outline.h"
+#include "platform/eps_output.h"
+#include "platform/imaging_bitmaps.h"
+#include "platform/metafiles.h"
+#include "platform/offscreen_dib.h"
+#include "platform/rotation.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <cstring>
+
+namespace {
+
+constexpr ColorRef kWhite = 0xFFFFFF;
+
+bool IsEmpty(const Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+// The quad moved to the context's device units.
+std::vector<Point> DevicePoints(host::DrawContext& dc, const RotatedQuad& quad) {
+    std::vector<Point> points;
+    for (const Point& p : quad.pt)
+        points.push_back(dc.toDevice(p));
+    return points;
+}
+
+// The same file name in a folder.
+PathRecord InFolder(const PathRecord& file, const QString& folder) {
+    PathRecord moved;
+    QByteArray name = QDir(folder).filePath(QString::fromUtf8(file.name) + QString::fromUtf8(file.extension)).toUtf8();
+    if (PathFromString(name.constData(), &moved) != 0)
+        return PathRecord{};
+    return moved;
+}
+
+}  // namespace
+
+// ---- runaround ----
+
+bool CPictureFrame::AddPictureWrapOutline(std::vector<Point>& list, int32_t capacity, bool withMargin,
+                                          bool loadIfNeeded) {
+    list.clear();
+    const int32_t margin = withMargin ? ident.runaroundMargin : 0;
+    RotatedQuad box;
+    GeometryToRotatedQuad(attr.geometry, &box);
+    InsetQuad(&box, int16_t(-margin), int16_t(-margin));
+    for (const Point& p : box.pt)
+        list.push_back(p);
+    if (attr.geometry.penWidth != 0)
+        return true;
+    if (loadIfNeeded && EnsureBitmap(kBitmapAutomatic) != 0)
+        return true;
+    if (!current_)
+        return true;
+    const PicturePlacementRect place = GetPlacement(false);
+    if (IsEmpty(place.bounds))
+        return true;
+    const Rect& b = place.bounds;
+    COffscreenDib offscreen(RegionContext());
+    if (offscreen.Begin(b.left, b.top, b.right, b.bottom, kWhite, nullptr, true) != 0)
+        return true;
+    StretchDibToRect(*offscreen.dc(), current_, b, kRopSrcCopy, false);
+    DibHandle traced = NewDibHandle();
+    if (!traced || offscreen.End(traced) != 0 || IsBadDibHandle(traced)) {
+        FreeDibHandle(&traced);
+        return true;
+    }
+    Rect frameBounds;
+    GetGeometryBounds(attr.geometry, &frameBounds);
+    Rect visible{std::max(b.left, frameBounds.left) - b.left, std::max(b.top, frameBounds.top) - b.top,
+                 std::min(b.right, frameBounds.right) - b.left, std::min(b.bottom, frameBounds.bottom) - b.top};
+    const int32_t room = std::min(capacity, kPictureContourPoints);
+    std::vector<uint8_t> outline(size_t(OutlineBytes(room)), 0);
+    TraceDibOutline(traced, outline.data(), room, IsEmpty(visible) ? nullptr : &visible, kWhite);
+    FreeDibHandle(&traced);
+    const int32_t n = OutlineCount(outline.data());
+    if (n <= 0)
+        return true;
+    list.clear();
+    for (int32_t i = 0; i < n; ++i) {
+        const Point p = OutlinePoint(outline.data(), i);
+        list.push_back(Point{p.x + b.left, p.y + b.top});
+    }
+    if (n > 2) {
+        for (int32_t i = 0; i < n; ++i)
+            list[size_t(i)].x += i < n / 2 ? -margin : margin;
+    }
+    if (n > 3) {
+        list[0].y -= margin;
+        list[size_t(n - 2)].y -= margin;
+        list[size_t(n / 2)].y += margin;
+        list[size_t(n - 1)] = list[0];
+    }
+    return true;
+}
+
+bool CPictureFrame::AddWrapShapeOutline(std::vector<Point>& list, int32_t capacity) {
+    if (geometryChanged_ || contour_.empty())
+        AddPictureWrapOutline(contour_, kPictureContourPoints, true, true);
+    if (int32_t(list.size()) + 2 * kPictureContourPoints >= capacity)
+        return false;
+    const size_t n = contour_.size();
+    for (size_t j = 0; j < n; ++j) {
+        list.push_back(contour_[j]);
+        list.push_back(contour_[(j + 1) % n]);
+    }
+    return true;
+}
+
+// ---- drawing ----
+
+void CPictureFrame::RenderContent(host::DrawContext& dc) {
+    if ((Printing() && !placement.print) || !placement.show)
+        return;
+    if (placement.type == kPictureMetafile && !display_ && !state.displayStored && state.sourceStored) {
+        MemHandle bits = nullptr;
+        DibHandle dib = NewDibHandle();
+        if (dib && LoadSourceData(&bits) == 0 && EmfBitsToDib(RegionContext(), bits, dib, 300) == 0)
+            SetBitmap(dib, false);
+        else
+            FreeDibHandle(&dib);
+        MemHandleFree(&bits);
+    }
+    if (EnsureBitmap(kBitmapAutomatic) != 0)
+        return;
+    rop_ = kRopSrcCopy;
+    if (mask_ && HasBackground() && placement.type != kPictureMetafile) {
+        FreeDibHandle(&mask_);
+        maskStale_ = true;
+    }
+    if (!HasBackground() || ghost_) {
+        if (ghost_) {
+            rop_ = kRopGhost;
+        } else {
+            rop_ = kRopSrcAnd;
+            if (!mask_ || maskStale_) {
+                FreeDibHandle(&mask_);
+                mask_ = NewDibHandle();
+                if (!mask_ || MakeDibMask(current_, mask_, kWhite) != 0)
+                    FreeDibHandle(&mask_);
+                maskStale_ = false;
+            }
+        }
+    }
+    DrawPicture(dc);
+}
+
+std::optional<host::Region> CPictureFrame::ClipToPicture(host::DrawContext& dc, const RotatedQuad& quad,
+                                                         bool useContour) {
+    std::optional<host::Region> previous = dc.clipRegion();
+    if (PrintingPassThrough()) {
+        PassThroughGsave(dc);
+        MemHandle text = MemHandleNew(1);
+        if (!text)
+            return previous;
+        static_cast<char*>(text->data)[0] = 0;
+        std::vector<Point> points;
+        if (useContour && !HasBackground() && !contour_.empty()) {
+            for (Point p : contour_) {
+                PointToScreen(&p);
+                points.push_back(p);
+            }
+        } else {
+            RotatedQuad frameQuad = quad_;
+            const int32_t pen = screenGeometry_.penWidth;
+            if (pen > 1) {
+                const auto inset = int16_t(screenGeometry_.angle != 0 ? pen - 2 : pen - 1);
+                InsetQuad(&frameQuad, inset, inset);
+            }
+            points.assign(std::begin(frameQuad.pt), std::end(frameQuad.pt));
+        }
+        const Point origin = dc.windowOrigin();
+        for (Point& p : points) {
+            p.x -= origin.x;
+            p.y -= origin.y;
+        }
+        if (AppendPsClipPath(points.data(), int32_t(points.size()), text) == 0)
+            PassThroughText(dc, static_cast<const char*>(text->data));
+        MemHandleFree(&text);
+        return previous;
+    }
+    FrameGeometry inner = screenGeometry_;
+    InsetGeometrySidesRotated(&inner, inner.penWidth, inner.flags);
+    std::optional<host::Region> area = CreateShapeRegion(dc, inner);
+    if (!area)
+        return previous;
+    if (!ghost_ && !Printing() && clipping_ && document_) {
+        host::Region below;
+        if (document_->CurrPage()->ClipBelowFrame(this, &below, true))
+            area->combine(*area, below, host::RegionCombine::And);
+    }
+    const std::vector<Point> device = DevicePoints(dc, quad);
+    const host::Region picture = host::Region::polygon(device.data(), 4, host::FillMode::Alternate);
+    area->combine(*area, picture, host::RegionCombine::And);
+    if (previous)
+        area->combine(*area, *previous, host::RegionCombine::And);
+    dc.selectClipRegion(&*area);
+    return previous;
+}
+
+int32_t CPictureFrame::PrintEps(host::DrawContext& dc) {
+    PathRecord file = placement.source;
+    if (!FileExists(file, 0)) {
+        file = InFolder(placement.source, QDir::currentPath());
+        if (!FileExists(file, 0))
+            file = InFolder(placement.source, host::DataFolder());
+    }
+    if (!FileExists(file, 0)) {
+        const std::string name = std::string(placement.source.name) + placement.source.extension;
+        ShowAlert(AlertError, "Picture file not found.", name.c_str(), "( EPS File ).", nullptr);
+        return 1;
+    }
+    Rect box;
+    ReadEpsBoundingBox(file, &box);
+    MemHandle text = MemHandleNew(1);
+    if (!text)
+        return 1;
+    static_cast<char*>(text->data)[0] = 0;
+    // The placement of the unrotated picture, then the turns put back.
+    const float frameAngle = attr.geometry.angle;
+    const int16_t pictureAngle = placement.angle;
+    attr.geometry.angle = 0;
+    placement.angle = 0;
+    Recalc(false);
+    const PicturePlacementRect place = GetPlacement(true);
+    attr.geometry.angle = frameAngle;
+    placement.angle = pictureAngle;
+    Recalc(false);
+    const Point origin = dc.windowOrigin();
+    Point frameOrigin{attr.geometry.x, attr.geometry.y};
+    PointToScreen(&frameOrigin);
+    const Rect& r = place.bounds;
+    const int32_t boxWidth = std::max(1, std::abs(box.right - box.left));
+    const int32_t boxHeight = std::max(1, std::abs(box.bottom - box.top));
+    double sx = 0, sy = 0;
+    if (placement.scaleWithBox) {
+        sx = double(r.right - r.left) / boxWidth;
+        sy = double(r.bottom - r.top) / boxHeight;
+    } else {
+        sx = DocToScreenF(placement.scaleX) / 100;
+        sy = DocToScreenF(placement.scaleY) / 100;
+    }
+    RotatedQuad clip = quad_;
+    if (screenGeometry_.penWidth > 1) {
+        const int32_t pen = screenGeometry_.penWidth;
+        const auto inset = int16_t(screenGeometry_.angle != 0 ? pen - 2 : pen - 1);
+        InsetQuad(&clip, inset, inset);
+    }
+    for (Point& p : clip.pt) {
+        p.x -= origin.x;
+        p.y -= origin.y;
+    }
+    int32_t result = AppendPsClipPath(clip.pt, 4, text);
+    result += AppendPsTranslate(-origin.x, -origin.y, text);
+    result += AppendPsTranslate(frameOrigin.x, frameOrigin.y, text);
+    result += AppendPsRotate(-int32_t(frameAngle), text);
+    result += AppendPsTranslate((r.left + r.right) / 2 - frameOrigin.x, (r.top + r.bottom) / 2 - frameOrigin.y, text);
+    result += AppendPsRotate(-pictureAngle, text);
+    result += AppendPsScale(sx, -sy, 2, text);
+    result += AppendPsTranslate(-(box.left + box.right) / 2, -(box.top + box.bottom) / 2, text);
+    result += AppendPsText(text, "\n");
+    if (result == 0) {
+        result = PassThroughText(dc, GetEpsProlog());
+        result += PassThroughText(dc, static_cast<const char*>(text->data));
+        result += PassThroughText(dc, kEpsBeginDocument);
+        result += PassThroughEpsFile(dc, file);
+        result += PassThroughText(dc, kEpsEndDocument);
+        result += PassThroughText(dc, GetEpsEpilog());
+    }
+    MemHandleFree(&text);
+    return result == 0 ? 0 : 1;
+}
+
+void CPictureFrame::DrawBitmap(host::DrawContext& dc, const Rect& destination) {
+    if (Printing()) {
+        if (!mask_ || ghost_) {
+            if (placement.type != kPictureMetafile)
+                dc.fillRect(Rect{destination.left, destination.top, destination.right + 1, destination.bottom + 1},
+                            host::Brush::solid(kWhite));
+            StretchDibToRect(dc, current_, destination, kRopSrcCopy, false);
+        } else if (PrintingPassThrough()) {
+            StretchDibToRect(dc, current_, destination, kRopSrcCopy, false);
+        } else {
+            DrawDibMasked(dc, current_, mask_, destination, true);
+        }
+        return;
+    }
+    if (mask_ && !ghost_)
+        DrawDibMasked(dc, current_, mask_, destination, true);
+    else
+        StretchDibToRect(dc, current_, destination, rop_, false);
+}
+
+void CPictureFrame::DrawPicture(host::DrawContext& dc) {
+    if (placement.type < kPictureRaster || placement.type > kPictureMetafile)
+        return;
+    const PicturePlacementRect place = GetPlacement(true);
+    const bool rotated = (TotalAngle() % 360) != 0;
+    DibHandle printBitmap = nullptr;
+    if (placement.type == kPictureEpsFile && Printing()) {
+        if (PrintingPassThrough()) {
+            if (PrintEps(dc) == 0)
+                return;
+        } else if (!rotated) {
+            const Rect& r = place.bounds;
+            std::optional<host::Region> previous = ClipToPicture(dc, place.quad, false);
+            const int32_t drawn = DrawEpsRasterized(dc, placement.source, Rect{r.left, r.top, r.right + 1, r.bottom + 1});
+            dc.selectClipRegion(previous ? &*previous : nullptr);
+            if (drawn == 0)
+                return;
+        }
+    }
+    if (placement.type == kPictureMetafile && (Printing() || (!rotated && !ghost_))) {
+        if (!rotated) {
+            MemHandle bits = nullptr;
+            if (LoadSourceData(&bits) != 0) {
+                if (PrintingPassThrough())
+                    PassThroughGrestore(dc);
+                return;
+            }
+            std::optional<host::Region> previous = ClipToPicture(dc, place.quad, false);
+            const int32_t level = dc.save();
+            const int32_t played = DrawEmfBits(dc, bits, place.bounds, true);
+            dc.restore(level);
+            MemHandleFree(&bits);
+            dc.selectClipRegion(previous ? &*previous : nullptr);
+            if (played == 0)
+                return;
+            if (!Printing() && !mask_) {
+                mask_ = NewDibHandle();
+                if (!mask_ || MakeDibMask(current_, mask_, kWhite) != 0)
+                    FreeDibHandle(&mask_);
+            }
+        } else if (Printing()) {
+            // Rotated metafiles print from a bitmap made at the page's size.
+            MemHandle bits = nullptr;
+            printBitmap = NewDibHandle();
+            const Rect target = GetPictureRect(true, nullptr);
+            if (!printBitmap || LoadSourceData(&bits) != 0 ||
+                EmfBitsToDibRect(dc, bits, printBitmap, target) != 0 ||
+                RotateDibInPlace(printBitmap, (360 - ((TotalAngle() % 360) + 360) % 360) % 360, kWhite) != 0)
+                FreeDibHandle(&printBitmap);
+            MemHandleFree(&bits);
+            if (printBitmap) {
+                current_ = printBitmap;
+                if (!HasBackground()) {
+                    FreeDibHandle(&mask_);
+                    mask_ = NewDibHandle();
+                    if (!mask_ || MakeDibMask(printBitmap, mask_, kWhite) != 0)
+                        FreeDibHandle(&mask_);
+                }
+            }
+        }
+    }
+    std::optional<host::Region> previous = ClipToPicture(dc, place.quad, true);
+    if (current_)
+        DrawBitmap(dc, place.bounds);
+    if (Printing()) {
+        if (printBitmap)
+            maskStale_ = true;
+        FreeDibHandle(&printBitmap);
+        if (state.displayStored)
+            FreeDibHandle(&display_);
+        if (state.rotatedStored)
+            FreeDibHandle(&rotated_);
+        if (state.sourceStored)
+            MemHandleFree(&source_);
+        current_ = nullptr;
+        if (PrintingPassThrough())
+            PassThroughGrestore(dc);
+    }
+    if (!PrintingPassThrough())
+        dc.selectClipRegion(previous ? &*previous : nullptr);
+    dc.setMixMode(host::MixMode::CopyPen);
+}

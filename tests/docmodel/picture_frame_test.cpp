@@ -1,0 +1,578 @@
+#include "docmodel/picture_frame.h"
+
+#include "content_frames_fixture.h"
+#include "docmodel/frame_blocks.h"
+#include "host/draw_context.h"
+#include "host/draw_recording.h"
+#include "host/metafile_records.h"
+#include "platform/dib_drawing.h"
+#include "platform/eps_output.h"
+#include "platform/little_endian.h"
+#include "support/picture_fixtures.h"
+
+#include <QColor>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using zendrel::test::ContentFramesTest;
+using zendrel::test::EmfWriter;
+using zendrel::test::EncodeWithQt;
+using zendrel::test::SamplePicture;
+using zendrel::test::WriteFile;
+
+constexpr QRgb kRed = 0xFFFF0000;
+constexpr QRgb kBlue = 0xFF0000FF;
+constexpr QRgb kGreen = 0xFF00FF00;
+constexpr QRgb kGrey = 0xFF808080;
+
+class PictureFrameTest : public ContentFramesTest {
+protected:
+    PathRecord WritePicture(const std::string& name, const std::string& bytes) {
+        WriteFile(QString::fromStdString(folder + "/" + name), bytes);
+        return PathIn(name);
+    }
+
+    // A 40 x 20 sample picture: red left half, blue right half, a green
+    // top-left quarter.
+    PathRecord SamplePng() { return WritePicture("sample.png", EncodeWithQt(SamplePicture(40, 20), "PNG")); }
+
+    CPictureFrame* PlacePicture(const Rect& box, const PathRecord& file) {
+        auto* frame = Place<CPictureFrame>(kFramePicture, box);
+        if (frame) {
+            EXPECT_EQ(frame->LoadFile(file, true), kPictureLoaded);
+        }
+        return frame;
+    }
+
+    QImage Render(CFrame& frame, QRgb background = 0xFFFFFFFF) {
+        QImage image(900, 330, QImage::Format_RGB32);
+        image.fill(background);
+        host::DrawContext dc(image);
+        view->PushDrawTarget(dc);
+        frame.Draw(dc, false);
+        view->PopDrawTarget();
+        return image;
+    }
+
+    static QImage Pixels(DibHandle dib) { return DibHandleToImage(dib).convertToFormat(QImage::Format_RGB32); }
+};
+
+TEST(PictureBlocksLayout, FieldsSitAtTheirOffsets) {
+    PicturePlacement p;
+    p.type = kPictureMetafile;
+    p.displayLength = 0x01020304;
+    p.pictureRect = Rect{1, 2, 3, 4};
+    p.offset = Point{-5, 6};
+    p.scaleWithBox = 0;
+    p.scaleX = 150;
+    p.scaleY = 25.5f;
+    p.angle = -30;
+    p.embed = 0;
+    p.kind = kPictureEmf;
+    std::strcpy(p.source.folder, "/pictures/");
+    std::strcpy(p.source.name, "logo");
+    std::strcpy(p.source.extension, ".emf");
+    p.source.value1 = 0x0B0A;
+    p.fromFile = 1;
+    p.firstRect = Rect{7, 8, 9, 10};
+    p.print = 0;
+    uint8_t bytes[kPicturePlacementSize];
+    WritePicturePlacement(p, bytes);
+    struct Field {
+        int offset;
+        int width;
+        uint32_t value;
+    };
+    const Field fields[] = {
+        {0, 1, kPictureMetafile}, {4, 4, 0x01020304}, {8, 4, 1},   {20, 4, 4},     {24, 4, uint32_t(-5)},
+        {28, 4, 6},                {32, 1, 0},         {44, 2, uint16_t(-30)}, {46, 1, 0},
+        {48, 4, uint32_t(kPictureEmf)}, {55, 1, '/'}, {311, 1, 'l'}, {567, 1, '.'}, {820, 2, 0x0B0A},
+        {823, 1, 1}, {836, 4, 10}, {840, 1, 0}, {841, 1, 1}, {842, 1, 0},
+    };
+    for (const Field& f : fields) {
+        const uint32_t got = f.width == 1 ? bytes[f.offset] : f.width == 2 ? GetLE16(bytes + f.offset) : GetLE32(bytes + f.offset);
+        EXPECT_EQ(got, f.value) << "offset " << f.offset;
+    }
+    EXPECT_EQ(GetLEFloat(bytes + 36), 150.0f);
+    EXPECT_EQ(GetLEFloat(bytes + 40), 25.5f);
+    const PicturePlacement back = ReadPicturePlacement(bytes);
+    EXPECT_EQ(back.pictureRect, p.pictureRect);
+    EXPECT_STREQ(back.source.name, "logo");
+    EXPECT_EQ(back.kind, kPictureEmf);
+
+    PictureState s;
+    s.rotatedBounds = Rect{0, 0, 50, 60};
+    s.rotatedQuad.pt[3] = Point{11, 12};
+    s.sourceStored = 1;
+    s.sourcePosition = 1000;
+    s.sourceLength = 2000;
+    s.displayPosition = 3000;
+    s.rotatedAngle = 45;
+    s.rotatedPosition = 4000;
+    s.rotatedStale = 0;
+    uint8_t state[kPictureStateSize];
+    WritePictureState(s, state);
+    const Field stateFields[] = {{8, 4, 50},   {48, 4, 11},   {60, 1, 1},  {64, 4, 1000}, {68, 4, 2000},
+                                 {76, 4, 3000}, {82, 2, 45}, {88, 4, 4000}, {94, 1, 0}};
+    for (const Field& f : stateFields) {
+        const uint32_t got = f.width == 1 ? state[f.offset] : f.width == 2 ? GetLE16(state + f.offset) : GetLE32(state + f.offset);
+        EXPECT_EQ(got, f.value) << "state offset " << f.offset;
+    }
+    EXPECT_EQ(ReadPictureState(state).rotatedPosition, 4000);
+}
+
+TEST_F(PictureFrameTest, LoadingTellsSuccessFromFailure) {
+    EmfWriter emf;
+    emf.record(host::emr::Rectangle, {0, 0, 10, 10});
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int32_t result;
+        uint8_t type;
+        bool source;
+    };
+    const Case cases[] = {
+        {"picture.png", EncodeWithQt(SamplePicture(40, 20), "PNG"), kPictureLoaded, kPictureRaster, false},
+        {"picture.bmp", EncodeWithQt(SamplePicture(40, 20), "BMP"), kPictureLoaded, kPictureRaster, false},
+        {"picture.emf", emf.bytes(2540, 1270), kPictureLoaded, kPictureMetafile, true},
+        {"picture.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 50\nshowpage\n", kPictureLoaded,
+         kPictureEpsFile, false},
+        {"broken.png", "not a picture at all", kPictureUnreadable, kPictureNone, false},
+    };
+    for (const Case& c : cases) {
+        CPictureFrame frame;
+        frame.SetDocument(doc.get());
+        const PathRecord path = WritePicture(c.name, c.bytes);
+        EXPECT_EQ(frame.LoadFile(path, true), c.result) << c.name;
+        EXPECT_EQ(frame.placement.type, c.type) << c.name;
+        EXPECT_EQ(frame.placement.fromFile, c.result == kPictureLoaded ? 1 : 0) << c.name;
+        EXPECT_EQ(frame.state.sourceStored != 0, c.source) << c.name;
+        if (c.result == kPictureLoaded) {
+            EXPECT_EQ(frame.EnsureBitmap(kBitmapDisplay), 0) << c.name;
+        }
+    }
+    CPictureFrame missing;
+    EXPECT_EQ(missing.LoadFile(PathIn("nowhere.png"), true), kPictureFileMissing);
+    EXPECT_EQ(missing.placement.type, kPictureNone);
+}
+
+TEST_F(PictureFrameTest, AnEpsPictureShowsAGreyPlaceholderOfItsBox) {
+    const PathRecord eps = WritePicture("art.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 10 20 110 70\n");
+    CPictureFrame frame;
+    frame.SetDocument(doc.get());
+    ASSERT_EQ(frame.LoadFile(eps, false), kPictureLoaded);
+    ASSERT_EQ(frame.EnsureBitmap(kBitmapDisplay), 0);
+    const QImage pixels = Pixels(frame.CurrentBitmap());
+    EXPECT_EQ(pixels.width(), 101);
+    EXPECT_EQ(pixels.height(), 51);
+    EXPECT_EQ(pixels.pixel(1, 1), 0xFFC0C0C0u);
+}
+
+TEST_F(PictureFrameTest, ScalingStepsRedrawInEitherDirection) {
+    struct Case {
+        int32_t dx;
+        int32_t dy;
+        float scaleX;
+        float scaleY;
+        bool changed;
+    };
+    const Case cases[] = {
+        {50, 0, 150, 100, true},
+        {0, 50, 100, 150, true},  // a vertical step alone redraws as well
+        {-95, -95, 10, 10, true},
+        {0, 0, 100, 100, false},
+    };
+    for (const Case& c : cases) {
+        CPictureFrame frame;
+        frame.placement.scaleWithBox = 0;
+        frame.ScalePicture(c.dx, c.dy);
+        EXPECT_EQ(frame.placement.scaleX, c.scaleX) << c.dx << "," << c.dy;
+        EXPECT_EQ(frame.placement.scaleY, c.scaleY) << c.dx << "," << c.dy;
+        EXPECT_EQ(frame.ScaleChanged(), c.changed) << c.dx << "," << c.dy;
+    }
+}
+
+TEST_F(PictureFrameTest, AFullTurnDrawsTheUprightBitmap) {
+    CPictureFrame* frame = PlacePicture(Rect{300, 120, 360, 160}, SamplePng());
+    ASSERT_NE(frame, nullptr);
+    for (int16_t angle : {int16_t(0), int16_t(360), int16_t(720)}) {
+        frame->placement.angle = angle;
+        ASSERT_EQ(frame->EnsureBitmap(kBitmapAutomatic), 0) << angle;
+        EXPECT_EQ(DibWidth(frame->CurrentBitmap()), 40) << angle;
+        EXPECT_EQ(frame->RotatedBitmapHandle(), nullptr) << angle;
+    }
+    frame->SetScaleWithBox(false);
+    frame->placement.angle = 90;
+    ASSERT_EQ(frame->EnsureBitmap(kBitmapAutomatic), 0);
+    EXPECT_EQ(DibWidth(frame->CurrentBitmap()), 20);
+    EXPECT_EQ(DibHeight(frame->CurrentBitmap()), 40);
+    // A taller picture alone makes the turned bitmap again.
+    frame->ScalePicture(0, 100);
+    ASSERT_EQ(frame->EnsureBitmap(kBitmapAutomatic), 0);
+    EXPECT_EQ(DibWidth(frame->CurrentBitmap()), 40);
+    EXPECT_EQ(DibHeight(frame->CurrentBitmap()), 40);
+}
+
+TEST_F(PictureFrameTest, ScaledCroppedAndMaskedOnThePage) {
+    // A picture with a white stripe (columns 18-21) over a grey page.
+    QImage art = SamplePicture(40, 20);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 18; x < 22; ++x)
+            art.setPixel(x, y, 0xFFFFFFFF);
+    CPictureFrame* frame =
+        PlacePicture(Rect{300, 120, 360, 160}, WritePicture("stripe.png", EncodeWithQt(art, "PNG")));
+    ASSERT_NE(frame, nullptr);
+    frame->SetScaleWithBox(false);
+    frame->ScalePicture(100, 100);  // 80 x 40 points
+    frame->OffsetPicture(-20, 0);   // its first 20 points lie left of the frame
+    frame->attr.backColor = kNoBackground;
+    frame->Recalc(true);
+    const QImage image = Render(*frame, kGrey);
+    struct Probe {
+        int x;
+        int y;
+        QRgb want;
+    };
+    const Probe masked[] = {
+        {290, 130, kGrey},  // cropped away
+        {305, 124, kRed},   // the picture's 12th column, so past the green corner
+        {319, 130, kGrey},  // the white stripe lets the page through
+        {345, 130, kBlue},
+        {345, 165, kGrey},  // below the frame
+    };
+    for (const Probe& p : masked)
+        EXPECT_EQ(image.pixel(p.x, p.y), p.want) << p.x << "," << p.y;
+    EXPECT_EQ(frame->RasterOp(), kRopSrcAnd);
+    // With a background colour the picture is opaque: the stripe is white.
+    frame->attr.backColor = 0;
+    const QImage opaque = Render(*frame, kGrey);
+    EXPECT_EQ(opaque.pixel(319, 130), 0xFFFFFFFFu);
+    EXPECT_EQ(opaque.pixel(345, 130), kBlue);
+    EXPECT_EQ(frame->RasterOp(), kRopSrcCopy);
+}
+
+TEST_F(PictureFrameTest, ARotatedPictureTurnsWithinItsFrame) {
+    CPictureFrame* frame = PlacePicture(Rect{300, 120, 340, 160}, SamplePng());
+    ASSERT_NE(frame, nullptr);
+    frame->SetScaleWithBox(false);
+    frame->placement.angle = 90;
+    frame->attr.backColor = 0;
+    frame->Recalc(true);
+    const QImage image = Render(*frame);
+    const PicturePlacementRect place = frame->GetPlacement(true);
+    EXPECT_EQ(place.bounds.right - place.bounds.left, 19);
+    EXPECT_EQ(place.bounds.bottom - place.bounds.top, 39);
+    // Turned counter-clockwise about its middle: the blue half is now on
+    // top, the red below, the green corner at the bottom left; what sticks
+    // out above the frame is cut off.
+    EXPECT_EQ(place.bounds.left, 310);
+    EXPECT_EQ(place.bounds.top, 109);
+    EXPECT_EQ(image.pixel(320, 125), kBlue);
+    EXPECT_EQ(image.pixel(325, 140), kRed);
+    EXPECT_EQ(image.pixel(312, 145), kGreen);
+    EXPECT_EQ(image.pixel(320, 115), 0xFFFFFFFFu);
+    EXPECT_EQ(image.pixel(335, 140), 0xFFFFFFFFu);
+}
+
+TEST_F(PictureFrameTest, AnEmbeddedPictureReadsBackEqualWithoutItsFile) {
+    const PathRecord png = SamplePng();
+    CPictureFrame* frame = PlacePicture(Rect{300, 120, 400, 180}, png);
+    ASSERT_NE(frame, nullptr);
+    frame->SetScaleWithBox(false);
+    frame->ScalePicture(50, -20);
+    frame->OffsetPicture(5, -3);
+    frame->placement.angle = 30;
+    frame->attr.geometry.angle = 15;
+    frame->attr.backColor = kNoBackground;
+    frame->Recalc(true);
+    const PicturePlacement written = frame->placement;
+    ASSERT_EQ(frame->EnsureBitmap(kBitmapDisplay), 0);
+    const QImage pixels = Pixels(frame->CurrentBitmap());
+
+    CPictureFrame copy;
+    copy.SetDocument(doc.get());
+    ASSERT_EQ(RoundTrip(*frame, copy), 0);
+    FileDelete(png);
+    EXPECT_EQ(copy.placement.scaleX, written.scaleX);
+    EXPECT_EQ(copy.placement.scaleY, written.scaleY);
+    EXPECT_EQ(copy.placement.offset, written.offset);
+    EXPECT_EQ(copy.placement.angle, 30);
+    EXPECT_EQ(copy.placement.pictureRect, written.pictureRect);
+    EXPECT_EQ(copy.attr.geometry.angle, 15);
+    EXPECT_EQ(copy.attr.backColor, kNoBackground);
+    ASSERT_EQ(copy.EnsureBitmap(kBitmapDisplay), 0);
+    EXPECT_EQ(Pixels(copy.CurrentBitmap()), pixels);
+    ASSERT_EQ(copy.EnsureBitmap(kBitmapAutomatic), 0);
+    EXPECT_EQ(copy.state.rotatedAngle, 45);
+}
+
+TEST_F(PictureFrameTest, APictureLeftOutOfTheDocumentComesBackFromItsFile) {
+    CPictureFrame* frame = PlacePicture(Rect{300, 120, 400, 180}, SamplePng());
+    ASSERT_NE(frame, nullptr);
+    frame->placement.embed = 0;
+    CPictureFrame copy;
+    copy.SetDocument(doc.get());
+    ASSERT_EQ(RoundTrip(*frame, copy), 0);
+    EXPECT_EQ(copy.state.sourcePosition, -1);
+    EXPECT_EQ(copy.state.displayPosition, -1);
+    EXPECT_EQ(copy.DisplayBitmap(), nullptr);
+    EXPECT_EQ(copy.EnsureBitmap(kBitmapDisplay), 0);
+    EXPECT_EQ(DibWidth(copy.CurrentBitmap()), 40);
+}
+
+TEST_F(PictureFrameTest, APictureNamedTheWindowsWayIsFoundWhenRead) {
+    CPictureFrame* frame = PlacePicture(Rect{300, 120, 400, 180}, SamplePng());
+    ASSERT_NE(frame, nullptr);
+    frame->placement.embed = 0;
+    std::string windows = "C:" + folder + "/sample";
+    std::replace(windows.begin(), windows.end(), '/', '\\');
+    frame->placement.source = PathRecord{};
+    windows.copy(frame->placement.source.name, sizeof frame->placement.source.name - 1);
+    std::strcpy(frame->placement.source.extension, ".png");
+    CPictureFrame copy;
+    copy.SetDocument(doc.get());
+    ASSERT_EQ(RoundTrip(*frame, copy), 0);
+    EXPECT_EQ(copy.EnsureBitmap(kBitmapDisplay), 0);
+    EXPECT_EQ(DibWidth(copy.CurrentBitmap()), 40);
+}
+
+TEST_F(PictureFrameTest, AnEmbeddedMetafileKeepsItsSourceData) {
+    EmfWriter emf;
+    emf.record(host::emr::Rectangle, {0, 0, 10, 10});
+    const std::string bytes = emf.bytes(2540, 1270);
+    CPictureFrame* frame = PlacePicture(Rect{300, 120, 400, 180}, WritePicture("vector.emf", bytes));
+    ASSERT_NE(frame, nullptr);
+    CPictureFrame copy;
+    copy.SetDocument(doc.get());
+    ASSERT_EQ(RoundTrip(*frame, copy), 0);
+    EXPECT_EQ(copy.placement.type, kPictureMetafile);
+    EXPECT_EQ(copy.state.sourceStored, 1);
+    EXPECT_EQ(copy.state.sourceLength, int32_t(bytes.size()));
+}
+
+TEST_F(PictureFrameTest, DamagedEmbeddedDataIsRefused) {
+    CPictureFrame* frame = PlacePicture(Rect{300, 120, 400, 180}, SamplePng());
+    ASSERT_NE(frame, nullptr);
+    const PathRecord path = PathIn("damaged.bin");
+    FileHandle file{};
+    ASSERT_EQ(FileCreateAlways(path, FileAccessReadWrite, &file), 0);
+    ASSERT_EQ(frame->Write(file, 0), 0);
+    int32_t length = 0;
+    FileGetLength(file, &length);
+    const int32_t stateAt = frame->CRectFrame::GetRecordSize() + kPicturePlacementSize;
+    struct Case {
+        const char* what;
+        int32_t at;
+        std::vector<uint8_t> bytes;
+        int32_t cut;  // the file's new length, 0 to keep it
+    };
+    const Case cases[] = {
+        {"DIB cut short", 0, {}, length - 10},
+        {"source past the end", stateAt + 60, {1, 0, 0, 0, 0xF0, 0, 0, 0, 0xFF, 0xFF, 0, 0}, 0},
+        {"source length negative", stateAt + 64, {0xF0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}, 0},
+        {"unknown picture type", frame->CRectFrame::GetRecordSize(), {9}, 0},
+    };
+    std::vector<uint8_t> original(static_cast<size_t>(length));
+    FileSeek(file, SeekFromStart, 0);
+    FileRead(file, original.data(), length);
+    for (const Case& c : cases) {
+        FileSeek(file, SeekFromStart, 0);
+        FileSetLength(file, 0);
+        FileWrite(file, original.data(), length);
+        if (c.cut)
+            FileSetLength(file, c.cut);
+        if (!c.bytes.empty()) {
+            FileSeek(file, SeekFromStart, c.at);
+            FileWrite(file, c.bytes.data(), int32_t(c.bytes.size()));
+        }
+        CPictureFrame copy;
+        copy.SetDocument(doc.get());
+        EXPECT_NE(copy.Read(file, 0), 0) << c.what;
+        EXPECT_EQ(copy.placement.type, kPictureNone) << c.what;
+        EXPECT_EQ(copy.EnsureBitmap(kBitmapAutomatic), 1) << c.what;
+    }
+    FileClose(file);
+}
+
+// An older document's frame: the 68-byte attribute block, no outline text
+// in version 10, then the picture's blocks as they are today.
+std::vector<uint8_t> OlderRecord(const std::vector<uint8_t>& current, int32_t version) {
+    std::vector<uint8_t> old(current.begin(), current.begin() + 52);
+    old.insert(old.end(), current.begin() + 54, current.begin() + 62);
+    old.insert(old.end(), current.begin() + 64, current.begin() + 72);
+    old.insert(old.end(), current.begin() + kFrameAttributeBlockSize,
+               current.begin() + kFrameAttributeBlockSize + kFrameIdentityBlockSize);
+    const auto afterBase = current.begin() + kFrameRecordBaseSize;
+    if (version == 11)
+        old.insert(old.end(), afterBase - kOutlineTextBlockSize, afterBase);
+    old.insert(old.end(), afterBase, current.end());
+    return old;
+}
+
+TEST_F(PictureFrameTest, OlderDocumentLayoutsReadTheSamePicture) {
+    CPictureFrame* frame = PlacePicture(Rect{300, 120, 400, 180}, SamplePng());
+    ASSERT_NE(frame, nullptr);
+    frame->SetScaleWithBox(false);
+    frame->ScalePicture(20, 40);
+    const PathRecord path = PathIn("current.bin");
+    FileHandle file{};
+    ASSERT_EQ(FileCreateAlways(path, FileAccessReadWrite, &file), 0);
+    ASSERT_EQ(frame->Write(file, 0), 0);
+    int32_t length = 0;
+    FileGetLength(file, &length);
+    std::vector<uint8_t> current(static_cast<size_t>(length));
+    FileSeek(file, SeekFromStart, 0);
+    FileRead(file, current.data(), length);
+    FileClose(file);
+    // Embedded data positions move with the shorter base record.
+    for (int32_t version : {10, 11}) {
+        std::vector<uint8_t> old = OlderRecord(current, version);
+        const int32_t shift = int32_t(current.size()) - int32_t(old.size());
+        const size_t stateAt = old.size() - (current.size() - (kFrameRecordBaseSize + kPicturePlacementSize));
+        const int32_t displayAt = int32_t(GetLE32(old.data() + stateAt + 76));
+        PutLE32(old.data() + stateAt + 76, uint32_t(displayAt - shift));
+        const std::string name = "v" + std::to_string(version) + ".bin";
+        WriteFile(QString::fromStdString(folder + "/" + name), std::string(old.begin(), old.end()));
+        doc->version = version;
+        CPictureFrame copy;
+        copy.SetDocument(doc.get());
+        FileHandle in{};
+        ASSERT_EQ(FileOpenExisting(PathIn(name), FileAccessRead, &in), 0);
+        EXPECT_EQ(copy.Read(in, 0), 0) << version;
+        FileClose(in);
+        EXPECT_EQ(copy.placement.scaleX, 120) << version;
+        EXPECT_EQ(copy.placement.scaleY, 140) << version;
+        EXPECT_EQ(copy.attr.geometry.x, 300) << version;
+        EXPECT_EQ(copy.EnsureBitmap(kBitmapDisplay), 0) << version;
+        EXPECT_EQ(DibWidth(copy.CurrentBitmap()), 40) << version;
+    }
+    doc->version = kDocumentVersionCurrent;
+}
+
+TEST_F(PictureFrameTest, TheSwapRecordKeepsThePictureInTheSwapFile) {
+    CPictureFrame* frame = PlacePicture(Rect{300, 120, 400, 180}, SamplePng());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->state.displayStored, 1);
+    EXPECT_EQ(frame->DisplayBitmap(), nullptr);
+    const int32_t at = doc->SwapFile()->AllocBlock(frame->GetRecordSize());
+    ASSERT_EQ(frame->WriteToStore(doc->SwapFile()->File(), at), 0);
+    CPictureFrame copy;
+    copy.SetDocument(doc.get());
+    ASSERT_EQ(copy.ReadFromStore(doc->SwapFile()->File(), at), 0);
+    EXPECT_EQ(copy.state.displayPosition, frame->state.displayPosition);
+    EXPECT_EQ(copy.LoadCachedBitmap(kBitmapDisplay), kCachedLoaded);
+    EXPECT_EQ(DibWidth(copy.CurrentBitmap()), 40);
+    EXPECT_EQ(copy.LoadCachedBitmap(kBitmapRotated), kCachedNoRotated);
+}
+
+TEST_F(PictureFrameTest, TheContourFollowsThePictureUnlessItHasABorder) {
+    QImage art(40, 40, QImage::Format_RGB32);
+    art.fill(Qt::white);
+    for (int y = 10; y < 30; ++y)
+        for (int x = 10; x < 30; ++x)
+            art.setPixel(x, y, kRed);
+    CPictureFrame* frame = PlacePicture(Rect{300, 120, 340, 160}, WritePicture("dot.png", EncodeWithQt(art, "PNG")));
+    ASSERT_NE(frame, nullptr);
+    frame->SetScaleWithBox(false);
+    std::vector<Point> contour;
+    frame->attr.geometry.penWidth = 0;
+    ASSERT_TRUE(frame->AddPictureWrapOutline(contour, kPictureContourPoints, false, true));
+    ASSERT_GT(contour.size(), 4u);
+    for (const Point& p : contour) {
+        EXPECT_GE(p.x, 308);
+        EXPECT_LE(p.x, 332);
+        EXPECT_GE(p.y, 128);
+        EXPECT_LE(p.y, 152);
+    }
+    frame->attr.geometry.penWidth = 2;
+    ASSERT_TRUE(frame->AddPictureWrapOutline(contour, kPictureContourPoints, false, true));
+    EXPECT_EQ(contour.size(), 4u);
+}
+
+class PicturePrintTest : public PictureFrameTest {
+protected:
+    // The frame printed on a recording device that takes PostScript (mode
+    // 3) or not.
+    host::DrawRecording Print(CPictureFrame& frame, uint8_t mode, bool postscript) {
+        host::DrawRecording recording;
+        recording.takesPassThrough = postscript;
+        host::DeviceCaps caps;
+        caps.printer = true;
+        host::DrawContext dc(recording, caps);
+        frame.SetPrintOffset(1, mode, 0, 0);
+        frame.RenderContent(dc);
+        frame.SetPrintOffset(0, 0, 0, 0);
+        return recording;
+    }
+};
+
+TEST_F(PicturePrintTest, AnEpsPictureGoesToAPostScriptPrinterAsItIs) {
+    const std::string eps = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 50\n0 0 moveto 100 50 lineto stroke\n";
+    CPictureFrame* frame = PlacePicture(Rect{300, 120, 400, 170}, WritePicture("art.eps", eps));
+    ASSERT_NE(frame, nullptr);
+    frame->attr.geometry.penWidth = 0;
+    frame->Recalc(true);
+    const host::DrawRecording recording = Print(*frame, 3, true);
+    const std::string sent(recording.passThroughBytes.begin(), recording.passThroughBytes.end());
+    const size_t prolog = sent.find(GetEpsProlog());
+    const size_t begin = sent.find(std::string(kEpsBeginDocument) + eps + kEpsEndDocument);
+    const size_t epilog = sent.find(GetEpsEpilog());
+    ASSERT_NE(prolog, std::string::npos);
+    ASSERT_NE(begin, std::string::npos);
+    ASSERT_NE(epilog, std::string::npos);
+    EXPECT_LT(prolog, begin);
+    EXPECT_LT(begin, epilog);
+    // Scaled with the box: 100 x 50 points over a box of 100 x 50.
+    EXPECT_NE(sent.find(" 1 -1 scale "), std::string::npos) << sent;
+    // Clipped to the frame first.
+    EXPECT_LT(sent.find(" newpath 300 120 moveto "), sent.find(" scale "));
+    EXPECT_EQ(recording.count("StretchImage"), 0u);
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(PicturePrintTest, AMissingEpsFileIsToldAndItsPlaceholderPrinted) {
+    const PathRecord path = WritePicture("gone.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 50\n");
+    CPictureFrame* frame = PlacePicture(Rect{300, 120, 400, 170}, path);
+    ASSERT_NE(frame, nullptr);
+    FileDelete(path);
+    const host::DrawRecording recording = Print(*frame, 3, true);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].request.text, "Picture file not found. gone.eps ( EPS File ).");
+    EXPECT_EQ(recording.count("StretchImage"), 1u);
+}
+
+TEST_F(PicturePrintTest, AMetafilePrintsAsVectorsUnlessTurned) {
+    EmfWriter emf;
+    emf.record(host::emr::Rectangle, {0, 0, 100, 100});
+    CPictureFrame* frame = PlacePicture(Rect{300, 120, 400, 170}, WritePicture("vector.emf", emf.bytes(2540, 1270)));
+    ASSERT_NE(frame, nullptr);
+    host::DrawRecording upright = Print(*frame, 0, false);
+    EXPECT_EQ(upright.count("StretchImage"), 0u);
+    EXPECT_GE(upright.count("Rectangle"), 1u);
+    frame->placement.angle = 30;
+    host::DrawRecording turned = Print(*frame, 0, false);
+    EXPECT_EQ(turned.count("StretchImage"), 1u);
+    EXPECT_EQ(turned.count("Rectangle"), 0u);
+}
+
+TEST_F(PictureFrameTest, ACopyHasThePictureOfItsOwn) {
+    CPictureFrame* frame = PlacePicture(Rect{300, 120, 400, 170}, SamplePng());
+    ASSERT_NE(frame, nullptr);
+    frame->SetScaleWithBox(false);
+    frame->ScalePicture(50, 50);
+    auto* copy = Place<CPictureFrame>(kFramePicture, Rect{100, 20, 150, 60});
+    ASSERT_NE(copy, nullptr);
+    frame->CopyTo(copy);
+    EXPECT_EQ(copy->placement.scaleX, 150);
+    EXPECT_EQ(copy->placement.reserved, 0);
+    EXPECT_NE(copy->state.displayPosition, frame->state.displayPosition);
+    // Freeing the original's blocks leaves the copy's picture whole.
+    frame->FreeBitmaps(true);
+    ASSERT_EQ(copy->EnsureBitmap(kBitmapDisplay), 0);
+    EXPECT_EQ(DibWidth(copy->CurrentBitmap()), 40);
+}
+
+}  // namespace

@@ -1,0 +1,398 @@
+#include "docmodel/text_frame.h"
+
+#include "content_frames_fixture.h"
+#include "docmodel/frame_blocks.h"
+#include "docmodel/picture_frame.h"
+#include "docmodel/print_notices.h"
+#include "editor/draw_tool.h"
+#include "editor/tracker.h"
+#include "host/draw_context.h"
+#include "host/draw_recording.h"
+#include "platform/little_endian.h"
+#include "text/wrap_outline.h"
+
+#include <QColor>
+
+namespace {
+
+using zendrel::test::ContentFramesTest;
+
+class TextFrameTest : public ContentFramesTest {
+protected:
+    CTextFrame* PlaceText(const Rect& box, const std::string& text) {
+        auto* frame = Place<CTextFrame>(kFrameText, box);
+        if (!frame)
+            return nullptr;
+        if (frame->ident.storyId == 0 || frame->ident.storyId == 0xFFFF)
+            doc->FrameTable()->NewStoryForFrame(frame, true);
+        SetText(*frame, text);
+        frame->MarkContentChanged(true);
+        doc->FrameTable()->ReflowFrame(frame->ident.frameId);
+        return frame;
+    }
+
+    std::vector<TextLine> Lines(CTextFrame& frame) {
+        std::vector<TextLine> out;
+        TextLine line;
+        for (int32_t i = 1; frame.GetLine(i, &line); ++i)
+            out.push_back(line);
+        return out;
+    }
+
+    // The frame drawn into a white image of the view's size through the view.
+    QImage Render(CFrame& frame) {
+        QImage image(900, 330, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        host::DrawContext dc(image);
+        view->PushDrawTarget(dc);
+        frame.Draw(dc, false);
+        view->PopDrawTarget();
+        return image;
+    }
+
+    static int DarkPixels(const QImage& image, const QRect& area) {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (qGray(image.pixel(x, y)) < 100)
+                    ++n;
+        return n;
+    }
+};
+
+TEST_F(TextFrameTest, TheFactoryMakesATextBoxWithItsOwnDefaults) {
+    std::unique_ptr<CFrame> frame = CFrameTable::NewFrameOfType(kFrameText);
+    ASSERT_NE(dynamic_cast<CTextFrame*>(frame.get()), nullptr);
+    EXPECT_EQ(frame->GetType(), kFrameText);
+    EXPECT_EQ(frame->attr.geometry.penWidth, 0);
+    EXPECT_EQ(frame->ident.runaroundMode, 0);
+    EXPECT_EQ(frame->ident.textInset, 3);
+    EXPECT_EQ(frame->GetRecordSize(), kFrameRecordBaseSize);
+    EXPECT_NE(LineTableOf(frame.get()), nullptr);
+}
+
+TEST_F(TextFrameTest, TheRecordIsTheBaseRecordAndReadsBackEqual) {
+    CTextFrame* frame = PlaceText(Rect{300, 120, 420, 170}, "Hello there");
+    ASSERT_NE(frame, nullptr);
+    frame->attr.geometry.angle = 30;
+    frame->ident.runaroundMargin = 7;
+    frame->SetRunaroundContour(NewWrapOutlineBlock({Point{1, 2}, Point{3, 4}, Point{5, 6}, Point{1, 2}}));
+    CTextFrame copy;
+    ASSERT_EQ(RoundTrip(*frame, copy), 0);
+    EXPECT_EQ(copy.attr, frame->attr);
+    EXPECT_EQ(copy.ident.storyId, frame->ident.storyId);
+    EXPECT_EQ(copy.ident.runaroundMargin, 7);
+    EXPECT_EQ(copy.ident.textInset, 3);
+    std::vector<Point> points;
+    ASSERT_TRUE(ReadWrapOutlineBlock(copy.RunaroundContour(), &points));
+    EXPECT_EQ(points, (std::vector<Point>{Point{1, 2}, Point{3, 4}, Point{5, 6}, Point{1, 2}}));
+}
+
+TEST_F(TextFrameTest, AContourWhoseCountPassesItsBlockIsDroppedWhenRead) {
+    CTextFrame* frame = PlaceText(Rect{300, 120, 420, 170}, "Hello there");
+    ASSERT_NE(frame, nullptr);
+    MemHandle contour = NewWrapOutlineBlock({Point{1, 2}, Point{3, 4}});
+    PutLE16(static_cast<uint8_t*>(contour->data), 40);
+    frame->SetRunaroundContour(contour);
+    CTextFrame copy;
+    ASSERT_EQ(RoundTrip(*frame, copy), 0);
+    EXPECT_EQ(copy.RunaroundContour(), nullptr);
+    EXPECT_EQ(copy.attr, frame->attr);
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(TextFrameTest, TheTextAreaIsInsetByTheInsetAndTheBorder) {
+    struct Case {
+        int16_t inset;
+        int16_t pen;
+        uint8_t sides;
+        Rect box;
+        Rect want;
+    };
+    const Case cases[] = {
+        {3, 0, 0xFF, Rect{100, 100, 200, 150}, Rect{103, 103, 197, 147}},
+        {3, 2, 0xFF, Rect{100, 100, 200, 150}, Rect{105, 105, 195, 145}},
+        // Only the flagged sides move, by the whole pen width.
+        {0, 4, kSideTop | kSideLeft, Rect{100, 100, 200, 150}, Rect{104, 104, 200, 150}},
+        // An inset larger than the box is limited to half of it.
+        {20, 0, 0xFF, Rect{100, 100, 110, 150}, Rect{105, 105, 105, 145}},
+    };
+    for (const Case& c : cases) {
+        CTextFrame frame;
+        frame.ident.textInset = c.inset;
+        frame.SetBounds(c.box);
+        frame.attr.geometry.penWidth = c.pen;
+        frame.attr.geometry.flags = c.sides;
+        Rect r;
+        frame.GetTextRect(&r);
+        EXPECT_EQ(r, c.want) << c.inset << " " << c.pen;
+    }
+}
+
+TEST_F(TextFrameTest, TransparencyFollowsTheFillAndBackground) {
+    struct Case {
+        uint8_t pattern;
+        uint8_t back;
+        bool transparent;
+    };
+    for (const Case& c : {Case{0, 255, false}, Case{1, 0, false}, Case{1, 255, true}, Case{3, 0, true}}) {
+        CTextFrame frame;
+        frame.attr.fillPattern = c.pattern;
+        frame.attr.backColor = c.back;
+        EXPECT_EQ(frame.IsTransparentFill(), c.transparent) << int(c.pattern) << " " << int(c.back);
+    }
+}
+
+// Two frames of one chain, the second on the second page: the story flows
+// on from where the first frame ends, neither can be turned, and copying
+// the second copies only the text it shows onward.
+class TextChainTest : public TextFrameTest {
+protected:
+    void SetUp() override {
+        pages = 2;
+        TextFrameTest::SetUp();
+    }
+};
+
+TEST_F(TextChainTest, AStoryFlowsIntoTheNextFrameOnTheNextPage) {
+    CTextFrame* first = PlaceText(Rect{300, 120, 360, 160}, "one two three four\rfive six\rseven");
+    ASSERT_NE(first, nullptr);
+    const uint16_t firstId = first->ident.frameId;
+    CFrameTable* frames = doc->FrameTable();
+    doc->FrameTable()->SetPinned(first, true);
+    ASSERT_EQ(doc->GoToPage(2), 0);
+    auto* second = Place<CTextFrame>(kFrameText, Rect{300, 120, 420, 200});
+    ASSERT_NE(second, nullptr);
+    frames->SetPinned(second, true);
+    EXPECT_NE(second->ident.pageId, first->ident.pageId);
+    frames->LinkAfter(firstId, second);
+    EXPECT_EQ(second->ident.storyId, first->ident.storyId);
+    frames->ReflowFrame(firstId);
+    frames->ReflowFrame(second->ident.frameId);
+
+    const std::vector<TextLine> head = Lines(*first);
+    const std::vector<TextLine> tail = Lines(*second);
+    ASSERT_FALSE(head.empty());
+    ASSERT_FALSE(tail.empty());
+    FrameEntry entry;
+    frames->GetEntry(firstId, &entry);
+    EXPECT_EQ(tail.front().paragraph * 1000 + tail.front().start,
+              entry.textEnd.paragraph * 1000 + entry.textEnd.offset + 1);
+    EXPECT_EQ(tail.back().paragraph, 2);
+
+    EXPECT_FALSE(first->IsRotatable());
+    EXPECT_FALSE(second->IsRotatable());
+    auto* alone = Place<CTextFrame>(kFrameText, Rect{300, 220, 360, 260});
+    ASSERT_NE(alone, nullptr);
+    EXPECT_TRUE(alone->IsRotatable());
+
+    second->CopyTo(alone);
+    ASSERT_NE(alone->ident.storyId, second->ident.storyId);
+    CStoryTable* stories = doc->StoryTable();
+    ASSERT_EQ(stories->LoadEntry(alone->ident.storyId, kEntryHeld), 0);
+    EXPECT_EQ(stories->TextManager()->Count(), 3 - tail.front().paragraph);
+}
+
+TEST_F(TextFrameTest, TextRunsAroundAPictureAbove) {
+    CTextFrame* text = PlaceText(Rect{300, 120, 560, 220},
+                                 "aaa bbb ccc ddd eee fff ggg hhh iii jjj kkk lll mmm nnn ooo ppp qqq rrr sss ttt");
+    ASSERT_NE(text, nullptr);
+    const std::vector<TextLine> before = Lines(*text);
+    auto* picture = Place<CPictureFrame>(kFramePicture, Rect{380, 130, 460, 180});
+    ASSERT_NE(picture, nullptr);
+    picture->ident.runaroundMode = 1;
+    picture->ident.runaroundMargin = 2;
+    text->MarkContentChanged(true);
+    ASSERT_NE(text->RunaroundContour(), nullptr);
+    doc->FrameTable()->ReflowFrame(text->ident.frameId);
+    const std::vector<TextLine> after = Lines(*text);
+    ASSERT_GT(after.size(), before.size());
+    int beside = 0;
+    for (const TextLine& line : after) {
+        const int32_t top = line.y - line.height;
+        if (line.y < 128 || top > 182)
+            continue;
+        ++beside;
+        // Each line band next to the picture lies left or right of it.
+        EXPECT_TRUE(line.right <= 378 || line.left >= 462) << line.left << ".." << line.right << " at " << line.y;
+    }
+    EXPECT_GT(beside, 0);
+}
+
+TEST_F(TextFrameTest, ARotatedBoxIsDrawnFromItsTurnedBitmap) {
+    CTextFrame* frame = PlaceText(Rect{350, 130, 470, 170}, "MMMMMMMMMM MMMMMMMMMM");
+    ASSERT_NE(frame, nullptr);
+    frame->attr.geometry.angle = 37.8f;
+    frame->Recalc(true);
+    const QImage image = Render(*frame);
+    EXPECT_EQ(frame->CachedAngle(), 37);
+    ASSERT_NE(frame->RotatedBitmap(), nullptr);
+    const Rect& b = frame->Bounds();
+    EXPECT_GT(DibWidth(frame->RotatedBitmap()), 120);
+    EXPECT_GT(DibHeight(frame->RotatedBitmap()), 40);
+    EXPECT_GT(DarkPixels(image, QRect(b.left, b.top, b.width(), b.height())), 50);
+    // Nothing is drawn outside the turned frame.
+    EXPECT_EQ(DarkPixels(image, QRect(0, 0, 900, b.top - 1)), 0);
+}
+
+TEST_F(TextFrameTest, ATransparentRotatedBoxLetsThePageShowThrough) {
+    CTextFrame* frame = PlaceText(Rect{350, 130, 470, 170}, "MM");
+    ASSERT_NE(frame, nullptr);
+    frame->attr.geometry.angle = 90;
+    frame->attr.fillPattern = 1;
+    frame->attr.backColor = kNoBackground;
+    frame->Recalc(true);
+    QImage image(900, 330, QImage::Format_RGB32);
+    image.fill(QColor(255, 0, 0));
+    host::DrawContext dc(image);
+    view->PushDrawTarget(dc);
+    frame->Draw(dc, false);
+    view->PopDrawTarget();
+    const Rect& b = frame->Bounds();
+    int red = 0, dark = 0, white = 0;
+    for (int y = b.top + 1; y < b.bottom - 1; ++y)
+        for (int x = b.left + 1; x < b.right - 1; ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (p == qRgb(255, 0, 0))
+                ++red;
+            else if (qGray(p) < 60)
+                ++dark;
+            else if (qGray(p) > 250)
+                ++white;
+        }
+    EXPECT_GT(red, 0);
+    EXPECT_GT(dark, 0);
+    EXPECT_EQ(white, 0);
+}
+
+TEST_F(TextFrameTest, RotatedTextPrintsAtThePrintersResolution) {
+    CTextFrame* frame = PlaceText(Rect{350, 130, 470, 170}, "Printed sideways");
+    ASSERT_NE(frame, nullptr);
+    frame->attr.geometry.angle = 90;
+    frame->Recalc(true);
+    host::DrawRecording recording;
+    host::DeviceCaps caps;
+    caps.printer = true;
+    caps.logPixelsX = caps.logPixelsY = 300;
+    host::DrawContext dc(recording, caps);
+    frame->SetPrintOffset(1, 0, 0, 0);
+    frame->RenderContent(dc);
+    frame->SetPrintOffset(0, 0, 0, 0);
+    const auto blits = recording.named("StretchImage");
+    ASSERT_FALSE(blits.empty());
+    const host::DrawCall& blit = *blits.back();
+    // The source bitmap holds the turned box (40 x 120 points) at 300 dpi.
+    EXPECT_GE(blit.values[5], 120 * 300 / 72 - 4);
+    EXPECT_GE(blit.values[4], 40 * 300 / 72 - 4);
+    EXPECT_LT(blit.values[2], 200);
+}
+
+TEST_F(TextFrameTest, SuspendingRotationForEditingGivesTheAngleBack) {
+    CTextFrame* frame = PlaceText(Rect{350, 130, 470, 170}, "edit me");
+    ASSERT_NE(frame, nullptr);
+    frame->attr.geometry.angle = 45;
+    frame->ident.runaroundMode = 2;
+    frame->Recalc(true);
+    frame->SuspendRotation();
+    EXPECT_EQ(frame->attr.geometry.angle, 0);
+    EXPECT_EQ(frame->SavedAngle(), 45);
+    frame->ident.runaroundMode = 0;
+    frame->RestoreRotation();
+    EXPECT_EQ(frame->attr.geometry.angle, 45);
+    EXPECT_EQ(frame->ident.runaroundMode, 2);
+    EXPECT_EQ(frame->SavedAngle(), 0);
+    // Nothing to give back on an upright frame.
+    frame->attr.geometry.angle = 0;
+    frame->SuspendRotation();
+    frame->RestoreRotation();
+    EXPECT_EQ(frame->attr.geometry.angle, 0);
+}
+
+TEST_F(TextFrameTest, AFrameTheTextToolEditsIsDrawnUprightOnWhite) {
+    CTextFrame* frame = PlaceText(Rect{350, 130, 470, 170}, "MMMM MMMM");
+    ASSERT_NE(frame, nullptr);
+    frame->attr.geometry.angle = 90;
+    frame->attr.fillColor = 1;
+    frame->Recalc(true);
+    doc->InstallTool(1, std::make_unique<CDrawTool>(doc.get()));
+    doc->Tool(1)->SetFrame(frame);
+    doc->currentTool = 1;
+    const QImage edited = Render(*frame);
+    EXPECT_EQ(frame->RotatedBitmap(), nullptr);
+    // Upright: the text lies along the frame's top edge.
+    EXPECT_GT(DarkPixels(edited, QRect(353, 130, 114, 20)), 20);
+    doc->currentTool = 0;
+    Render(*frame);
+    EXPECT_NE(frame->RotatedBitmap(), nullptr);
+    // A new tracker makes the turned bitmap stale.
+    EXPECT_EQ(frame->CachedAngle(), 90);
+    auto tracker = frame->CreateTracker(doc->Tool(1), 3);
+    EXPECT_NE(tracker, nullptr);
+    EXPECT_EQ(frame->CachedAngle(), 0);
+}
+
+TEST_F(TextFrameTest, MovingWithRememberTakesTheEarlierOffsetBackFirst) {
+    CTextFrame* frame = PlaceText(Rect{300, 120, 420, 170}, "move me");
+    ASSERT_NE(frame, nullptr);
+    const std::vector<TextLine> start = Lines(*frame);
+    ASSERT_FALSE(start.empty());
+    frame->SetOrigin(Point{10, 20}, true, true);
+    frame->SetOrigin(Point{-5, 7}, true, true);
+    EXPECT_EQ(frame->attr.geometry.x, 295);
+    EXPECT_EQ(frame->attr.geometry.y, 127);
+    EXPECT_EQ(Lines(*frame).front().left, start.front().left - 5);
+    EXPECT_EQ(Lines(*frame).front().y, start.front().y + 7);
+    frame->SetOrigin(Point{-5, 7}, false, true);
+    EXPECT_EQ(frame->attr.geometry.x, 300);
+    EXPECT_EQ(frame->ident.originOffset, (Point{0, 0}));
+    EXPECT_EQ(Lines(*frame).front().y, start.front().y);
+}
+
+// A contour block whose count disagrees with its size: two points stored,
+// room for three.
+MemHandle DamagedContour() {
+    MemHandle block = MemHandleNewClear(4 + 3 * 8);
+    PutLE16(static_cast<uint8_t*>(block->data), 2);
+    return block;
+}
+
+TEST_F(TextFrameTest, ADamagedContourIsRepairedAndToldOncePerPrintJob) {
+    CTextFrame* frame = PlaceText(Rect{300, 120, 420, 170}, "cells");
+    ASSERT_NE(frame, nullptr);
+    frame->SetRunaroundContour(DamagedContour());
+    frame->SetOrigin(Point{1, 1}, true, false);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].request.text, "n=3, num=2, size=28, summ=20");
+    EXPECT_EQ(GetLE16(static_cast<uint8_t*>(frame->RunaroundContour()->data)), 3);
+
+    // Printing: every cell moves the frame; a damaged contour is told once.
+    BeginPrintJobNotices();
+    frame->SetPrintOffset(1, 0, 0, 0);
+    for (int cell = 0; cell < 6; ++cell) {
+        frame->SetRunaroundContour(DamagedContour());
+        frame->SetOrigin(Point{10, 0}, true, false);
+        frame->SetOrigin(Point{10, 0}, false, false);
+    }
+    frame->SetPrintOffset(0, 0, 0, 0);
+    EXPECT_EQ(ui.boxes.size(), 2u);
+    // The next job tells it again.
+    BeginPrintJobNotices();
+    frame->SetPrintOffset(1, 0, 0, 0);
+    frame->SetRunaroundContour(DamagedContour());
+    frame->SetOrigin(Point{10, 0}, true, false);
+    frame->SetPrintOffset(0, 0, 0, 0);
+    EXPECT_EQ(ui.boxes.size(), 3u);
+}
+
+TEST_F(TextFrameTest, PrintModeMovesTheLinesWithTheFrame) {
+    CTextFrame* frame = PlaceText(Rect{300, 120, 420, 170}, "lines");
+    ASSERT_NE(frame, nullptr);
+    const TextLine before = Lines(*frame).front();
+    frame->SetPrintOffset(1, 0, 288, 108);
+    EXPECT_EQ(Lines(*frame).front().left, before.left - 288);
+    EXPECT_EQ(Lines(*frame).front().y, before.y - 108);
+    frame->SetPrintOffset(0, 0, 288, 108);
+    EXPECT_EQ(Lines(*frame).front(), before);
+}
+
+}  // namespace
