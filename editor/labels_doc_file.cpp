@@ -187,6 +187,8 @@ int32_t CLabelsDoc::WritePreview(FileHandle file) {
         Rect covered;
         if (dib && bitmap.Begin(page.left, page.top, page.right - 1, page.bottom - 1, 0xFFFFFF, &covered, true) == 0 &&
             view_->PushDrawTarget(*bitmap.dc())) {
+            // The stack starts a target at the origin; the picture starts at the page.
+            bitmap.dc()->setViewportOrigin(Point{-page.left, -page.top});
             bitmap.dc()->setTextAlign(host::kTextAlignBaseline | host::kTextAlignUpdateCp);
             const uint8_t guides = showGuides;
             showGuides = 0;

@@ -6,8 +6,11 @@
 #include "docmodel/frame_table.h"
 #include "docmodel/page_table.h"
 #include "docmodel/story_table.h"
+#include "editor/labels_view.h"
 #include "editor/lbl_file.h"
 #include "host/ui_sink.h"
+#include "platform/dib_handle.h"
+#include "platform/dib_storage.h"
 #include "platform/little_endian.h"
 #include "support/label_doc_fixture.h"
 #include "support/test_environment.h"
@@ -242,6 +245,42 @@ TEST_F(LabelFile, AShorterDocumentLeavesNoTail) {
     const std::string file = ReadFile(path);
     EXPECT_LT(qint64(file.size()), longer);
     EXPECT_EQ(Word(file, 5), int32_t(file.size()));
+}
+
+TEST_F(LabelFile, ThePreviewPictureIsTheFirstPageAtFullSize) {
+    CLabelsView view;
+    view.AttachDocument(doc.get());
+    view.resize(900, 330);
+    view.OnInitialUpdate();
+    doc->CurrPage()->SetZoom(1, 2, 2, true);
+    PlaceFrame(*doc, kFrameRect, Rect{300, 120, 340, 150})->SetColor(15, kTargetFill);
+    doc->GoToPage(2);
+    LabelPrefs prefs = doc->GetLabelPrefs();
+    prefs.savePreview = 1;
+    doc->SetLabelPrefs(prefs);
+    ASSERT_TRUE(doc->OnSaveDocument(path));
+    // The document is back on the page and zoom it showed.
+    EXPECT_EQ(doc->GetCurrentPage(), 2);
+    EXPECT_EQ(doc->CurrPage()->Zoom().denominator, 2);
+
+    const std::string file = ReadFile(path);
+    EXPECT_GT(Word(file, kLblPreviewLength), 4);
+    EXPECT_EQ(Word(file, kLblPreview) + Word(file, kLblPreviewLength), Word(file, kLblFileLength));
+    FileHandle handle = kInvalidFileHandle;
+    PathRecord split;
+    PathFromString(QFile::encodeName(path).constData(), &split);
+    doc.reset();
+    ASSERT_EQ(FileOpenExisting(split, FileAccessRead, &handle), 0);
+    ASSERT_EQ(FileSeek(handle, SeekFromStart, Word(file, kLblPreview)), 0);
+    DibHandle dib = NewDibHandle();
+    EXPECT_EQ(ReadDibFromFile(handle, dib), 0);
+    FileClose(handle);
+    EXPECT_EQ(DibWidth(dib), 288);
+    EXPECT_EQ(DibHeight(dib), 108);
+    // The page's white, and the frame 12 points in from its corner.
+    EXPECT_EQ(GetDibPixel(dib, 2, 2), 0xFFFFFFu);
+    EXPECT_NE(GetDibPixel(dib, 12 + 20, 12 + 15), 0xFFFFFFu);
+    FreeDibHandle(&dib);
 }
 
 // ---- round trips ----
@@ -572,6 +611,32 @@ TEST_F(LabelFile, AReadOnlyFileOpensForReadingAndIsSavedElsewhere) {
     ASSERT_TRUE(copy);
     // The pasteboard frame shows with both pages.
     EXPECT_EQ(FramesOf(*copy).size(), 3u);
+}
+
+TEST_F(LabelFile, ADocumentInAFolderThatTakesNoFileIsReadOnly) {
+    ASSERT_TRUE(doc->OnSaveDocument(path));
+    doc.reset();
+    const std::string before = ReadFile(path);
+    const QFileDevice::Permissions open = QFileInfo(folder).permissions();
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    {
+        WithoutFileOverride noOverride;
+        if (!noOverride.active()) {
+            QFile::setPermissions(folder, open);
+            GTEST_SKIP() << "file permissions cannot be made to apply";
+        }
+        auto read = Open(path);
+        ASSERT_TRUE(read) << LastBox();
+        EXPECT_EQ(ui.boxes.front().request.text, "Drive is locked.");
+        EXPECT_TRUE(read->OpenedReadOnly());
+        ui.boxes.clear();
+        read->SetModifiedFlag(true);
+        EXPECT_FALSE(read->OnSaveDocument(path));
+        EXPECT_EQ(LastBox(), "Drive is locked.");
+        EXPECT_TRUE(read->IsModified());
+    }
+    QFile::setPermissions(folder, open);
+    EXPECT_TRUE(ReadFile(path) == before);
 }
 
 }  // namespace
