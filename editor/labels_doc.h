@@ -205,7 +205,7 @@ protected:
 private:
     int32_t SaveStep(const std::function<int32_t()>& work);
     // The new file is written and in its place: 0, or the failed step's code.
-    int32_t WriteAndReplace(const PathRecord& target, const std::string& targetText, FileHandle* written);
+    int32_t WriteAndReplace(const std::string& targetText, FileHandle* written);
 
     void DrawSheetBackground(host::DrawContext& dc);
     void DrawSpreadFrames(host::DrawContext& dc);

@@ -76,6 +76,15 @@ std::string SidePath(const std::string& target) {
     }
 }
 
+// A link stays a link: the file it names is the one replaced.
+std::string RealTarget(const std::string& target) {
+    struct stat info;
+    if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return target;
+    const QString real = QFileInfo(QFile::decodeName(target.c_str())).canonicalFilePath();
+    return real.isEmpty() ? target : QFile::encodeName(real).toStdString();
+}
+
 int32_t ResultOf(int systemResult) { return systemResult == 0 ? 0 : host::LastSystemError(); }
 
 }  // namespace
@@ -208,7 +217,7 @@ int32_t CLabelsDoc::WritePreview(FileHandle file) {
     return result;
 }
 
-int32_t CLabelsDoc::WriteAndReplace(const PathRecord& target, const std::string& targetText, FileHandle* written) {
+int32_t CLabelsDoc::WriteAndReplace(const std::string& targetText, FileHandle* written) {
     *written = kInvalidFileHandle;
     const std::string sideText = SidePath(targetText);
     PathRecord side;
@@ -236,11 +245,8 @@ int32_t CLabelsDoc::WriteAndReplace(const PathRecord& target, const std::string&
         return result;
     }
     // The new name lasts a crash only once its folder is on disk.
-    PathRecord folder = target;
-    folder.name[0] = folder.extension[0] = '\0';
-    char folderText[kPathTextMax + 1] = {};
-    PathToString(folder, folderText);
-    if (int dir = ::open(folderText, O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    const std::string folderText = targetText.substr(0, targetText.find_last_of('/') + 1);
+    if (int dir = ::open(folderText.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
@@ -284,7 +290,7 @@ bool CLabelsDoc::OnSaveDocument(const QString& pathText) {
     const int16_t page = GetCurrentPage();
     CommitToolEdits();
     FileHandle written = kInvalidFileHandle;
-    const int32_t result = WriteAndReplace(path, joined, &written);
+    const int32_t result = WriteAndReplace(RealTarget(joined), &written);
     SetCurrentPage(page, true);
     if (result != 0) {
         ShowErrorAlertById(GroupFileManager, kMessageWriteError, 0);

@@ -11,6 +11,7 @@
 #include "support/label_doc_fixture.h"
 #include "support/test_environment.h"
 
+#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <cstring>
@@ -242,6 +243,8 @@ TEST_F(DocumentLifecycle, NoTickSavesWhileTheProgramIsBusyOrWithoutAName) {
 
     const std::string before = ReadFile(path);
     PlaceFrame(*titled, kFrameRect, kOnPage);
+    QDialog modal;
+    modal.setModal(true);
     const struct {
         const char* what;
         std::function<void(bool)> busy;
@@ -250,6 +253,10 @@ TEST_F(DocumentLifecycle, NoTickSavesWhileTheProgramIsBusyOrWithoutAName) {
              on ? host::InputTracker::instance().beginPolling() : host::InputTracker::instance().endPolling();
          }},
         {"the busy input filter", [](bool on) { host::InputTracker::instance().setBusyFilter(on); }},
+        {"a modal window", [&modal](bool on) {
+             on ? modal.show() : modal.hide();
+             EXPECT_EQ(ProgramIsBusy(), on);
+         }},
         {"printing", [&](bool on) { titled->printing = on; }},
         {"the print preview", [&](bool on) { titled->previewing = on; }},
     };

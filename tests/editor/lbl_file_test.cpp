@@ -535,6 +535,22 @@ TEST_F(LabelFile, SaveAsKeepsTheOldFileUntilTheNewOneIsWritten) {
     EXPECT_EQ(LastBox(), "I/O File error. [32]");
 }
 
+TEST_F(LabelFile, ALinkedDocumentStaysALink) {
+    const QString real = MakeTempFolder() + "/real.lbl";
+    ASSERT_TRUE(doc->OnSaveDocument(real));
+    doc.reset();
+    ASSERT_TRUE(QFile::link(real, path));
+    auto read = Open(path);
+    ASSERT_TRUE(read);
+    PlaceFrame(*read, kFrameRect, kOnPage);
+    ASSERT_TRUE(read->OnSaveDocument(path));
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
+    read.reset();
+    auto again = Open(real);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(FramesOf(*again).size(), 1u);
+}
+
 TEST_F(LabelFile, AFileAnotherDocumentHoldsIsNotSavedOver) {
     ASSERT_TRUE(doc->OnSaveDocument(path));
     const std::string before = ReadFile(path);
