@@ -38,7 +38,7 @@ bool DocumentIsBusy(const CLabelsDoc& document) {
 }  // namespace
 
 void StartAutosaveTimer(CLabelsDoc* document, int32_t minutes) {
-    if (!document || minutes == 0)
+    if (!document || minutes <= 0)
         return;
     StopAutosaveTimer(document);
     auto free = std::find_if(Table().begin(), Table().end(), [](const AutosaveSlot& s) { return s.id == 0; });
@@ -52,7 +52,7 @@ void StartAutosaveTimer(CLabelsDoc* document, int32_t minutes) {
     free->id = id;
     free->document = document;
     free->timer = std::make_unique<QTimer>();
-    const int64_t period = std::clamp<int64_t>(int64_t(minutes) * 60000, 1, INT_MAX);
+    const int64_t period = std::min<int64_t>(int64_t(minutes) * 60000, INT_MAX);
     free->timer->setInterval(int(period));
     QObject::connect(free->timer.get(), &QTimer::timeout, [id] { AutosaveTick(id); });
     free->timer->start();

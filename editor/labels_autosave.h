@@ -8,7 +8,7 @@ class CLabelsDoc;
 
 constexpr int32_t kAutosaveSlots = 20;
 
-// Nothing for a null document or 0 minutes (an earlier timer keeps running);
+// Nothing for a null document or no minutes (an earlier timer keeps running);
 // otherwise the document's timer is replaced by one of that period.
 void StartAutosaveTimer(CLabelsDoc* document, int32_t minutes);
 void StopAutosaveTimer(CLabelsDoc* document);

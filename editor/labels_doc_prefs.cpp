@@ -19,18 +19,18 @@ namespace {
 constexpr int16_t kViewSize100 = 4;
 constexpr int32_t kPointerTool = 0;
 
-// The page of a sheet and its printable part, in points.
+// A page and its printable part, in points: the page taken when no
+// printer tells its own.
 struct PrinterPageMetrics {
     Rect page{0, 0, 613, 791};
     Rect printable{31, 30, 583, 760};
 };
 
-// The strip of one side: how far the printable edge lies past the sheet's
-// outer labels on that side, at most the label less the opposite strip and
-// 5 points.
+// The strip of the right or bottom side: how far the labels reach past the
+// printable edge, counted until one passes it; at most the label less the
+// opposite strip and 5 points.
 int32_t FarStrip(double margin, double size, double gap, int32_t count, int32_t printableEdge, int32_t nearStrip) {
-    double w = margin + size;
-    w = std::trunc(w);
+    double w = std::trunc(margin + size);
     for (int32_t i = 0; i < count && w <= printableEdge; ++i)
         if (i != count - 1)
             w = std::trunc(w + gap + size);

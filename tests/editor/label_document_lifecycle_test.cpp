@@ -180,6 +180,8 @@ TEST(AutosaveTimers, OneTimerPerDocumentWhileThereIsRoom) {
     EXPECT_NE(first, 0);
     StartAutosaveTimer(doc.get(), 0);
     EXPECT_EQ(AutosaveTimerOf(doc.get()), first);
+    StartAutosaveTimer(doc.get(), -5);
+    EXPECT_EQ(AutosaveTimerOf(doc.get()), first);
     StartAutosaveTimer(doc.get(), 3);
     EXPECT_NE(AutosaveTimerOf(doc.get()), first);
     StopAutosaveTimer(doc.get());
