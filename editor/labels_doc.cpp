@@ -7,6 +7,7 @@
 #include "docmodel/story_table.h"
 #include "docmodel/swap_file.h"
 #include "editor/labels_app.h"
+#include "editor/labels_autosave.h"
 #include "editor/labels_view.h"
 #include "editor/units.h"
 #include "text/style_table.h"
@@ -25,8 +26,6 @@ namespace {
 
 constexpr int16_t kInsertPageKind = -2;
 constexpr int kPaneLabelType = 34005;
-constexpr int32_t kMessageReadError = 3;   // "Error read document."
-constexpr int32_t kMessageWriteError = 4;  // "Error write document."
 
 // v x num / den as 32-bit integers that wrap, truncated toward zero.
 int32_t Scale(int32_t value, int16_t num, int16_t den) {
@@ -48,12 +47,20 @@ CLabelsDoc::CLabelsDoc()
       fontTable_(std::make_unique<CDocFontTable>()),
       measuring_(std::make_unique<host::DrawContext>()) {
     labelType_.Clear();
+    LabelPrefs prefs;
+    ReadLabelPrefs(&prefs);
+    SetLabelPrefs(prefs);
+    SetDefaultPrintSettings(printSettings);
 }
 
 CLabelsDoc::~CLabelsDoc() {
     if (undoTool_)
         undoTool_->FreeUndo();
     undoTool_ = nullptr;
+    StopAutosaveTimer(this);
+    if (openFile_ != kInvalidFileHandle)
+        FileClose(openFile_);
+    WriteLabelPrefFlags(QuickAddressDefaults());
     storyTable_.reset();
     frameTable_.reset();
     fontTable_.reset();
@@ -77,16 +84,6 @@ bool CLabelsDoc::OnNewDocument() {
     return CreateNew(type);
 }
 
-bool CLabelsDoc::OnOpenDocument(const QString&) {
-    ShowErrorAlertById(GroupFileManager, kMessageReadError, 0);
-    return false;
-}
-
-bool CLabelsDoc::OnSaveDocument(const QString&) {
-    ShowErrorAlertById(GroupFileManager, kMessageWriteError, 0);
-    return false;
-}
-
 bool CLabelsDoc::OnUpdateCommand(int id, host::CommandState& state) {
     if (id != kPaneLabelType)
         return host::Document::OnUpdateCommand(id, state);
@@ -106,6 +103,7 @@ bool CLabelsDoc::CreateNew(const CLabelType& labelType) {
     ApplyLabelType(labelType);
     CreateInitialPages();
     LayoutSpread(false);
+    UpdateNonPrintingMargins();
     ShowFirstSpread(viewBlock.firstPageNumber);
     lifecycleState = 1;
     return true;

@@ -4,16 +4,22 @@
 // tables and needs no window; the view registers itself when it is made.
 #include "docmodel/color_table.h"
 #include "docmodel/doc_font_table.h"
+#include "editor/doc_prefs.h"
 #include "editor/draw_tool.h"
+#include "editor/label_prefs.h"
 #include "editor/label_type.h"
+#include "editor/lbl_file.h"
 #include "editor/view_block.h"
 #include "host/document.h"
+#include "platform/file_functions.h"
 #include "platform/path_record.h"
 #include "text/text_preferences.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
 class CCurrPage;
 class CFrame;
@@ -37,11 +43,19 @@ public:
 
     // A new untitled document on the application's current label type.
     bool OnNewDocument() override;
-    // The label file's reader and writer are not part of the program yet:
-    // both refuse with their error message, so no file is taken for read
-    // and no change is reported as saved.
+    // Reads the file, which stays open (and locked) while the document
+    // lives; a file that may not be written is opened for reading.
     bool OnOpenDocument(const QString& path) override;
+    // Writes a new file beside the target and puts it in the target's place
+    // only once it is whole and on disk; any failure leaves the old file as
+    // it was, reports the error and keeps the document modified.
     bool OnSaveDocument(const QString& path) override;
+    // A shown document ends its tool's editing, stops its autosave and
+    // stores its window state before it closes.
+    void OnCloseDocument() override;
+    void SetPathName(const QString& path, bool addToRecentFiles = true) override;
+    // A file opened for reading only is saved elsewhere: its name is asked for.
+    bool DoSave(const QString& path, bool replace = true) override;
     // The status pane "Label Type" shows the document's label type.
     bool OnUpdateCommand(int id, host::CommandState& state) override;
 
@@ -126,6 +140,36 @@ public:
     // The whole picture of the spread for the view.
     void DrawView(host::DrawContext& dc);
 
+    // ---- file ----
+    // 0, or the sum of the failed steps' results.
+    int32_t WriteLabelDocument(FileHandle file, int32_t creator);
+    // 0; 1 when the copy into the swap file failed (the caller reports
+    // it); 2 refused after a message.
+    int32_t ReadLabelDocument(FileHandle file);
+    // The first page's picture, when the preferences ask for one. 0 or the
+    // write's result.
+    int32_t WritePreview(FileHandle file);
+    FileHandle OpenFile() const { return openFile_; }
+    bool OpenedReadOnly() const { return openedReadOnly_; }
+    const PathRecord& DocumentPath() const { return documentPath_; }
+
+    // ---- preferences and window state ----
+    // Takes a preference record and the settings drawn from it.
+    void SetLabelPrefs(const LabelPrefs& prefs);
+    const LabelPrefs& GetLabelPrefs() const { return labelPrefs_; }
+    void ApplyLabelPrefs(bool relayout);
+    // Called by the view's first update: the first page at 100 %, or what
+    // the document's window state gives; the pointer tool current.
+    void OnFirstShow();
+    void FindDocPrefs(const PathRecord& path);
+    // True when nothing is stored for the document.
+    bool RestoreDocPrefs();
+    void SaveDocPrefs(const PathRecord& path);
+    DocPrefRecord& DocPrefs() { return docPrefs_; }
+    // The unprintable strips of one label on the sheet, in points.
+    void ComputeNonPrintingMargins(const CLabelType& labelType, Rect* out) const;
+    void UpdateNonPrintingMargins();
+
     // ---- settings the document model reads ----
     int32_t version = 12;             // of the document being read
     uint8_t screenAids = 1;           // drawing for the screen, not the preview picture
@@ -147,8 +191,22 @@ public:
     // Of the label preferences: sizes, justification, line ends and tabs of text.
     TextPreferences textPreferences;
     ViewBlock viewBlock;
+    // The print settings section as read and written; the print manager
+    // interprets it.
+    std::array<uint8_t, kPrintSettingsSize> printSettings{};
+
+protected:
+    // Seams for tests: the free bytes of a path's drive, and each step of
+    // a save as it begins, counted from 1 (a non-zero result fails the
+    // step unrun).
+    virtual double DiskFreeBytes(const char* path) const;
+    virtual int32_t BeginSaveStep(int32_t step);
 
 private:
+    int32_t SaveStep(const std::function<int32_t()>& work);
+    // The new file is written and in its place: 0, or the failed step's code.
+    int32_t WriteAndReplace(const std::string& targetText, FileHandle* written);
+
     void DrawSheetBackground(host::DrawContext& dc);
     void DrawSpreadFrames(host::DrawContext& dc);
 
@@ -168,4 +226,10 @@ private:
     std::unique_ptr<CStoryTable> storyTable_;
     std::unique_ptr<CDocFontTable> fontTable_;
     std::unique_ptr<host::DrawContext> measuring_;
+    PathRecord documentPath_;
+    FileHandle openFile_ = kInvalidFileHandle;
+    bool openedReadOnly_ = false;
+    LabelPrefs labelPrefs_;
+    DocPrefRecord docPrefs_;
+    int32_t saveStep_ = 0;
 };

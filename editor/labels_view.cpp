@@ -47,6 +47,7 @@ void CLabelsView::OnInitialUpdate() {
     doc->GetExtentRect(&extent);
     SetScrollExtent(extent.right, extent.bottom);
     surface_.resize(width(), height());
+    doc->OnFirstShow();
 }
 
 // ---- drawing targets ----

@@ -113,6 +113,7 @@ public:
         if (polling_ > 0)
             --polling_;
     }
+    bool isPolling() const { return polling_ > 0; }
     void reset();
     // Key presses let through to a window that no window has handled yet:
     // the label view takes one off for each key it handles, and the count

@@ -1,0 +1,14 @@
+#pragma once
+// The label editor's own file choosers: a picture to place and a text file
+// to import. Each starts where the last choice of this run was made.
+#include "platform/mem_handle.h"
+#include "platform/path_record.h"
+
+#include <cstdint>
+
+// "Select graphics file": false when cancelled.
+bool ChooseGraphicsFile(PathRecord* out);
+// "Select text file", then the whole file into a new zero-filled handle.
+// Always 0; the handle stays null when cancelled or when the file cannot
+// be read.
+int32_t ImportTextFile(MemHandle* out);

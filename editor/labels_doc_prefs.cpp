@@ -1,0 +1,195 @@
+// A label document's preferences, its first show and its close, the window
+// state it keeps per file, and the strips of a label the printer cannot reach.
+#include "editor/labels_doc.h"
+
+#include "docmodel/curr_page.h"
+#include "editor/child_frames.h"
+#include "editor/labels_autosave.h"
+#include "editor/labels_view.h"
+#include "editor/units.h"
+#include "host/child_frame.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr int16_t kViewSize100 = 4;
+constexpr int32_t kPointerTool = 0;
+
+// A page and its printable part, in points: the page taken when no
+// printer tells its own.
+struct PrinterPageMetrics {
+    Rect page{0, 0, 613, 791};
+    Rect printable{31, 30, 583, 760};
+};
+
+// The strip of the right or bottom side: how far the labels reach past the
+// printable edge, counted until one passes it; at most the label less the
+// opposite strip and 5 points.
+int32_t FarStrip(double margin, double size, double gap, int32_t count, int32_t printableEdge, int32_t nearStrip) {
+    double w = std::trunc(margin + size);
+    for (int32_t i = 0; i < count && w <= printableEdge; ++i)
+        if (i != count - 1)
+            w = std::trunc(w + gap + size);
+    const auto overflow = int32_t(w) - printableEdge;
+    if (overflow < 0)
+        return 0;
+    return int32_t(std::min(double(overflow), std::trunc(size - nearStrip - 5)));
+}
+
+host::ChildFrame* FrameOfView(CLabelsView* view) { return view ? view->GetParentFrame() : nullptr; }
+
+}  // namespace
+
+// ---- preferences ----
+
+void CLabelsDoc::SetLabelPrefs(const LabelPrefs& prefs) {
+    labelPrefs_ = prefs;
+    textPreferences.smallCapsPercent = prefs.smallCapsPercent;
+    textPreferences.superscriptPercent = prefs.superscriptPercent;
+    textPreferences.subscriptPercent = prefs.subscriptPercent;
+    textPreferences.justifyMode = prefs.justifyMode;
+    textPreferences.textWrap = prefs.textWrap;
+    textPreferences.hyphenation = prefs.lineEndMode;
+    textPreferences.tabWidth = prefs.tabWidth;
+    pasteboardWidthPercent = prefs.pasteboardWidthPercent;
+    pasteboardHeightPercent = prefs.pasteboardHeightPercent;
+}
+
+void CLabelsDoc::ApplyLabelPrefs(bool relayout) {
+    if (labelPrefs_.autosaveOn)
+        StartAutosaveTimer(this, labelPrefs_.autosaveMinutes);
+    else
+        StopAutosaveTimer(this);
+    const int16_t page = GetCurrentPage();
+    if (relayout)
+        CommitToolEdits();
+    LayoutSpread(false);
+    if (relayout) {
+        UpdateScrollExtent();
+        SetCurrentPage(page, true);
+    }
+}
+
+// ---- first show and close ----
+
+void CLabelsDoc::OnFirstShow() {
+    if (lifecycleState == 1) {
+        fontTable_->InitDefault();
+        ApplyLabelPrefs(false);
+        GoToPage(viewBlock.firstPageNumber);
+        currPage_->SetZoom(1, 1, kViewSize100, true);
+    } else if (lifecycleState == 2) {
+        fontTable_->CheckFonts();
+        ApplyLabelPrefs(false);
+        if (RestoreDocPrefs()) {
+            GoToPage(viewBlock.firstPageNumber);
+            currPage_->SetZoom(1, 1, kViewSize100, true);
+        }
+    }
+    SetModifiedFlag(false);
+    SelectTool(kPointerTool, 0);
+    if (lifecycleState == 1 || lifecycleState == 2)
+        lifecycleState = int16_t(lifecycleState + 10);
+}
+
+void CLabelsDoc::OnCloseDocument() {
+    if (lifecycleState > 10) {
+        if (CDrawTool* tool = Tool(currentTool))
+            tool->Deactivate();
+        StopAutosaveTimer(this);
+        SaveDocPrefs(documentPath_);
+    }
+    host::Document::OnCloseDocument();
+}
+
+// ---- window state per file ----
+
+void CLabelsDoc::FindDocPrefs(const PathRecord& path) {
+    char text[kPathTextMax + 1] = {};
+    PathToString(path, text);
+    FindDocPrefRecord(text, &docPrefs_);
+}
+
+bool CLabelsDoc::RestoreDocPrefs() {
+    if (docPrefs_.noStoredSettings)
+        return true;
+    if (host::ChildFrame* frame = FrameOfView(view_); frame && frame->SubWindow() && frame->SubWindow()->mdiArea()) {
+        QMdiSubWindow* sub = frame->SubWindow();
+        const QRect area = sub->mdiArea()->viewport()->rect();
+        const Rect client{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
+        const Rect r = ClampIntoClientArea(docPrefs_.frameRect, client);
+        sub->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    }
+    GoToPage(docPrefs_.page);
+    // A record with no usable zoom keeps the document's own.
+    if (docPrefs_.zoomNumerator > 0 && docPrefs_.zoomDenominator > 0)
+        currPage_->SetZoom(docPrefs_.zoomNumerator, docPrefs_.zoomDenominator, docPrefs_.viewSizeCode, true);
+    LayoutSpread(false);
+    UpdateScrollExtent();
+    if (view_)
+        view_->ScrollTo(docPrefs_.horizontalScroll, docPrefs_.verticalScroll);
+    RefreshLabelView();
+    return false;
+}
+
+void CLabelsDoc::SaveDocPrefs(const PathRecord& path) {
+    DocPrefRecord& r = docPrefs_;
+    r.version = kDocPrefVersion;
+    r.noStoredSettings = 0;
+    if (host::ChildFrame* frame = FrameOfView(view_); frame && frame->SubWindow()) {
+        const QRect g = frame->SubWindow()->geometry();
+        r.frameRect = Rect{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+        if (auto* labelFrame = dynamic_cast<CChildFrame*>(frame)) {
+            ScrollState horizontal;
+            ScrollState vertical;
+            labelFrame->GetScrollState(&horizontal, &vertical);
+            r.horizontalScroll = horizontal.position;
+            r.verticalScroll = vertical.position;
+        }
+    }
+    r.page = GetCurrentPage();
+    const ZoomState& zoom = currPage_->Zoom();
+    r.zoomNumerator = zoom.numerator;
+    r.zoomDenominator = zoom.denominator;
+    r.viewSizeCode = zoom.mode;
+    r.filled = 1;
+    std::memset(r.path, 0, sizeof r.path);
+    char text[kPathTextMax + 1] = {};
+    PathToString(path, text);
+    std::memcpy(r.path, text, std::strlen(text));
+    StoreDocPrefRecord(r);
+}
+
+// ---- non-printing margins ----
+
+void CLabelsDoc::ComputeNonPrintingMargins(const CLabelType& type, Rect* out) const {
+    const PrinterPageMetrics metrics;
+    const UnitInfo* unit = FindUnitInfo(type.unit);
+    const double f = unit ? double(unit->pointsPerUnit) / double(kUnitTable[0].pointsPerUnit) : 1.0;
+    const double top = f * type.topMargin;
+    const double left = f * type.leftMargin;
+    const double width = f * type.width;
+    const double height = f * type.height;
+    *out = Rect{};
+    const int32_t topReach = metrics.printable.top - metrics.page.top;
+    if (top < topReach)
+        out->top = int32_t(std::trunc(topReach - top));
+    const int32_t leftReach = metrics.printable.left - metrics.page.left;
+    if (left < leftReach)
+        out->left = int32_t(std::trunc(leftReach - left));
+    out->right = FarStrip(left, width, f * type.horizontalGap, type.across, metrics.printable.right, out->left);
+    out->bottom = FarStrip(top, height, f * type.verticalGap, type.down, metrics.printable.bottom, out->top);
+}
+
+void CLabelsDoc::UpdateNonPrintingMargins() {
+    Rect margins{5, 5, 5, 5};
+    ComputeNonPrintingMargins(labelType_, &margins);
+    viewBlock.nonPrintingMargins[0] = margins.left;
+    viewBlock.nonPrintingMargins[1] = margins.top;
+    viewBlock.nonPrintingMargins[2] = margins.right;
+    viewBlock.nonPrintingMargins[3] = margins.bottom;
+}

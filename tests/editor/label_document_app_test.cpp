@@ -1,0 +1,102 @@
+#include "app_fixture.h"
+#include "docmodel/curr_page.h"
+#include "editor/command_ids.h"
+#include "editor/doc_prefs.h"
+#include "editor/label_type_list.h"
+#include "editor/labels_autosave.h"
+#include "editor/labels_doc.h"
+#include "host/doc_manager.h"
+#include "host/mdi_frame.h"
+#include "support/test_environment.h"
+
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <gtest/gtest.h>
+
+namespace {
+
+class LabelDocumentInApp : public AppFixture {
+protected:
+    CLabelsDoc* ActiveLabelDocument() const {
+        for (host::Document* d : host::TheDocManager().Documents())
+            if (auto* doc = dynamic_cast<CLabelsDoc*>(d))
+                return doc;
+        return nullptr;
+    }
+};
+
+TEST_F(LabelDocumentInApp, ADocumentGetsItsWindowPageAndZoomBackWhenReopened) {
+    ASSERT_TRUE(Start(Command(ShellCommand::FileWait)));
+    ExtensionPoints().chooseLabelType = [](CLabelType& type) { return FirstBuiltInLabelType(&type); };
+    host::SendCommand(cmd::NewLabel);
+    CLabelsDoc* doc = ActiveLabelDocument();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->lifecycleState, 11);
+
+    // Saving an untitled document asks for its name.
+    const QString path = zendrel::test::MakeTempFolder() + "/sheet.lbl";
+    ui->fileAnswers.push_back(path);
+    host::SendCommand(cmd::FileSave);
+    ASSERT_EQ(ui->fileDialogs.size(), 1u);
+    EXPECT_EQ(doc->GetPathName(), path);
+    EXPECT_EQ(doc->GetTitle(), "sheet.lbl");
+    EXPECT_TRUE(QFileInfo::exists(path));
+
+    QMdiSubWindow* sub = app->MainFrame()->MdiArea()->activeSubWindow();
+    ASSERT_NE(sub, nullptr);
+    sub->showNormal();
+    sub->setGeometry(10, 20, 400, 300);
+    doc->CurrPage()->SetZoom(1, 2, 2, true);
+    host::SendCommand(cmd::FileClose);
+    Flush();
+    ASSERT_EQ(ActiveLabelDocument(), nullptr);
+    EXPECT_EQ(QFileInfo(Data("BVLDocPref")).size(), kDocPrefRecordSize);
+
+    DocPrefRecord stored;
+    ASSERT_TRUE(FindDocPrefRecord(QFile::encodeName(path).constData(), &stored));
+    EXPECT_EQ(stored.frameRect, (Rect{10, 20, 410, 320}));
+    EXPECT_EQ(stored.zoomNumerator, 1);
+    EXPECT_EQ(stored.zoomDenominator, 2);
+    EXPECT_EQ(stored.page, 1);
+
+    ASSERT_NE(app->OpenDocumentFile(path), nullptr);
+    doc = ActiveLabelDocument();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->lifecycleState, 12);
+    EXPECT_EQ(doc->CurrPage()->Zoom().numerator, 1);
+    EXPECT_EQ(doc->CurrPage()->Zoom().denominator, 2);
+    EXPECT_FALSE(doc->IsModified());
+    sub = app->MainFrame()->MdiArea()->activeSubWindow();
+    ASSERT_NE(sub, nullptr);
+    sub->showNormal();
+    // Put back within the room the main frame has now.
+    const QRect area = sub->mdiArea()->viewport()->rect();
+    const Rect r = ClampIntoClientArea(Rect{10, 20, 410, 320}, Rect{0, 0, area.width(), area.height()});
+    EXPECT_EQ(sub->geometry(), QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+}
+
+TEST_F(LabelDocumentInApp, AutosaveFollowsThePreferencesOfAShownDocument) {
+    LabelPrefs prefs;
+    prefs.autosaveOn = 1;
+    prefs.autosaveMinutes = 10;
+    ASSERT_TRUE(Start(Command(ShellCommand::FileWait)));
+    ASSERT_EQ(WriteLabelPrefs(prefs), 0);
+    ExtensionPoints().chooseLabelType = [](CLabelType& type) { return FirstBuiltInLabelType(&type); };
+    host::SendCommand(cmd::NewLabel);
+    CLabelsDoc* doc = ActiveLabelDocument();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_NE(AutosaveTimerOf(doc), 0);
+    // Untitled, a tick changes nothing and asks for nothing.
+    doc->SetModifiedFlag(true);
+    AutosaveTick(AutosaveTimerOf(doc));
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_TRUE(ui->fileDialogs.empty());
+    EXPECT_TRUE(ui->boxes.empty());
+    ui->queueAnswer(host::BoxNo);
+    host::SendCommand(cmd::FileClose);
+    Flush();
+    EXPECT_EQ(ActiveLabelDocument(), nullptr);
+}
+
+}  // namespace
