@@ -44,6 +44,8 @@ public:
     bool OnSaveDocument(const QString& path) override;
     // The status pane "Label Type" shows the document's label type.
     bool OnUpdateCommand(int id, host::CommandState& state) override;
+    // The page bar's arrows go to the previous and the next page.
+    bool OnCommand(int id) override;
 
     // A new document on a label type: its swap file in the program's
     // folder, the sheet geometry of the type, the initial pages, the first
@@ -81,9 +83,23 @@ public:
     void ScreenToDocPoint(Point* p) const;
     void ScreenToDocRect(Rect* r) const;
 
+    // ---- zoom ----
+    // A View Size code (0 Fit in Window ... 6 Other) becomes the zoom; the
+    // view scrolls to the selection when asked (never for Fit), the zoom
+    // text and the rulers follow.
+    void SetViewSize(int16_t code, bool centerOnSelection);
+    int32_t GetZoomPercent() const;
+    void ShowZoomText(bool fromOther);
+    // Scrolls the view so that the selection (when asked and there is
+    // one) or else the shown page lies in the middle of it.
+    void CenterView(bool onSelection);
+    // The document's ruler unit and both preferences; the rulers follow.
+    void SetRulerUnits(int16_t horizontal, int16_t vertical);
+
     // ---- sheet geometry ----
     void ApplyLabelType(const CLabelType& labelType);
     void LayoutSpread(bool fit);
+    void UpdatePageOrigin();
     void GetExtentRect(Rect* out) const;
     bool IsLeftPageShown() const;
     // The slot of the n-th shown page (from 1), -1 when fewer are shown.
@@ -110,6 +126,8 @@ public:
     void CreateInitialPages();
     void ShowFirstSpread(int16_t page);
     void RefreshLabelView();
+    // The page text and arrows of the view's page bar.
+    void UpdatePageBar();
     void UpdateScrollExtent();
 
     // ---- tools ----
@@ -123,8 +141,14 @@ public:
     const FrameAttributes& PublishedFrameAttributes() const { return frameAttributes_; }
     const TextAttributes& PublishedTextAttributes() const { return textAttributes_; }
 
-    // The whole picture of the spread for the view.
+    // The whole picture of the spread for the view: the sheet, the frames,
+    // the guides and the strips the printer cannot reach.
     void DrawView(host::DrawContext& dc);
+    void DrawSheetBackground(host::DrawContext& dc);
+    void DrawGuidesBehind(host::DrawContext& dc);
+    void DrawSpreadFrames(host::DrawContext& dc);
+    void DrawNonPrintingAreas(host::DrawContext& dc);
+    void DrawGuides(host::DrawContext& dc);
 
     // ---- settings the document model reads ----
     int32_t version = 12;             // of the document being read
@@ -135,6 +159,7 @@ public:
     uint8_t printing = 0;
     uint8_t previewing = 0;
     uint8_t showGuides = 1;
+    uint8_t showNonPrintingAreas = 1;
     uint8_t snapToGuides = 0;
     uint8_t viewDrawing = 255;        // while 0 nothing is drawn into the view
     uint8_t clipFlag = 1;
@@ -144,13 +169,21 @@ public:
     // of its width and height.
     int32_t pasteboardWidthPercent = 100;
     int32_t pasteboardHeightPercent = 100;
+    // Of the label preferences: the rulers' units, the guides' colour and
+    // whether guides and strips lie behind the frames.
+    int32_t scrollingSpeed = 32;
+    int32_t horizontalRulerUnitPref = 2;
+    int32_t verticalRulerUnitPref = 2;
+    ColorRef guideColor = MakeColorRef(33, 255, 255);
+    int32_t guidesInBack = 1;
     // Of the label preferences: sizes, justification, line ends and tabs of text.
     TextPreferences textPreferences;
     ViewBlock viewBlock;
 
 private:
-    void DrawSheetBackground(host::DrawContext& dc);
-    void DrawSpreadFrames(host::DrawContext& dc);
+    // Runs the drawing clipped to what no opaque frame covers.
+    template <typename Draw>
+    void DrawUncovered(host::DrawContext& dc, Draw draw);
 
     std::array<std::unique_ptr<CDrawTool>, kToolSlots> tools_;
     CLabelsView* view_ = nullptr;
