@@ -17,7 +17,6 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScrollBar>
-#include <QStyle>
 #include <algorithm>
 
 namespace {
@@ -308,17 +307,6 @@ void CLabelsView::ApplyClientSize(int32_t w, int32_t h) {
         InvalidateAll();
         UpdateNow();
     }
-}
-
-void CLabelsView::UpdateForDocumentSize(int32_t clientWidth, int32_t clientHeight) {
-    if (!initialised_)
-        return;
-    ScrollState vertical = vertical_;
-    vertical.page = clientHeight;
-    // Without a vertical bar its room goes to the view.
-    if (!BarShown(vertical))
-        clientWidth += style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    ApplyClientSize(clientWidth, clientHeight);
 }
 
 bool CLabelsView::ScrollTo(int32_t x, int32_t y, bool checkBars) {

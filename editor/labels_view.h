@@ -96,8 +96,6 @@ public:
     // Both bars get the range 0 to the size with a page of the client
     // size; a view larger than the extent first goes back to the origin.
     void SetScrollExtent(int32_t width, int32_t height, bool checkBars = true);
-    // The client size the child frame offers, its vertical bar left out.
-    void UpdateForDocumentSize(int32_t clientWidth, int32_t clientHeight);
     Point ScrollPosition() const { return Point{horizontal_.position, vertical_.position}; }
     const ScrollState& HorizontalBar() const { return horizontal_; }
     const ScrollState& VerticalBar() const { return vertical_; }
@@ -152,6 +150,8 @@ private:
     void DispatchPress(QMouseEvent* event, uint8_t count);
     // Moves the contents to the bars' positions; true when they moved.
     bool ApplyPositions(bool repaintNow);
+    // The pages of both bars follow a new client size; the positions stay
+    // inside the range.
     void ApplyClientSize(int32_t width, int32_t height);
     void PublishBars();
     void ConnectScrollBar(QScrollBar* bar, Qt::Orientation orientation);

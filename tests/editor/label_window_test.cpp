@@ -21,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QToolButton>
 
 namespace {
@@ -356,6 +357,82 @@ TEST_F(ViewInputTest, CtrlAltDragScrollsTheContents) {
     EXPECT_EQ(view->DragMode(), CLabelsView::kDragNone);
     SendMouse(view.get(), QEvent::MouseMove, QPoint(200, 100), Qt::NoButton);
     EXPECT_EQ(view->ScrollPosition(), (Point{140, 130}));
+}
+
+}  // namespace
+
+namespace {
+
+class LabelWindowBarsTest : public LabelWindowTest {};
+
+TEST_F(LabelWindowBarsTest, BothScrollBarsScrollTheView) {
+    doc->SetViewSize(kViewSize200, false);
+    view->ScrollTo(0, 0);
+    doc->scrollingSpeed = 20;
+    struct Case {
+        QScrollBar* bar;
+        QAbstractSlider::SliderAction action;
+        Point expected;
+    };
+    QScrollBar* horizontal = frame->PageBar()->ScrollBar();
+    QScrollBar* vertical = frame->VerticalScrollBar();
+    const Case cases[] = {
+        {horizontal, QAbstractSlider::SliderSingleStepAdd, {20, 0}},
+        {vertical, QAbstractSlider::SliderSingleStepAdd, {20, 20}},
+        {vertical, QAbstractSlider::SliderPageStepAdd, {20, 20 + view->height()}},
+        {horizontal, QAbstractSlider::SliderSingleStepSub, {0, 20 + view->height()}},
+        {vertical, QAbstractSlider::SliderToMinimum, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        c.bar->triggerAction(c.action);
+        EXPECT_EQ(view->ScrollPosition(), c.expected) << c.action;
+        EXPECT_EQ(c.bar->value(), c.bar == horizontal ? c.expected.x : c.expected.y) << c.action;
+    }
+    // The rulers follow the bars.
+    horizontal->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(frame->HorizontalRuler()->Offset(), view->ScrollPosition().x);
+    EXPECT_GT(frame->HorizontalRuler()->Offset(), 0);
+}
+
+TEST_F(LabelWindowBarsTest, TheZoomButtonOpensTheZoomMenu) {
+    frame->PageBar()->ZoomButton()->click();
+    EXPECT_TRUE(frame->PageBar()->ZoomMenu()->isVisible());
+    frame->PageBar()->ZoomMenu()->close();
+}
+
+TEST_F(LabelWindowBarsTest, TheCornerPictureStaysInTheBarsCorner) {
+    for (int w : {500, 760}) {
+        frame->resize(w, 400);
+        QApplication::processEvents();
+        CPageBar* bar = frame->PageBar();
+        EXPECT_EQ(bar->Corner()->geometry().right(), bar->width() - 1) << w;
+        EXPECT_EQ(bar->Corner()->geometry().bottom(), bar->height() - 1) << w;
+    }
+}
+
+// Records where the context menu was asked for.
+class MenuTool : public CDrawTool {
+public:
+    using CDrawTool::CDrawTool;
+    bool OnContextMenu(int32_t x, int32_t y) override {
+        asked.push_back(Point{x, y});
+        return true;
+    }
+    std::vector<Point> asked;
+};
+
+TEST_F(LabelWindowBarsTest, ARightClickAsksTheToolForItsMenuAtTheScreenPoint) {
+    auto tool = std::make_unique<MenuTool>(doc);
+    MenuTool* menu = tool.get();
+    doc->InstallTool(2, std::move(tool));
+    doc->currentTool = 2;
+    SendMouse(view, QEvent::MouseButtonPress, QPoint(50, 60), Qt::RightButton);
+    SendMouse(view, QEvent::MouseButtonRelease, QPoint(52, 61), Qt::RightButton);
+    // A release without its press asks nothing.
+    SendMouse(view, QEvent::MouseButtonRelease, QPoint(52, 61), Qt::RightButton);
+    const QPoint global = view->mapToGlobal(QPoint(52, 61));
+    EXPECT_EQ(menu->asked, (std::vector<Point>{Point{global.x(), global.y()}}));
+    doc->currentTool = -1;
 }
 
 }  // namespace
