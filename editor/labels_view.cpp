@@ -276,6 +276,8 @@ void CLabelsView::OnScroll(Qt::Orientation bar, int32_t code, int32_t position) 
     case kScrollBottom: next = s.maximum - s.page; break;
     default: return;
     }
+    // A thumb position from outside or a bar without room stays in range.
+    next = std::clamp(next, 0, LastPosition(s));
     if (next == pos)
         return;
     s.position = next;

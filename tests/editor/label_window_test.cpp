@@ -275,7 +275,7 @@ TEST_F(ViewInputTest, ScrollRequestsStayInsideTheRange) {
         {660, kScrollLineDown, 0, 671},  {500, kScrollPageUp, 0, 170},      {300, kScrollPageUp, 0, 0},
         {0, kScrollPageDown, 0, 330},    {400, kScrollPageDown, 0, 671},    {10, kScrollThumbTrack, 444, 444},
         {10, kScrollThumbPosition, 55, 55}, {300, kScrollTop, 0, 0},        {0, kScrollBottom, 0, 670},
-        {300, kScrollEnd, 10, 300},
+        {300, kScrollEnd, 10, 300},      {10, kScrollThumbTrack, 5000, 671}, {10, kScrollThumbTrack, -7, 0},
     };
     for (const Case& c : cases) {
         view->ScrollTo(0, c.from);
