@@ -169,8 +169,8 @@ public:
     // of its width and height.
     int32_t pasteboardWidthPercent = 100;
     int32_t pasteboardHeightPercent = 100;
-    // Of the label preferences: the rulers' units, the guides' colour and
-    // whether guides and strips lie behind the frames.
+    // Of the label preferences: the scroll step, the rulers' units, the
+    // guides' colour and whether guides and strips lie behind the frames.
     int32_t scrollingSpeed = 32;
     int32_t horizontalRulerUnitPref = 2;
     int32_t verticalRulerUnitPref = 2;
