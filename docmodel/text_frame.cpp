@@ -351,6 +351,7 @@ int32_t CTextFrame::RenderRotated(host::DrawContext& dc, ColorRef background, bo
     COffscreenDib offscreen(dc);
     if (offscreen.Begin(r.left, r.top, r.right, r.bottom, background, nullptr, true) == 0) {
         host::DrawContext& target = *offscreen.dc();
+        target.setTextSmoothing(!guardWhite);
         CLabelsView* view = document_ ? document_->View() : nullptr;
         const bool pushed = view && view->PushDrawTarget(target);
         // The view puts a zero origin on its targets; the window origin

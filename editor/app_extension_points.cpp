@@ -1,5 +1,6 @@
 #include "editor/app_extension_points.h"
 
+#include "editor/fill_patterns.h"
 #include "editor/label_type.h"
 #include "editor/label_type_list.h"
 #include "host/resources.h"
@@ -9,8 +10,11 @@ namespace {
 
 AppExtensionPoints StandIns() {
     AppExtensionPoints p;
-    p.loadFillPatterns = [] { return int32_t(0); };
-    p.freeFillPatterns = [] {};
+    p.loadFillPatterns = [] {
+        LoadFillPatterns(kFirstFillPatternResource, kFillPatternCount);
+        return int32_t(FillPatternCount());
+    };
+    p.freeFillPatterns = [] { FreeFillPatterns(); };
     p.chooseLabelType = [](CLabelType& type) { return type.MeasuresFit() || FirstBuiltInLabelType(&type); };
     p.createFontMenuWindow = [] {};
     p.destroyFontMenuWindow = [] {};

@@ -16,7 +16,8 @@ class Document;
 }
 
 struct AppExtensionPoints {
-    // Start-up step 8 and exit step 2. Stand-in: no patterns, 0.
+    // Start-up step 8 and exit step 2: the fill-pattern cache; the count
+    // of patterns loaded.
     std::function<int32_t()> loadFillPatterns;
     std::function<void()> freeFillPatterns;
     // "New Label": true when the user chose a label type, which is then in

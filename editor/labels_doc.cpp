@@ -9,29 +9,19 @@
 #include "editor/labels_app.h"
 #include "editor/labels_autosave.h"
 #include "editor/labels_view.h"
-#include "editor/units.h"
 #include "text/style_table.h"
 #include "host/cp1252.h"
 #include "host/data_folder.h"
 #include "host/draw_context.h"
 #include "host/ui_sink.h"
 #include "platform/alerts.h"
-#include "platform/rect_utils.h"
-#include "platform/state_savers.h"
 
 #include <QFile>
-#include <cmath>
 
 namespace {
 
 constexpr int16_t kInsertPageKind = -2;
 constexpr int kPaneLabelType = 34005;
-
-// v x num / den as 32-bit integers that wrap, truncated toward zero.
-int32_t Scale(int32_t value, int16_t num, int16_t den) {
-    const auto product = int32_t(uint32_t(int32_t(num)) * uint32_t(value));
-    return product / (den == 0 ? 1 : den);
-}
 
 }  // namespace
 
@@ -118,120 +108,6 @@ bool CLabelsDoc::SetUndoTool(CDrawTool* tool) {
     return true;
 }
 
-// ---- zoom conversions ----
-
-int32_t CLabelsDoc::DocToScreen(int32_t value) const {
-    const ZoomState& z = currPage_->Zoom();
-    return Scale(value, z.numerator, z.denominator);
-}
-
-double CLabelsDoc::DocToScreenF(double value) const {
-    const ZoomState& z = currPage_->Zoom();
-    return value * z.numerator / (z.denominator == 0 ? 1 : z.denominator);
-}
-
-void CLabelsDoc::DocToScreenPoint(Point* p) const {
-    p->x = DocToScreen(p->x);
-    p->y = DocToScreen(p->y);
-}
-
-void CLabelsDoc::DocToScreenRect(Rect* r) const {
-    r->left = DocToScreen(r->left);
-    r->top = DocToScreen(r->top);
-    r->right = DocToScreen(r->right);
-    r->bottom = DocToScreen(r->bottom);
-}
-
-void CLabelsDoc::ScreenToDocPoint(Point* p) const {
-    const ZoomState& z = currPage_->Zoom();
-    p->x = Scale(p->x, z.denominator, z.numerator);
-    p->y = Scale(p->y, z.denominator, z.numerator);
-}
-
-void CLabelsDoc::ScreenToDocRect(Rect* r) const {
-    const ZoomState& z = currPage_->Zoom();
-    r->left = Scale(r->left, z.denominator, z.numerator);
-    r->top = Scale(r->top, z.denominator, z.numerator);
-    r->right = Scale(r->right, z.denominator, z.numerator);
-    r->bottom = Scale(r->bottom, z.denominator, z.numerator);
-}
-
-// ---- sheet geometry ----
-
-void CLabelsDoc::ApplyLabelType(const CLabelType& type) {
-    const UnitInfo* unit = FindUnitInfo(type.unit);
-    const double f = unit ? double(unit->pointsPerUnit) / double(kUnitTable[0].pointsPerUnit) : 1.0;
-    auto points = [f](double value) { return int16_t(std::trunc(f * value)); };
-    viewBlock.labelHeight = points(type.height);
-    viewBlock.labelWidth = points(type.width);
-    viewBlock.leftMargin = points(type.leftMargin);
-    viewBlock.topMargin = points(type.topMargin);
-    viewBlock.verticalGap = points(type.verticalGap);
-    viewBlock.horizontalGap = points(type.horizontalGap);
-    viewBlock.firstPageNumber = 1;
-    viewBlock.initialPageCount = 1;
-    std::fill(std::begin(viewBlock.flags), std::end(viewBlock.flags), 0);
-    viewBlock.words[0] = viewBlock.words[1] = 0;
-    viewBlock.bytes[0] = viewBlock.bytes[1] = 0;
-    viewBlock.horizontalRulerUnit = 0;
-    viewBlock.across = int16_t(type.across);
-    viewBlock.down = int16_t(type.down);
-    FormatLabelTypeName(type, viewBlock.sheetName, sizeof viewBlock.sheetName);
-    labelType_.CopyFrom(type);
-}
-
-void CLabelsDoc::LayoutSpread(bool) {
-    const int32_t w = viewBlock.labelWidth;
-    const int32_t h = viewBlock.labelHeight;
-    viewBlock.extentWidth = int16_t(std::trunc(w + 2 * 0.01 * int32_t(pasteboardWidthPercent * w)));
-    viewBlock.extentHeight = int16_t(std::trunc(h + 2 * 0.01 * int32_t(pasteboardHeightPercent * h)));
-    viewBlock.pageLeft = (viewBlock.extentWidth - w) >> 1;
-    viewBlock.pageTop = (viewBlock.extentHeight - h) >> 1;
-    if (viewBlock.FacingPages())
-        viewBlock.extentWidth = int16_t(viewBlock.extentWidth + w);
-    viewBlock.pageRects[0] = Rect{viewBlock.pageLeft, viewBlock.pageTop, viewBlock.pageLeft + w, viewBlock.pageTop + h};
-    viewBlock.pageRects[1] = viewBlock.pageRects[0];
-    MoveRect(&viewBlock.pageRects[1], w, 0);
-    currPage_->UpdatePageRects();
-}
-
-void CLabelsDoc::GetExtentRect(Rect* out) const { *out = Rect{0, 0, viewBlock.extentWidth, viewBlock.extentHeight}; }
-
-bool CLabelsDoc::IsLeftPageShown() const { return currPage_->PageIdAt(0) != -1; }
-
-int16_t CLabelsDoc::GetSpreadSlot(int16_t n) const {
-    int16_t count = 0;
-    for (int16_t slot = 0; slot < 2; ++slot)
-        if (currPage_->PageIdAt(slot) != -1 && ++count == n)
-            return slot;
-    return -1;
-}
-
-int16_t CLabelsDoc::GetBoundPG(Rect* out, int16_t slot) const {
-    if (slot < 0 || slot > 1) {
-        ShowInfoAlert("GetBoundPG Error -1", 0);
-        *out = Rect{};
-        return 1;
-    }
-    *out = viewBlock.pageRects[slot];
-    return 0;
-}
-
-int16_t CLabelsDoc::PointToPage(const Point& viewPoint, Point* out) const {
-    Point p = viewPoint;
-    if (view_)
-        view_->PointToLogical(&p);
-    ScreenToDocPoint(&p);
-    *out = p;
-    if (!IsLeftPageShown())
-        return 0;
-    const Rect& page = viewBlock.pageRects[0];
-    if (p.x < page.left || p.x >= page.right || p.y < page.top || p.y >= page.bottom)
-        return 0;
-    *out = Point{p.x - page.left, p.y - page.top};
-    return 1;
-}
-
 // ---- frames and pages ----
 
 bool CLabelsDoc::CanAddFrame() { return currPage_->CanAddFrame(); }
@@ -297,6 +173,7 @@ int16_t CLabelsDoc::GoToPage(int16_t page) {
     CommitToolEdits();
     SetCurrentPage(page, true);
     UpdateScrollExtent();
+    UpdatePageBar();
     host::Ui().setWaitCursor(false);
     return 0;
 }
@@ -322,14 +199,6 @@ void CLabelsDoc::RefreshLabelView() {
     if (view_)
         view_->InvalidateAll();
     currPage_->ResetChangeState();
-}
-
-void CLabelsDoc::UpdateScrollExtent() {
-    if (view_)
-        view_->SetScrollExtent(DocToScreen(viewBlock.extentWidth) + 1, DocToScreen(viewBlock.extentHeight) + 1);
-    currPage_->SetRedrawState(kRedrawDrawn);
-    if (view_)
-        view_->InvalidateAll();
 }
 
 // ---- tools ----
@@ -362,69 +231,4 @@ int32_t CLabelsDoc::DispatchKey(const ToolKeyEvent& event) {
     if (CDrawTool* tool = Tool(currentTool))
         tool->OnKey(event);
     return 0;
-}
-
-// ---- drawing ----
-
-void CLabelsDoc::DrawView(host::DrawContext& dc) {
-    if (!viewDrawing)
-        return;
-    DrawSheetBackground(dc);
-    DrawSpreadFrames(dc);
-}
-
-void CLabelsDoc::DrawSheetBackground(host::DrawContext& dc) {
-    const std::optional<host::Region> saved = dc.clipRegion();
-    Rect client;
-    if (view_)
-        view_->GetLogicalClientRect(&client);
-    else
-        GetExtentRect(&client);
-    // Only what is being drawn needs its covered parts taken out.
-    Rect area;
-    host::Region uncovered;
-    if (IntersectRects(client, dc.clipBox(), &area))
-        uncovered = host::Region::fromRect(area);
-    currPage_->GetUncoveredRegion(&uncovered);
-    const Point vp = dc.viewportOrigin();
-    const Point wo = dc.windowOrigin();
-    uncovered.offset(vp.x - wo.x, vp.y - wo.y);
-    dc.selectClipRegion(&uncovered);
-    dc.fillRect(client, host::Brush::solid(0xFFFFFF));
-    Rect extent;
-    GetExtentRect(&extent);
-    DocToScreenRect(&extent);
-    dc.frameRect(extent, host::Brush::solid(0));
-    if (IsLeftPageShown()) {
-        CPenSaver pen(dc);
-        CBrushSaver brush(dc);
-        pen.Set(0, 2, kPenSetColor | kPenSetWidth, int32_t(host::PenStyle::Solid));
-        Rect page;
-        GetBoundPG(&page, GetSpreadSlot(1));
-        DocToScreenRect(&page);
-        const UnitInfo* unit = FindUnitInfo(labelType_.unit);
-        const double radius = (unit ? unit->pointsPerUnit : 1.0f) * labelType_.cornerRadius;
-        if (radius != 0) {
-            const auto d = int32_t(std::trunc(radius)) * 2;
-            Point corner{d, d};
-            DocToScreenPoint(&corner);
-            brush.Set(0xFFFFFF, 0xFFFFFF, 0, kBrushSetText | kBrushSetBack);
-            dc.roundRect(page.left, page.top, page.right, page.bottom, corner.x, corner.y);
-        } else {
-            dc.frameRect(page, host::Brush::solid(0));
-            dc.moveTo(page.left + 1, page.bottom);
-            dc.lineTo(page.right, page.bottom);
-            dc.moveTo(page.right, page.top + 1);
-            dc.lineTo(page.right, page.bottom);
-        }
-    }
-    dc.selectClipRegion(saved ? &*saved : nullptr);
-}
-
-void CLabelsDoc::DrawSpreadFrames(host::DrawContext& dc) {
-    CBrushSaver brush(dc);
-    CRop2Saver rop(dc);
-    brush.Set(0, 0xFFFFFF, 0, kBrushSetText);
-    rop.Set(int32_t(host::MixMode::CopyPen));
-    currPage_->DrawFrames(dc, true);
 }

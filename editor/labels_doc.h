@@ -58,6 +58,8 @@ public:
     bool DoSave(const QString& path, bool replace = true) override;
     // The status pane "Label Type" shows the document's label type.
     bool OnUpdateCommand(int id, host::CommandState& state) override;
+    // The page bar's arrows go to the previous and the next page.
+    bool OnCommand(int id) override;
 
     // A new document on a label type: its swap file in the program's
     // folder, the sheet geometry of the type, the initial pages, the first
@@ -95,9 +97,23 @@ public:
     void ScreenToDocPoint(Point* p) const;
     void ScreenToDocRect(Rect* r) const;
 
+    // ---- zoom ----
+    // A View Size code (0 Fit in Window ... 6 Other) becomes the zoom; the
+    // view scrolls to the selection when asked (never for Fit), the zoom
+    // text and the rulers follow.
+    void SetViewSize(int16_t code, bool centerOnSelection);
+    int32_t GetZoomPercent() const;
+    void ShowZoomText(bool fromOther);
+    // Scrolls the view so that the selection (when asked and there is
+    // one) or else the shown page lies in the middle of it.
+    void CenterView(bool onSelection);
+    // The document's ruler unit and both preferences; the rulers follow.
+    void SetRulerUnits(int16_t horizontal, int16_t vertical);
+
     // ---- sheet geometry ----
     void ApplyLabelType(const CLabelType& labelType);
     void LayoutSpread(bool fit);
+    void UpdatePageOrigin();
     void GetExtentRect(Rect* out) const;
     bool IsLeftPageShown() const;
     // The slot of the n-th shown page (from 1), -1 when fewer are shown.
@@ -124,6 +140,8 @@ public:
     void CreateInitialPages();
     void ShowFirstSpread(int16_t page);
     void RefreshLabelView();
+    // The page text and arrows of the view's page bar.
+    void UpdatePageBar();
     void UpdateScrollExtent();
 
     // ---- tools ----
@@ -137,8 +155,14 @@ public:
     const FrameAttributes& PublishedFrameAttributes() const { return frameAttributes_; }
     const TextAttributes& PublishedTextAttributes() const { return textAttributes_; }
 
-    // The whole picture of the spread for the view.
+    // The whole picture of the spread for the view: the sheet, the frames,
+    // the guides and the strips the printer cannot reach.
     void DrawView(host::DrawContext& dc);
+    void DrawSheetBackground(host::DrawContext& dc);
+    void DrawGuidesBehind(host::DrawContext& dc);
+    void DrawSpreadFrames(host::DrawContext& dc);
+    void DrawNonPrintingAreas(host::DrawContext& dc);
+    void DrawGuides(host::DrawContext& dc);
 
     // ---- file ----
     // 0, or the sum of the failed steps' results.
@@ -179,6 +203,7 @@ public:
     uint8_t printing = 0;
     uint8_t previewing = 0;
     uint8_t showGuides = 1;
+    uint8_t showNonPrintingAreas = 1;
     uint8_t snapToGuides = 0;
     uint8_t viewDrawing = 255;        // while 0 nothing is drawn into the view
     uint8_t clipFlag = 1;
@@ -188,6 +213,13 @@ public:
     // of its width and height.
     int32_t pasteboardWidthPercent = 100;
     int32_t pasteboardHeightPercent = 100;
+    // Of the label preferences: the scroll step, the rulers' units, the
+    // guides' colour and whether guides and strips lie behind the frames.
+    int32_t scrollingSpeed = 32;
+    int32_t horizontalRulerUnitPref = 2;
+    int32_t verticalRulerUnitPref = 2;
+    ColorRef guideColor = MakeColorRef(33, 255, 255);
+    int32_t guidesInBack = 1;
     // Of the label preferences: sizes, justification, line ends and tabs of text.
     TextPreferences textPreferences;
     ViewBlock viewBlock;
@@ -207,8 +239,9 @@ private:
     // The new file is written and in its place: 0, or the failed step's code.
     int32_t WriteAndReplace(const std::string& targetText, FileHandle* written);
 
-    void DrawSheetBackground(host::DrawContext& dc);
-    void DrawSpreadFrames(host::DrawContext& dc);
+    // Runs the drawing clipped to what no opaque frame covers.
+    template <typename Draw>
+    void DrawUncovered(host::DrawContext& dc, Draw draw);
 
     std::array<std::unique_ptr<CDrawTool>, kToolSlots> tools_;
     CLabelsView* view_ = nullptr;

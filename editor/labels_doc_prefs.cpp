@@ -6,7 +6,9 @@
 #include "editor/child_frames.h"
 #include "editor/labels_autosave.h"
 #include "editor/labels_view.h"
+#include "editor/ruler.h"
 #include "editor/units.h"
+#include "editor/zoom.h"
 #include "host/child_frame.h"
 
 #include <QMdiArea>
@@ -16,7 +18,6 @@
 
 namespace {
 
-constexpr int16_t kViewSize100 = 4;
 constexpr int32_t kPointerTool = 0;
 
 // A page and its printable part, in points: the page taken when no
@@ -57,9 +58,15 @@ void CLabelsDoc::SetLabelPrefs(const LabelPrefs& prefs) {
     textPreferences.tabWidth = prefs.tabWidth;
     pasteboardWidthPercent = prefs.pasteboardWidthPercent;
     pasteboardHeightPercent = prefs.pasteboardHeightPercent;
+    scrollingSpeed = prefs.scrollSpeed;
+    guideColor = prefs.guideColor;
+    guidesInBack = prefs.guidesInBack;
 }
 
 void CLabelsDoc::ApplyLabelPrefs(bool relayout) {
+    if (view_)
+        view_->autoScrollStep = labelPrefs_.scrollSpeed;
+    SetRulerUnits(int16_t(labelPrefs_.horizontalUnit), int16_t(labelPrefs_.verticalUnit));
     if (labelPrefs_.autosaveOn)
         StartAutosaveTimer(this, labelPrefs_.autosaveMinutes);
     else
@@ -81,13 +88,13 @@ void CLabelsDoc::OnFirstShow() {
         fontTable_->InitDefault();
         ApplyLabelPrefs(false);
         GoToPage(viewBlock.firstPageNumber);
-        currPage_->SetZoom(1, 1, kViewSize100, true);
+        SetViewSize(kViewSize100, false);
     } else if (lifecycleState == 2) {
         fontTable_->CheckFonts();
         ApplyLabelPrefs(false);
         if (RestoreDocPrefs()) {
             GoToPage(viewBlock.firstPageNumber);
-            currPage_->SetZoom(1, 1, kViewSize100, true);
+            SetViewSize(kViewSize100, false);
         }
     }
     SetModifiedFlag(false);
@@ -128,6 +135,20 @@ bool CLabelsDoc::RestoreDocPrefs() {
     // A record with no usable zoom keeps the document's own.
     if (docPrefs_.zoomNumerator > 0 && docPrefs_.zoomDenominator > 0)
         currPage_->SetZoom(docPrefs_.zoomNumerator, docPrefs_.zoomDenominator, docPrefs_.viewSizeCode, true);
+    if (view_) {
+        // The origin is the view's own; only unit and zoom come back.
+        const std::pair<CRuler*, const RulerSettingsRecord*> rulers[] = {
+            {view_->HorizontalRuler(), &docPrefs_.horizontalRuler}, {view_->VerticalRuler(), &docPrefs_.verticalRuler}};
+        for (const auto& [ruler, stored] : rulers) {
+            if (!ruler || stored->zoomPercent <= 0)
+                continue;
+            RulerSettings settings = ruler->GetSettings();
+            settings.unit = stored->unit;
+            settings.zoom = stored->zoomPercent;
+            ruler->SetSettings(kRulerSetUnit | kRulerSetZoom, settings, true);
+        }
+    }
+    ShowZoomText(docPrefs_.viewSizeCode == kViewSizeOther);
     LayoutSpread(false);
     UpdateScrollExtent();
     if (view_)
@@ -156,6 +177,16 @@ void CLabelsDoc::SaveDocPrefs(const PathRecord& path) {
     r.zoomNumerator = zoom.numerator;
     r.zoomDenominator = zoom.denominator;
     r.viewSizeCode = zoom.mode;
+    if (view_) {
+        const std::pair<CRuler*, RulerSettingsRecord*> rulers[] = {{view_->HorizontalRuler(), &r.horizontalRuler},
+                                                                    {view_->VerticalRuler(), &r.verticalRuler}};
+        for (const auto& [ruler, stored] : rulers) {
+            if (!ruler)
+                continue;
+            const RulerSettings settings = ruler->GetSettings();
+            *stored = RulerSettingsRecord{settings.origin, settings.unit, settings.zoom};
+        }
+    }
     r.filled = 1;
     std::memset(r.path, 0, sizeof r.path);
     char text[kPathTextMax + 1] = {};

@@ -1,10 +1,15 @@
 #include "editor/page_bar.h"
 
+#include "editor/labels_view.h"
+#include "editor/zoom.h"
+#include "host/child_frame.h"
 #include "host/command_target.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QMenu>
 #include <QScrollBar>
 #include <QStyle>
 #include <QToolButton>
@@ -34,6 +39,9 @@ QLabel* MakeText(QWidget* parent, int id, const QString& text) {
     return l;
 }
 
+// Menu 215: the View Size commands, a separator before "Other...".
+constexpr const char* kZoomItems[] = {"Fit in Window", "25%", "50%", "75%", "Actual Size 100%", "200%", "Other..."};
+
 }  // namespace
 
 CPageBar::CPageBar(QWidget* parent)
@@ -60,8 +68,31 @@ CPageBar::CPageBar(QWidget* parent)
 void CPageBar::Setup() {
     previous_->setEnabled(false);
     next_->setEnabled(false);
-    connect(previous_, &QToolButton::clicked, this, [] { host::SendCommand(kPreviousPageId); });
-    connect(next_, &QToolButton::clicked, this, [] { host::SendCommand(kNextPageId); });
+    connect(previous_, &QToolButton::clicked, this, [] { host::RouteCommand(kPreviousPageId); });
+    connect(next_, &QToolButton::clicked, this, [] { host::RouteCommand(kNextPageId); });
+    connect(zoom_, &QToolButton::clicked, this, [this] { OnZoomButton(); });
+    zoomMenu_ = new QMenu(this);
+    zoomMenu_->setObjectName(QStringLiteral("menu215"));
+    for (int i = 0; i <= kLastViewSizeCommand - kFirstViewSizeCommand; ++i) {
+        if (i == kViewSizeOther)
+            zoomMenu_->addSeparator();
+        QAction* action = zoomMenu_->addAction(QString::fromLatin1(kZoomItems[i]));
+        host::SetCommandId(action, kFirstViewSizeCommand + i);
+    }
+    host::BindMenu(zoomMenu_);
+    // The horizontal bar scrolls the view that the frame shows.
+    connect(scroll_, &QAbstractSlider::actionTriggered, this, [this](int action) {
+        auto* frame = qobject_cast<host::ChildFrame*>(parentWidget());
+        auto* view = frame ? qobject_cast<CLabelsView*>(frame->GetActiveView()) : nullptr;
+        if (!view)
+            return;
+        view->OnScroll(Qt::Horizontal, CLabelsView::ScrollCodeOf(action), scroll_->sliderPosition());
+        scroll_->setSliderPosition(view->HorizontalBar().position);
+    });
+}
+
+void CPageBar::OnZoomButton() {
+    zoomMenu_->popup(zoom_->mapToGlobal(zoom_->rect().bottomRight()));
 }
 
 void CPageBar::resizeEvent(QResizeEvent* event) {

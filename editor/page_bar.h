@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QLabel;
+class QMenu;
 class QScrollBar;
 class QToolButton;
 
@@ -23,14 +24,21 @@ public:
     explicit CPageBar(QWidget* parent = nullptr);
 
     // Attaches the buttons and the scroll bar; the page buttons start
-    // disabled.
+    // disabled. The page buttons and the zoom menu send their commands
+    // along the command chain; the scroll bar's requests go to the frame's
+    // active label view.
     void Setup();
+    // Opens the zoom menu below the zoom button's right edge.
+    void OnZoomButton();
 
     QScrollBar* ScrollBar() const { return scroll_; }
     QLabel* ZoomText() const { return zoomText_; }
     QLabel* PageText() const { return pageText_; }
     QToolButton* PreviousButton() const { return previous_; }
     QToolButton* NextButton() const { return next_; }
+    QToolButton* ZoomButton() const { return zoom_; }
+    QWidget* Corner() const { return corner_; }
+    QMenu* ZoomMenu() const { return zoomMenu_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -43,4 +51,5 @@ private:
     QToolButton* next_;
     QScrollBar* scroll_;
     QWidget* corner_;
+    QMenu* zoomMenu_ = nullptr;
 };

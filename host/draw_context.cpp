@@ -914,6 +914,7 @@ bool DrawContext::textOut(int32_t x, int32_t y, const char* text, int32_t count)
     job.color = s_.textColor;
     job.underline = s_.font.underline != 0;
     job.strikeOut = s_.font.strikeOut != 0;
+    job.smooth = smoothText_;
     job.clip = effectiveClip();
     surface_->drawText(job);
     return true;

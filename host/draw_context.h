@@ -91,6 +91,9 @@ public:
     FontSpec setFont(const FontSpec& font);
     ColorRef textColor() const { return s_.textColor; }
     ColorRef setTextColor(ColorRef color);
+    // Smoothed glyph edges blend into the paper; a bitmap that is later cut
+    // out by its white needs hard edges instead.
+    void setTextSmoothing(bool on) { smoothText_ = on; }
     ColorRef bkColor() const { return s_.bkColor; }
     ColorRef setBkColor(ColorRef color);
     BkMode bkMode() const { return s_.bkMode; }
@@ -204,6 +207,7 @@ public:
 
 private:
     enum class PathState { None, Open, Closed };
+    bool smoothText_ = true;
     struct State {
         Pen pen;
         Brush brush;

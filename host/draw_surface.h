@@ -63,6 +63,7 @@ struct TextJob {
     ColorRef color = 0;
     bool underline = false;
     bool strikeOut = false;
+    bool smooth = true;
     std::optional<QRegion> clip;
 };
 

@@ -5,6 +5,7 @@
 #include "host/region.h"
 
 #include <QGlyphRun>
+#include <QPainterPath>
 #include <QPainter>
 #include <QPainterPathStroker>
 #include <algorithm>
@@ -200,7 +201,27 @@ void ImageSurface::drawText(const TextJob& job) {
     run.setStrikeOut(job.strikeOut);
     const uint32_t rgb = ToRgb(job.color);
     painter.setPen(QColor::fromRgb(rgb));
-    painter.drawGlyphRun(QPointF(0, 0), run);
+    if (job.smooth) {
+        painter.drawGlyphRun(QPointF(0, 0), run);
+        return;
+    }
+    // Glyph runs are always smoothed on images; outlines filled without
+    // smoothing give hard edges.
+    QPainterPath outlines;
+    for (size_t i = 0; i < job.glyphs.size(); ++i)
+        outlines.addPath(job.font.pathForGlyph(job.glyphs[i]).translated(positions[qsizetype(i)]));
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillPath(outlines, QColor::fromRgb(rgb));
+    if (job.underline || job.strikeOut) {
+        const QList<QPointF> advances = job.font.advancesForGlyphIndexes(run.glyphIndexes());
+        const qreal end = positions.back().x() + advances.back().x();
+        const qreal thickness = std::max<qreal>(1, job.font.lineThickness());
+        const qreal start = positions.front().x();
+        if (job.underline)
+            painter.fillRect(QRectF(start, job.font.underlinePosition(), end - start, thickness), QColor::fromRgb(rgb));
+        if (job.strikeOut)
+            painter.fillRect(QRectF(start, -job.font.xHeight() / 2, end - start, thickness), QColor::fromRgb(rgb));
+    }
 }
 
 void ImageSurface::blit(const BlitJob& job) {

@@ -5,6 +5,7 @@
 #include "dbforms/view_data_entry.h"
 #include "editor/child_frames.h"
 #include "editor/command_ids.h"
+#include "editor/labels_doc.h"
 #include "editor/labels_view.h"
 #include "editor/page_bar.h"
 #include "editor/ruler.h"
@@ -51,15 +52,18 @@ TEST_F(ChildFramesTest, ScrollBarsShowOnlyWhenThereIsMoreThanAPage) {
     ASSERT_TRUE(Start(Command(ShellCommand::FileWait)));
     CChildFrame* frame = NewLabelWindow();
     ASSERT_NE(frame, nullptr);
+    // The view keeps the bars: at 25 % the whole extent fits it.
+    CLabelsView* view = frame->LabelView();
+    frame->LabelDocument()->SetViewSize(1, false);
     bool h = true, v = true;
     frame->GetScrollBarsVisible(&h, &v);
     EXPECT_FALSE(h);
     EXPECT_FALSE(v);
     EXPECT_EQ(frame->HorizontalRuler()->Offset(), 0);
 
-    const ScrollState wide{0, 1000, 300, 120};
-    const ScrollState fits{0, 200, 300, 0};
-    frame->SetScrollState(&wide, &fits);
+    const int32_t width = view->width();
+    view->SetScrollExtent(1000, view->height() - 10);
+    view->ScrollTo(120, 0);
     frame->GetScrollBarsVisible(&h, &v);
     EXPECT_TRUE(h);
     EXPECT_FALSE(v);
@@ -67,14 +71,15 @@ TEST_F(ChildFramesTest, ScrollBarsShowOnlyWhenThereIsMoreThanAPage) {
     EXPECT_EQ(frame->VerticalRuler()->Offset(), 0);
     ScrollState back;
     frame->GetScrollState(&back, nullptr);
-    EXPECT_EQ(back, wide);
+    EXPECT_EQ(back, (ScrollState{0, 1000, width, 120}));
 
-    const QSize areaBefore = frame->LabelView()->size();
-    frame->SetScrollState(nullptr, &wide);
+    const QSize areaBefore = view->size();
+    view->SetScrollExtent(1000, 1000);
+    view->ScrollTo(120, 120);
     frame->GetScrollBarsVisible(nullptr, &v);
     EXPECT_TRUE(v);
     EXPECT_EQ(frame->VerticalRuler()->Offset(), 120);
-    EXPECT_LT(frame->LabelView()->width(), areaBefore.width());
+    EXPECT_LT(view->width(), areaBefore.width());
 }
 
 TEST_F(ChildFramesTest, ThePageBarShowsWhatTheDocumentTellsIt) {

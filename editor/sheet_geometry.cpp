@@ -1,0 +1,61 @@
+#include "editor/sheet_geometry.h"
+
+#include "editor/label_type.h"
+#include "editor/units.h"
+#include "platform/rect_utils.h"
+
+#include <algorithm>
+#include <iterator>
+#include <cmath>
+
+namespace {
+
+double PointsPerTypeUnit(const CLabelType& type) {
+    const UnitInfo* unit = FindUnitInfo(type.unit);
+    return unit ? double(unit->pointsPerUnit) / double(kUnitTable[UnitPoints].pointsPerUnit) : 1.0;
+}
+
+}  // namespace
+
+void ApplyLabelTypeGeometry(const CLabelType& type, ViewBlock* block) {
+    const double f = PointsPerTypeUnit(type);
+    auto points = [f](double value) { return int16_t(std::trunc(f * value)); };
+    block->labelHeight = points(type.height);
+    block->labelWidth = points(type.width);
+    block->leftMargin = points(type.leftMargin);
+    block->topMargin = points(type.topMargin);
+    block->verticalGap = points(type.verticalGap);
+    block->horizontalGap = points(type.horizontalGap);
+    block->firstPageNumber = 1;
+    block->initialPageCount = 1;
+    std::fill(std::begin(block->flags), std::end(block->flags), 0);
+    block->words[0] = block->words[1] = 0;
+    block->bytes[0] = block->bytes[1] = 0;
+    block->horizontalRulerUnit = 0;
+    block->across = int16_t(type.across);
+    block->down = int16_t(type.down);
+    FormatLabelTypeName(type, block->sheetName, sizeof block->sheetName);
+}
+
+void LayoutSpreadGeometry(ViewBlock* block, int32_t widthPercent, int32_t heightPercent) {
+    const int32_t w = block->labelWidth;
+    const int32_t h = block->labelHeight;
+    block->extentWidth = int16_t(std::trunc(w + 2 * 0.01 * int32_t(widthPercent * w)));
+    block->extentHeight = int16_t(std::trunc(h + 2 * 0.01 * int32_t(heightPercent * h)));
+    block->pageLeft = (block->extentWidth - w) >> 1;
+    block->pageTop = (block->extentHeight - h) >> 1;
+    if (block->FacingPages())
+        block->extentWidth = int16_t(block->extentWidth + w);
+    block->pageRects[0] = Rect{block->pageLeft, block->pageTop, block->pageLeft + w, block->pageTop + h};
+    block->pageRects[1] = block->pageRects[0];
+    MoveRect(&block->pageRects[1], w, 0);
+}
+
+double CornerRadiusPoints(const CLabelType& type) { return PointsPerTypeUnit(type) * type.cornerRadius; }
+
+int32_t CornerEllipsePoints(const CLabelType& type) {
+    const double r = CornerRadiusPoints(type);
+    if (r == 0)
+        return 0;
+    return int32_t(std::trunc(r)) * 2;
+}

@@ -1,0 +1,76 @@
+#include "editor/zoom.h"
+
+#include <utility>
+
+namespace {
+
+ZoomDialogRunner& Runner() {
+    static ZoomDialogRunner runner;
+    return runner;
+}
+
+}  // namespace
+
+int32_t ZoomScale(int32_t value, int16_t numerator, int16_t denominator) {
+    const auto product = int32_t(uint32_t(int32_t(numerator)) * uint32_t(value));
+    return product / (denominator == 0 ? 1 : int32_t(denominator));
+}
+
+double ZoomScaleF(double value, int16_t numerator, int16_t denominator) {
+    return value * numerator / (denominator == 0 ? 1 : denominator);
+}
+
+int32_t ZoomPercent(int16_t numerator, int16_t denominator) {
+    return int32_t(numerator) * 100 / (denominator == 0 ? 1 : int32_t(denominator));
+}
+
+std::optional<ZoomRatio> FixedViewSizeRatio(int16_t code) {
+    switch (code) {
+    case kViewSize25: return ZoomRatio{1, 4};
+    case kViewSize50: return ZoomRatio{1, 2};
+    case kViewSize75: return ZoomRatio{3, 4};
+    case kViewSize100: return ZoomRatio{1, 1};
+    case kViewSize200: return ZoomRatio{2, 1};
+    default: return std::nullopt;
+    }
+}
+
+int32_t FitInWindowPercent(int32_t width, int32_t height, int32_t labelWidth, int32_t labelHeight) {
+    if (labelWidth <= 0 || labelHeight <= 0)
+        return 100;
+    const float gx = float(width) * 100 / float(labelWidth);
+    const float gy = float(height) * 100 / float(labelHeight);
+    const float z = gx > gy ? gy : gx;
+    if (!(z >= float(kSmallestZoomPercent)))
+        return kSmallestZoomPercent;
+    // A huge window cannot give more than a 16-bit numerator holds.
+    return z >= 32767.0f ? 32767 : int32_t(z);
+}
+
+std::string ZoomText(int16_t numerator, int16_t denominator, bool fromOther) {
+    if (denominator == 0)
+        denominator = 1;
+    int32_t percent = -1;
+    if (fromOther)
+        percent = numerator >= 10 ? numerator : int32_t(numerator) * 100 / denominator;
+    else if (denominator != 100)
+        percent = int32_t(numerator) * 100 / denominator;
+    if (percent == -1)
+        return "Fit";
+    return std::to_string(percent) + "%";
+}
+
+void SetZoomDialogRunner(ZoomDialogRunner runner) { Runner() = std::move(runner); }
+
+bool RunZoomDialog(int32_t* percent) {
+    if (!Runner())
+        return false;
+    int32_t chosen = *percent;
+    if (!Runner()(&chosen))
+        return false;
+    // The ratio is kept in 16 bits and divided by.
+    if (chosen < kSmallestZoomPercent || chosen > 32767)
+        return false;
+    *percent = chosen;
+    return true;
+}

@@ -1,0 +1,62 @@
+#pragma once
+// The zoom arithmetic of the label editor: document points to the view's
+// logical pixels and back at a ratio of two 16-bit numbers, the ratios of
+// the View Size menu, the Fit in Window percentage and the zoom text of
+// the page bar. The view, the rulers, the trackers, the frames and the
+// print loop all convert through these, so they agree to the pixel.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+// The codes of the View Size menu (commands 32848-32854 in this order).
+enum ViewSizeCode : int16_t {
+    kViewSizeFit = 0,
+    kViewSize25 = 1,
+    kViewSize50 = 2,
+    kViewSize75 = 3,
+    kViewSize100 = 4,
+    kViewSize200 = 5,
+    kViewSizeOther = 6,
+};
+
+constexpr int kFirstViewSizeCommand = 32848;
+constexpr int kLastViewSizeCommand = 32854;
+
+// Fit in Window never goes below this many percent: every inverse
+// conversion divides by the numerator, and the rulers by the percentage.
+constexpr int32_t kSmallestZoomPercent = 1;
+
+struct ZoomRatio {
+    int16_t numerator = 1;
+    int16_t denominator = 1;
+    friend bool operator==(const ZoomRatio&, const ZoomRatio&) = default;
+};
+
+// value x numerator / denominator: the product wraps at 32 bits, the
+// quotient truncates toward zero; a denominator of 0 counts as 1.
+int32_t ZoomScale(int32_t value, int16_t numerator, int16_t denominator);
+// The same in floating point, unrounded.
+double ZoomScaleF(double value, int16_t numerator, int16_t denominator);
+// numerator x 100 / denominator.
+int32_t ZoomPercent(int16_t numerator, int16_t denominator);
+
+// The fixed ratio of a View Size code 1-5; none for Fit, Other and codes
+// outside the menu.
+std::optional<ZoomRatio> FixedViewSizeRatio(int16_t code);
+// The percentage at which a label of labelWidth x labelHeight points fits
+// a client area of width x height pixels: the smaller of the two axes'
+// percentages, truncated, at least kSmallestZoomPercent. 100 when the
+// label has no size.
+int32_t FitInWindowPercent(int32_t width, int32_t height, int32_t labelWidth, int32_t labelHeight);
+
+// The page bar's zoom text: "Fit" for a fitted ratio (denominator 100)
+// unless it comes from Other, else the percentage and "%".
+std::string ZoomText(int16_t numerator, int16_t denominator, bool fromOther);
+
+// The Zoom dialog of View Size "Other...": it opens with the percentage
+// and answers true with the user's choice on OK, false on Cancel. The
+// dialogs put theirs in; until then the command is cancelled.
+using ZoomDialogRunner = std::function<bool(int32_t* percent)>;
+void SetZoomDialogRunner(ZoomDialogRunner runner);
+bool RunZoomDialog(int32_t* percent);
