@@ -1,7 +1,13 @@
 #include "docmodel/frame_table.h"
 
+#include "docmodel/arc_frame.h"
+#include "docmodel/barcode_frame.h"
+#include "docmodel/counter_frame.h"
 #include "docmodel/curr_page.h"
+#include "docmodel/curve_frame.h"
 #include "docmodel/dev_check.h"
+#include "docmodel/group_frame.h"
+#include "docmodel/line_frame.h"
 #include "docmodel/page_table.h"
 #include "docmodel/pasteboard.h"
 #include "docmodel/shape_frames.h"
@@ -93,6 +99,12 @@ std::unique_ptr<CFrame> CFrameTable::NewFrameOfType(int16_t type) {
     case kFrameRect: return std::make_unique<CRectFrame>();
     case kFrameRoundRect: return std::make_unique<CRoundRectFrame>();
     case kFrameEllipse: return std::make_unique<CEllipseFrame>();
+    case kFrameLine: return std::make_unique<CLineFrame>();
+    case kFrameArc: return std::make_unique<CArcFrame>();
+    case kFrameGroup: return std::make_unique<CGroupFrame>();
+    case kFrameBarcode: return std::make_unique<CBarcodeFrame>();
+    case kFrameCounter: return std::make_unique<CCounterFrame>();
+    case kFrameCurve: return std::make_unique<CCurveFrame>();
     default: return nullptr;
     }
 }
