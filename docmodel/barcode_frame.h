@@ -49,7 +49,7 @@ public:
 protected:
     // The data as measuring sees it; the counter's measuring never counts.
     virtual void GetMeasuredData(unsigned char* out) const;
-    // The blocks of the frame's kind that follow the spec; none here.
+    // The blocks of the frame's kind that follow the barcode block; none here.
     virtual int32_t ReadKindBlocks(FileHandle file);
     virtual int32_t WriteKindBlocks(FileHandle file);
     // The frame's font (or font id 0's when the id is unknown) at a size.

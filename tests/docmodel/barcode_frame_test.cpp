@@ -84,7 +84,7 @@ TEST_F(BarcodeFrameTest, ANewBarcodeEncodesTheSampleAndSizesItselfToIt) {
     EXPECT_GT(changes, 40);
 }
 
-TEST_F(BarcodeFrameTest, DrawsTheDataOfItsSpecification) {
+TEST_F(BarcodeFrameTest, DrawsTheDataItHolds) {
     CBarcodeFrame* frame = PlaceBarcode();
     BarcodeSpec spec = frame->Spec();
     spec.symbology = kBarcodeCode39;
@@ -190,7 +190,7 @@ TEST_F(BarcodeFrameTest, RecordRoundTripAndAShortBlock) {
     EXPECT_EQ(Text(damaged.Spec().data), "01234567890123");
 }
 
-TEST_F(BarcodeFrameTest, CopiesTakeTheSpecification) {
+TEST_F(BarcodeFrameTest, CopiesTakeTheBarcode) {
     CBarcodeFrame* frame = PlaceBarcode();
     BarcodeSpec spec = frame->Spec();
     SetData(&spec, "036000291452");

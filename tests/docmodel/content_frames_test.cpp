@@ -9,6 +9,7 @@
 #include "docmodel/group_frame.h"
 #include "docmodel/line_frame.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -101,6 +102,22 @@ TEST_F(ContentFramesTest, RecordsOfTheOlderLayoutsReadTheSame) {
             EXPECT_EQ(back->GetRecordSize(), frame->GetRecordSize()) << frame->GetType();
             EXPECT_EQ(RecordBytes(*back), current) << frame->GetType() << " v" << version;
         }
+    }
+}
+
+TEST_F(ContentFramesTest, PastedFramesKeepWhatTheirKindAppends) {
+    for (CFrame* frame : PlaceEach()) {
+        const std::vector<uint8_t> record = RecordBytes(*frame);
+        ASSERT_EQ(FileSeek(swap.File(), SeekFromStart, 0), 0);
+        ASSERT_EQ(frame->WriteShifted(swap.File(), Point{300, 100}), 0);
+        ASSERT_EQ(FileSeek(swap.File(), SeekFromStart, 0), 0);
+        std::unique_ptr<CFrame> pasted = Blank(frame->GetType());
+        ASSERT_EQ(pasted->ReadShifted(swap.File(), Point{310, 110}), 0) << frame->GetType();
+        EXPECT_EQ(pasted->attr.geometry.x, frame->attr.geometry.x + 10) << frame->GetType();
+        const std::vector<uint8_t> copy = RecordBytes(*pasted);
+        ASSERT_EQ(copy.size(), record.size()) << frame->GetType();
+        EXPECT_TRUE(std::equal(record.begin() + kFrameRecordBaseSize, record.end(), copy.begin() + kFrameRecordBaseSize))
+            << frame->GetType();
     }
 }
 
