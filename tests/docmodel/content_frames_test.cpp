@@ -116,8 +116,8 @@ TEST_F(ContentFramesTest, PastedFramesKeepWhatTheirKindAppends) {
         EXPECT_EQ(pasted->attr.geometry.x, frame->attr.geometry.x + 10) << frame->GetType();
         const std::vector<uint8_t> copy = RecordBytes(*pasted);
         ASSERT_EQ(copy.size(), record.size()) << frame->GetType();
-        EXPECT_TRUE(std::equal(record.begin() + kFrameRecordBaseSize, record.end(), copy.begin() + kFrameRecordBaseSize))
-            << frame->GetType();
+        const auto kindData = kFrameRecordBaseSize;
+        EXPECT_TRUE(std::equal(record.begin() + kindData, record.end(), copy.begin() + kindData)) << frame->GetType();
     }
 }
 
