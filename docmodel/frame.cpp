@@ -154,7 +154,8 @@ bool CFrame::RotateToFit(double* angle, const Point& centre, const Rect& bound, 
         return false;
     }
     const FrameGeometry& chosen = which == 2 ? trackGeometry_ : attr.geometry;
-    const auto request = int32_t(std::trunc(*angle));
+    // Turns repeat every 360 degrees; a request that is no number turns nothing.
+    const auto request = std::isfinite(*angle) ? int32_t(std::trunc(std::fmod(*angle, 360.0))) : 0;
     const int32_t step = chosen.angle < float(request) ? -1 : 1;
     // Walking away from 0 would never end; a whole turn tried is enough.
     for (int32_t n = request; n != 0 && std::abs(n - request) < 360; n += step) {

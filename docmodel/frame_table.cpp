@@ -1,8 +1,14 @@
 #include "docmodel/frame_table.h"
 
+#include "docmodel/arc_frame.h"
+#include "docmodel/barcode_frame.h"
+#include "docmodel/counter_frame.h"
 #include "docmodel/curr_page.h"
+#include "docmodel/curve_frame.h"
 #include "docmodel/dev_check.h"
 #include "docmodel/field_picture_frame.h"
+#include "docmodel/group_frame.h"
+#include "docmodel/line_frame.h"
 #include "docmodel/page_table.h"
 #include "docmodel/pasteboard.h"
 #include "docmodel/picture_frame.h"
@@ -100,6 +106,12 @@ std::unique_ptr<CFrame> CFrameTable::NewFrameOfType(int16_t type) {
     case kFramePicture: return std::make_unique<CPictureFrame>();
     case kFrameFieldPicture: return std::make_unique<CFieldPictureFrame>();
     case kFrameRecordPicture: return std::make_unique<CRecordPictureFrame>();
+    case kFrameLine: return std::make_unique<CLineFrame>();
+    case kFrameArc: return std::make_unique<CArcFrame>();
+    case kFrameGroup: return std::make_unique<CGroupFrame>();
+    case kFrameBarcode: return std::make_unique<CBarcodeFrame>();
+    case kFrameCounter: return std::make_unique<CCounterFrame>();
+    case kFrameCurve: return std::make_unique<CCurveFrame>();
     default: return nullptr;
     }
 }

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QImage>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -158,6 +159,37 @@ TEST_F(FrameTest, RotateToFitStepsBackToAnAngleThatFits) {
     angle = 10;
     EXPECT_FALSE(frame.RotateToFit(&angle, Point{100, 100}, bound, 0));
     EXPECT_EQ(angle, 0);
+}
+
+TEST_F(FrameTest, RotateToFitEndsForEveryRequest) {
+    struct Case {
+        float present;
+        double request;
+        bool fits;
+        double result;
+    };
+    const Case cases[] = {
+        {0, 30, true, 30},
+        {0, 390, true, 30},
+        {50, -20, false, 0},
+        {300, 1e12, false, 0},
+        {0, -1e12, false, 0},
+        {0, std::numeric_limits<double>::quiet_NaN(), false, 0},
+        {0, std::numeric_limits<double>::infinity(), false, 0},
+    };
+    for (const Case& c : cases) {
+        CFrame frame;
+        frame.SetGeometry(FrameGeometry{100, 100, 10, 100, c.present, 0, 1, 1, 0xFF, {}});
+        FrameGeometry at30 = frame.attr.geometry;
+        at30.angle = 0;
+        RotateGeometry(&at30, 30, Point{100, 100});
+        Rect bound;
+        GetGeometryBounds(at30, &bound);
+        double angle = c.request;
+        EXPECT_EQ(frame.RotateToFit(&angle, Point{100, 100}, c.fits ? bound : Rect{0, 0, 1, 1}, 0), c.fits)
+            << c.present << " " << c.request;
+        EXPECT_EQ(angle, c.result) << c.present << " " << c.request;
+    }
 }
 
 TEST_F(FrameTest, OriginOffsetsReplaceEachOther) {
