@@ -4,6 +4,7 @@
 #include "editor/labels_view.h"
 #include "editor/text_caret.h"
 #include "editor/text_tool.h"
+#include "editor/text_tracker.h"
 #include "host/input.h"
 #include "host/ui_sink.h"
 #include "platform/path_record.h"
@@ -101,6 +102,62 @@ TEST_F(TextToolSessionTest, AClickPlacesTheCaretAndADragSelects) {
     EXPECT_FALSE(tool->Caret().IsActive());
     Type("X");
     EXPECT_EQ(Paragraphs(), (Texts{"hXcond"}));
+}
+
+TEST_F(TextToolSessionTest, TheDragFeedbackCoversTheTextBetweenPressAndPointer) {
+    // 6-point characters in a 100-point frame: three lines.
+    Edit({"aaaa bbbb cccc dddd eeee ffff gggg hhhh"});
+    TextLine first, middle, last;
+    ASSERT_TRUE(frame->GetLine(1, &first));
+    ASSERT_TRUE(frame->GetLine(2, &middle));
+    ASSERT_TRUE(frame->GetLine(3, &last));
+    const Point press = At(0, 2, 0);
+    const Point end = At(0, uint16_t(last.start + 3), 0);
+    const QImage before = Image();
+
+    std::unique_ptr<CTracker> base = tool->CreateTracker(4);
+    auto* tracker = dynamic_cast<CTextSelectTracker*>(base.get());
+    ASSERT_NE(tracker, nullptr);
+    {
+        host::ScriptedInput script;
+        script.setKey(vk::LButton, true);
+        script.setPointer(Global(press));
+        script.move(Global(At(0, 4, 0))).move(Global(At(0, uint16_t(middle.start + 2), 0))).move(Global(end));
+        script.release(vk::LButton);
+        tracker->Track(press);
+    }
+    ASSERT_TRUE(tracker->Selected());
+    EXPECT_EQ(tracker->PressOffset(), 2);
+    EXPECT_EQ(tracker->CurrentOffset(), last.start + 3);
+    const host::Region& region = tracker->PaintedRegion();
+    const int32_t middleY = At(0, middle.start).y;
+    EXPECT_TRUE(region.contains(press.x + 2, press.y));
+    EXPECT_FALSE(region.contains(press.x - 2, press.y));
+    EXPECT_TRUE(region.contains(doc->DocToScreen(middle.left) + 1, middleY));
+    EXPECT_TRUE(region.contains(end.x - 2, end.y));
+    EXPECT_FALSE(region.contains(end.x + 2, end.y));
+    // The screen shows exactly the region inverted.
+    const QImage shown = Image();
+    const Rect bounds = region.bounds();
+    for (int32_t y = bounds.top; y < bounds.bottom; y += 3)
+        for (int32_t x = bounds.left; x < bounds.right; x += 3)
+            EXPECT_EQ(shown.pixel(x, y) != before.pixel(x, y), region.contains(x, y)) << x << "," << y;
+}
+
+TEST_F(TextToolSessionTest, APressWithoutMotionSelectsNothing) {
+    Edit({"hello world"});
+    const QImage before = Image();
+    std::unique_ptr<CTracker> base = tool->CreateTracker(4);
+    auto* tracker = dynamic_cast<CTextSelectTracker*>(base.get());
+    {
+        host::ScriptedInput script;
+        script.setKey(vk::LButton, true);
+        script.setPointer(Global(At(0, 3, 0)));
+        script.release(vk::LButton);
+        tracker->Track(At(0, 3, 0));
+    }
+    EXPECT_FALSE(tracker->Selected());
+    EXPECT_EQ(Image(), before);
 }
 
 TEST_F(TextToolSessionTest, ADoubleClickSelectsTheWord) {
