@@ -37,7 +37,6 @@ constexpr int32_t kMessageCantUndo = 2;
 constexpr int16_t kCursorArrow = 0;
 constexpr int16_t kCursorHandle = 5;
 constexpr int16_t kCursorText = 7;
-constexpr int32_t kMaxSelectedFrames = 300;
 
 // The undo record of a text change.
 struct TextUndoRecord {
@@ -195,13 +194,12 @@ void CTextTool::Activate(CDrawTool* previous, int32_t flag) {
         if (auto* frameText = dynamic_cast<CTextTool*>(previous))
             settings_ = frameText->Settings();
     } else if (previous && previous->GetToolId() == kPointerToolId) {
-        std::vector<CFrame*> list(kMaxSelectedFrames);
-        const int32_t n = document_->FrameTable()->FillZOrderList(list.data(), kMaxSelectedFrames, false);
+        CCurrPage* page = document_->CurrPage();
         int32_t selected = 0;
-        for (int32_t i = 0; i < n; ++i)
-            if (list[size_t(i)] && list[size_t(i)]->ident.selected) {
+        for (int32_t i = 0; i < page->FrameCount(); ++i)
+            if (CFrame* shown = page->FrameAt(i); shown && shown->ident.selected) {
                 ++selected;
-                target = list[size_t(i)];
+                target = shown;
             }
         if (selected != 1 || target->GetType() != kFrameText)
             target = nullptr;
@@ -683,6 +681,8 @@ void CTextTool::SetGeometryValue(int32_t which, int32_t value, bool, bool redraw
 }
 
 void CTextTool::GetFrameAttributes(FrameAttributes* out) const {
+    // The edited frame's attributes become the defaults the base reports;
+    // the tool itself is never a constant object.
     auto* self = const_cast<CTextTool*>(this);
     if (frame_)
         frame_->GetAttributes(&self->defaults_);

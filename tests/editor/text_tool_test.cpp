@@ -180,6 +180,36 @@ TEST_F(TextToolSessionTest, APressOutsideAnyTextFrameEndsEditing) {
     EXPECT_EQ(tool->Frame(), nullptr);
 }
 
+// The pointer tool as the text tool sees it.
+class PointerStandIn : public CDrawTool {
+public:
+    using CDrawTool::CDrawTool;
+    int16_t GetToolId() const override { return 0; }
+};
+
+TEST_F(TextToolSessionTest, TheTextToolTakesOverTheOneTextFrameThePointerSelected) {
+    Edit({"hello", "world"}, 1, 3);
+    doc->InstallTool(0, std::make_unique<PointerStandIn>(doc.get()));
+    doc->SelectTool(0, 0);
+    EXPECT_EQ(tool->Frame(), nullptr);
+    frame->SetSelected(true);
+    doc->SelectTool(kTextToolId, 0);
+    EXPECT_EQ(tool->Frame(), frame);
+    EXPECT_EQ(Caret(), (TextPosition{0, 0}));
+}
+
+TEST_F(TextToolSessionTest, DraggingAHandleResizesTheFrameAndKeepsEditing) {
+    Edit({"hello"}, 0, 2);
+    Point handle;
+    frame->GetHandlePoint(&handle, 3);
+    const int16_t width = frame->attr.geometry.width;
+    Drag(handle, {Point{handle.x + 10, handle.y}, Point{handle.x + 20, handle.y}});
+    EXPECT_EQ(tool->Frame(), frame);
+    EXPECT_NE(frame->attr.geometry.width, width);
+    EXPECT_EQ(tool->UndoKind(), kUndoResize);
+    EXPECT_EQ(doc->UndoTool(), tool);
+}
+
 TEST_F(TextToolSessionTest, TheCaretBlinksByItsTimerAndLeavesNoTrace) {
     Edit({"hello", "world"}, 0, 2);
     tool->HideCaret();
