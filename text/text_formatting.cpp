@@ -67,6 +67,22 @@ bool RunWordCounts(int32_t slot, int16_t value) {
 
 }  // namespace
 
+namespace {
+
+// Shows the caret again when a change that redrew the page is done.
+class CaretReturns {
+public:
+    explicit CaretReturns(CTextTool& tool) : tool_(tool) {}
+    ~CaretReturns() { tool_.ShowCaret(); }
+    CaretReturns(const CaretReturns&) = delete;
+    CaretReturns& operator=(const CaretReturns&) = delete;
+
+private:
+    CTextTool& tool_;
+};
+
+}  // namespace
+
 // ---- applying run attributes ----
 
 int32_t CTextManager::ApplyRunAttributes(uint16_t startOffset, int32_t startParagraph, uint16_t endOffset,
@@ -405,6 +421,9 @@ void CTextManager::ApplyParagraphFormat() {
     if (changed & OverrideAlignment)
         o.alignment = want.alignment;
     SetOverrides(o);
+    // The page is drawn again under the bar: it goes first and comes back after.
+    tool->HideCaret();
+    CaretReturns showAgain(*tool);
     CFrameTable* table = document_->FrameTable();
     if (changed & (OverrideSpaceBefore | OverrideSpaceAfter)) {
         table->MarkStoryForRelayout(false, frame_->ident.storyId);
@@ -460,6 +479,7 @@ void CTextManager::SetLeading(int16_t value) {
         return;
     const bool shown = SelectionShown();
     const bool wholeStory = document_->StoryTable()->IsStorySelected();
+    tool->HideCaret();
     int32_t first = 0, last = 0;
     SelectedParagraphs(&first, &last);
     const int32_t saved = current_;
@@ -489,6 +509,7 @@ void CTextManager::SetAlignment(int16_t value) {
     CTextTool* tool = TextTool();
     if (!tool || !document_ || !frame_ || value < 1)
         return;
+    tool->HideCaret();
     int32_t first = 0, last = 0;
     SelectedParagraphs(&first, &last);
     const int32_t saved = current_;
@@ -522,8 +543,11 @@ void CTextManager::SetAlignment(int16_t value) {
 }
 
 void CTextManager::ApplyTabStops(const TabStopBlock& tabs) {
-    if (!document_ || !frame_)
+    CTextTool* tool = TextTool();
+    if (!tool || !document_ || !frame_)
         return;
+    tool->HideCaret();
+    CaretReturns showAgain(*tool);
     int32_t first = 0, last = 0;
     SelectedParagraphs(&first, &last);
     const int32_t saved = current_;
