@@ -498,25 +498,36 @@ int32_t CTextTool::SelectWholeStory(CFrame* frame, bool select, bool relayout) {
     caret_.Stop(true);
     CFrameTable* table = document_->FrameTable();
     CTextManager* engine = Engine();
-    document_->StoryTable()->SetStorySelected(select);
-    table->SetStoryHighlightShown(frame ? frame : frame_, select);
-    uint16_t first = (frame ? frame : frame_)->ident.frameId;
+    CFrame* member0 = frame ? frame : frame_;
+    uint16_t first = member0->ident.frameId;
     for (uint16_t at = first; (at = table->NextInChain(false, at, 2)) != 0;)
         first = at;
-    for (uint16_t at = first; at != 0; at = table->NextInChain(true, at, 2)) {
-        CFrame* member = table->GetLoadedFrame(at);
-        CTextLineTable* lines = member ? LineTableOf(member) : nullptr;
-        if (!lines)
-            continue;
-        engine->SetFrame(member);
-        TextLine firstLine, lastLine;
-        if (select && lines->GetLine(1, &firstLine) && lines->GetLine(lines->LineCount(), &lastLine)) {
-            table->SetSelection(at, 0, firstLine.start, uint16_t(firstLine.paragraph));
-            table->SetSelection(at, 1, lastLine.End(), uint16_t(lastLine.paragraph));
+    // Every frame of the chain on the spread in turn: a shown highlight is
+    // inverted again to take it down, a new one to show it.
+    auto eachMember = [&](auto&& visit) {
+        for (uint16_t at = first; at != 0; at = table->NextInChain(true, at, 2)) {
+            CFrame* member = table->GetLoadedFrame(at);
+            if (CTextLineTable* lines = member ? LineTableOf(member) : nullptr)
+                visit(member, *lines);
         }
-        if (!relayout)
-            engine->HighlightSelection(member);
-    }
+    };
+    if (!select && !relayout)
+        eachMember([&](CFrame* member, CTextLineTable&) {
+            if (table->IsHighlightShown(member))
+                engine->HighlightSelection(member);
+        });
+    document_->StoryTable()->SetStorySelected(select);
+    table->SetStoryHighlightShown(member0, select);
+    if (select)
+        eachMember([&](CFrame* member, CTextLineTable& lines) {
+            TextLine firstLine, lastLine;
+            if (lines.GetLine(1, &firstLine) && lines.GetLine(lines.LineCount(), &lastLine)) {
+                table->SetSelection(member->ident.frameId, 0, firstLine.start, uint16_t(firstLine.paragraph));
+                table->SetSelection(member->ident.frameId, 1, lastLine.End(), uint16_t(lastLine.paragraph));
+            }
+            if (!relayout)
+                engine->HighlightSelection(member);
+        });
     if (relayout) {
         table->MarkStoryForRelayout(false, frame_->ident.storyId);
         RedrawPage(true, false);

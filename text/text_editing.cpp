@@ -423,8 +423,6 @@ bool CTextManager::KeyOverSelection(const ToolKeyEvent& event) {
     if (!deleting && c == kReturn && event.shift)
         c = kLineEnd;
     tool->SelectionChanged(false);
-    if (wholeStory)
-        HighlightSelection(frame_);
     RemoveHighlight();
     DeleteSelection(true);
     if (wholeStory) {

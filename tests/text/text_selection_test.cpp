@@ -63,6 +63,38 @@ TEST_F(TextSelectionTest, ShiftArrowsGrowAndShrinkTheSelection) {
     EXPECT_FALSE(engine->HighlightRegion().has_value());
 }
 
+TEST_F(TextSelectionTest, CaretKeysOverASelectionMoveItsEnds) {
+    struct Case {
+        const char* name;
+        int32_t key;
+        bool shift;
+        TextSelection expected;  // none shown when empty
+        TextPosition caret;
+    };
+    // "abcdef" with 2..4 selected, the caret at the selection's end.
+    const std::vector<Case> cases = {
+        {"shift+home on one line", vk::Home, true, {0, 0, 0, 4}, {0, 0}},
+        {"shift+end on one line", vk::End, true, {0, 4, 0, 6}, {0, 6}},
+        {"shift+right grows the end", vk::Right, true, {0, 2, 0, 5}, {0, 5}},
+        {"shift+left shrinks the end", vk::Left, true, {0, 2, 0, 3}, {0, 3}},
+        {"home drops it", vk::Home, false, {}, {0, 0}},
+        {"right drops it", vk::Right, false, {}, {0, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Edit({"abcdef", "ghi"});
+        Select(0, 2, 0, 4);
+        Press(c.key, c.shift);
+        const bool shown = c.expected.endOffset != 0;
+        EXPECT_EQ(HighlightShown(), shown);
+        if (shown) {
+            EXPECT_EQ(StoredSelection().startOffset, c.expected.startOffset);
+            EXPECT_EQ(StoredSelection().endOffset, c.expected.endOffset);
+        }
+        EXPECT_EQ(Caret(), c.caret);
+    }
+}
+
 TEST_F(TextSelectionTest, ShiftLeftAtTheFramesFirstCharacterBeepsAndKeepsTheSelection) {
     host::RecordingUiSink ui;
     Edit({"abcdef"}, 0, 0);
