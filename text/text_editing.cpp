@@ -311,8 +311,7 @@ bool CTextManager::KeyAtCaret(const ToolKeyEvent& event) {
         const bool joined = deleted && caret == 0;
         if (!deleted || joined || !RelayoutLine(caretOffset_))
             RelayoutEdited(true);
-        if (FindLineOfPosition(caretOffset_, current_) == 0)
-            FollowChainToPosition();
+        FollowChainToPosition();
         ReattachAndShowCaret();
         return true;
     }
@@ -378,12 +377,10 @@ bool CTextManager::KeyAtCaret(const ToolKeyEvent& event) {
             document_->FrameTable()->InvalidateChainFrom(frame_->ident.frameId);
         if (!LoadParagraph(paragraph))
             ClampCaretOffset(inserted ? uint16_t(caret + 1) : caret, 1);
-        if (!inFrame || FindLineOfPosition(caretOffset_, current_) == 0)
-            FollowChainToPosition();
+        FollowChainToPosition();
     } else {
         RelayoutEdited(true);
-        if (FindLineOfPosition(caretOffset_, current_) == 0)
-            FollowChainToPosition();
+        FollowChainToPosition();
     }
     ReattachAndShowCaret();
     return true;
@@ -522,9 +519,7 @@ int32_t CTextManager::PasteFromClipboardWnd(CTextManager& source) {
     RelayoutEdited(false);
     Point point;
     ComputeCaretPoint(&point, false);
-    lastEdit_ = TextPosition{uint16_t(current_), caretOffset_};
-    if (FindLineOfPosition(caretOffset_, current_) == 0)
-        FollowChainToPosition();
+    FollowChainToPosition();
     return 1;
 }
 

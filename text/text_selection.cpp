@@ -548,11 +548,18 @@ void CTextManager::MoveVertically(bool down, bool shift, bool overSelection) {
             paragraph = current_ - 1;
             offset = 0;
         }
-    } else if (line.End() >= TextLength() && current_ + 1 < Count()) {
-        paragraph = current_ + 1;
-        offset = 0;
     } else {
-        offset = uint16_t(line.End() > 0 ? line.End() - 1 : 0);
+        // Past the last line: into the frame that goes on with the text,
+        // else one before the line's end.
+        const bool endsParagraph = line.End() >= TextLength() && current_ + 1 < Count();
+        const TextPosition target{uint16_t(endsParagraph ? current_ + 1 : current_), endsParagraph ? 0 : line.End()};
+        const uint16_t holder = document_->FrameTable()->FindFramePosition(frame_->ident.frameId, target);
+        if (!shift && holder != 0 && holder != frame_->ident.frameId) {
+            paragraph = target.paragraph;
+            offset = uint16_t(target.offset);
+        } else {
+            offset = uint16_t(line.End() > 0 ? line.End() - 1 : 0);
+        }
     }
     if (overSelection) {
         const bool toEnd = down ? Before(s.endParagraph, s.endOffset, paragraph, offset)
@@ -575,7 +582,7 @@ void CTextManager::MoveVertically(bool down, bool shift, bool overSelection) {
     if (LoadParagraph(paragraph))
         return;
     ClampCaretOffset(offset, down ? 1 : -1);
-    if (!shift && FindLineOfPosition(caretOffset_, current_) == 0)
+    if (!shift)
         FollowChainToPosition();
 }
 
@@ -586,6 +593,7 @@ bool CTextManager::FollowChainToPosition() {
     if (!document_ || !frame_ || !tool)
         return false;
     const TextPosition position{uint16_t(current_), caretOffset_};
+    lastEdit_ = position;
     const uint8_t printing = document_->printing;
     document_->printing = 1;
     CFrameTable* table = document_->FrameTable();

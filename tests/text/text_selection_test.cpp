@@ -121,6 +121,33 @@ TEST_F(TextSelectionTest, UpAndDownKeepTheColumn) {
     EXPECT_EQ(Caret(), (TextPosition{0, 2}));
 }
 
+TEST_F(TextSelectionTest, UpAndDownFollowTheChainIntoTheNextAndPreviousFrame) {
+    // A frame of two lines, continued by a second one.
+    SetFrameBox(*frame, Rect{300, 120, 400, 150});
+    auto* next = zendrel::test::AddTextFrame(*doc, Rect{300, 160, 400, 250}, story);
+    ASSERT_NE(next, nullptr);
+    doc->FrameTable()->LinkAfter(frame->ident.frameId, next);
+    Edit({"aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii"});
+    doc->FrameTable()->ReflowFrame(next->ident.frameId);
+    TextLine last, first;
+    ASSERT_GE(frame->LineCount(), 1);
+    ASSERT_TRUE(frame->GetLine(frame->LineCount(), &last));
+    ASSERT_TRUE(next->GetLine(1, &first));
+    ASSERT_EQ(first.start, last.End());
+
+    PlaceCaret(0, uint16_t(last.start + 1));
+    Press(vk::Down);
+    EXPECT_EQ(tool->Frame(), next);
+    EXPECT_EQ(Caret(), (TextPosition{0, first.start}));
+
+    // Up from the first line goes back to the last word before it.
+    PlaceCaret(0, uint16_t(first.start + 1));
+    Press(vk::Up);
+    EXPECT_EQ(tool->Frame(), frame);
+    EXPECT_LT(Caret().offset, int32_t(first.start));
+    EXPECT_GE(Caret().offset, int32_t(last.start));
+}
+
 TEST_F(TextSelectionTest, APointFindsTheNearestCharacterBoundary) {
     Edit({"abcdef", "ghi"});
     Point b, c;
