@@ -97,11 +97,9 @@ public:
     int16_t ClickMode() const { return clickMode_; }
     int16_t ComboIndex() const { return comboIndex_; }
     void SetComboIndex(int16_t index) { comboIndex_ = index; }
-    uint8_t UndoToggle() const { return undoRedo_; }
 
 private:
     bool HasHighlight() const;
-    void DrawEditedFrame(bool selected);
     void InsertFieldText(const uint8_t* text, uint16_t length, int16_t fieldId, int16_t pageFormat);
 
     StyleRecord settings_;

@@ -265,9 +265,7 @@ public:
     bool ContinueInNextFrame(bool onlyPastEnd);
     // Moves editing into the frame of the chain that holds the caret.
     bool FollowChainToPosition();
-    bool PendingAttributes() const { return pendingAttributes_ != 0; }
     void SetPendingAttributes(bool on) { pendingAttributes_ = on ? 1 : 0; }
-    const Point& RememberedCaretPoint() const { return caretPoint_; }
 
     // ---- typing, deletion and paste ----
     bool HandleKey(const ToolKeyEvent& event);

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 #include <string>
@@ -158,6 +159,27 @@ TEST_F(TextToolSessionTest, APressWithoutMotionSelectsNothing) {
     }
     EXPECT_FALSE(tracker->Selected());
     EXPECT_EQ(Image(), before);
+}
+
+TEST_F(TextToolSessionTest, KeysReachTheTextThroughTheView) {
+    Edit({"ab", "cd"}, 1, 0);
+    auto key = [this](int qtKey, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QKeyEvent press(QEvent::KeyPress, qtKey, modifiers, text);
+        QApplication::sendEvent(view.get(), &press);
+        QKeyEvent release(QEvent::KeyRelease, qtKey, modifiers, text);
+        QApplication::sendEvent(view.get(), &release);
+    };
+    key(Qt::Key_X, QStringLiteral("x"));
+    key(Qt::Key_Dollar, QStringLiteral("$"), Qt::ShiftModifier);
+    EXPECT_EQ(Paragraphs(), (Texts{"ab", "x$cd"}));
+    key(Qt::Key_Home, QString());
+    key(Qt::Key_Backspace, QStringLiteral("\b"));
+    EXPECT_EQ(Paragraphs(), (Texts{"abx$cd"}));
+    key(Qt::Key_End, QString());
+    key(Qt::Key_Delete, QString());
+    key(Qt::Key_Left, QString());
+    key(Qt::Key_Delete, QString());
+    EXPECT_EQ(Paragraphs(), (Texts{"abx$c"}));
 }
 
 TEST_F(TextToolSessionTest, ADoubleClickSelectsTheWord) {
