@@ -1,7 +1,13 @@
 #include "editor/clipboard_wnd.h"
 
+#include "docmodel/curr_page.h"
+#include "docmodel/story_table.h"
 #include "docmodel/swap_file.h"
+#include "editor/labels_doc.h"
+#include "editor/text_tool.h"
+#include "host/cp1252.h"
 #include "host/mdi_frame.h"
+#include "text/text_manager.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -24,7 +30,14 @@ std::unique_ptr<CSwapFile> gSwapFile;
 const QString CClipboardWnd::kTextFormat = QStringLiteral("application/x-qt-windows-mime;value=\"BrevantLabel Text\"");
 const QString CClipboardWnd::kFrameFormat = QStringLiteral("application/x-qt-windows-mime;value=\"BrevantLabel Frame\"");
 
-CClipboardWnd::CClipboardWnd(CSwapFile* swapFile, QWidget* parent) : QWidget(parent, Qt::Tool), swapFile_(swapFile) {
+CClipboardWnd::CClipboardWnd(CSwapFile* swapFile, QWidget* parent)
+    : QWidget(parent, Qt::Tool),
+      swapFile_(swapFile),
+      textRecords_(MemHandleNew(0)),
+      text_(std::make_unique<CTextManager>(swapFile)) {
+    SwapEntry owner;
+    owner.id = 1;
+    text_->Attach(textRecords_, owner);
     setWindowTitle(QStringLiteral("Clipboard"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     setAutoFillBackground(true);
@@ -44,9 +57,86 @@ CClipboardWnd::CClipboardWnd(CSwapFile* swapFile, QWidget* parent) : QWidget(par
 }
 
 CClipboardWnd::~CClipboardWnd() {
+    text_->DeleteAll();
+    text_.reset();
+    MemHandleFree(&textRecords_);
     Refresh();
     if (ownData_ != OwnNone)
         QGuiApplication::clipboard()->clear();
+}
+
+// ---- copied text ----
+
+namespace {
+
+constexpr uint8_t kMarkerText = 1;
+constexpr int32_t kMarkerSize = 4;
+
+}  // namespace
+
+bool CClipboardWnd::CanPaste(int32_t tool) const {
+    if (tool != kTextToolId)
+        return false;
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data && (data->hasFormat(kTextFormat) || data->hasText());
+}
+
+void CClipboardWnd::ClearOwnData(bool emptyClipboard) {
+    text_->DeleteAll();
+    ownData_ = OwnNone;
+    foreignFormat_ = FormatNone;
+    if (emptyClipboard) {
+        QGuiApplication::clipboard()->clear();
+        shownFormat_ = FormatNone;
+    }
+}
+
+int32_t CClipboardWnd::CopyText(CLabelsDoc* document) {
+    ClearOwnData(false);
+    CTextManager* engine = document->StoryTable()->TextManager();
+    if (!engine->CopySelectionToClipboardWnd(*text_))
+        return 0;
+    MemHandle plain = nullptr;
+    text_->ExportText(&plain);
+    if (plain && MemHandleSize(plain) > 0) {
+        auto* data = new QMimeData();
+        data->setText(host::FromCp1252(
+            std::string_view(static_cast<const char*>(plain->data), MemHandleSize(plain))));
+        QByteArray marker(kMarkerSize, '\0');
+        marker[0] = char(kMarkerText);
+        data->setData(kTextFormat, marker);
+        QGuiApplication::clipboard()->setMimeData(data);
+        ownData_ = OwnText;
+        shownFormat_ = FormatText;
+    }
+    MemHandleFree(&plain);
+    Repaint();
+    return 0;
+}
+
+int32_t CClipboardWnd::PasteText(CLabelsDoc* document) {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data)
+        return 1;
+    if (!data->hasFormat(kTextFormat)) {
+        if (!data->hasText())
+            return 0;
+        const std::string bytes = host::ToCp1252(data->text());
+        MemHandle text = MemHandleNew(uint32_t(bytes.size()));
+        if (!text)
+            return 0;
+        MemMove(bytes.data(), text->data, int32_t(bytes.size()));
+        text_->DeleteAll();
+        text_->ImportText(text, true);
+        MemHandleFree(&text);
+        foreignFormat_ = FormatText;
+    }
+    auto* tool = dynamic_cast<CTextTool*>(document->Tool(document->currentTool));
+    if (!tool || document->currentTool != kTextToolId)
+        return 0;
+    tool->PasteClipboardText();
+    document->CurrPage()->RedrawPage(true, false, false);
+    return 1;
 }
 
 void CClipboardWnd::ToggleShown() {

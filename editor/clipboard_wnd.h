@@ -7,10 +7,15 @@
 // application swap file and destroyed at exit.
 #include "platform/path_record.h"
 
+#include "platform/mem_handle.h"
+
 #include <QWidget>
 #include <cstdint>
+#include <memory>
 
+class CLabelsDoc;
 class CSwapFile;
+class CTextManager;
 
 class CClipboardWnd : public QWidget {
     Q_OBJECT
@@ -40,6 +45,19 @@ public:
     Format ShownFormat() const { return shownFormat_; }
     CSwapFile* SwapFile() const { return swapFile_; }
 
+    // ---- copied text ----
+    // The paragraphs copied last, with their runs; the text tool pastes them.
+    CTextManager& TextTable() { return *text_; }
+    // Tool 1 (text) pastes own text or foreign text; the others nothing here.
+    bool CanPaste(int32_t tool) const;
+    // The document's selection into the table, its plain text beside the
+    // marker on the clipboard. Always 0.
+    int32_t CopyText(CLabelsDoc* document);
+    // Foreign text is read into the table first; then the text tool pastes
+    // the table. 0 when nothing was pasted.
+    int32_t PasteText(CLabelsDoc* document);
+    void ClearOwnData(bool emptyClipboard);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -48,6 +66,9 @@ private:
     void OnApplicationActive();
 
     CSwapFile* swapFile_;
+    // The table's records; the engine works on them as on a story's.
+    MemHandle textRecords_ = nullptr;
+    std::unique_ptr<CTextManager> text_;
     OwnData ownData_ = OwnNone;
     Format foreignFormat_ = FormatNone;
     Format shownFormat_ = FormatNone;

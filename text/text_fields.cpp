@@ -16,7 +16,16 @@
 
 namespace {
 
-bool IsPageNumberChar(uint8_t ch) { return ch == '-' || (ch >= '0' && ch <= '9') || IsLetter1252(ch); }
+// A character that a page number of the format writes.
+bool IsPageNumberChar(uint8_t ch, uint16_t format) {
+    switch (format) {
+    case kPageArabic: return ch >= '0' && ch <= '9';
+    case kPageRomanUpper: return ch != 0 && std::strchr("IVXLCDM", ch) != nullptr;
+    case kPageRomanLower: return ch != 0 && std::strchr("ivxlcdm", ch) != nullptr;
+    case kPageLettersUpper: return ch >= 'A' && ch <= 'Z';
+    default: return ch >= 'a' && ch <= 'z';
+    }
+}
 
 }  // namespace
 
@@ -73,13 +82,38 @@ bool CTextManager::RefreshPageNumber(uint16_t offset) {
                 LowerCaseText(reinterpret_cast<char*>(number + 1), number[0]);
         }
     }
-    const uint8_t* text = Text();
-    uint16_t old = 0;
-    while (offset + old + 1 < length && IsPageNumberChar(text[offset + old]) &&
-           (old == 0 || MergeFieldIdAt(uint16_t(offset + old)) < 0))
-        ++old;
-    RewriteField(offset, old, number + 1, number[0]);
+    const uint16_t old = PageFieldCharacters(offset, format, uint16_t(run_.fieldLength));
+    const uint16_t written = RewriteField(offset, old, number + 1, number[0]);
+    SetPageFieldLength(offset, written);
     return true;
+}
+
+uint16_t CTextManager::PageFieldCharacters(uint16_t offset, uint16_t format, uint16_t written) const {
+    const uint8_t* text = Text();
+    const uint16_t length = TextLength();
+    if (!text || offset + 1 >= length)
+        return 0;
+    // The pasteboard's "-" stands alone.
+    if (text[offset] == '-')
+        return 1;
+    // Text typed right after the number is not the field's, even where the
+    // number's characters could go on.
+    const uint16_t limit = written == 0 || written == kNoRunOffset ? kNoRunOffset : written;
+    uint16_t n = 1;
+    while (n < limit && offset + n + 1 < length && IsPageNumberChar(text[offset + n], format) &&
+           MergeFieldIdAt(uint16_t(offset + n)) < 0)
+        ++n;
+    return n;
+}
+
+void CTextManager::SetPageFieldLength(uint16_t start, uint16_t length) {
+    std::vector<TextRun> runs = Runs();
+    for (TextRun& run : runs)
+        if ((run.flags & RunPageNumber) && run.start == start) {
+            run.fieldLength = length;
+            WriteRuns(runs);
+            return;
+        }
 }
 
 bool CTextManager::RefreshMergeField(uint16_t offset) {

@@ -18,6 +18,7 @@
 // one character before where it begins.
 #include "docmodel/frame_entry.h"
 #include "docmodel/paragraph_table.h"
+#include "host/region.h"
 #include "platform/strings.h"
 #include "platform/text_routines.h"
 #include "text/find_replace.h"
@@ -31,11 +32,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CFrame;
 class CLabelsDoc;
 class TextEditingHooks;
+class CTextTool;
+struct ToolKeyEvent;
 namespace host {
 class DrawContext;
 }
@@ -262,6 +266,76 @@ public:
     void ReplaceSuspectWord(const char* replacement);
     const SpellState& Spell() const { return spell_; }
 
+    // ---- selection, hit testing and caret movement ----
+    // True on failure; -1 does nothing and fails.
+    bool GoToParagraph(int32_t n);
+    // The 1-based line of the edited frame holding the position (a line
+    // ending right there when none holds it); 0 for none.
+    int32_t FindLineOfPosition(uint16_t offset, int32_t paragraph) const;
+    // Positions and points in view units; the point's y is the line's bottom.
+    void PointOfPosition(Point* out, uint16_t offset, int32_t paragraph, int16_t* height);
+    // Paragraph -1 when no line lies low enough.
+    void PositionAtPoint(const Point& point, Point* out, int16_t* height, int32_t* paragraph, uint16_t* offset);
+    void PlaceCaretAtPoint(const Point& viewPoint);
+    // The caret's bar bottom in view units; the height, when asked, goes
+    // to the text tool's caret.
+    void ComputeCaretPoint(Point* out, bool setHeight);
+    void CaretLeft();
+    void CaretRight();
+    // Inverts the frame's stored selection and keeps the region painted.
+    void HighlightSelection(CFrame* frame);
+    void RemoveHighlight();
+    const std::optional<host::Region>& HighlightRegion() const { return highlight_; }
+    bool KeyAtCaret(const ToolKeyEvent& event);
+    bool KeyOverSelection(const ToolKeyEvent& event);
+    // Overflowing text is continued only along a chain: false here.
+    bool ContinueInNextFrame(bool onlyPastEnd);
+    // Moves editing into the frame of the chain that holds the caret.
+    bool FollowChainToPosition();
+    void SetPendingAttributes(bool on) { pendingAttributes_ = on ? 1 : 0; }
+
+    // ---- typing, deletion and paste ----
+    bool HandleKey(const ToolKeyEvent& event);
+    void InsertCharOrBreak(uint16_t offset, uint8_t c);
+    bool DeleteCharOrJoin(uint16_t offset, bool forward);
+    using CParagraphTable::DeleteRange;
+    // End exclusive; end marks always survive.
+    void DeleteRange(int32_t a, uint16_t b, int32_t c, uint16_t d, bool keep);
+    // The paragraphs left.
+    int32_t DeleteSelection(bool keep);
+    // From another engine's table (the clipboard window's); always 1.
+    int32_t PasteFromClipboardWnd(CTextManager& source);
+    bool CopySelectionToClipboardWnd(CTextManager& target);
+    bool GetSmartQuotes(uint8_t* opening, uint8_t* closing, bool isDouble) const;
+    // Format 0-4 at the offset of the current paragraph.
+    void MarkPageNumberField(int16_t format, uint16_t offset);
+
+    // ---- formatting the selection and attribute state ----
+    int32_t ApplyRunAttributes(uint16_t startOffset, int32_t startParagraph, uint16_t endOffset, int32_t endParagraph,
+                               uint16_t mask, const uint16_t* values);
+    void ApplyCharFormat(uint16_t mask, uint16_t styleMask);
+    void SetSelectionFont(int16_t fontId);
+    void SetSelectionFontSize(int16_t size);
+    void SetSelectionTextStyle(int16_t value, bool plain);
+    void SetSelectionCaps(int16_t value);
+    void SetSelectionVerticalPosition(int16_t value);
+    void SetSelectionBaselineShift(int16_t value);
+    void SetSelectionColor(int16_t value, int32_t target);
+    void SetSelectionShade(int16_t value, int32_t target);
+    void SetSpacing(int16_t value);
+    void ApplyParagraphFormat();
+    void SetParagraphStyle(int32_t styleId);
+    void SetLeading(int16_t value);
+    void SetAlignment(int16_t value);
+    void ApplyTabStops(const TabStopBlock& tabs);
+    void ReportSelectionAttributes();
+    // -1: at the caret.
+    void LoadToolFromPosition(int32_t offset);
+    // The tool's words that the next character takes; the mask.
+    uint16_t PendingRunAttributes(uint16_t offset, uint16_t* values);
+    bool ToolDiffersFromStyle();
+    void GetStyleSettings(StyleRecord* out);
+
 private:
     // The look of one character: the style's format with its run's values.
     struct CharLook {
@@ -302,8 +376,12 @@ private:
     TextPosition EndOfLines(const CTextLineTable& lines, int32_t startParagraph, int32_t startOffset) const;
     void StoreTextEnd();
     void RedrawLines(int32_t first, int32_t last);
-    int32_t FindLineOfPosition(uint16_t offset, int32_t paragraph) const;
     bool RefreshPageNumber(uint16_t offset);
+    // The characters of a page-number field's own number: those its format
+    // writes, no more than it wrote last time (kept in the run's field
+    // length).
+    uint16_t PageFieldCharacters(uint16_t offset, uint16_t format, uint16_t written) const;
+    void SetPageFieldLength(uint16_t start, uint16_t length);
     bool RefreshMergeField(uint16_t offset);
     // Writes a field's new text over its old one; the characters written.
     uint16_t RewriteField(uint16_t offset, uint16_t oldLength, const uint8_t* text, uint16_t length);
@@ -322,6 +400,29 @@ private:
     static int32_t NextJustifyExtra(JustifyWalk& walk, uint8_t ch, int32_t indexOnLine);
     CTextLineTable* Lines() const;
     CFrame* ToolFrame() const;
+    CTextTool* TextTool() const;
+    // Editing helpers.
+    bool SelectionShown();
+    void ReadSelection(TextSelection* out);
+    void StoreSelection(const TextSelection& s);
+    void ClearSelection();
+    void AlignForWalk(TextLine* line);
+    // The view x of every boundary of the line from its start to its end.
+    std::vector<int32_t> BoundaryXs(TextLine line);
+    bool CaretKey(const ToolKeyEvent& event, bool overSelection);
+    void MoveHome(bool toEnd, bool shift, bool overSelection);
+    void MoveHorizontally(bool right, bool shift, bool overSelection);
+    void MoveVertically(bool down, bool shift, bool overSelection);
+    void AfterCaretMove(bool shift);
+    void RelayoutEdited(bool redrawAll);
+    void ReattachAndShowCaret();
+    void PaintRegion(const host::Region& region);
+    void ApplyToSelectionRuns(uint16_t bit, int16_t value, uint16_t extraBits);
+    void SelectedParagraphs(int32_t* first, int32_t* last);
+    void RecolorSelectedLines(const TextSelection& s);
+    // Sets the face bits of the mask as the tool has them, keeping the others.
+    void ApplyFaceBits(const TextSelection& s, uint16_t styleMask, int16_t toolFace);
+    void FinishSelectionChange(bool wholeStory);
     bool FramePrinting() const;
 
     CLabelsDoc* document_ = nullptr;
@@ -335,6 +436,10 @@ private:
     TextLine line_;
     uint8_t fieldsEnabled_ = 1;
     TextSelection selection_;
+    std::optional<host::Region> highlight_;
+    uint8_t pendingAttributes_ = 0;
+    // The caret's last point in view units: its x is the column for Up and Down.
+    Point caretPoint_;
     // Alignment of the line last measured.
     int16_t alignmentOffset_ = 0;
     int16_t justifyRemainder_ = 0;

@@ -93,8 +93,10 @@ void CTextManager::ForgetRun() {
 
 bool CTextManager::FindRunAt(uint16_t offset) {
     const uint8_t* block = Block();
-    if (!block || !(cursor_.flags & kParagraphHasRuns) || offset == kNoRunOffset)
+    if (!block || !(cursor_.flags & kParagraphHasRuns) || offset == kNoRunOffset) {
+        run_ = CurrentRun{};
         return false;
+    }
     const uint8_t* at = block + runListOffset_;
     const uint8_t* end = at + BlockRunListSize(block);
     while (at + kTextRunHeadSize <= end) {

@@ -75,7 +75,9 @@ TEST_F(TextFieldsTest, APageNumberIsWrittenInItsFormatAndShrinksOrGrowsWithIt) {
     }
 }
 
-TEST_F(TextFieldsTest, AFieldWithoutOldTextGetsItsTextOnceBeforeWhatFollows) {
+// The character under the mark is the field's own, whatever it is; it is
+// replaced once and the mark stays put.
+TEST_F(TextFieldsTest, AFieldOverAStrayCharacterTakesItsPlaceOnce) {
     doc->GoToPage(12);
     MakeFrame(kOnPage);
     SetStory({"Page #."});
@@ -83,9 +85,9 @@ TEST_F(TextFieldsTest, AFieldWithoutOldTextGetsItsTextOnceBeforeWhatFollows) {
     const uint16_t format[] = {kPageArabic};
     ASSERT_TRUE(engine->SetRunAttributes(5, 6, RunPageNumber, format, true));
     Reflow();
-    EXPECT_EQ(Paragraph(0), "Page 12#.");
+    EXPECT_EQ(Paragraph(0), "Page 12.");
     Reflow();
-    EXPECT_EQ(Paragraph(0), "Page 12#.");
+    EXPECT_EQ(Paragraph(0), "Page 12.");
     ASSERT_FALSE(engine->LoadParagraph(0));
     ASSERT_TRUE(engine->FindRunAt(5));
     EXPECT_EQ(engine->Run().end, 6);
