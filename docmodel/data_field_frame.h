@@ -24,7 +24,7 @@ protected:
     // Data, or the document's print preview, turns a barcode frame's
     // placeholder into bars.
     bool DrawsBars() const;
-    // The current data into the spec, then the size again.
+    // The current data into the barcode record, then the size again.
     void RefreshData();
 };
 
