@@ -132,6 +132,18 @@ TEST_F(DataFramesTest, RecordsCarryTheBarcodeAndAddressBlocks) {
         EXPECT_EQ(read->attr, frame->attr) << c.kind;
         if (c.kind == kFrameAddress)
             EXPECT_EQ(dynamic_cast<CQuickAddressFrame*>(read)->Address(), address);
+
+        // The document file carries the same blocks.
+        ASSERT_EQ(frame->Write(swap.File(), 0), 0) << c.kind;
+        std::unique_ptr<CFrame> fromDocument = Blank(c.kind);
+        ASSERT_EQ(fromDocument->Read(swap.File(), 0), 0) << c.kind;
+        EXPECT_EQ(dynamic_cast<CBarcodeFrame*>(fromDocument.get())->Spec().barHeight, 33) << c.kind;
+        if (c.kind == kFrameAddress) {
+            EXPECT_EQ(dynamic_cast<CQuickAddressFrame*>(fromDocument.get())->Address(), address);
+            auto* copy = PlaceAt<CQuickAddressFrame>(kFrameAddress);
+            frame->CopyTo(copy);
+            EXPECT_EQ(copy->Address(), address);
+        }
     }
 }
 
@@ -168,6 +180,10 @@ TEST_F(DataFramesTest, FieldFramesShowTheRecordOrTheirPlaceholder) {
     frame->SetBarcodeFlag(true);
     EXPECT_EQ(Data(*frame), "[Barcoded LastName]");
     frame->SetBarcodeFlag(false);
+    // Printing merges without the show-data switch.
+    frame->SetPrintOffset(1, 0, 0, 0);
+    EXPECT_EQ(Data(*frame), "Lee");
+    frame->SetPrintOffset(0, 0, 0, 0);
     const int16_t placeholderWidth = frame->attr.geometry.width;
     frame->SetShowData(true);
     EXPECT_EQ(Text(frame->Spec().data), "Lee");
