@@ -6,17 +6,10 @@
 #include "platform/state_savers.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
 constexpr double kMilsToPoints = 0.072;
-
-void ToData(const std::string& text, unsigned char* out) {
-    const size_t n = std::min<size_t>(text.size(), 255);
-    out[0] = uint8_t(n);
-    std::memcpy(out + 1, text.data(), n);
-}
 
 }  // namespace
 
@@ -26,9 +19,9 @@ int16_t CQuickAddressFrame::GetType() const { return kFrameAddress; }
 
 std::string CQuickAddressFrame::ZipData() const { return AddressZipData(WantsData(), Printing()); }
 
-void CQuickAddressFrame::GetBarcodeData(unsigned char* out) { ToData(ZipData(), out); }
+void CQuickAddressFrame::GetBarcodeData(unsigned char* out) { BarcodeDataFromText(ZipData(), out); }
 
-void CQuickAddressFrame::GetMeasuredData(unsigned char* out) const { ToData(ZipData(), out); }
+void CQuickAddressFrame::GetMeasuredData(unsigned char* out) const { BarcodeDataFromText(ZipData(), out); }
 
 void CQuickAddressFrame::SetAddressSpec(const AddressSpec& spec) {
     BeginChange(true, false);

@@ -8,6 +8,7 @@
 #include "platform/rotation.h"
 #include "platform/state_savers.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -23,6 +24,12 @@ FontDescriptor FallbackFont() {
 }
 
 }  // namespace
+
+void BarcodeDataFromText(const std::string& text, unsigned char* out) {
+    const size_t n = std::min<size_t>(text.size(), 255);
+    out[0] = uint8_t(n);
+    std::memcpy(out + 1, text.data(), n);
+}
 
 CBarcodeFrame::CBarcodeFrame() {
     static const char kData[] = "01234567890123";

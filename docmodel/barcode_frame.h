@@ -10,7 +10,12 @@
 #include "docmodel/barcode_spec.h"
 #include "docmodel/text_frame.h"
 
+#include <string>
+
 class CFontSaver;
+
+// A text as barcode data (a length byte and at most 255 characters).
+void BarcodeDataFromText(const std::string& text, unsigned char* out);
 
 class CBarcodeFrame : public CTextFrame {
 public:

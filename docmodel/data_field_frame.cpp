@@ -9,18 +9,9 @@
 #include "text/style_table.h"
 #include "text/text_manager.h"
 
-#include <cstring>
-#include <string>
-
 namespace {
 
 constexpr int16_t kNotesField = 25;
-
-void ToData(const std::string& text, unsigned char* out) {
-    const size_t n = std::min<size_t>(text.size(), 255);
-    out[0] = uint8_t(n);
-    std::memcpy(out + 1, text.data(), n);
-}
 
 }  // namespace
 
@@ -40,7 +31,7 @@ bool CDBFieldFrame::DrawsBars() const {
 
 void CDBFieldFrame::GetBarcodeData(unsigned char* out) {
     const bool wanted = WantsData();
-    ToData(DataFieldText(attr.fieldId, ident.barcodeFlag != 0, wanted, Printing(),
+    BarcodeDataFromText(DataFieldText(attr.fieldId, ident.barcodeFlag != 0, wanted, Printing(),
                          wanted ? CurrentZipFormat() : std::nullopt),
            out);
 }
@@ -86,7 +77,7 @@ void CDBFieldFrame::GetContentRect(Rect* out) const {
     // Drawing keeps the frame's right edge (or centre) where the
     // placeholder's is, so a longer value grows to the left.
     PString placeholder;
-    ToData(DataFieldText(attr.fieldId, false, false, false, std::nullopt), placeholder);
+    BarcodeDataFromText(DataFieldText(attr.fieldId, false, false, false, std::nullopt), placeholder);
     Rect named;
     TextExtentOf(RegionContext(), placeholder, &named);
     ShrinkRect(&named, attr.geometry.penWidth, attr.geometry.penWidth);
@@ -106,7 +97,7 @@ CDBNotesFrame::CDBNotesFrame() {
 int16_t CDBNotesFrame::GetType() const { return kFrameNotes; }
 
 void CDBNotesFrame::GetBarcodeData(unsigned char* out) {
-    ToData(NotesBarcodeText(ident.barcodeFlag != 0, WantsData()), out);
+    BarcodeDataFromText(NotesBarcodeText(ident.barcodeFlag != 0, WantsData()), out);
 }
 
 void CDBNotesFrame::SetFieldId(int16_t) { CDBFieldFrame::SetFieldId(kNotesField); }
