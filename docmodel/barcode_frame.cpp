@@ -8,6 +8,7 @@
 #include "platform/rotation.h"
 #include "platform/state_savers.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -23,6 +24,12 @@ FontDescriptor FallbackFont() {
 }
 
 }  // namespace
+
+void BarcodeDataFromText(const std::string& text, unsigned char* out) {
+    const size_t n = std::min<size_t>(text.size(), 255);
+    out[0] = uint8_t(n);
+    std::memcpy(out + 1, text.data(), n);
+}
 
 CBarcodeFrame::CBarcodeFrame() {
     static const char kData[] = "01234567890123";
@@ -74,10 +81,22 @@ void CBarcodeFrame::SelectFrameFont(CFontSaver& saver, int32_t size) const {
 // ---- drawing ----
 
 void CBarcodeFrame::RenderContent(host::DrawContext& dc) {
-    if (!ident.barcodeFlag || Ghost())
-        DrawDataAsText(dc);
-    else
+    if (!ident.barcodeFlag || Ghost()) {
+        CTextFrame::RenderContent(dc);
+        return;
+    }
+    if (attr.geometry.angle == 0)
+        FreeRotatedBitmap();
+    DrawAsBarcode(dc);
+}
+
+void CBarcodeFrame::DrawText(host::DrawContext& dc) { DrawDataAsText(dc); }
+
+void CBarcodeFrame::RenderText(host::DrawContext& dc) {
+    if (ident.barcodeFlag)
         DrawAsBarcode(dc);
+    else
+        DrawDataAsText(dc);
 }
 
 void CBarcodeFrame::DrawAsBarcode(host::DrawContext& dc) {
@@ -143,10 +162,14 @@ void CBarcodeFrame::DrawDataAsText(host::DrawContext& dc) {
 // ---- size ----
 
 void CBarcodeFrame::TextExtentRect(host::DrawContext& dc, Rect* out) const {
-    CFontSaver font(dc);
-    SelectFrameFont(font, attr.fontSize);
     PString data;
     GetMeasuredData(data);
+    TextExtentOf(dc, data, out);
+}
+
+void CBarcodeFrame::TextExtentOf(host::DrawContext& dc, const unsigned char* data, Rect* out) const {
+    CFontSaver font(dc);
+    SelectFrameFont(font, attr.fontSize);
     const Size extent = dc.textExtent(reinterpret_cast<const char*>(data + 1), data[0]);
     const host::TextMetrics m = dc.textMetrics();
     int32_t w = extent.cx + m.descent;
@@ -160,20 +183,23 @@ void CBarcodeFrame::TextExtentRect(host::DrawContext& dc, Rect* out) const {
 
 void CBarcodeFrame::GetContentRectAt(int32_t, Rect* out) const { TextExtentRect(RegionContext(), out); }
 
-void CBarcodeFrame::GetContentRect(Rect* out) const {
+void CBarcodeFrame::BarcodeBounds(Rect* out) const {
     host::DrawContext& dc = RegionContext();
-    if (ident.barcodeFlag) {
-        BarcodeSpec local = spec_;
-        GetMeasuredData(local.data);
-        local.narrowWidth = (spec_.narrowWidth + spec_.barWidthAdjust) * kMilsToPoints;
-        local.spaceWidth = (spec_.spaceWidth - spec_.barWidthAdjust) * kMilsToPoints;
-        local.charGap = ((spec_.charGap - 1) * 0.5 + 1) * spec_.narrowWidth * kMilsToPoints;
-        CFontSaver font(dc);
-        SelectFrameFont(font, attr.fontSize);
-        CalcBarcodeBounds(dc, &local, out, 1, 1);
-    } else {
+    BarcodeSpec local = spec_;
+    GetMeasuredData(local.data);
+    local.narrowWidth = (spec_.narrowWidth + spec_.barWidthAdjust) * kMilsToPoints;
+    local.spaceWidth = (spec_.spaceWidth - spec_.barWidthAdjust) * kMilsToPoints;
+    local.charGap = ((spec_.charGap - 1) * 0.5 + 1) * spec_.narrowWidth * kMilsToPoints;
+    CFontSaver font(dc);
+    SelectFrameFont(font, attr.fontSize);
+    CalcBarcodeBounds(dc, &local, out, 1, 1);
+}
+
+void CBarcodeFrame::GetContentRect(Rect* out) const {
+    if (ident.barcodeFlag)
+        BarcodeBounds(out);
+    else
         GetContentRectAt(0, out);
-    }
     ShrinkRect(out, attr.geometry.penWidth, attr.geometry.penWidth);
 }
 
@@ -208,7 +234,7 @@ void CBarcodeFrame::SetPattern(int32_t pattern, int32_t target) {
 }
 
 void CBarcodeFrame::SetBorderWidth(int16_t width) {
-    CFrame::SetBorderWidth(width);
+    CTextFrame::SetBorderWidth(width);
     spec_.changed = 1;
 }
 
@@ -228,7 +254,7 @@ void CBarcodeFrame::SetFontStyle(int16_t style) {
 }
 
 void CBarcodeFrame::SetPrintOffset(uint8_t printKind, uint8_t mode, int32_t dx, int32_t dy) {
-    CFrame::SetPrintOffset(printKind, mode, dx, dy);
+    CTextFrame::SetPrintOffset(printKind, mode, dx, dy);
     spec_.changed = 1;
 }
 
@@ -246,7 +272,7 @@ void CBarcodeFrame::SetBarcodeSpec(const BarcodeSpec& spec) {
 void CBarcodeFrame::CopyTo(CFrame* other) const {
     if (auto* barcode = dynamic_cast<CBarcodeFrame*>(other))
         barcode->spec_ = spec_;
-    CRectFrame::CopyTo(other);
+    CTextFrame::CopyTo(other);
 }
 
 // ---- records ----
@@ -276,7 +302,7 @@ int32_t CBarcodeFrame::WriteBlocks(FileHandle file) {
 }
 
 int32_t CBarcodeFrame::Read(FileHandle file, int32_t position) {
-    const int32_t result = CFrame::Read(file, position);
+    const int32_t result = CTextFrame::Read(file, position);
     return result != 0 ? result : ReadBlocks(file);
 }
 
@@ -294,6 +320,10 @@ int32_t CBarcodeFrame::WriteToStore(FileHandle swap, int32_t position) {
     const int32_t result = CFrame::WriteToStore(swap, position);
     return result != 0 ? result : WriteBlocks(swap);
 }
+
+// A pasted data frame carries no story: a Notes frame pours its text anew
+// at each drawing.
+int32_t CBarcodeFrame::WriteShifted(FileHandle file, const Point& delta) { return CFrame::WriteShifted(file, delta); }
 
 int32_t CBarcodeFrame::ReadShifted(FileHandle file, const Point& delta) {
     int32_t result = CFrame::ReadShifted(file, delta);

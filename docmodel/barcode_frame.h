@@ -5,12 +5,19 @@
 // address block), which differ in where the data comes from
 // (GetBarcodeData). The frame's size follows its content: every
 // recalculation takes it from the barcode's bounds or the text's extent.
+// It is a text box only for the text box's drawing, rotation and line
+// machinery; the plain barcode has no story.
 #include "docmodel/barcode_spec.h"
-#include "docmodel/shape_frames.h"
+#include "docmodel/text_frame.h"
+
+#include <string>
 
 class CFontSaver;
 
-class CBarcodeFrame : public CRectFrame {
+// A text as barcode data (a length byte and at most 255 characters).
+void BarcodeDataFromText(const std::string& text, unsigned char* out);
+
+class CBarcodeFrame : public CTextFrame {
 public:
     CBarcodeFrame();
 
@@ -33,13 +40,19 @@ public:
     int32_t Write(FileHandle file, int32_t position) override;
     int32_t ReadFromStore(FileHandle swap, int32_t position) override;
     int32_t WriteToStore(FileHandle swap, int32_t position) override;
+    int32_t WriteShifted(FileHandle file, const Point& delta) override;
     int32_t ReadShifted(FileHandle file, const Point& delta) override;
     int32_t GetRecordSize() const override;
+    // The one text line.
+    void DrawText(host::DrawContext& dc) override;
+    // What a turned frame's bitmap shows: the symbol, or the text line
+    // while the frame is no barcode.
+    void RenderText(host::DrawContext& dc) override;
 
     // The data to encode or show; the barcode frame's own is its spec's.
     virtual void GetBarcodeData(unsigned char* out);
     // Copies the 356 bytes and recalculates.
-    virtual void SetBarcodeSpec(const BarcodeSpec& spec);
+    void SetBarcodeSpec(const BarcodeSpec& spec) override;
 
     void DrawAsBarcode(host::DrawContext& dc);
     void DrawDataAsText(host::DrawContext& dc);
@@ -55,6 +68,11 @@ protected:
     // The frame's font (or font id 0's when the id is unknown) at a size.
     void SelectFrameFont(CFontSaver& saver, int32_t size) const;
     void TextExtentRect(host::DrawContext& dc, Rect* out) const;
+    // The extent of one line of data in the frame's unzoomed font.
+    void TextExtentOf(host::DrawContext& dc, const unsigned char* data, Rect* out) const;
+    // The measured data as a barcode at full size, not yet shrunk by the
+    // pen width.
+    void BarcodeBounds(Rect* out) const;
     ColorRef ContentColor() const;
 
     BarcodeSpec spec_;

@@ -62,9 +62,9 @@ public:
     int32_t GetRecordSize() const override;
 
     // Copies the 560 bytes and rebuilds the shown data.
-    void SetCounterSpec(const CounterSpec& spec);
+    void SetCounterSpec(const CounterSpec& spec) override;
     // The print index the next label shows.
-    void SetCounterIndex(int32_t n);
+    void SetCounterIndex(int32_t n) override;
 
     const CounterSpec& Counter() const { return counter_; }
 

@@ -314,6 +314,14 @@ void CFrame::GetAttributes(FrameAttributeBlock* out) const { *out = attr; }
 
 void CFrame::SetAttributes(const FrameAttributeBlock& in) { attr = in; }
 
+void CFrame::SetBarcodeSpec(const BarcodeSpec&) {}
+
+void CFrame::SetCounterSpec(const CounterSpec&) {}
+
+void CFrame::SetAddressSpec(const AddressSpec&) {}
+
+void CFrame::SetCounterIndex(int32_t) {}
+
 void CFrame::SetPrintOffset(uint8_t printKind, uint8_t mode, int32_t dx, int32_t dy) {
     printKind_ = printKind;
     printMode_ = mode;

@@ -31,6 +31,9 @@
 class CLabelsDoc;
 class CDrawTool;
 class CTracker;
+struct AddressSpec;
+struct BarcodeSpec;
+struct CounterSpec;
 
 enum FrameType : int16_t {
     kFramePlain = 0,
@@ -167,6 +170,12 @@ public:
     virtual void GetAttributes(FrameAttributeBlock* out) const;
     virtual void SetAttributes(const FrameAttributeBlock& in);
     virtual void SetPrintOffset(uint8_t printKind, uint8_t mode, int32_t dx, int32_t dy);
+    // The records of the barcode family, the counter and the address
+    // block; frames of other kinds ignore them.
+    virtual void SetBarcodeSpec(const BarcodeSpec& spec);
+    virtual void SetCounterSpec(const CounterSpec& spec);
+    virtual void SetAddressSpec(const AddressSpec& spec);
+    virtual void SetCounterIndex(int32_t n);
 
     // ---- records ----
     // The record at the position (-1: where the file stands), in the layout

@@ -1,10 +1,12 @@
 #include "docmodel/frame_table.h"
 
+#include "docmodel/address_frame.h"
 #include "docmodel/arc_frame.h"
 #include "docmodel/barcode_frame.h"
 #include "docmodel/counter_frame.h"
 #include "docmodel/curr_page.h"
 #include "docmodel/curve_frame.h"
+#include "docmodel/data_field_frame.h"
 #include "docmodel/dev_check.h"
 #include "docmodel/field_picture_frame.h"
 #include "docmodel/group_frame.h"
@@ -111,6 +113,9 @@ std::unique_ptr<CFrame> CFrameTable::NewFrameOfType(int16_t type) {
     case kFrameGroup: return std::make_unique<CGroupFrame>();
     case kFrameBarcode: return std::make_unique<CBarcodeFrame>();
     case kFrameCounter: return std::make_unique<CCounterFrame>();
+    case kFrameAddress: return std::make_unique<CQuickAddressFrame>();
+    case kFrameField: return std::make_unique<CDBFieldFrame>();
+    case kFrameNotes: return std::make_unique<CDBNotesFrame>();
     case kFrameCurve: return std::make_unique<CCurveFrame>();
     default: return nullptr;
     }

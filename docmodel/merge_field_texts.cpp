@@ -3,6 +3,7 @@
 #include "dbengine/db_record.h"
 #include "dbengine/field_table.h"
 #include "dbengine/merge_readers.h"
+#include "dbengine/open_database_table.h"
 #include "platform/numbering.h"
 
 #include <cstring>
@@ -33,6 +34,27 @@ std::string MergeText(int16_t fieldId, bool printing) {
 }
 
 }  // namespace
+
+namespace {
+
+ZipFormatReader zipFormatReader = nullptr;
+
+}  // namespace
+
+void SetZipFormatReader(ZipFormatReader reader) { zipFormatReader = reader; }
+
+std::optional<int32_t> CurrentZipFormat() {
+    OpenDatabaseTable& table = OpenDatabases();
+    if (table.returnAddress)
+        return std::nullopt;
+    const uint8_t noMerge = table.noMerge;
+    table.noMerge = 0;
+    CDBDocument* document = CurrentDatabase();
+    table.noMerge = noMerge;
+    if (!document)
+        return std::nullopt;
+    return zipFormatReader ? zipFormatReader(document) : 0;
+}
 
 std::string DataFieldText(int16_t fieldId, bool barcode, bool wantData, bool printing,
                           std::optional<int32_t> zipFormat) {

@@ -15,6 +15,14 @@
 // current database's ZIP-format value is 0 (none: no current database).
 std::string DataFieldText(int16_t fieldId, bool barcode, bool wantData, bool printing,
                           std::optional<int32_t> zipFormat);
+// The database document keeps the ZIP-format value; it hands it over
+// through this reader. Without one, every database counts as 0.
+class CDBDocument;
+using ZipFormatReader = int32_t (*)(CDBDocument* document);
+void SetZipFormatReader(ZipFormatReader reader);
+// The current database's ZIP-format value, looked up as if labels merged;
+// none without a current database or while return-address labels print.
+std::optional<int32_t> CurrentZipFormat();
 // The Notes' first line, cut at NUL, LF or CR and at 254 characters, or
 // the placeholder.
 std::string NotesBarcodeText(bool barcode, bool wantData);

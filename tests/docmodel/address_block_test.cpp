@@ -9,6 +9,7 @@
 #include "docmodel/address_spec.h"
 #include "docmodel/barcode_postnet_fim_i25.h"
 #include "docmodel/merge_field_texts.h"
+#include "merge_database_fixture.h"
 #include "host/ui_sink.h"
 #include "platform/little_endian.h"
 
@@ -85,30 +86,7 @@ TEST(AddressWalk, FieldsLandOnTheirLines) {
         EXPECT_EQ(Describe(WalkAddress(c.spec, c.texts, TenEach())), c.want) << c.what;
 }
 
-// One database, current, whose committed record the merge readers read.
-class TestDatabaseHost : public DBHost {
-public:
-    TestDatabaseHost() { SetDatabaseHost(this); }
-    ~TestDatabaseHost() override { SetDatabaseHost(nullptr); }
-    std::unique_ptr<DBProgress> OpenRecordProgress(const char*, const char*, int32_t, int32_t, int32_t) override {
-        return nullptr;
-    }
-    std::unique_ptr<DBProgress> OpenWorking(const char*, int32_t) override { return nullptr; }
-    void ShowEngineErrorBox(const char*) override {}
-    void ShowIndexErrorBox(const char*) override {}
-    CDBEngine* DocumentEngine(CDBDocument* document) override { return document == Document() ? &engine : nullptr; }
-    int32_t DocumentRowCount(CDBDocument*) override { return 1; }
-    int32_t DocumentSetSortOrder(CDBDocument*, int32_t, int32_t) override { return 0; }
-    int32_t FastFillFieldPos(CDBDocument*, int32_t rank) override { return DefaultFastFillFieldPos(rank); }
-
-    // Stands for the database document; only its address is used.
-    CDBDocument* Document() { return reinterpret_cast<CDBDocument*>(&token_); }
-
-    CDBEngine engine;
-
-private:
-    int token_ = 0;
-};
+using zendrel::test::TestDatabaseHost;
 
 class MergedTextsTest : public ::testing::Test {
 protected:
@@ -129,12 +107,7 @@ protected:
     }
     void TearDown() override { UnregisterDatabase(database.Document()); }
 
-    void Record(const std::map<int32_t, std::string>& values) {
-        CDBRecord& record = database.engine.CommittedRecord();
-        for (const auto& [field, text] : values)
-            record.SetFieldText(field, text.c_str());
-        record.SetFlag(RecordEmpty, false);
-    }
+    void Record(const std::map<int32_t, std::string>& values) { database.Record(values); }
 
     host::RecordingUiSink ui;
     TestDatabaseHost database;
