@@ -47,6 +47,9 @@ public:
     int32_t OpenState() const { return openState_; }
     bool IsFormDirty() const { return formDirty_; }
 
+    // While 0, a merged ZipCode shows only its digits.
+    int32_t zipFormat = 0;
+
 private:
     bool Fail(const char* text, int32_t code);
 

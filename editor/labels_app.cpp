@@ -5,6 +5,7 @@
 #include "dbforms/db_document.h"
 #include "dbforms/view_browser.h"
 #include "docmodel/font_catalog.h"
+#include "docmodel/merge_field_texts.h"
 #include "editor/app_extension_points.h"
 #include "editor/child_frames.h"
 #include "editor/clipboard_wnd.h"
@@ -93,6 +94,7 @@ bool CLabelsApp::InitInstance(const ShellCommand& command) {
     SetDatabaseHost(dbHost_.get());
     swapStore_ = std::make_unique<CSwapStoreAdapter>();
     InstallSwapStoreAccess(swapStore_.get());
+    SetZipFormatReader([](CDBDocument* db) { return db ? db->zipFormat : 0; });
     host::TheDocManager().AddTemplate(std::make_unique<host::DocTemplate>(
         kLabelTemplate, host::ResString(kLabelTemplate), [] { return new CLabelsDoc; },
         [] { return new CChildFrame; }, [](QWidget* parent) { return new CLabelsView(parent); }));
@@ -162,6 +164,7 @@ int CLabelsApp::ExitInstance() {
     host::TheDocManager().CloseAllDocuments();
     host::TheDocManager().Clear();
     InstallSwapStoreAccess(nullptr);
+    SetZipFormatReader(nullptr);
     SetDatabaseHost(nullptr);
     dbHost_.reset();
     swapStore_.reset();

@@ -8,6 +8,7 @@
 #include "dialogs/toolbar_db.h"
 #include "dialogs/toolbar_draw.h"
 #include "dialogs/toolbar_draw_tools.h"
+#include "docmodel/merge_field_texts.h"
 #include "editor/child_frames.h"
 #include "editor/command_ids.h"
 #include "editor/instance_channel.h"
@@ -195,6 +196,16 @@ TEST_F(MainFrameTest, EachKindOfWindowBringsItsMenuBarAndToolbarState) {
 
     host::SendCommand(cmd::CloseAll);
     EXPECT_EQ(frame->CurrentMenuBar(), menus::kMainMenu);
+}
+
+TEST_F(MainFrameTest, FieldFramesReadTheZipFormatOfTheCurrentDatabase) {
+    ASSERT_TRUE(Start(Command(ShellCommand::FileWait)));
+    CDBDocument* db = NewDatabase("zip.dbl");
+    ASSERT_NE(db, nullptr);
+    for (const int32_t format : {1, 0}) {
+        db->zipFormat = format;
+        EXPECT_EQ(CurrentZipFormat(), std::optional<int32_t>(format));
+    }
 }
 
 TEST_F(MainFrameTest, TheBarCommandsToggleTheirBars) {
