@@ -1,6 +1,7 @@
 // Text boxes edited in a label document: the document's own text tool, its
 // caret and its find and replace, through the real view with scripted input.
 #include "dialogs/find_replace_dlg.h"
+#include "dialogs/spell_dlg.h"
 #include "docmodel/curr_page.h"
 #include "docmodel/frame_table.h"
 #include "docmodel/story_table.h"
@@ -10,12 +11,15 @@
 #include "editor/text_tool.h"
 #include "host/input.h"
 #include "host/ui_sink.h"
+#include "support/test_environment.h"
 #include "text/text_test_support.h"
+#include "text/user_dictionary.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -29,6 +33,9 @@ using Texts = std::vector<std::string>;
 namespace vk = host::vk;
 
 constexpr int kFindReplaceCommand = 57636;
+constexpr int kSpellWordCommand = 32930;
+constexpr int kSpellParagraphCommand = 32931;
+constexpr int kSpellStoryCommand = 32932;
 constexpr uint16_t kBold = 1;
 constexpr int32_t kFaceSlot = 4;
 
@@ -282,6 +289,104 @@ TEST_F(TextBoxEditingTest, FindAndReplaceRunThroughTheDocumentsCommand) {
     const FindReplaceRecord& kept = doc->FindReplaceSettings();
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(kept.findText + 1), kept.findText[0]), "cat");
     EXPECT_EQ(kept.wholeWord, 1);
+}
+
+TEST_F(TextBoxEditingTest, FindingTextInTheNextBoxOfTheChainMovesEditingThere) {
+    host::RecordingUiSink ui;
+    Texts texts(14, "line");
+    texts.back() = "target";
+    CTextFrame* next = AddTextBox(*doc, Rect{300, 230, 420, 320}, story);
+    ASSERT_NE(next, nullptr);
+    doc->FrameTable()->LinkAfter(box->ident.frameId, next);
+    Show(texts);
+    doc->FrameTable()->ReflowFrame(next->ident.frameId);
+    Drag(At(0, 0), {});
+    ASSERT_EQ(tool->Frame(), box);
+
+    ASSERT_TRUE(doc->OnCommand(kFindReplaceCommand));
+    CDlgFindReplace* dialog = doc->FindReplaceDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->FindEdit()->setText(QStringLiteral("target"));
+    dialog->FindNextButton()->click();
+    EXPECT_EQ(tool->Frame(), next);
+    EXPECT_EQ(engine->Frame(), next);
+    EXPECT_TRUE(doc->FrameTable()->IsHighlightShown(next));
+    int32_t start = 0, end = 0;
+    uint16_t startParagraph = 0, endParagraph = 0;
+    doc->FrameTable()->GetSelection(next->ident.frameId, 0, &start, &startParagraph);
+    doc->FrameTable()->GetSelection(next->ident.frameId, 1, &end, &endParagraph);
+    EXPECT_EQ(startParagraph, 13);
+    EXPECT_EQ(endParagraph, 13);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, 6);
+    dialog->close();
+}
+
+class TextBoxSpellingTest : public TextBoxEditingTest {
+protected:
+    void SetUp() override {
+        TextBoxEditingTest::SetUp();
+        const QString file = zendrel::test::WriteFile(zendrel::test::MakeTempFolder() + "/words.dic",
+                                                      std::string(size_t(kEmptyDictionarySize), '\0'));
+        PathRecord path;
+        ASSERT_EQ(PathFromString(file.toUtf8().constData(), &path), 0);
+        UserDictionary().RememberPath(path);
+        ASSERT_TRUE(OpenUserDictionary());
+        PString known{};
+        known[0] = 3;
+        std::copy_n("abc", 3, known + 1);
+        ASSERT_EQ(AddUserWord(known), 0);
+        CloseUserDictionary();
+        // Every suspect word is passed over until the dialog closes.
+        CSpellDlg::SetScript([this](CSpellDlg& d) {
+            while (d.isVisible()) {
+                shown.push_back(d.SuspectWordLabel()->text().toStdString());
+                highlighted.push_back(doc->FrameTable()->IsHighlightShown(box));
+                d.SkipButton()->click();
+            }
+        });
+    }
+    void TearDown() override {
+        CSpellDlg::SetScript(nullptr);
+        CloseUserDictionary();
+        UserDictionary().ForgetPath();
+        TextBoxEditingTest::TearDown();
+    }
+
+    std::vector<std::string> shown;
+    std::vector<bool> highlighted;
+};
+
+TEST_F(TextBoxSpellingTest, TheSpellingCommandsCheckTheirPartOfTheStory) {
+    struct Case {
+        int command;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {kSpellWordCommand, {"zzq"}},
+        {kSpellParagraphCommand, {"zzq", "xyw"}},
+        {kSpellStoryCommand, {"zzq", "xyw", "qqx"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        host::RecordingUiSink ui;
+        shown.clear();
+        highlighted.clear();
+        Show({"zzq abc xyw", "qqx"});
+        Drag(At(0, 0), {});
+        ASSERT_EQ(tool->Frame(), box);
+        EXPECT_TRUE(doc->OnCommand(c.command));
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(highlighted, std::vector<bool>(c.shown.size(), true));
+    }
+}
+
+TEST_F(TextBoxSpellingTest, WithoutATextBeingEditedTheSpellingCommandsDoNothing) {
+    host::RecordingUiSink ui;
+    SetStory({"zzq"});
+    EXPECT_TRUE(doc->OnCommand(kSpellStoryCommand));
+    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(ui.boxes.empty());
 }
 
 }  // namespace
