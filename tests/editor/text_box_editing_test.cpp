@@ -250,6 +250,24 @@ TEST_F(TextBoxEditingTest, ARotatedBoxIsEditedUprightAndTurnedBackAfter) {
     EXPECT_EQ(box->SavedAngle(), 0.0f);
 }
 
+TEST_F(TextBoxEditingTest, AFilledBoxTurnsWhiteAsSoonAsItIsEdited) {
+    constexpr uint8_t kRed = 3;
+    box->attr.fillPattern = 0;
+    box->attr.fillColor = kRed;
+    box->attr.fillShade = 100;
+    SetStory({"a"});
+    doc->FrameTable()->ReflowFrame(box->ident.frameId);
+    Redraw();
+    // A point of the text area below the one line.
+    Point p{(box->Bounds().left + box->Bounds().right) / 2, box->Bounds().bottom - 8};
+    view->PointToDevice(&p);
+    ASSERT_EQ(Image().pixelColor(p.x, p.y), QColor(Qt::red));
+
+    doc->SelectTool(kTextToolId, 0);
+    tool->BeginEditing(box, true);
+    EXPECT_EQ(Image().pixelColor(p.x, p.y), QColor(Qt::white));
+}
+
 TEST_F(TextBoxEditingTest, APostponedRelayoutRunsWithTheNextKey) {
     Show({"abc"});
     Drag(At(0, 3), {});
