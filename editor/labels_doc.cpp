@@ -84,6 +84,8 @@ bool CLabelsDoc::OnNewDocument() {
 }
 
 bool CLabelsDoc::OnUpdateCommand(int id, host::CommandState& state) {
+    if (OnUpdateTextCommand(id, state))
+        return true;
     if (id != kPaneLabelType)
         return host::Document::OnUpdateCommand(id, state);
     char name[256] = {};

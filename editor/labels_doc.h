@@ -172,8 +172,11 @@ public:
     void DrawGuides(host::DrawContext& dc);
 
     // ---- text commands ----
-    // Find/Replace Text and the three spelling checks; false for other commands.
+    // Find/Replace Text and the three spelling checks, enabled while the
+    // text tool edits a frame; false for other commands.
     bool OnTextCommand(int id);
+    bool OnUpdateTextCommand(int id, host::CommandState& state);
+    bool TextBeingEdited() const;
     const FindReplaceRecord& FindReplaceSettings() const { return findReplaceRecord_; }
     CDlgFindReplace* FindReplaceDialog() const;
 

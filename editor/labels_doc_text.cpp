@@ -17,18 +17,30 @@ constexpr int kSpellStoryCommand = 32932;
 
 CDlgFindReplace* CLabelsDoc::FindReplaceDialog() const { return findReplaceDlg_.data(); }
 
+bool CLabelsDoc::TextBeingEdited() const {
+    const CDrawTool* tool = currentTool == kTextToolId ? Tool(currentTool) : nullptr;
+    return tool && tool->Frame();
+}
+
+bool CLabelsDoc::OnUpdateTextCommand(int id, host::CommandState& state) {
+    if (id != kFindReplaceCommand && (id < kSpellWordCommand || id > kSpellStoryCommand))
+        return false;
+    state.Enable(TextBeingEdited());
+    return true;
+}
+
 bool CLabelsDoc::OnTextCommand(int id) {
     if (id == kFindReplaceCommand) {
         if (findReplaceDlg_) {
             findReplaceDlg_->Reactivate();
             return true;
         }
-        auto* dialog = new CDlgFindReplace(view_);
-        findReplaceDlg_ = dialog;
-        // The texts and options of one search stay for the next.
-        QObject::connect(dialog, &QDialog::finished, dialog, [this, dialog] { findReplaceRecord_ = dialog->Record(); });
-        dialog->Setup(findReplaceRecord_, this);
-        dialog->show();
+        if (CDrawTool* tool = Tool(kTextToolId))
+            tool->FreeUndo();
+        findReplaceRecord_ = FindReplaceRecord{};
+        findReplaceDlg_ = new CDlgFindReplace(view_);
+        findReplaceDlg_->Setup(findReplaceRecord_, this);
+        findReplaceDlg_->show();
         return true;
     }
     int32_t kind = 0;
@@ -39,7 +51,7 @@ bool CLabelsDoc::OnTextCommand(int id) {
     default: return false;
     }
     auto* tool = dynamic_cast<CTextTool*>(Tool(currentTool));
-    if (!tool || !tool->Frame())
+    if (!tool || !TextBeingEdited())
         return true;
     tool->AttachEngineToFrame();
     storyTable_->TextManager()->CheckSpelling(kind);

@@ -299,14 +299,30 @@ TEST_F(TextBoxEditingTest, FindAndReplaceRunThroughTheDocumentsCommand) {
     ASSERT_FALSE(ui.boxes.empty());
     EXPECT_EQ(ui.boxes.back().request.text, "2 instances changed !");
 
-    // Closing forgets the window and keeps what was asked for the next time.
+    // Closing forgets the window; the next one starts afresh.
     dialog->CloseButton()->click();
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(doc->FindReplaceDialog(), nullptr);
-    const FindReplaceRecord& kept = doc->FindReplaceSettings();
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(kept.findText + 1), kept.findText[0]), "cat");
-    EXPECT_EQ(kept.wholeWord, 1);
+    ASSERT_TRUE(doc->OnCommand(kFindReplaceCommand));
+    ASSERT_NE(doc->FindReplaceDialog(), nullptr);
+    EXPECT_EQ(doc->FindReplaceDialog()->Record().findText[0], 0);
+    EXPECT_EQ(doc->FindReplaceDialog()->Record().wholeWord, 0);
+    doc->FindReplaceDialog()->close();
+}
+
+TEST_F(TextBoxEditingTest, TheTextCommandsAreEnabledWhileATextIsEdited) {
+    Show({"abc"});
+    for (int id : {kFindReplaceCommand, kSpellWordCommand, kSpellParagraphCommand, kSpellStoryCommand}) {
+        SCOPED_TRACE(id);
+        host::CommandState state;
+        ASSERT_TRUE(doc->OnUpdateCommand(id, state));
+        EXPECT_TRUE(state.enabled);
+        tool->EndEditing(false);
+        ASSERT_TRUE(doc->OnUpdateCommand(id, state));
+        EXPECT_FALSE(state.enabled);
+        tool->BeginEditing(box, true);
+    }
 }
 
 TEST_F(TextBoxEditingTest, FindingTextInTheNextBoxOfTheChainMovesEditingThere) {
