@@ -7,6 +7,7 @@
 #include "editor/draw_tool.h"
 #include "editor/labels_doc.h"
 #include "editor/labels_view.h"
+#include "editor/text_caret.h"
 #include "editor/tracker.h"
 #include "platform/alerts.h"
 #include "platform/little_endian.h"
@@ -298,21 +299,41 @@ void CTextFrame::DrawFill(host::DrawContext& dc) {
     CRectFrame::DrawFill(dc);
 }
 
+void CTextFrame::LoadWrapOutline() {
+    if (document_)
+        document_->StoryTable()->TextManager()->LoadWrapOutlineOf(*this);
+}
+
 void CTextFrame::DrawText(host::DrawContext& dc) {
     const bool edited = EditedByTextTool();
     const host::BkMode mode = dc.setBkMode(edited ? host::BkMode::Opaque : host::BkMode::Transparent);
-    if (edited)
+    if (edited) {
         dc.setBkColor(kWhite);
+        // Only the edited box holds the caret; its white text area covers it.
+        document_->TextCaret().MarkCovered();
+    }
     CStoryTable* stories = document_ ? document_->StoryTable() : nullptr;
     if (stories && stories->LoadEntry(ident.storyId, kEntryHeld) == 0) {
         CTextManager* engine = stories->TextManager();
         Rect area;
         GetTextRect(&area);
-        engine->LoadWrapOutlineOf(*this);
+        LoadWrapOutline();
         engine->SetFrameRect(area);
         engine->RepaintFrame(this, false);
+        if (ShowsTextToolSelection()) {
+            engine->HighlightSelection(this);
+            engine->ReportSelectionAttributes();
+        }
     }
     dc.setBkMode(mode);
+}
+
+bool CTextFrame::ShowsTextToolSelection() {
+    if (!highlightEnabled_ || Printing() || !document_ || document_->currentTool != kTextTool)
+        return false;
+    CDrawTool* tool = document_->Tool(kTextTool);
+    CFrame* edited = tool ? tool->Frame() : nullptr;
+    return edited && edited->ident.storyId == ident.storyId && document_->FrameTable()->IsHighlightShown(this);
 }
 
 void CTextFrame::RenderText(host::DrawContext& dc) { DrawText(dc); }

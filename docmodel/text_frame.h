@@ -42,6 +42,9 @@ public:
     virtual void RestoreRotation();
     virtual void SuspendRotation();
 
+    // The runaround outline, into the document's text engine for layout.
+    void LoadWrapOutline();
+
     // Moves every line rectangle; flag 0x8000 negates the delta.
     void OffsetLines(const Point& delta, uint16_t flags);
     void DrawRotated(host::DrawContext& dc);
@@ -63,6 +66,8 @@ public:
 protected:
     // Whether the text tool is current and edits this frame.
     bool EditedByTextTool() const;
+    // Whether drawing paints the text tool's stored selection in this box.
+    bool ShowsTextToolSelection();
     void FreeRotatedBitmap();
 
 private:

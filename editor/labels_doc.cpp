@@ -1,5 +1,6 @@
 #include "editor/labels_doc.h"
 
+#include "dialogs/find_replace_dlg.h"
 #include "docmodel/curr_page.h"
 #include "docmodel/frame_table.h"
 #include "docmodel/page_table.h"
@@ -9,6 +10,8 @@
 #include "editor/labels_app.h"
 #include "editor/labels_autosave.h"
 #include "editor/labels_view.h"
+#include "editor/text_caret.h"
+#include "editor/text_tool.h"
 #include "text/style_table.h"
 #include "host/cp1252.h"
 #include "host/data_folder.h"
@@ -33,6 +36,7 @@ CLabelsDoc::CLabelsDoc()
       colorTable_(std::make_unique<CColorTable>(GroupCurrentPage)),
       styleTable_(std::make_unique<CStyleTable>()),
       frameTable_(std::make_unique<CFrameTable>(this, swapFile_.get())),
+      caret_(std::make_unique<CTextCaret>(this)),
       storyTable_(std::make_unique<CStoryTable>(this, swapFile_.get())),
       fontTable_(std::make_unique<CDocFontTable>()),
       measuring_(std::make_unique<host::DrawContext>()) {
@@ -41,16 +45,21 @@ CLabelsDoc::CLabelsDoc()
     ReadLabelPrefs(&prefs);
     SetLabelPrefs(prefs);
     SetDefaultPrintSettings(printSettings);
+    // The text tool hooks itself into the story table's engine, so it comes last.
+    tools_[size_t(kTextToolId)] = std::make_unique<CTextTool>(this);
 }
 
 CLabelsDoc::~CLabelsDoc() {
     if (undoTool_)
         undoTool_->FreeUndo();
     undoTool_ = nullptr;
+    delete findReplaceDlg_.data();
     StopAutosaveTimer(this);
     if (openFile_ != kInvalidFileHandle)
         FileClose(openFile_);
     WriteLabelPrefFlags(QuickAddressDefaults());
+    caret_->Shutdown();
+    caret_.reset();
     storyTable_.reset();
     frameTable_.reset();
     fontTable_.reset();
@@ -75,6 +84,8 @@ bool CLabelsDoc::OnNewDocument() {
 }
 
 bool CLabelsDoc::OnUpdateCommand(int id, host::CommandState& state) {
+    if (OnUpdateTextCommand(id, state))
+        return true;
     if (id != kPaneLabelType)
         return host::Document::OnUpdateCommand(id, state);
     char name[256] = {};

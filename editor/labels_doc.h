@@ -13,7 +13,10 @@
 #include "host/document.h"
 #include "platform/file_functions.h"
 #include "platform/path_record.h"
+#include "text/find_replace.h"
 #include "text/text_preferences.h"
+
+#include <QPointer>
 
 #include <array>
 #include <cstdint>
@@ -22,6 +25,7 @@
 #include <string>
 
 class CCurrPage;
+class CDlgFindReplace;
 class CFrame;
 class CFrameTable;
 class CLabelsView;
@@ -30,6 +34,7 @@ class CPasteboard;
 class CStoryTable;
 class CStyleTable;
 class CSwapFile;
+class CTextCaret;
 namespace host {
 class DrawContext;
 }
@@ -78,6 +83,8 @@ public:
     CDocFontTable* FontTable() const { return fontTable_.get(); }
     CStyleTable* StyleTable() const { return styleTable_.get(); }
     const CLabelType& LabelType() const { return labelType_; }
+    // The one blinking caret of the document's text editing.
+    CTextCaret& TextCaret() const { return *caret_; }
 
     CLabelsView* View() const { return view_; }
     void SetView(CLabelsView* view) { view_ = view; }
@@ -163,6 +170,15 @@ public:
     void DrawSpreadFrames(host::DrawContext& dc);
     void DrawNonPrintingAreas(host::DrawContext& dc);
     void DrawGuides(host::DrawContext& dc);
+
+    // ---- text commands ----
+    // Find/Replace Text and the three spelling checks, enabled while the
+    // text tool edits a frame; false for other commands.
+    bool OnTextCommand(int id);
+    bool OnUpdateTextCommand(int id, host::CommandState& state);
+    bool TextBeingEdited() const;
+    const FindReplaceRecord& FindReplaceSettings() const { return findReplaceRecord_; }
+    CDlgFindReplace* FindReplaceDialog() const;
 
     // ---- file ----
     // 0, or the sum of the failed steps' results.
@@ -256,6 +272,7 @@ private:
     std::unique_ptr<CColorTable> colorTable_;
     std::unique_ptr<CStyleTable> styleTable_;
     std::unique_ptr<CFrameTable> frameTable_;
+    std::unique_ptr<CTextCaret> caret_;
     std::unique_ptr<CStoryTable> storyTable_;
     std::unique_ptr<CDocFontTable> fontTable_;
     std::unique_ptr<host::DrawContext> measuring_;
@@ -263,6 +280,8 @@ private:
     FileHandle openFile_ = kInvalidFileHandle;
     bool openedReadOnly_ = false;
     LabelPrefs labelPrefs_;
+    FindReplaceRecord findReplaceRecord_;
+    QPointer<CDlgFindReplace> findReplaceDlg_;
     DocPrefRecord docPrefs_;
     int32_t saveStep_ = 0;
 };

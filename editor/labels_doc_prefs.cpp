@@ -64,6 +64,8 @@ void CLabelsDoc::SetLabelPrefs(const LabelPrefs& prefs) {
 }
 
 void CLabelsDoc::ApplyLabelPrefs(bool relayout) {
+    textPreferences.smartQuotes = labelPrefs_.smartQuotes;
+    textPreferences.quoteStyle = labelPrefs_.quoteStyle;
     if (view_)
         view_->autoScrollStep = labelPrefs_.scrollSpeed;
     SetRulerUnits(int16_t(labelPrefs_.horizontalUnit), int16_t(labelPrefs_.verticalUnit));

@@ -28,6 +28,8 @@ public:
     // Forgets the bar without drawing and ends the timer.
     void Shutdown();
     void Draw(const Point& point);
+    // A redraw of the text under the bar has covered it.
+    void MarkCovered() { drawn_ = 0; }
     void StartTimer();
 
     bool IsActive() const { return active_ != 0; }

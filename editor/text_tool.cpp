@@ -8,6 +8,7 @@
 #include "docmodel/frame.h"
 #include "docmodel/frame_table.h"
 #include "docmodel/story_table.h"
+#include "docmodel/text_frame.h"
 #include "editor/clipboard_wnd.h"
 #include "editor/labels_doc.h"
 #include "editor/labels_view.h"
@@ -25,6 +26,7 @@
 #include "text/text_manager.h"
 
 #include <algorithm>
+#include <optional>
 #include <cstring>
 
 namespace {
@@ -63,6 +65,16 @@ TextUndoRecord ReadUndoRecord(const uint8_t* in) {
     return r;
 }
 
+constexpr ColorRef kWhiteRgb = 0xFFFFFF;
+// The fill colour or background index that leaves an edited box unfilled.
+constexpr uint8_t kUnfilledColor = 1;
+constexpr uint8_t kBackgroundPattern = 2;
+
+bool IsOpaqueFill(const CFrame& frame) {
+    const FrameAttributeBlock& a = frame.attr;
+    return a.fillPattern == kBackgroundPattern ? a.backColor != kUnfilledColor : a.fillColor != kUnfilledColor;
+}
+
 int32_t LineCountOf(CFrame* frame) {
     CTextLineTable* lines = frame ? LineTableOf(frame) : nullptr;
     return lines ? lines->LineCount() : 0;
@@ -70,7 +82,7 @@ int32_t LineCountOf(CFrame* frame) {
 
 }  // namespace
 
-CTextTool::CTextTool(CLabelsDoc* document) : CDrawTool(document), caret_(document) {
+CTextTool::CTextTool(CLabelsDoc* document) : CDrawTool(document) {
     settings_.styleId = 0;
     settings_.charFormat = CharFormat{};
     settings_.charFormat.size = 12;
@@ -79,12 +91,23 @@ CTextTool::CTextTool(CLabelsDoc* document) : CDrawTool(document), caret_(documen
     settings_.charFormat.shade = 100;
     settings_.paragraphFormat = ParagraphFormat{};
     settings_.paragraphFormat.alignment = 0;
+    Engine()->SetEditingHooks(this);
 }
 
 CTextTool::~CTextTool() {
-    caret_.Shutdown();
+    // The document takes its tables down before its tools, once its undo
+    // holder has freed the step.
+    CStoryTable* stories = document_->StoryTable();
+    if (!stories) {
+        CDrawTool::FreeUndo();
+        return;
+    }
     FreeUndo();
+    if (stories->TextManager()->EditingHooks() == this)
+        stories->TextManager()->SetEditingHooks(nullptr);
 }
+
+CTextCaret& CTextTool::Caret() const { return document_->TextCaret(); }
 
 CTextManager* CTextTool::Engine() const { return document_->StoryTable()->TextManager(); }
 
@@ -96,9 +119,14 @@ void CTextTool::AttachEngineToFrame() {
     if (!frame_)
         return;
     CTextManager* engine = Engine();
-    engine->LoadWrapOutlineOf(*frame_);
     Rect area;
-    GetFrameTextRect(*frame_, &area);
+    if (auto* box = dynamic_cast<CTextFrame*>(frame_)) {
+        box->LoadWrapOutline();
+        box->GetTextRect(&area);
+    } else {
+        engine->LoadWrapOutlineOf(*frame_);
+        GetFrameTextRect(*frame_, &area);
+    }
     engine->SetFrameRect(area);
     const TextPosition lastEdit = engine->LastEditPosition();
     document_->StoryTable()->LoadEntry(frame_->ident.storyId, kEntryHeld);
@@ -129,6 +157,38 @@ void CTextTool::SetSettings(const StyleRecord& block) {
 
 void CTextTool::SelectionChanged(bool) {}
 
+// ---- find, replace and spelling ----
+
+void CTextTool::RemoveHighlight() {
+    if (HasHighlight())
+        Engine()->RemoveHighlight();
+}
+
+void CTextTool::HighlightSelection() {
+    if (frame_)
+        Engine()->HighlightSelection(frame_);
+}
+
+void CTextTool::ReportSelectionAttributes() {
+    if (frame_)
+        Engine()->ReportSelectionAttributes();
+}
+
+bool CTextTool::FollowChainToPosition(const TextPosition& position) {
+    if (!frame_)
+        return false;
+    CFrameTable* table = document_->FrameTable();
+    const uint16_t id = table->FindFramePosition(frame_->ident.frameId, position);
+    CFrame* target = id != 0 ? table->GetShownFrame(id) : nullptr;
+    if (!target || target == frame_)
+        return false;
+    EndEditing(false);
+    BeginEditing(target, true);
+    Engine()->SetLastEditPosition(position);
+    AttachEngineToFrame();
+    return true;
+}
+
 // ---- editing a frame ----
 
 void CTextTool::BeginEditing(CFrame* frame, bool flag) {
@@ -141,16 +201,32 @@ void CTextTool::BeginEditing(CFrame* frame, bool flag) {
         frame_ = earlier;
         ResetLastEditPosition();
     }
+    host::DrawContext& dc = document_->DrawingContext();
+    CBrushSaver brush(dc);
     SelectionChanged(false);
     AttachEngineToFrame();
+    auto* box = dynamic_cast<CTextFrame*>(frame_);
+    if (box)
+        box->SuspendRotation();
     frame_->SetSelected(true);
-    host::DrawContext& dc = document_->DrawingContext();
+    dc.setBkColor(kWhiteRgb);
     frame_->DrawHandles(dc, false);
     const bool highlight = HasHighlight();
-    if (highlight) {
+    if (box && IsOpaqueFill(*frame_)) {
+        // The box shows its text on white while edited; drawing its text
+        // paints its selection too.
+        std::optional<host::Region> previous;
+        box->SetClip(dc, &previous);
+        brush.Set(kWhiteRgb, kWhiteRgb, 0, kBrushSetText | kBrushSetBack);
+        box->FillShape(dc, true);
+        box->DrawText(dc);
+        dc.selectClipRegion(previous ? &*previous : nullptr);
+        AttachEngineToFrame();
+    } else if (highlight) {
         Engine()->HighlightSelection(frame_);
         Engine()->ReportSelectionAttributes();
     }
+    frame_->DrawEdge(dc, true, true, true);
     if (!highlight)
         ShowCaret();
     PublishFrameAttributes();
@@ -169,18 +245,22 @@ void CTextTool::EndEditing(bool) {
     host::DrawContext& dc = document_->DrawingContext();
     frame_->DrawHandles(dc, false);
     frame_->SetSelected(false);
+    frame_->DrawEdge(dc, false, false, true);
     document_->CurrPage()->InvalidateOverlapping(frame_, true);
     if (engine->Frame() == frame_)
         engine->SetFrame(nullptr);
+    CFrame* left = frame_;
     frame_ = nullptr;
+    if (auto* box = dynamic_cast<CTextFrame*>(left))
+        box->RestoreRotation();
     PublishFrameAttributes();
 }
 
-void CTextTool::HideCaret() { caret_.Stop(true); }
+void CTextTool::HideCaret() { Caret().Stop(true); }
 
 void CTextTool::ShowCaret() {
     if (frame_ && LineCountOf(frame_) > 0 && !HasHighlight())
-        caret_.Start(true);
+        Caret().Start(true);
 }
 
 // ---- activation ----
@@ -254,12 +334,22 @@ bool CTextTool::OnKey(const ToolKeyEvent& event) {
         SaveUndo(kUndoText);
     AttachEngineToFrame();
     Engine()->HandleKey(event);
-    if (caret_.IsActive() && !(caret_.CaretPoint() == Point{}) && document_->View()) {
-        const Point at = caret_.CaretPoint();
-        if (document_->View()->MakePointVisible(at.x, at.y - caret_.Height() / 2)) {
+    CTextCaret& caret = Caret();
+    if (frame_ && caret.IsActive() && !(caret.CaretPoint() == Point{})) {
+        frame_->SetRedrawState(kRedrawDrawn);
+        const Point at = caret.CaretPoint();
+        if (document_->View() && document_->View()->MakePointVisible(at.x, at.y - caret.Height() / 2)) {
             SelectionChanged(true);
             AttachEngineToFrame();
         }
+    }
+    // Keys arrive one at a time here, so a postponed relayout runs at once.
+    auto* box = dynamic_cast<CTextFrame*>(frame_);
+    if (box && box->RefreshPending()) {
+        document_->FrameTable()->ReflowFrame(box->ident.frameId);
+        AttachEngineToFrame();
+        Engine()->RepaintFrame(box, true);
+        box->SetRefreshPending(false);
     }
     return true;
 }
@@ -326,7 +416,7 @@ bool CTextTool::OnMouseDown(const ToolMouseEvent& event) {
     clickMode_ = int16_t(std::clamp(count, 1, 4));
     const uint16_t id = frame_->ident.frameId;
     if (clickMode_ == 1) {
-        caret_.Stop(false);
+        Caret().Stop(false);
         tracker->Track(point);
         TextSelection selection;
         if (tracker->Selected()) {
@@ -348,7 +438,7 @@ bool CTextTool::OnMouseDown(const ToolMouseEvent& event) {
             }
             table->SetHighlightShown(frame_, true);
         } else {
-            caret_.Start(false);
+            Caret().Start(false);
         }
         table->SetSelection(id, 0, selection.startOffset, uint16_t(selection.startParagraph));
         table->SetSelection(id, 1, selection.endOffset, uint16_t(selection.endParagraph));
@@ -362,10 +452,10 @@ bool CTextTool::OnMouseDown(const ToolMouseEvent& event) {
         } else {
             engine->LoadToolFromPosition(-1);
             ShowCaret();
-            caret_.Update(nullptr);
+            Caret().Update(nullptr);
         }
     } else {
-        caret_.Stop(false);
+        Caret().Stop(false);
         Point caretPoint;
         engine->ComputeCaretPoint(&caretPoint, false);
         uint16_t from = 0, to = 0;
@@ -374,7 +464,7 @@ bool CTextTool::OnMouseDown(const ToolMouseEvent& event) {
             table->SetStoryHighlightShown(frame_, false);
             engine->LoadToolFromPosition(to);
             ShowCaret();
-            caret_.Update(nullptr);
+            Caret().Update(nullptr);
         } else {
             const int32_t paragraph = engine->CurrentParagraph();
             table->SetSelection(id, 0, from, uint16_t(paragraph));
@@ -480,10 +570,10 @@ bool CTextTool::PasteClipboardText() {
     ShowCaret();
     document_->CurrPage()->RedrawPage(true, false, false);
     AttachEngineToFrame();
-    caret_.Update(nullptr);
-    if (caret_.IsActive() && !(caret_.CaretPoint() == Point{}) && document_->View()) {
-        const Point at = caret_.CaretPoint();
-        if (document_->View()->MakePointVisible(at.x, at.y - caret_.Height() / 2)) {
+    Caret().Update(nullptr);
+    if (Caret().IsActive() && !(Caret().CaretPoint() == Point{}) && document_->View()) {
+        const Point at = Caret().CaretPoint();
+        if (document_->View()->MakePointVisible(at.x, at.y - Caret().Height() / 2)) {
             SelectionChanged(true);
             AttachEngineToFrame();
         }
@@ -495,7 +585,7 @@ bool CTextTool::PasteClipboardText() {
 int32_t CTextTool::SelectWholeStory(CFrame* frame, bool select, bool relayout) {
     if (!frame_)
         return 0;
-    caret_.Stop(true);
+    Caret().Stop(true);
     CFrameTable* table = document_->FrameTable();
     CTextManager* engine = Engine();
     CFrame* member0 = frame ? frame : frame_;
@@ -847,7 +937,7 @@ void CTextTool::InsertFieldText(const uint8_t* text, uint16_t length, int16_t fi
     if (endMoved)
         table->InvalidateChainFrom(frame_->ident.frameId);
     ShowCaret();
-    caret_.Update(nullptr);
+    Caret().Update(nullptr);
 }
 
 void CTextTool::InsertDatabaseField(int32_t listIndex) {

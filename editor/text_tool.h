@@ -7,6 +7,7 @@
 // text changes (a copy of the whole story, swapped in and out).
 #include "editor/draw_tool.h"
 #include "editor/text_caret.h"
+#include "text/find_replace_editing.h"
 #include "text/style_table.h"
 
 #include <cstdint>
@@ -28,7 +29,7 @@ constexpr int16_t kPageNumberLettersLower = 4;
 // The size of the text undo record: story in use, spare story, last edit position.
 constexpr int32_t kTextUndoSize = 12;
 
-class CTextTool : public CDrawTool {
+class CTextTool : public CDrawTool, public TextEditingHooks {
 public:
     explicit CTextTool(CLabelsDoc* document);
     ~CTextTool() override;
@@ -70,13 +71,19 @@ public:
 
     virtual void BeginEditing(CFrame* frame, bool flag);
     virtual void EndEditing(bool flag);
-    virtual void HideCaret();
-    virtual void ShowCaret();
+    void HideCaret() override;
+    void ShowCaret() override;
     virtual void ApplyParagraphFormat();
     virtual void ApplyCharFormat(uint16_t mask, uint16_t styleMask);
     // Called with false before and true after the selection or the shown
     // text changes.
-    virtual void SelectionChanged(bool after);
+    void SelectionChanged(bool after) override;
+
+    // What find and replace and the spell check do through the tool.
+    void RemoveHighlight() override;
+    void HighlightSelection() override;
+    void ReportSelectionAttributes() override;
+    bool FollowChainToPosition(const TextPosition& position) override;
 
     void SetLeading(int32_t value);
     void SetSpacing(int32_t value);
@@ -91,7 +98,8 @@ public:
     bool PasteClipboardText();
 
     CTextManager* Engine() const;
-    CTextCaret& Caret() { return caret_; }
+    // The document's caret.
+    CTextCaret& Caret() const;
     const StyleRecord& Settings() const { return settings_; }
     StyleRecord& MutableSettings() { return settings_; }
     int16_t ClickMode() const { return clickMode_; }
@@ -106,6 +114,4 @@ private:
     int16_t clickMode_ = 0;
     int16_t comboIndex_ = kUnsetValue;
     uint8_t undoWarningArmed_ = 1;
-    // The document's caret; the tool keeps it until the document does.
-    CTextCaret caret_;
 };

@@ -1,6 +1,7 @@
 #include "editor/text_tracker.h"
 
 #include "docmodel/frame.h"
+#include "docmodel/text_frame.h"
 #include "editor/labels_doc.h"
 #include "editor/text_tool.h"
 #include "platform/state_savers.h"
@@ -22,6 +23,9 @@ CTextSelectTracker::CTextSelectTracker(CDrawTool* tool, int16_t kind, bool drawO
 void CTextSelectTracker::Begin(const Point&) {
     selected_ = 0;
     region_ = host::Region();
+    // Redraws during the drag show the drag's feedback, not the stored selection.
+    if (auto* box = dynamic_cast<CTextFrame*>(frame_))
+        box->SetHighlightEnabled(false);
 }
 
 void CTextSelectTracker::Snap(int32_t, Point&, const Point&, const Point&, int32_t, int32_t) {}
@@ -120,4 +124,6 @@ void CTextSelectTracker::End(const Point&, const Point&, const Point&) {
         Paint(region_);
     if (!selected_)
         region_ = host::Region();
+    if (auto* box = dynamic_cast<CTextFrame*>(frame_))
+        box->SetHighlightEnabled(true);
 }

@@ -245,6 +245,7 @@ public:
     // ---- find and replace, spell check ----
     // The text tool's part in them; none leaves that part out.
     void SetEditingHooks(TextEditingHooks* hooks) { editing_ = hooks; }
+    TextEditingHooks* EditingHooks() const { return editing_; }
     // The highlighted selection when it lies in one paragraph and holds 1
     // to 254 characters (it becomes the find range); else empty, false.
     bool GetSelectionSearchText(unsigned char* out);
