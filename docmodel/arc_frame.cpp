@@ -76,14 +76,7 @@ std::optional<host::Region> CArcFrame::MakeArcRegion() {
     if (!dc.beginPath())
         return std::nullopt;
     TraceArcFigure(dc, g, band, Point{g.x, g.y}, std::nullopt);
-    if (!dc.endPath()) {
-        dc.abortPath();
-        return std::nullopt;
-    }
-    auto region = dc.pathToRegion();
-    if (region)
-        RegionToLogical(dc, &*region);
-    return region;
+    return EndPathRegion(dc);
 }
 
 bool CArcFrame::HitTest(const Point& point) {

@@ -205,14 +205,7 @@ std::optional<host::Region> CCurveFrame::CreateShapeRegion(host::DrawContext& dc
     if (!dc.beginPath())
         return std::nullopt;
     TraceSegments(dc, segments);
-    if (!dc.endPath()) {
-        dc.abortPath();
-        return std::nullopt;
-    }
-    auto region = dc.pathToRegion();
-    if (region)
-        RegionToLogical(dc, &*region);
-    return region;
+    return EndPathRegion(dc);
 }
 
 bool CCurveFrame::AddWrapShapeOutline(std::vector<Point>& list, int32_t capacity) {
@@ -253,14 +246,8 @@ void CCurveFrame::DrawPathStroke(host::DrawContext& dc, const BezierSegments& pa
     for (auto s = parallel.rbegin(); s != parallel.rend(); ++s)
         DrawBezierSegment(dc, ReverseBezierSegment(*s), 0);
     dc.lineTo(first.x, first.y);
-    if (!dc.endPath()) {
-        dc.abortPath();
-        return;
-    }
-    if (auto region = dc.pathToRegion()) {
-        RegionToLogical(dc, &*region);
+    if (auto region = EndPathRegion(dc))
         dc.paintRegion(*region);
-    }
 }
 
 void CCurveFrame::DrawStyledPath(host::DrawContext& dc, const BezierSegments& path, int32_t dx, int32_t dy,

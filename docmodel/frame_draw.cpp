@@ -22,6 +22,17 @@ void CFrame::RegionToLogical(host::DrawContext& dc, host::Region* region) {
         region->offset(wo.x - vp.x, wo.y - vp.y);
 }
 
+std::optional<host::Region> CFrame::EndPathRegion(host::DrawContext& dc) {
+    if (!dc.endPath()) {
+        dc.abortPath();
+        return std::nullopt;
+    }
+    auto region = dc.pathToRegion();
+    if (region)
+        RegionToLogical(dc, &*region);
+    return region;
+}
+
 ColorRef CFrame::TintedColor(int32_t index, int32_t shade) const {
     ColorRef color = 0;
     if (document_) {
@@ -60,14 +71,7 @@ std::optional<host::Region> CFrame::CreateRegion(host::DrawContext& dc, bool scr
             GeometryToRect(attr.geometry, &r);
         TraceRect(dc, r);
     }
-    if (!dc.endPath()) {
-        dc.abortPath();
-        return std::nullopt;
-    }
-    auto region = dc.pathToRegion();
-    if (region)
-        RegionToLogical(dc, &*region);
-    return region;
+    return EndPathRegion(dc);
 }
 
 void CFrame::GetRegion(host::DrawContext& dc, host::Region* out) {
@@ -128,14 +132,7 @@ std::optional<host::Region> CFrame::CreateShapeRegion(host::DrawContext& dc, con
         GetQuadBounds(quad, &r);
         TraceRect(dc, r);
     }
-    if (!dc.endPath()) {
-        dc.abortPath();
-        return std::nullopt;
-    }
-    auto region = dc.pathToRegion();
-    if (region)
-        RegionToLogical(dc, &*region);
-    return region;
+    return EndPathRegion(dc);
 }
 
 bool CFrame::AddWrapOutline(std::vector<Point>& list, int32_t capacity) {

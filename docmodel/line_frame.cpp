@@ -80,14 +80,7 @@ std::optional<host::Region> CLineFrame::WidenedLineRegion(host::DrawContext& dc,
     if (!dc.beginPath())
         return std::nullopt;
     TraceLine(dc, line);
-    if (!dc.endPath()) {
-        dc.abortPath();
-        return std::nullopt;
-    }
-    auto region = dc.pathToRegion();
-    if (region)
-        RegionToLogical(dc, &*region);
-    return region;
+    return EndPathRegion(dc);
 }
 
 std::optional<host::Region> CLineFrame::CreateRegion(host::DrawContext& dc, bool screen) {

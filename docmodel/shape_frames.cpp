@@ -21,21 +21,6 @@ FrameGeometry GeometryOfRect(const Rect& r, uint8_t sides) {
     return g;
 }
 
-// Closes the traced path into a region in the context's logical units.
-std::optional<host::Region> EndPathRegion(host::DrawContext& dc) {
-    if (!dc.endPath()) {
-        dc.abortPath();
-        return std::nullopt;
-    }
-    auto region = dc.pathToRegion();
-    if (region) {
-        const Point vp = dc.viewportOrigin();
-        const Point wo = dc.windowOrigin();
-        region->offset(wo.x - vp.x, wo.y - vp.y);
-    }
-    return region;
-}
-
 // The flattened points of a traced path.
 template <typename Trace>
 bool FlattenedPoints(host::DrawContext& dc, Trace trace, std::vector<Point>* out) {
@@ -120,7 +105,7 @@ std::optional<host::Region> CRoundRectFrame::CreateShapeRegion(host::DrawContext
         g.penWidth = int16_t(g.penWidth - 1);
     g.style = 1;
     TraceRoundRect(dc, g, g.penWidth);
-    return EndPathRegion(dc);
+    return CFrame::EndPathRegion(dc);
 }
 
 bool CRoundRectFrame::AddWrapShapeOutline(std::vector<Point>& list, int32_t capacity) {
@@ -190,7 +175,7 @@ std::optional<host::Region> CEllipseFrame::CreateShapeRegion(host::DrawContext& 
     if (!dc.beginPath())
         return std::nullopt;
     DrawEllipseBorder(dc, g, true, 0);
-    return EndPathRegion(dc);
+    return CFrame::EndPathRegion(dc);
 }
 
 bool CEllipseFrame::AddWrapShapeOutline(std::vector<Point>& list, int32_t capacity) {

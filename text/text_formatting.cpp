@@ -200,31 +200,11 @@ constexpr int32_t kTargetText = 3;
 
 }  // namespace
 
-void CTextManager::SetSelectionColor(int16_t value, int32_t target) {
-    if (target != kTargetText || !document_ || !frame_)
-        return;
-    if (!SelectionShown()) {
-        pendingAttributes_ = 1;
-        return;
-    }
-    const bool wholeStory = document_->StoryTable()->IsStorySelected();
-    RemoveHighlight();
-    TextSelection s;
-    ReadSelection(&s);
-    if (wholeStory) {
-        s.startParagraph = 0;
-        s.startOffset = 0;
-    }
-    const auto word = uint16_t(value);
-    ApplyRunAttributes(s.startOffset, s.startParagraph, s.endOffset, s.endParagraph, RunColor, &word);
-    if (wholeStory) {
-        FinishSelectionChange(true);
-        return;
-    }
-    RecolorSelectedLines(s);
-}
+void CTextManager::SetSelectionColor(int16_t value, int32_t target) { RecolorSelection(RunColor, value, target); }
 
-void CTextManager::SetSelectionShade(int16_t value, int32_t target) {
+void CTextManager::SetSelectionShade(int16_t value, int32_t target) { RecolorSelection(RunShade, value, target); }
+
+void CTextManager::RecolorSelection(uint16_t mask, int16_t value, int32_t target) {
     if (target != kTargetText || !document_ || !frame_)
         return;
     if (!SelectionShown()) {
@@ -240,11 +220,12 @@ void CTextManager::SetSelectionShade(int16_t value, int32_t target) {
         s.startOffset = 0;
     }
     const auto word = uint16_t(value);
-    ApplyRunAttributes(s.startOffset, s.startParagraph, s.endOffset, s.endParagraph, RunShade, &word);
+    ApplyRunAttributes(s.startOffset, s.startParagraph, s.endOffset, s.endParagraph, mask, &word);
     if (wholeStory) {
         FinishSelectionChange(true);
         return;
     }
+    // Colour and shade change no line breaks: only the selected lines redraw.
     RecolorSelectedLines(s);
 }
 

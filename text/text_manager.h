@@ -421,6 +421,7 @@ private:
     void ApplyToSelectionRuns(uint16_t bit, int16_t value, uint16_t extraBits);
     void SelectedParagraphs(int32_t* first, int32_t* last);
     void RecolorSelectedLines(const TextSelection& s);
+    void RecolorSelection(uint16_t mask, int16_t value, int32_t target);
     // Sets the face bits of the mask as the tool has them, keeping the others.
     void ApplyFaceBits(const TextSelection& s, uint16_t styleMask, int16_t toolFace);
     void FinishSelectionChange(bool wholeStory);
