@@ -200,19 +200,7 @@ void CFrame::GetInnerRect(Rect* out) const {
         pen = r.width() / 2;
     if (r.height() + 1 < 2 * pen)
         pen = r.height() / 2;
-    const uint8_t sides = screenGeometry_.flags;
-    if ((sides & 0x0F) == 0x0F) {
-        ShrinkRect(&r, pen, pen);
-    } else {
-        if (sides & kSideTop)
-            r.top += pen;
-        if (sides & kSideRight)
-            r.right -= pen;
-        if (sides & kSideBottom)
-            r.bottom -= pen;
-        if (sides & kSideLeft)
-            r.left += pen;
-    }
+    InsetBorderSides(&r, pen, screenGeometry_.flags);
     *out = r;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/frame_geometry.h"
 
 #include "platform/little_endian.h"
+#include "platform/rect_utils.h"
 #include "platform/rotation.h"
 
 #include <algorithm>
@@ -39,6 +40,21 @@ RotatedQuad StraightCopy(const RotatedQuad& q) {
 }
 
 }  // namespace
+
+void InsetBorderSides(Rect* r, int32_t pen, uint8_t sides) {
+    if ((sides & 0x0F) == 0x0F) {
+        ShrinkRect(r, pen, pen);
+        return;
+    }
+    if (sides & kSideTop)
+        r->top += pen;
+    if (sides & kSideRight)
+        r->right -= pen;
+    if (sides & kSideBottom)
+        r->bottom -= pen;
+    if (sides & kSideLeft)
+        r->left += pen;
+}
 
 void WriteFrameGeometry(const FrameGeometry& g, uint8_t* out) {
     PutLE32(out + 0, uint32_t(g.x));

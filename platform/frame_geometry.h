@@ -31,6 +31,10 @@ constexpr uint8_t kSideRight = 4;
 constexpr uint8_t kSideBottom = 2;
 constexpr uint8_t kSideLeft = 1;
 
+// Takes the border's pen off the sides it is drawn on: all four by the pen,
+// or each drawn side alone.
+void InsetBorderSides(Rect* r, int32_t pen, uint8_t sides);
+
 // The stored form: 28 bytes, little-endian.
 void WriteFrameGeometry(const FrameGeometry& g, uint8_t* out);
 FrameGeometry ReadFrameGeometry(const uint8_t* in);

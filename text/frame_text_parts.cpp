@@ -27,21 +27,9 @@ void GetFrameTextRect(const CFrame& frame, Rect* out) {
     Rect r{g.x, g.y, g.x + g.width, g.y + g.height};
     const int32_t inset = Limited(frame.ident.textInset, r);
     ShrinkRect(&r, inset, inset);
-    const int32_t pen = g.penWidth;
     const uint8_t sides = g.flags;
-    if ((sides & 0x0F) == 0x0F) {
-        const int32_t limited = Limited(pen, r);
-        ShrinkRect(&r, limited, limited);
-    } else {
-        if (sides & kSideTop)
-            r.top += pen;
-        if (sides & kSideRight)
-            r.right -= pen;
-        if (sides & kSideBottom)
-            r.bottom -= pen;
-        if (sides & kSideLeft)
-            r.left += pen;
-    }
+    // Only a full border is held to the box; single sides take the whole pen.
+    InsetBorderSides(&r, (sides & 0x0F) == 0x0F ? Limited(g.penWidth, r) : g.penWidth, sides);
     *out = r;
 }
 
