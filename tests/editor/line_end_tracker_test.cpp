@@ -6,35 +6,22 @@
 #include "editor/labels_view.h"
 #include "host/input.h"
 #include "support/label_doc_fixture.h"
+#include "tracker_fixture.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
 
 namespace {
 
-using zendrel::test::MakeLabelDocument;
 namespace vk = host::vk;
 
-class LineEndTrackerTest : public ::testing::Test {
+class LineEndTrackerTest : public TrackerFixture {
 protected:
     void SetUp() override {
-        doc = MakeLabelDocument();
-        view = std::make_unique<CLabelsView>();
-        view->AttachDocument(doc.get());
-        view->resize(900, 330);
-        view->OnInitialUpdate();
-        tool = std::make_unique<CDrawTool>(doc.get());
+        TrackerFixture::SetUp();
         line = dynamic_cast<CLineFrame*>(zendrel::test::PlaceFrame(*doc, kFrameLine, Rect{400, 150, 480, 190}));
         ASSERT_NE(line, nullptr);
-        doc->CurrPage()->ResetChangeState();
-        doc->RefreshLabelView();
-        view->UpdateNow();
-    }
-    void TearDown() override { view.reset(); }
-
-    Point Global(int32_t x, int32_t y) const {
-        const QPoint g = view->mapToGlobal(QPoint(x, y));
-        return Point{g.x(), g.y()};
+        Settle();
     }
 
     // Drags the end point of the handle along the path (view units).
@@ -61,9 +48,6 @@ protected:
         return g;
     }
 
-    std::unique_ptr<CLabelsDoc> doc;
-    std::unique_ptr<CLabelsView> view;
-    std::unique_ptr<CDrawTool> tool;
     CLineFrame* line = nullptr;
 };
 

@@ -6,35 +6,22 @@
 #include "editor/labels_view.h"
 #include "host/input.h"
 #include "support/label_doc_fixture.h"
+#include "tracker_fixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using zendrel::test::MakeLabelDocument;
 namespace vk = host::vk;
 
-class PictureScaleTrackerTest : public ::testing::Test {
+class PictureScaleTrackerTest : public TrackerFixture {
 protected:
     void SetUp() override {
-        doc = MakeLabelDocument();
-        view = std::make_unique<CLabelsView>();
-        view->AttachDocument(doc.get());
-        view->resize(900, 330);
-        view->OnInitialUpdate();
-        tool = std::make_unique<CDrawTool>(doc.get());
+        TrackerFixture::SetUp();
         frame = dynamic_cast<CPictureFrame*>(zendrel::test::PlaceFrame(*doc, kFramePicture, Rect{400, 150, 480, 190}));
         ASSERT_NE(frame, nullptr);
         frame->SetScaleWithBox(false);
-        doc->CurrPage()->ResetChangeState();
-        doc->RefreshLabelView();
-        view->UpdateNow();
-    }
-    void TearDown() override { view.reset(); }
-
-    Point Global(const Point& p) const {
-        const QPoint g = view->mapToGlobal(QPoint(p.x, p.y));
-        return Point{g.x(), g.y()};
+        Settle();
     }
 
     // Drags a handle of the frame by the distance (view units).
@@ -55,9 +42,6 @@ protected:
         EXPECT_TRUE(tracker->Moved());
     }
 
-    std::unique_ptr<CLabelsDoc> doc;
-    std::unique_ptr<CLabelsView> view;
-    std::unique_ptr<CDrawTool> tool;
     CPictureFrame* frame = nullptr;
 };
 

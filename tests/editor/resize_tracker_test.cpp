@@ -6,6 +6,7 @@
 #include "editor/labels_view.h"
 #include "host/input.h"
 #include "support/label_doc_fixture.h"
+#include "tracker_fixture.h"
 
 #include <QImage>
 #include <cmath>
@@ -13,30 +14,16 @@
 
 namespace {
 
-using zendrel::test::MakeLabelDocument;
 namespace vk = host::vk;
 
-class ResizeTrackerTest : public ::testing::Test {
+class ResizeTrackerTest : public TrackerFixture {
 protected:
     void SetUp() override {
-        doc = MakeLabelDocument();
-        view = std::make_unique<CLabelsView>();
-        view->AttachDocument(doc.get());
-        view->resize(900, 330);
-        view->OnInitialUpdate();
-        tool = std::make_unique<CDrawTool>(doc.get());
+        TrackerFixture::SetUp();
         frame = zendrel::test::PlaceFrame(*doc, kFrameRect, Rect{400, 150, 480, 190});
         frame->Rotate(90, Point{400, 150}, 0);
         frame->Recalc(true);
-        doc->CurrPage()->ResetChangeState();
-        doc->RefreshLabelView();
-        view->UpdateNow();
-    }
-    void TearDown() override { view.reset(); }
-
-    Point Global(int32_t x, int32_t y) const {
-        const QPoint g = view->mapToGlobal(QPoint(x, y));
-        return Point{g.x(), g.y()};
+        Settle();
     }
 
     // Drags handle 3 of the frame from its place to the points (view units).
@@ -56,9 +43,6 @@ protected:
         EXPECT_TRUE(script.finished());
     }
 
-    std::unique_ptr<CLabelsDoc> doc;
-    std::unique_ptr<CLabelsView> view;
-    std::unique_ptr<CDrawTool> tool;
     CFrame* frame = nullptr;
 };
 
