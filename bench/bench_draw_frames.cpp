@@ -1,6 +1,7 @@
 // A full redraw of a crowded spread: 449 turned, bordered and filled
 // rectangles and ellipses, drawn with the border and fill routines into a
 // 1200 x 900 window surface.
+#include "app_bench_main.h"
 #include "host/window_surface.h"
 #include "platform/border_drawing.h"
 #include "platform/fill_pattern_source.h"
@@ -118,12 +119,4 @@ BENCHMARK(BM_RedrawCrowdedSpread)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunAppBenchmarks(argc, argv); }

@@ -3,6 +3,7 @@
 // drawn by the current-page manager into the label view. Measures a full
 // redraw of the view and the redraw after one frame in the middle of the
 // stacking order changes colour.
+#include "app_bench_main.h"
 #include "docmodel/curr_page.h"
 #include "docmodel/frame.h"
 #include "editor/labels_doc.h"
@@ -121,14 +122,4 @@ BENCHMARK(BM_SingleFrameChange)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir data;
-    qputenv("ZENDREL_DATA_DIR", data.path().toUtf8());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunAppBenchmarks(argc, argv); }

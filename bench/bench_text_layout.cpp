@@ -2,6 +2,7 @@
 // a chain of 10 text frames and measured on the virtual device as the
 // program does. Times a full layout of the chain and the re-breaking of a
 // frame after one character was typed into the middle of a paragraph.
+#include "app_bench_main.h"
 #include "docmodel/frame_table.h"
 #include "docmodel/story_table.h"
 #include "editor/labels_doc.h"
@@ -135,14 +136,4 @@ BENCHMARK(BM_ReflowAfterTyping)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir data;
-    qputenv("ZENDREL_DATA_DIR", data.path().toUtf8());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunAppBenchmarks(argc, argv); }
