@@ -366,41 +366,26 @@ void CTextManager::ApplyParagraphFormat() {
     GetParagraphFormat(&now);
     ParagraphOverrides o = Overrides();
     uint16_t changed = 0;
-    auto take = [&](bool differs, uint16_t bit) {
-        if (differs)
-            changed = uint16_t(changed | bit);
+    // A value the tool wants that the paragraph does not show becomes its override.
+    auto take = [&](auto& field, auto value, bool differs, uint16_t bit) {
+        if (!differs)
+            return;
+        changed = uint16_t(changed | bit);
+        field = value;
     };
     const int16_t nowAlignment = now.alignment == kAlignJustifyButLast ? kAlignJustify : now.alignment;
-    take(want.leftIndent != now.leftIndent, OverrideLeftIndent);
-    take(want.rightIndent != now.rightIndent, OverrideRightIndent);
-    take(want.firstIndent != now.firstIndent, OverrideFirstIndent);
-    take(want.leading != now.leading, OverrideLeading);
-    take(want.spaceBefore != now.spaceBefore, OverrideSpaceBefore);
-    take(want.spaceAfter != now.spaceAfter, OverrideSpaceAfter);
-    take(want.keepWithNext != now.keepWithNext, OverrideKeepWithNext);
-    take(want.keepTogether != now.keepTogether, OverrideKeepTogether);
-    take(want.alignment != nowAlignment, OverrideAlignment);
+    take(o.leftIndent, want.leftIndent, want.leftIndent != now.leftIndent, OverrideLeftIndent);
+    take(o.rightIndent, want.rightIndent, want.rightIndent != now.rightIndent, OverrideRightIndent);
+    take(o.firstIndent, want.firstIndent, want.firstIndent != now.firstIndent, OverrideFirstIndent);
+    take(o.leading, want.leading, want.leading != now.leading, OverrideLeading);
+    take(o.spaceBefore, want.spaceBefore, want.spaceBefore != now.spaceBefore, OverrideSpaceBefore);
+    take(o.spaceAfter, want.spaceAfter, want.spaceAfter != now.spaceAfter, OverrideSpaceAfter);
+    take(o.keepWithNext, want.keepWithNext, want.keepWithNext != now.keepWithNext, OverrideKeepWithNext);
+    take(o.keepTogether, want.keepTogether, want.keepTogether != now.keepTogether, OverrideKeepTogether);
+    take(o.alignment, want.alignment, want.alignment != nowAlignment, OverrideAlignment);
     if (changed == 0)
         return;
     o.mask = uint16_t(o.mask | changed);
-    if (changed & OverrideLeftIndent)
-        o.leftIndent = want.leftIndent;
-    if (changed & OverrideRightIndent)
-        o.rightIndent = want.rightIndent;
-    if (changed & OverrideFirstIndent)
-        o.firstIndent = want.firstIndent;
-    if (changed & OverrideLeading)
-        o.leading = want.leading;
-    if (changed & OverrideSpaceBefore)
-        o.spaceBefore = want.spaceBefore;
-    if (changed & OverrideSpaceAfter)
-        o.spaceAfter = want.spaceAfter;
-    if (changed & OverrideKeepWithNext)
-        o.keepWithNext = want.keepWithNext;
-    if (changed & OverrideKeepTogether)
-        o.keepTogether = want.keepTogether;
-    if (changed & OverrideAlignment)
-        o.alignment = want.alignment;
     SetOverrides(o);
     // The page is drawn again under the bar: it goes first and comes back after.
     tool->HideCaret();
