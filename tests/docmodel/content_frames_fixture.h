@@ -11,6 +11,7 @@
 #include "host/ui_sink.h"
 #include "platform/file_functions.h"
 #include "platform/swap_store.h"
+#include "support/fixed_width_measurer.h"
 #include "support/label_doc_fixture.h"
 #include "support/test_environment.h"
 #include "text/text_manager.h"
@@ -23,23 +24,6 @@
 
 namespace zendrel::test {
 
-// Every character is half the size wide; ascent 3/4, descent 1/4 of it.
-class HalfWidthMeasurer : public CTextMeasurer {
-public:
-    void SelectFont(const host::FontSpec& font) override { size_ = -font.height; }
-    int32_t CharWidth(uint8_t) override { return size_ / 2; }
-    TextFontMetrics Metrics() override {
-        TextFontMetrics m;
-        m.ascent = int16_t(size_ * 3 / 4);
-        m.descent = int16_t(size_ / 4);
-        m.maxCharWidth = int16_t(size_ / 2);
-        return m;
-    }
-
-private:
-    int32_t size_ = 12;
-};
-
 class ContentFramesTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -51,7 +35,7 @@ protected:
         view->OnInitialUpdate();
         // Points and pixels are one.
         doc->CurrPage()->SetZoom(1, 1, 4, true);
-        doc->StoryTable()->TextManager()->SetMeasurer(std::make_unique<HalfWidthMeasurer>());
+        doc->StoryTable()->TextManager()->SetMeasurer(std::make_unique<FixedWidthMeasurer>());
         folder = MakeTempFolder().toStdString();
     }
     void TearDown() override {

@@ -2,6 +2,7 @@
 // The text engine of a label document, for tests: a story to fill, a
 // fixed-width measurer for exact line breaks, and the lines of a frame as
 // text.
+#include "support/fixed_width_measurer.h"
 #include "support/label_doc_fixture.h"
 #include "support/text_frame_fixture.h"
 #include "text/text_manager.h"
@@ -12,23 +13,6 @@
 #include <vector>
 
 namespace zendrel::test {
-
-// Every character is half the size wide; ascent 3/4, descent 1/4 of it.
-class FixedWidthMeasurer : public CTextMeasurer {
-public:
-    void SelectFont(const host::FontSpec& font) override { size_ = -font.height; }
-    int32_t CharWidth(uint8_t) override { return size_ / 2; }
-    TextFontMetrics Metrics() override {
-        TextFontMetrics m;
-        m.ascent = int16_t(size_ * 3 / 4);
-        m.descent = int16_t(size_ / 4);
-        m.maxCharWidth = int16_t(size_ / 2);
-        return m;
-    }
-
-private:
-    int32_t size_ = 12;
-};
 
 class TextEngineTest : public ::testing::Test {
 protected:
