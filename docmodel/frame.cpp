@@ -385,11 +385,14 @@ void CFrame::Recalc(bool rebuildRegion) {
     GeometryToRotatedQuad(screenGeometry_, &quad_);
     GetQuadBounds(quad_, &bounds_);
     geometryChanged_ = 1;
-    if (rebuildRegion) {
-        regionValid_ = 0;
-        host::Region scratch;
-        GetRegion(RegionContext(), &scratch);
-    }
+    if (rebuildRegion)
+        RebuildRegion();
+}
+
+void CFrame::RebuildRegion() {
+    regionValid_ = 0;
+    host::Region scratch;
+    GetRegion(RegionContext(), &scratch);
 }
 
 void CFrame::BeginTrack(bool change) {

@@ -271,6 +271,8 @@ protected:
     static std::optional<host::Region> EndPathRegion(host::DrawContext& dc);
     // The drawing context regions and paths are built on.
     host::DrawContext& RegionContext() const;
+    // Drops the cached region and builds it again from the screen geometry.
+    void RebuildRegion();
     ColorRef TintedColor(int32_t index, int32_t shade) const;
     bool Printing() const { return printKind_ != 0; }
     // The mix mode a layer asks for, or not-exclusive-or in ghost mode.

@@ -233,11 +233,8 @@ void CLineFrame::Recalc(bool rebuildRegion) {
     RectToQuad(bounds_, &quad_);
     quad_.angle = 0;
     geometryChanged_ = 1;
-    if (rebuildRegion) {
-        regionValid_ = 0;
-        host::Region scratch;
-        GetRegion(RegionContext(), &scratch);
-    }
+    if (rebuildRegion)
+        RebuildRegion();
 }
 
 void CLineFrame::BeginTrack(bool change) {

@@ -651,24 +651,20 @@ void CTextManager::ReportSelectionAttributes() {
             styleId = StyleId();
             GetTabStops(&record.tabs);
         } else {
-            if (pf.leftIndent != format.leftIndent)
-                format.leftIndent = kMixedFormat;
-            if (pf.rightIndent != format.rightIndent)
-                format.rightIndent = kMixedFormat;
-            if (pf.firstIndent != format.firstIndent)
-                format.firstIndent = kMixedFormat;
-            if (pf.spaceBefore != format.spaceBefore)
-                format.spaceBefore = kMixedFormat;
-            if (pf.spaceAfter != format.spaceAfter)
-                format.spaceAfter = kMixedFormat;
-            if (pf.leading != format.leading)
-                format.leading = kMixed;
-            if (pf.keepWithNext != format.keepWithNext)
-                format.keepWithNext = kMixedKeep;
-            if (pf.keepTogether != format.keepTogether)
-                format.keepTogether = kMixedKeep;
-            if (pf.alignment != format.alignment)
-                format.alignment = 0;
+            // A value that differs between paragraphs reads as its mixed sentinel.
+            auto mix = [](auto& field, auto other, auto sentinel) {
+                if (field != other)
+                    field = sentinel;
+            };
+            mix(format.leftIndent, pf.leftIndent, kMixedFormat);
+            mix(format.rightIndent, pf.rightIndent, kMixedFormat);
+            mix(format.firstIndent, pf.firstIndent, kMixedFormat);
+            mix(format.spaceBefore, pf.spaceBefore, kMixedFormat);
+            mix(format.spaceAfter, pf.spaceAfter, kMixedFormat);
+            mix(format.leading, pf.leading, kMixed);
+            mix(format.keepWithNext, pf.keepWithNext, kMixedKeep);
+            mix(format.keepTogether, pf.keepTogether, kMixedKeep);
+            mix(format.alignment, pf.alignment, 0);
             if (StyleId() != styleId)
                 styleId = kMixedStyleId;
         }
