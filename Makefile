@@ -25,7 +25,9 @@ configure: $(BUILD)/build.ninja
 build: deps configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the program and its libraries: a first start waits for no test.
+run: deps configure
+	cmake --build $(BUILD) -j $(JOBS) --target zendrel
 	$(BUILD)/editor/zendrel
 
 test: build

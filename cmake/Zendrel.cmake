@@ -15,14 +15,26 @@ function(zendrel_pch target)
     <QtCore/QString> <QtCore/QByteArray> <QtCore/QObject> ${ARGN})
 endfunction()
 
+# Tests check behaviour, not speed: unoptimised and without debug
+# information. Their cost is mostly Qt's and the test framework's headers, so
+# every test program reuses the one precompiled header of the test support
+# library, whose compile definitions they all share.
+function(zendrel_test_build target)
+  # Sanitizer reports need the line numbers.
+  if(NOT ZENDREL_ASAN)
+    target_compile_options(${target} PRIVATE -O0 -g0)
+  endif()
+endfunction()
+
 # One test program per subsystem folder; each runs as one CTest test.
 function(zendrel_test name)
   cmake_parse_arguments(T "" "" "DIRS;LIBS" ${ARGN})
   zendrel_glob(sources ${T_DIRS})
   add_executable(${name} ${sources} ${CMAKE_SOURCE_DIR}/tests/test_main.cpp)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
-  target_link_libraries(${name} PRIVATE ${T_LIBS} zendrel_testsupport Qt6::Test GTest::gtest GTest::gmock)
-  zendrel_pch(${name} <gtest/gtest.h>)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} zendrel_testsupport)
+  zendrel_test_build(${name})
+  target_precompile_headers(${name} REUSE_FROM zendrel_testsupport)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZENDREL_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data"
