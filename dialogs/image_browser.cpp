@@ -140,6 +140,8 @@ void CFolderTree::FillItem(QTreeWidgetItem* item) {
             child->setData(0, kDriveRole, drive);
         }
     } else {
+        if (item != desktop_)
+            item->setIcon(0, QIcon::fromTheme(QStringLiteral("folder-open")));
         const QString folder = GetItemPath(item);
         const QIcon icon = QIcon::fromTheme(QStringLiteral("folder"));
         // Only folders are listed: the tree takes no files.
@@ -160,6 +162,8 @@ void CFolderTree::CollapseItem(QTreeWidgetItem* item) {
         }
     }
     const bool wasBlocked = blockSignals(true);
+    if (item != drives_ && item != desktop_ && !IsDrive(item))
+        item->setIcon(0, QIcon::fromTheme(QStringLiteral("folder")));
     qDeleteAll(item->takeChildren());
     auto* dummy = new QTreeWidgetItem(QStringList{QString()});
     dummy->setData(0, kDummyRole, true);

@@ -81,7 +81,7 @@ QStringList OpenFileFilters(bool pictureMode) {
     auto add = [&filters](const PictureFilterEntry& entry) {
         QStringList patterns;
         for (const QString& p : QString::fromLatin1(entry.pattern).split(';', Qt::SkipEmptyParts))
-            // A Windows "*.*" takes every name, with or without a dot.
+            // "*.*" stands for every name, with or without a dot.
             patterns << (p == QStringLiteral("*.*") ? QStringLiteral("*") : p);
         filters << QString::fromLatin1(entry.name) + QStringLiteral(" (") + patterns.join(' ') + ')';
     };
@@ -220,8 +220,9 @@ CPictureOpenDialog::CPictureOpenDialog(const OpenFileDialogState& state, QWidget
 
 void CPictureOpenDialog::OnSelectionChanged(const QString& currentPath) {
     StoreText(state_.initialFolder, QFile::encodeName(directory().absolutePath()));
+    // A folder entered with nothing selected keeps the path previewed last.
     const QByteArray current = QFile::encodeName(currentPath);
-    if (current != FieldText(state_.filePath) && StoreText(state_.filePath, current))
+    if (!current.isEmpty() && current != FieldText(state_.filePath) && StoreText(state_.filePath, current))
         preview_->LoadPicture(currentPath);
     preview_->Redraw();
 }

@@ -178,6 +178,24 @@ TEST(ThumbnailPane, DrawsThumbnailsNamesAndOneSelectionFrame) {
     EXPECT_EQ(pane->Selection(), 1);
 }
 
+TEST(ThumbnailPane, ScrollingMovesTheThumbnails) {
+    const QString folder = MakeTempFolder();
+    for (int i = 0; i < 12; ++i)
+        WriteFile(folder + QString("/p%1.bmp").arg(i, 2, 10, QChar('0')), SolidBmp(i < 4 ? kRed : 0xFF0000FF));
+    auto pane = ShownPane(500, 200);
+    pane->SetFolder(folder);
+    pane->updateNow();
+    const Rect first = CThumbnailPane::CellRect(0, pane->Columns());
+    const QPoint centre((first.left + first.right) / 2, (first.top + first.bottom - 12) / 2);
+    EXPECT_EQ(pane->surface().pixel(centre), kRed);
+    pane->ScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(pane->ScrollPosition(), 115);
+    EXPECT_EQ(pane->surface().pixel(centre), 0xFF0000FFu);
+    // A click hits the cell under the point at the scroll position.
+    QTest::mouseClick(pane.get(), Qt::LeftButton, {}, centre);
+    EXPECT_EQ(pane->Selection(), 4);
+}
+
 TEST(ThumbnailPane, TheChoiceComesFromTheListingShown) {
     const QString folder = FolderWith({"a.bmp", "b.bmp", "c.bmp"});
     auto pane = ShownPane(500, 300);
