@@ -64,7 +64,7 @@ bool IsRealFileSystem(const QStorageInfo& volume) {
     if (kSkipped.count(volume.fileSystemType()))
         return false;
     const QString root = volume.rootPath();
-    for (const char* system : {"/proc", "/sys", "/dev", "/boot", "/snap"}) {
+    for (const char* system : {"/proc", "/sys", "/dev"}) {
         const QString prefix = QString::fromLatin1(system);
         if (root == prefix || root.startsWith(prefix + '/'))
             return false;
