@@ -1,5 +1,6 @@
 #include "dialogs/image_browser.h"
 
+#include "host/metafile_records.h"
 #include "host/ui_sink.h"
 #include "support/picture_fixtures.h"
 #include "support/test_environment.h"
@@ -18,8 +19,10 @@
 
 namespace {
 
+using zendrel::test::Bytes;
 using zendrel::test::EncodeWithQt;
 using zendrel::test::MakeTempFolder;
+using zendrel::test::WmfWriter;
 using zendrel::test::WriteFile;
 
 constexpr QRgb kRed = 0xFFFF0000;
@@ -176,6 +179,28 @@ TEST(ThumbnailPane, DrawsThumbnailsNamesAndOneSelectionFrame) {
     QTest::mouseClick(pane.get(), Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseClick(pane.get(), Qt::LeftButton, {}, CellCentre(*pane, 2));
     EXPECT_EQ(pane->Selection(), 1);
+}
+
+TEST(ThumbnailPane, MetafilesAreDrawnAndBrokenOnesLeaveTheNameOnly) {
+    WmfWriter w;
+    w.record(host::meta::SetWindowOrg, {0, 0});
+    w.record(host::meta::SetWindowExt, {720, 1440});
+    w.recordBytes(host::meta::CreateBrushIndirect, Bytes().u16(0).u32(0x0000FF).u16(0).data);
+    w.record(host::meta::SelectObject, {0});
+    w.record(host::meta::Rectangle, {720, 1440, 0, 0});
+    const QString folder = MakeTempFolder();
+    WriteFile(folder + "/a.wmf", w.placeable(0, 0, 1440, 720, 1440));
+    WriteFile(folder + "/b.emf", "broken");
+    auto pane = ShownPane(500, 300);
+    pane->SetFolder(folder);
+    pane->updateNow();
+    const Rect a = CThumbnailPane::CellRect(0, pane->Columns());
+    const Rect b = CThumbnailPane::CellRect(1, pane->Columns());
+    EXPECT_EQ(pane->surface().pixel((a.left + a.right) / 2, (a.top + a.bottom - 12) / 2), kRed);
+    // Twice as wide as high: lowered into the cell.
+    EXPECT_EQ(pane->surface().pixel((a.left + a.right) / 2, a.top + 3), kWhite);
+    for (int y = b.top; y < b.bottom - 12; ++y)
+        EXPECT_EQ(pane->surface().pixel((b.left + b.right) / 2, y), kWhite) << y;
 }
 
 TEST(ThumbnailPane, ScrollingMovesTheThumbnails) {
