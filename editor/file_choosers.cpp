@@ -1,11 +1,14 @@
 #include "editor/file_choosers.h"
 
+#include "dialogs/picture_open_dialog.h"
+#include "dialogs/regular_file.h"
 #include "host/cp1252.h"
 #include "host/ui_sink.h"
 #include "platform/file_functions.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -23,18 +26,23 @@ std::string& LastTextFolder() {
 }  // namespace
 
 bool ChooseGraphicsFile(PathRecord* out) {
-    host::FileDialogRequest request;
-    request.title = host::FromCp1252("Select graphics file");
-    request.filter = FileFilterForDialog("All Files (*.*)|*.*||");
-    if (!LastGraphicsFile().empty()) {
-        const QFileInfo last(QFile::decodeName(LastGraphicsFile().c_str()));
-        request.folder = last.absolutePath();
-        request.fileName = last.fileName();
+    OpenFileDialogState state;
+    std::strcpy(state.title, "Select graphics file");
+    state.showPreview = 1;
+    state.pictureMode = 1;
+    const std::string& last = LastGraphicsFile();
+    if (!last.empty() && last.size() < sizeof state.filePath) {
+        std::memcpy(state.filePath, last.data(), last.size());
+        const std::string folder = QFile::encodeName(QFileInfo(QFile::decodeName(last.c_str())).absolutePath()).toStdString();
+        if (folder.size() < sizeof state.initialFolder)
+            std::memcpy(state.initialFolder, folder.data(), folder.size());
     }
-    const QString chosen = host::Ui().chooseFile(request);
-    if (chosen.isEmpty())
+    if (OpenFileWithPreview(&state) != 1)
         return false;
-    const std::string text = QFile::encodeName(QFileInfo(chosen).absoluteFilePath()).toStdString();
+    const std::string text(state.filePath, strnlen(state.filePath, sizeof state.filePath));
+    // Whoever reads the picture would block on a FIFO or a device node.
+    if (!IsRegularFile(QFile::decodeName(text.c_str())))
+        return false;
     if (PathFromString(text.c_str(), out) != 0)
         return false;
     LastGraphicsFile() = text;

@@ -261,6 +261,23 @@ bool LoadImageFile(const QString& path, const ImageFileInfo& info, ImageBitmap* 
     return false;
 }
 
+bool LoadImageFileScaled(const QString& path, const ImageFileInfo& info, int32_t width, int32_t height,
+                         ImageBitmap* bitmap) {
+    if (!IsQtImageFormat(info.format) || info.format == imageformat::EpsWithTiff || width < 1 || height < 1 ||
+        info.width < 1 || info.height < 1)
+        return LoadImageFile(path, info, bitmap);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QImageReader reader(&file, QtFormatName(info.format));
+    reader.setDecideFormatFromContent(false);
+    if (reader.supportsOption(QImageIOHandler::ScaledSize) && (info.width > width || info.height > height)) {
+        const QSize scaled = QSize(info.width, info.height).scaled(width, height, Qt::KeepAspectRatio);
+        reader.setScaledSize(scaled.expandedTo(QSize(1, 1)));
+    }
+    return TakeDecoded(reader.read(), info.bitsPerPixel, bitmap);
+}
+
 bool LoadImageFromMemory(const uint8_t* data, size_t size, ImageBitmap* bitmap) {
     if (!data || size == 0 || size > size_t(kMaxPictureFileBytes))
         return false;

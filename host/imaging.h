@@ -73,6 +73,11 @@ private:
 bool ReadImageFileInfo(const QString& path, ImageFileInfo* info);
 // Loads the file recognised by ReadImageFileInfo into the bitmap.
 bool LoadImageFile(const QString& path, const ImageFileInfo& info, ImageBitmap* bitmap);
+// LoadImageFile for a picture shown at about width x height: readers that
+// can scale while decoding (JPEG) decode at that size, keeping the
+// proportions; the others load the whole picture.
+bool LoadImageFileScaled(const QString& path, const ImageFileInfo& info, int32_t width, int32_t height,
+                         ImageBitmap* bitmap);
 // Loads a file image held in memory.
 bool LoadImageFromMemory(const uint8_t* data, size_t size, ImageBitmap* bitmap);
 // The bitmap as a JPEG file image at quality 50 and 24 bits per pixel.

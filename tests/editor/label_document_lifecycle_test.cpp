@@ -1,5 +1,6 @@
 #include "editor/labels_doc.h"
 
+#include "dialogs/picture_open_dialog.h"
 #include "docmodel/curr_page.h"
 #include "docmodel/page_table.h"
 #include "editor/doc_prefs.h"
@@ -11,12 +12,19 @@
 #include "support/label_doc_fixture.h"
 #include "support/test_environment.h"
 
+#include <QCheckBox>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -276,20 +284,51 @@ TEST_F(DocumentLifecycle, NoTickSavesWhileTheProgramIsBusyOrWithoutAName) {
 // ---- file choosers ----
 
 TEST(FileChoosers, TheGraphicsChooserStartsAtTheLastChoice) {
-    host::RecordingUiSink ui;
+    struct Seen {
+        QString title;
+        QString folder;
+        bool preview = false;
+        int filters = 0;
+    };
+    std::vector<Seen> seen;
+    const QString picture = WriteFile(MakeTempFolder() + "/logo.png", "not read");
+    bool choose = false;
+    CPictureOpenDialog::SetScript([&](CPictureOpenDialog& d) {
+        seen.push_back({d.windowTitle(), QDir(d.directory()).absolutePath(), d.ShowPreviewBox()->isChecked(),
+                        int(d.nameFilters().size())});
+        if (choose) {
+            d.findChild<QLineEdit*>("fileNameEdit")->setText(picture);
+            d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open)->click();
+        }
+    });
     PathRecord chosen;
     EXPECT_FALSE(ChooseGraphicsFile(&chosen));
-    const QString picture = MakeTempFolder() + "/logo.png";
-    ui.fileAnswers.push_back(picture);
+    choose = true;
     ASSERT_TRUE(ChooseGraphicsFile(&chosen));
     EXPECT_STREQ(chosen.name, "logo");
     EXPECT_STREQ(chosen.extension, ".png");
+    choose = false;
     EXPECT_FALSE(ChooseGraphicsFile(&chosen));
-    ASSERT_EQ(ui.fileDialogs.size(), 3u);
-    EXPECT_EQ(ui.fileDialogs[0].title, "Select graphics file");
-    EXPECT_FALSE(ui.fileDialogs[0].save);
-    EXPECT_EQ(ui.fileDialogs[2].folder, QFileInfo(picture).absolutePath());
-    EXPECT_EQ(ui.fileDialogs[2].fileName, "logo.png");
+    CPictureOpenDialog::SetScript(nullptr);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].title, "Select graphics file");
+    EXPECT_TRUE(seen[0].preview);
+    EXPECT_EQ(seen[0].filters, 20);
+    EXPECT_EQ(seen[2].folder, QFileInfo(picture).absolutePath());
+}
+
+TEST(FileChoosers, TheGraphicsChooserTakesRegularFilesOnly) {
+    const QString fifo = MakeTempFolder() + "/x.bmp";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    CPictureOpenDialog::SetScript([&](CPictureOpenDialog& d) {
+        // The file chosen last may still be selected in the list.
+        d.findChild<QListView*>("listView")->clearSelection();
+        d.findChild<QLineEdit*>("fileNameEdit")->setText(fifo);
+        d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open)->click();
+    });
+    PathRecord chosen;
+    EXPECT_FALSE(ChooseGraphicsFile(&chosen));
+    CPictureOpenDialog::SetScript(nullptr);
 }
 
 TEST(FileChoosers, ImportedTextIsTheWholeFile) {

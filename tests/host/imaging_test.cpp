@@ -150,6 +150,29 @@ TEST(ImagingFormats, EpsWithTiffPreviewLoadsThePreview) {
     EXPECT_EQ(bitmap.width(), 8);
 }
 
+TEST(ImagingFormats, ScaledLoadingDecodesJpegAtAboutTheSizeAsked) {
+    const QString folder = MakeTempFolder();
+    const struct {
+        const char* name;
+        std::string bytes;
+        int width, height;
+    } cases[] = {
+        {"big.jpg", Jpeg(SamplePicture(400, 200)), 112, 56},
+        {"small.jpg", Jpeg(SamplePicture(50, 40)), 50, 40},  // never enlarged
+        {"big.bmp", Bmp(SamplePicture(400, 200)), 400, 200},  // no scaling reader: whole
+    };
+    for (const auto& c : cases) {
+        const QString path = WriteFile(folder + "/" + c.name, c.bytes);
+        ImageFileInfo info;
+        ASSERT_TRUE(ReadImageFileInfo(path, &info)) << c.name;
+        ImageBitmap bitmap;
+        ASSERT_TRUE(LoadImageFileScaled(path, info, 112, 88, &bitmap)) << c.name;
+        EXPECT_EQ(bitmap.width(), c.width) << c.name;
+        EXPECT_EQ(bitmap.height(), c.height) << c.name;
+        EXPECT_EQ(bitmap.bitsPerPixel(), 24) << c.name;
+    }
+}
+
 TEST(ImagingJpeg, IsQualityFiftyTwentyFourBitsEvenForGreyAndIndexedPictures) {
     QImage grey(16, 8, QImage::Format_Indexed8);
     grey.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
