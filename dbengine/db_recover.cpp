@@ -58,13 +58,11 @@ int32_t CDBRecover::NextMark(int32_t offset) {
     return -1;
 }
 
-// A text byte 0xFC ("ü") is no record start: a record is taken whole when
-// its head describes it, so marks inside it are never examined.
-int32_t CDBRecover::ConsistentRecordAt(int32_t offset) {
+int32_t CDBRecover::AgreeingHeadAt(int32_t offset, bool marked) {
     uint8_t head[kImageHeadRead];
     if (!ReadBytes(offset, kImageHeadRead, head))
         return 0;
-    if (head[0] != kRecordMark || (head[kRecordFlagsOffset] & ~kKnownFlags) != 0 ||
+    if ((marked && head[0] != kRecordMark) || (head[kRecordFlagsOffset] & ~kKnownFlags) != 0 ||
         stored::GetBE16(head + kRecordCountOffset) != kFieldCount)
         return 0;
     for (int32_t field = 1; field <= kFieldCount; ++field) {
@@ -77,29 +75,62 @@ int32_t CDBRecover::ConsistentRecordAt(int32_t offset) {
     return length;
 }
 
+// A text byte 0xFC ("ü") is no record start: a record is taken whole when
+// its head describes it, so marks inside it are never examined. A head
+// whose lengths run into the next record describes no record, though.
+int32_t CDBRecover::ConsistentRecordAt(int32_t offset) {
+    const int32_t length = AgreeingHeadAt(offset);
+    if (length == 0)
+        return 0;
+    const int32_t end = offset + length;
+    bool markInside = false;
+    for (int32_t mark = NextMark(offset + 1); mark >= 0 && mark < end; mark = NextMark(mark + 1)) {
+        if (AgreeingHeadAt(mark) > 0)
+            return 0;
+        markInside = true;
+    }
+    // Without a mark inside, the byte scan would take the same bytes.
+    if (!markInside || end == fileLength_)
+        return length;
+    // The next record must start where this one ends (perhaps without its
+    // mark), unless only bytes without any record start follow.
+    const int32_t after = NextMark(end);
+    return after == end || after < 0 || AgreeingHeadAt(end, false) > 0 ? length : 0;
+}
+
 void CDBRecover::FindNextRecord() {
     uint8_t* image = scratch_.Image();
     std::memset(image, ' ', size_t(kMaxRecordImageLength));
     consistent_ = false;
     found_ = 0;
+    if (nextMark_ < 0) {
+        const int32_t first = NextMark(dataStart_);
+        SkipUnmarkedRecords(dataStart_, first < 0 ? fileLength_ : first);
+    }
     recordStart_ = NextMark(nextMark_ < 0 ? dataStart_ : nextMark_);
     if (recordStart_ < 0) {
         done_ = true;
         return;
     }
+    // Where the bytes that belong to this record end: the next mark after
+    // it, or the end of the file.
+    const auto regionEnd = [&](int32_t from) {
+        const int32_t mark = NextMark(from);
+        markFollows_ = mark >= 0;
+        return mark < 0 ? fileLength_ : mark;
+    };
     if (const int32_t length = ConsistentRecordAt(recordStart_); length > 0) {
         consistent_ = ReadBytes(recordStart_, length, image);
         if (consistent_) {
             found_ = length;
-            nextMark_ = recordStart_ + length;
+            nextMark_ = regionEnd(recordStart_ + length);
+            regionLength_ = nextMark_ - recordStart_;
             return;
         }
     }
-    const int32_t end = [&] {
-        const int32_t mark = NextMark(recordStart_ + 1);
-        return mark < 0 ? fileLength_ : mark;
-    }();
-    found_ = std::min(end - recordStart_, kMaxRecordImageLength);
+    const int32_t end = regionEnd(recordStart_ + 1);
+    regionLength_ = end - recordStart_;
+    found_ = std::min(regionLength_, kMaxRecordImageLength);
     if (!ReadBytes(recordStart_, found_, image))
         found_ = 0;
     nextMark_ = end;
@@ -108,9 +139,13 @@ void CDBRecover::FindNextRecord() {
 void CDBRecover::RepairRecord() {
     recordLost_ = false;
     uint8_t* image = scratch_.Image();
+    const int32_t slack = scratch_.Slack();
     scratch_.SetSlack(0);
-    if (consistent_)
+    if (consistent_) {
+        if (CutBeforeNextMark(recordStart_ + found_))
+            ++damaged_;
         return;
+    }
     if (found_ < kImageHeadRead) {
         recordLost_ = true;
         return;
@@ -136,8 +171,31 @@ void CDBRecover::RepairRecord() {
         recordLost_ = true;
         return;
     }
+    // The place it held: its slack goes, but is no loss.
+    int32_t held = RecordImageLength(image);
+    if (slack > 0 && int64_t(held) + slack <= found_)
+        held += slack;
+    if (CutBeforeNextMark(recordStart_ + held))
+        repaired = true;
     if (repaired)
         ++damaged_;
+}
+
+int32_t CDBRecover::SkipUnmarkedRecords(int32_t from, int32_t to) {
+    while (from < to) {
+        const int32_t length = AgreeingHeadAt(from, false);
+        if (length == 0 || from + length > to)
+            break;
+        ++lost_;
+        from += length;
+    }
+    return from;
+}
+
+bool CDBRecover::CutBeforeNextMark(int32_t heldEnd) {
+    const int32_t regionEnd = recordStart_ + regionLength_;
+    // At the end of the file they are left-over bytes, no record.
+    return SkipUnmarkedRecords(heldEnd, regionEnd) < regionEnd && markFollows_;
 }
 
 void CDBRecover::WriteRecord() {

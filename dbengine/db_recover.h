@@ -32,9 +32,20 @@ private:
     bool ReadBytes(int32_t offset, int32_t count, uint8_t* out);
     // The next record mark at or after offset; -1 when there is none.
     int32_t NextMark(int32_t offset);
-    // A whole record at the offset whose head agrees with itself: the
-    // image length, or 0.
+    // The image length of a record head at the offset that agrees with
+    // itself and fits in the file, or 0. Unmarked: any first byte.
+    int32_t AgreeingHeadAt(int32_t offset, bool marked = true);
+    // A whole record at the offset: its head agrees with itself, no record
+    // head inside it agrees with itself, and when it holds a mark, it ends
+    // where a mark, a record without its mark or the end of the file
+    // follows, or only bytes without a mark. The image length, or 0.
     int32_t ConsistentRecordAt(int32_t offset);
+    // Counts the records that lost their mark lying back to back from
+    // offset on, before to, as lost; returns where they end.
+    int32_t SkipUnmarkedRecords(int32_t from, int32_t to);
+    // Whether bytes other than unmarked records lie between the end of the
+    // record's place and the next mark: they were cut from the record.
+    bool CutBeforeNextMark(int32_t heldEnd);
 
     FileHandle source_;
     FileHandle target_;
@@ -48,6 +59,8 @@ private:
     int32_t windowLength_ = 0;
     CDBRecord scratch_;
     int32_t found_ = 0;  // bytes found for the record
+    int32_t regionLength_ = 0;  // from its start to the next mark or the end of the file
+    bool markFollows_ = false;  // a record mark ends that region
     bool consistent_ = false;
     bool recordLost_ = false;
     int32_t damaged_ = 0;

@@ -3,6 +3,7 @@
 #include "editor/command_ids.h"
 #include "editor/hyper_link.h"
 #include "host/command_target.h"
+#include "host/company_web_address.h"
 #include "host/data_folder.h"
 #include "host/doc_manager.h"
 #include "host/input.h"
@@ -22,9 +23,6 @@ constexpr int kSplashPicture = 548;
 constexpr int kLinkWidth = 160;
 constexpr int kLinkTop = 220;
 constexpr int kLinkBottom = 246;
-constexpr const char* kWebSection = "Settings";
-constexpr const char* kWebEntry = "Company Web Address";
-constexpr const char* kDefaultWebAddress = "https://www.zendrel.example/";
 
 QPointer<CSplashWnd> gSplash;
 
@@ -46,11 +44,10 @@ SplashState& Splash() {
 }
 
 QString CompanyWebAddress() {
-    QString address = host::GetProfileString(kWebSection, kWebEntry);
-    if (address.isEmpty()) {
-        address = QString::fromLatin1(kDefaultWebAddress);
-        host::WriteProfileString(kWebSection, kWebEntry, address);
-    }
+    bool fromDefault = false;
+    const QString address = host::ReadCompanyWebAddress(&fromDefault);
+    if (fromDefault)
+        host::WriteProfileString(host::kCompanyWebSection, host::kCompanyWebEntry, address);
     return address;
 }
 

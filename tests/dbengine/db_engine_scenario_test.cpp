@@ -170,7 +170,7 @@ TEST_F(ScenarioTest, CreateEditDeletePackReopenCorruptRecover) {
 
     ASSERT_EQ(RecoverDatabaseFile(path, kDefaultDataStart, int32_t(model.size())), 0);
     ASSERT_FALSE(ui.boxes.empty());
-    EXPECT_EQ(ui.boxes.back().request.text, "Fixing... Ok.\nNumber of damage records: 1\nNumber of lost records: 0");
+    EXPECT_EQ(ui.boxes.back().request.text, "Fixing... Ok.\nNumber of damage records: 1\nNumber of lost records: 1");
     OpenDatabase();
     EXPECT_FALSE(engine->IsDamaged());
     // The unmarked record is gone, the repaired one is there with cut fields;

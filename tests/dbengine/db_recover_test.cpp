@@ -142,6 +142,32 @@ TEST_F(RecoverTest, ADamagedRecordWithAMarkInsideIsSplit) {
     EXPECT_EQ(Boxes(), std::vector<std::string>{Summary(1, 1)});
 }
 
+// A head whose lengths run into the next record must not take that
+// record's bytes: the fragment is cut to what it holds.
+TEST_F(RecoverTest, AFragmentClaimingMoreLeavesTheNextRecordWhole) {
+    std::string fragment = RecordBytes({});
+    fragment[8 + FieldLastName - 1] = char(10);
+    ASSERT_EQ(fragment.size(), 37u);
+    EXPECT_EQ(Recover(DatabaseBytes({clark, fragment, adams})), 0);
+    std::string kept = fragment;
+    kept[8 + FieldLastName - 1] = 0;
+    EXPECT_TRUE(dbtest::Read(file).substr(kDefaultDataStart) == clark + kept + adams);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{Summary(1, 0)});
+}
+
+// Bytes between a record's end and the next record are the rest of it: its
+// tail is cut, and that is counted.
+TEST_F(RecoverTest, ARecordWhoseHeadClaimsLessIsCountedAsCut) {
+    std::string shrunk = adams;
+    shrunk[8 + FieldCity - 1] = char(5);
+    EXPECT_EQ(Recover(DatabaseBytes({shrunk, clark})), 0);
+    const auto records = RecordsOf(dbtest::Read(file));
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].city, "Sprin");
+    EXPECT_EQ(records[1].lastName, "Clark");
+    EXPECT_EQ(Boxes(), std::vector<std::string>{Summary(1, 0)});
+}
+
 TEST_F(RecoverTest, AWriteErrorKeepsTheOriginal) {
     std::vector<std::string> records(50, adams);
     const std::string original = DatabaseBytes(records);
