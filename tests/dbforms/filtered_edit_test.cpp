@@ -13,10 +13,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
 #include <clocale>
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -374,6 +376,23 @@ TEST_F(FilteredEditTest, TypingRefreshesTheValueAfterTellingTheParent) {
     EXPECT_EQ(f->GetFloatValue(), 7.0);
 }
 
+// A locale whose decimal separator is a comma: an installed one, else one
+// compiled into the run's folder when the system has the sources.
+bool SetCommaLocale() {
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nl_NL.UTF-8"})
+        if (std::setlocale(LC_NUMERIC, name))
+            return true;
+    const QString folder = zendrel::test::MakeTempFolder();
+    // Warnings still leave a usable locale (-c), so only its loading counts.
+    QProcess::execute(QStringLiteral("localedef"),
+                          {QStringLiteral("-c"), QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"), QStringLiteral("UTF-8"),
+                           folder + QStringLiteral("/de_DE.UTF-8")});
+    qputenv("LOCPATH", folder.toLocal8Bit());
+    const bool set = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    qunsetenv("LOCPATH");
+    return set;
+}
+
 TEST(NumericText, NumbersAreReadAndFormattedInTheCLocale) {
     EXPECT_EQ(ReadLeadingDouble("2.5"), 2.5);
     EXPECT_EQ(ReadLeadingDouble("  -1.25x"), -1.25);
@@ -383,14 +402,11 @@ TEST(NumericText, NumbersAreReadAndFormattedInTheCLocale) {
     EXPECT_EQ(ReadLeadingInt("99999999999"), 2147483647);
     const char* old = std::setlocale(LC_NUMERIC, nullptr);
     const std::string kept = old ? old : "C";
-    bool comma = false;
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nl_NL.UTF-8"})
-        if (std::setlocale(LC_NUMERIC, name)) {
-            comma = true;
-            break;
-        }
-    if (!comma)
-        GTEST_SKIP() << "no comma-decimal locale installed";
+    if (!SetCommaLocale())
+        GTEST_SKIP() << "no comma-decimal locale available";
+    char check[16];
+    std::snprintf(check, sizeof check, "%.1f", 2.5);
+    EXPECT_STREQ(check, "2,5");
     EXPECT_EQ(ReadLeadingDouble("2.5"), 2.5);
     auto form = std::make_unique<QWidget>();
     auto* f = new CFloatEdit(form.get());
