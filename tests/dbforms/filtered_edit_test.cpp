@@ -281,6 +281,17 @@ TEST_F(FilteredEditTest, AnExistingPictureOrOneWithoutOwnerPassesQuietly) {
     EXPECT_TRUE(ui.boxes.empty());
 }
 
+TEST_F(FilteredEditTest, ImportGraphicsPutsTheChosenPathInThePictureField) {
+    const QString picture = zendrel::test::WriteFile(zendrel::test::MakeTempFolder() + "/logo.png", "x");
+    auto* edit = static_cast<CPictureEdit*>(Make(Kind::Picture));
+    edit->SetText1252("old.png");
+    edit->OnImportGraphics();
+    EXPECT_EQ(edit->text(), QStringLiteral("old.png"));
+    ui.fileAnswers.push_back(picture);
+    edit->OnImportGraphics();
+    EXPECT_EQ(edit->text(), picture);
+}
+
 TEST_F(FilteredEditTest, AFailedDateHoldsTheFocusAgainstTabButNotAgainstAClick) {
     auto* date = Make(Kind::Date);
     auto* next = Make(Kind::Text);

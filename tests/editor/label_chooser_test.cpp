@@ -20,6 +20,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -328,7 +330,43 @@ TEST_F(ChooserTest, ANewCustomTypeReachesTheFileThroughOk) {
     });
 }
 
+TEST_F(ChooserTest, ReadFromFileAddsTheTypesOfATextFile) {
+    MakeListFile();
+    const QString folder = zendrel::test::MakeTempFolder();
+    const QString good = WriteFile(folder + "/good.txt",
+                                   "T-1\tTest Labels\tTest\tLabel\t1.0\t2.625\t0.0\t3\t10\t0.5\t0.188\t2.75\t1.0\n");
+    const QString bad = WriteFile(folder + "/bad.txt", "not a label type\n");
+    Run([&](CDlgLabelList2& d) {
+        ui->fileAnswers.push_back(bad);
+        d.ReadFromFileButton()->click();
+        ASSERT_FALSE(ui->boxes.empty());
+        EXPECT_EQ(ui->boxes.back().request.text.rfind("Error read Txt file.", 0), 0u);
+        EXPECT_EQ(d.Types().GetCount(), 839);
+
+        ui->fileAnswers.push_back(good);
+        d.RecentRadio()->click();
+        d.ReadFromFileButton()->click();
+        EXPECT_EQ(ui->fileDialogs.back().title, QStringLiteral("choose labels file"));
+        EXPECT_EQ(d.Types().GetCount(), 840);
+        EXPECT_TRUE(d.ViewByRadio()->isChecked());
+        EXPECT_GE(d.ValueCombo()->findText(QStringLiteral("Test Labels")), 0);
+        d.CancelButton()->click();
+    });
+}
+
 // ---- on the running application ----
+
+TEST_F(ChooserTest, WithoutASystemPrinterTheMetricsAreALetterSheet) {
+    ASSERT_TRUE(Start());
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "a system printer is installed";
+    Size page;
+    Rect printable;
+    EXPECT_FALSE(app->GetPrinterPageMetrics(&page, &printable));
+    EXPECT_EQ(page, (Size{612, 792}));
+    EXPECT_EQ(printable, (Rect{31, 30, 583, 760}));
+    EXPECT_EQ(app->Printer().outputFormat(), QPrinter::PdfFormat);
+}
 
 TEST_F(ChooserTest, NewLabelOpensADocumentOnTheChosenTypeOnlyOnOk) {
     ASSERT_TRUE(Start());
