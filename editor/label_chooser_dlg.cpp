@@ -285,16 +285,6 @@ void CDlgLabelList2::FillList(const char* select) {
     OnSelectionChanged();
 }
 
-bool CDlgLabelList2::SelectEntry(const QString& displayName) {
-    for (int row = 0; row < list_->count(); ++row) {
-        if (list_->item(row)->text() == displayName) {
-            list_->setCurrentRow(row);
-            return true;
-        }
-    }
-    return false;
-}
-
 void CDlgLabelList2::UpdateButtons() {
     QListWidgetItem* item = list_->currentItem();
     const bool selected = item && item->isSelected();
@@ -385,8 +375,7 @@ void CDlgLabelList2::AddNewType(CLabelType start, bool confirmDuplicate) {
             custom = valueCombo_->count() - 1;
         }
         valueCombo_->setCurrentIndex(custom);
-        FillList(nullptr);
-        SelectEntry(host::FromCp1252(DisplayName(result)));
+        FillList(DisplayName(result).c_str());
         return;
     }
 }

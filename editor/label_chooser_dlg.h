@@ -51,8 +51,6 @@ public:
     QPushButton* ReadFromFileButton() const { return readFromFile_; }
     CSheetPreview* Preview() const { return preview_; }
     const CLabelTypeList& Types() const { return types_; }
-    // Selects the first entry whose text equals the display name.
-    bool SelectEntry(const QString& displayName);
 
 private:
     // False cancels the chooser.

@@ -66,6 +66,15 @@ protected:
         Run([](CDlgLabelList2& d) { d.CancelButton()->click(); });
         ui->boxes.clear();
     }
+    static bool SelectEntry(CDlgLabelList2& d, const QString& text) {
+        for (int row = 0; row < d.List()->count(); ++row) {
+            if (d.List()->item(row)->text() == text) {
+                d.List()->setCurrentRow(row);
+                return true;
+            }
+        }
+        return false;
+    }
     // Selects the entry whose label type is of that category.
     static bool SelectCategory(CDlgLabelList2& d, const char* category) {
         for (int row = 0; row < d.List()->count(); ++row) {
@@ -230,7 +239,7 @@ TEST_F(ChooserTest, EditMakesACustomTypeAndRefusesATakenItemNumber) {
     Run([&](CDlgLabelList2& d) {
         d.ValueCombo()->setCurrentText(QStringLiteral("Address Labels"));
         emit d.ValueCombo()->activated(d.ValueCombo()->currentIndex());
-        ASSERT_TRUE(d.SelectEntry(QStringLiteral("5160  Address")));
+        ASSERT_TRUE(SelectEntry(d, QStringLiteral("5160  Address")));
         d.EditButton()->click();
         EXPECT_EQ(dialogs, 2);
         ASSERT_EQ(ui->boxes.size(), 1u);
