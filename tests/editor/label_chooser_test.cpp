@@ -17,7 +17,10 @@
 #include "platform/little_endian.h"
 #include "support/test_environment.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPrinter>
@@ -43,6 +46,19 @@ QStringList Entries(const CDlgLabelList2& d) {
     for (int i = 0; i < d.List()->count(); ++i)
         texts << d.List()->item(i)->text();
     return texts;
+}
+
+// The menu item of a command anywhere in the menus.
+QAction* MenuAction(const QList<QAction*>& actions, int id) {
+    for (QAction* action : actions) {
+        if (action->menu()) {
+            if (QAction* found = MenuAction(action->menu()->actions(), id))
+                return found;
+        } else if (action->data().toInt() == id) {
+            return action;
+        }
+    }
+    return nullptr;
 }
 
 class ChooserTest : public AppFixture {
@@ -389,7 +405,9 @@ TEST_F(ChooserTest, NewLabelOpensADocumentOnTheChosenTypeOnlyOnOk) {
         d.List()->setCurrentRow(0);
         d.OkButton()->click();
     });
-    host::SendCommand(cmd::NewLabel);
+    QAction* item = MenuAction(app->MainFrame()->menuBar()->actions(), cmd::NewLabel);
+    ASSERT_NE(item, nullptr);
+    item->trigger();
     ASSERT_EQ(host::TheDocManager().GetOpenDocumentCount(), 1);
     auto* doc = dynamic_cast<CLabelsDoc*>(host::TheDocManager().Documents().front());
     ASSERT_NE(doc, nullptr);
@@ -428,10 +446,18 @@ TEST_F(ChooserTest, LabelSetupLaysTheDocumentOutAgain) {
               int16_t(300 + 2 * 0.01 * int32_t(doc->pasteboardWidthPercent * 300)));
     EXPECT_TRUE(doc->IsModified());
 
-    // Cancel changes nothing.
+    // Cancel, from the menu, changes nothing.
     doc->SetModifiedFlag(false);
-    CLabelTypeDlg::SetScript([](CLabelTypeDlg& t) { t.CancelButton()->click(); });
-    host::SendCommand(cmd::LabelSetup);
+    int shown = 0;
+    CLabelTypeDlg::SetScript([&](CLabelTypeDlg& t) {
+        ++shown;
+        t.CancelButton()->click();
+    });
+    QAction* item = MenuAction(app->MainFrame()->menuBar()->actions(), cmd::LabelSetup);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text().left(14), QStringLiteral("&Label Setup.."));
+    item->trigger();
+    EXPECT_EQ(shown, 1);
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(doc->viewBlock.labelWidth, 300);
 }
