@@ -175,6 +175,8 @@ bool CDBDocument::OnOpenDocument(const QString& path) {
 
 bool CDBDocument::OnSaveDocument(const QString&) { return false; }
 
+void CDBDocument::OnFieldEdited(int32_t) { formDirty_ = true; }
+
 void CDBDocument::OnViewsReady(ReadyView view) {
     (view == BrowserView ? browserReady_ : formReady_) = true;
     if (!browserReady_ || !formReady_)

@@ -46,6 +46,15 @@ public:
     // 0 before New or Open, 1 made by New, 2 opened from a file.
     int32_t OpenState() const { return openState_; }
     bool IsFormDirty() const { return formDirty_; }
+    // Every field edit reports its changes here.
+    void OnFieldEdited(int32_t controlId);
+    // False while the record form is filled after opening: the field edits
+    // then skip their checks.
+    bool FormReady() const { return formFilled_; }
+    void SetFormReady(bool ready) { formFilled_ = ready; }
+    // The verification word: 0 domestic, 1 international (also the date
+    // order).
+    void SetDateFormat(int32_t format) { header_.dateFormat = format; }
 
     // While 0, a merged ZipCode shows only its digits.
     int32_t zipFormat = 0;
@@ -61,5 +70,6 @@ private:
     bool notOpened_ = true;
     bool browserReady_ = false;
     bool formReady_ = false;
+    bool formFilled_ = true;
     int32_t openState_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "editor/app_extension_points.h"
 
 #include "editor/fill_patterns.h"
+#include "editor/label_chooser_dlg.h"
 #include "editor/label_type.h"
 #include "editor/label_type_list.h"
 #include "host/resources.h"
@@ -15,7 +16,7 @@ AppExtensionPoints StandIns() {
         return int32_t(FillPatternCount());
     };
     p.freeFillPatterns = [] { FreeFillPatterns(); };
-    p.chooseLabelType = [](CLabelType& type) { return type.MeasuresFit() || FirstBuiltInLabelType(&type); };
+    p.chooseLabelType = [](CLabelType& type) { return ChooseLabelType(&type); };
     p.createFontMenuWindow = [] {};
     p.destroyFontMenuWindow = [] {};
     p.convertLabelMenus = [](CMainFrame&) {};

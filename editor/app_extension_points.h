@@ -21,8 +21,8 @@ struct AppExtensionPoints {
     std::function<int32_t()> loadFillPatterns;
     std::function<void()> freeFillPatterns;
     // "New Label": true when the user chose a label type, which is then in
-    // the argument (it holds the current one when called). Stand-in: the
-    // current label type, or the first built-in one while none was chosen.
+    // the argument (it holds the current one when called). The chooser
+    // "Select a Label".
     std::function<bool(CLabelType&)> chooseLabelType;
     // Start-up step 14 and exit step 4. Stand-in: nothing.
     std::function<void()> createFontMenuWindow;

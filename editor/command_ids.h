@@ -25,6 +25,7 @@ constexpr int AppExit = 57665;
 constexpr int Credits = 33503;
 constexpr int CompanyWeb = 34025;
 constexpr int PageSetup = 32836;
+constexpr int LabelSetup = 32835;
 
 // Main frame
 constexpr int DatabaseToolbar = 32861;

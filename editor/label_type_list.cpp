@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int32_t kBadListFile = 5;
 constexpr int32_t kImportLineMax = 1023;
 constexpr int kImportColumns = 13;
 
@@ -162,6 +161,17 @@ int32_t CLabelTypeList::Remove(const CLabelType* labelType) {
         return result;
     }
     return 1;
+}
+
+int32_t CLabelTypeList::RemoveRecord(int32_t index) {
+    CLabelType* item = ItemAt(index);
+    if (!item)
+        return 1;
+    const int32_t result = RemoveAt(index, 1);
+    if (result == 0)
+        delete item;
+    modified_ = 1;
+    return result;
 }
 
 int32_t CLabelTypeList::Replace(int32_t index, const CLabelType& labelType) {

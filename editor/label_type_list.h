@@ -16,6 +16,8 @@ constexpr int32_t kLabelTypeFileVersion = 10;
 constexpr const char* kBuiltInListType = "DATA";
 constexpr int kBuiltInListId = 564;
 constexpr const char* kLabelTypeFileName = "BVLabels.dat";
+// LoadFile's answer for a foreign or newer file.
+constexpr int32_t kBadListFile = 5;
 
 // Elements are pointers to heap label types that the list owns.
 class CLabelTypeList : public CHandleArray {
@@ -31,6 +33,8 @@ public:
     int32_t Add(const CLabelType& labelType);
     // Deletes the first record that Equals it; 1 when there is none.
     int32_t Remove(const CLabelType* labelType);
+    // Deletes the record at an index; 1 outside the list.
+    int32_t RemoveRecord(int32_t index);
     // 0, or -1 for an index outside the list.
     int32_t Replace(int32_t index, const CLabelType& labelType);
     // The first record whose display name occurs within text; -1 for none.

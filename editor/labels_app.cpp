@@ -35,6 +35,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiSubWindow>
+#include <QPrinter>
 
 namespace {
 

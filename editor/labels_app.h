@@ -6,6 +6,7 @@
 #include "editor/label_type.h"
 #include "editor/shell_command.h"
 #include "host/command_target.h"
+#include "host/types.h"
 #include "platform/path_record.h"
 
 #include <QPointer>
@@ -16,6 +17,7 @@ class CAppDBHost;
 class CInstanceChannel;
 class CMainFrame;
 class CSwapStoreAdapter;
+class QPrinter;
 namespace host {
 class DocTemplate;
 class Document;
@@ -54,6 +56,15 @@ public:
     CInstanceChannel* Channel() const { return channel_.get(); }
     bool ReturnAddressRead() const { return returnAddressRead_; }
 
+    // The application's printer (app_printer.cpp): the system's default
+    // printer, or a PDF printer when the system has none.
+    QPrinter& Printer();
+    bool HasSystemPrinter();
+    // Page size and printable rectangle of the printer's page in points;
+    // false, with a Letter sheet's metrics, without a system printer.
+    bool GetPrinterPageMetrics(Size* pageSize, Rect* printable, int32_t* xResolution = nullptr,
+                               int32_t* yResolution = nullptr);
+
     CLabelType currentLabelType;
     PathRecord programPath;
 
@@ -70,6 +81,7 @@ private:
     std::unique_ptr<CAppDBHost> dbHost_;
     std::unique_ptr<CSwapStoreAdapter> swapStore_;
     bool returnAddressRead_ = false;
+    std::unique_ptr<QPrinter> printer_;
 };
 
 // The running application, or null.

@@ -7,6 +7,7 @@
 #include "docmodel/pasteboard.h"
 #include "docmodel/story_table.h"
 #include "docmodel/swap_file.h"
+#include "editor/command_ids.h"
 #include "editor/labels_app.h"
 #include "editor/labels_autosave.h"
 #include "editor/labels_view.h"
@@ -86,6 +87,10 @@ bool CLabelsDoc::OnNewDocument() {
 bool CLabelsDoc::OnUpdateCommand(int id, host::CommandState& state) {
     if (OnUpdateTextCommand(id, state))
         return true;
+    if (id == cmd::LabelSetup) {
+        state.Enable(true);
+        return true;
+    }
     if (id != kPaneLabelType)
         return host::Document::OnUpdateCommand(id, state);
     char name[256] = {};

@@ -120,6 +120,11 @@ public:
     // ---- sheet geometry ----
     void ApplyLabelType(const CLabelType& labelType);
     void LayoutSpread(bool fit);
+    // The whole spread laid out again after a new label type; the document
+    // is modified.
+    void OnLabelTypeChanged();
+    // "Label Setup...": the label type dialog on the document's own type.
+    void OnLabelSetup();
     void UpdatePageOrigin();
     void GetExtentRect(Rect* out) const;
     bool IsLeftPageShown() const;

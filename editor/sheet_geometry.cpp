@@ -15,6 +15,15 @@ double PointsPerTypeUnit(const CLabelType& type) {
     return unit ? double(unit->pointsPerUnit) / double(kUnitTable[UnitPoints].pointsPerUnit) : 1.0;
 }
 
+// The pasteboard percentage, lowered as far as needed for the extent
+// (extra: a second page beside the first) to stay within 16 bits.
+int32_t FittingPercent(int32_t size, int32_t percent, int32_t extra) {
+    auto extent = [&](int32_t p) { return std::trunc(size + 2 * 0.01 * double(int64_t(p) * size)) + extra; };
+    while (percent > 0 && extent(percent) > 32767)
+        --percent;
+    return percent;
+}
+
 }  // namespace
 
 void ApplyLabelTypeGeometry(const CLabelType& type, ViewBlock* block) {
@@ -40,12 +49,14 @@ void ApplyLabelTypeGeometry(const CLabelType& type, ViewBlock* block) {
 void LayoutSpreadGeometry(ViewBlock* block, int32_t widthPercent, int32_t heightPercent) {
     const int32_t w = block->labelWidth;
     const int32_t h = block->labelHeight;
-    block->extentWidth = int16_t(std::trunc(w + 2 * 0.01 * int32_t(widthPercent * w)));
+    const bool facing = block->FacingPages();
+    widthPercent = FittingPercent(w, widthPercent, facing ? w : 0);
+    heightPercent = FittingPercent(h, heightPercent, 0);
+    const int32_t extentWidth = int32_t(std::trunc(w + 2 * 0.01 * int32_t(widthPercent * w)));
     block->extentHeight = int16_t(std::trunc(h + 2 * 0.01 * int32_t(heightPercent * h)));
-    block->pageLeft = (block->extentWidth - w) >> 1;
+    block->pageLeft = (extentWidth - w) >> 1;
     block->pageTop = (block->extentHeight - h) >> 1;
-    if (block->FacingPages())
-        block->extentWidth = int16_t(block->extentWidth + w);
+    block->extentWidth = int16_t(std::min(facing ? extentWidth + w : extentWidth, 32767));
     block->pageRects[0] = Rect{block->pageLeft, block->pageTop, block->pageLeft + w, block->pageTop + h};
     block->pageRects[1] = block->pageRects[0];
     MoveRect(&block->pageRects[1], w, 0);

@@ -5,7 +5,12 @@
 
 #include "docmodel/curr_page.h"
 #include "docmodel/frame.h"
+#include "docmodel/page_table.h"
+#include "editor/app_printer.h"
 #include "editor/child_frames.h"
+#include "editor/command_ids.h"
+#include "editor/label_type_dlg.h"
+#include "editor/labels_app.h"
 #include "editor/labels_view.h"
 #include "editor/page_bar.h"
 #include "editor/ruler.h"
@@ -183,6 +188,36 @@ void CLabelsDoc::LayoutSpread(bool fit) {
         SetViewSize(kViewSizeFit, false);
 }
 
+void CLabelsDoc::OnLabelTypeChanged() {
+    const int16_t page = GetCurrentPage();
+    CommitToolEdits();
+    horizontalRulerUnitPref = viewBlock.horizontalRulerUnit;
+    verticalRulerUnitPref = viewBlock.horizontalRulerUnit;
+    LayoutSpread(false);
+    UpdateScrollExtent();
+    pageTable_->Renumber();
+    SetCurrentPage(page, true);
+    CenterView(false);
+    RefreshLabelView();
+    UpdateNonPrintingMargins();
+    SetModifiedFlag(true);
+}
+
+void CLabelsDoc::OnLabelSetup() {
+    Size page = kNoPrinterPageSize;
+    Rect printable = kNoPrinterPrintable;
+    if (CLabelsApp* app = TheApp())
+        app->GetPrinterPageMetrics(&page, &printable);
+    CLabelTypeDlg dialog(view_);
+    dialog.SetPageMetrics(page.cx, page.cy, printable);
+    dialog.SetMode(CLabelTypeDlg::EditDocument);
+    dialog.SetLabelType(labelType_);
+    if (dialog.DoModal() != QDialog::Accepted)
+        return;
+    ApplyLabelType(dialog.GetLabelType());
+    OnLabelTypeChanged();
+}
+
 void CLabelsDoc::UpdatePageOrigin() {
     const int16_t slot = viewBlock.FacingPages() ? 0 : GetSpreadSlot(1);
     if (slot < 0 || currPage_->PageIdAt(slot) == -1) {
@@ -272,6 +307,10 @@ void CLabelsDoc::UpdatePageBar() {
 bool CLabelsDoc::OnCommand(int id) {
     if (id == CPageBar::kPreviousPageId || id == CPageBar::kNextPageId) {
         GoToPage(int16_t(GetCurrentPage() + (id == CPageBar::kNextPageId ? 1 : -1)));
+        return true;
+    }
+    if (id == cmd::LabelSetup) {
+        OnLabelSetup();
         return true;
     }
     if (OnTextCommand(id))

@@ -15,6 +15,9 @@ void AppFixture::SetEnv(const char* name, const QString& value) {
 
 void AppFixture::SetUp() {
     ResetExtensionPoints();
+    // "New Label" lays out on the first built-in type without asking,
+    // except in the tests of the chooser itself.
+    ExtensionPoints().chooseLabelType = [](CLabelType& type) { return FirstBuiltInLabelType(&type); };
     host::HookCalls().clear();
     data = zendrel::test::MakeTempFolder();
     profile = zendrel::test::MakeTempFolder();

@@ -223,6 +223,10 @@ TEST(SheetGeometryTest, ThePasteboardSurroundsTheLabel) {
         {288, 108, 0, 0, false, 288, 108, 0, 0},
         {288, 108, 10, 10, true, 633, 129, 28, 10},      // facing pages widen by one label
         {100, 50, 25, 33, false, 150, 83, 25, 16},
+        // A 200-inch label: the pasteboard gives way so the extent still
+        // fits 16 bits, with a facing page too.
+        {14400, 14400, 100, 100, false, 32544, 32544, 9072, 9072},
+        {14400, 100, 100, 10, true, 32544, 120, 1872, 10},
     };
     for (const Case& c : cases) {
         ViewBlock b;

@@ -1,0 +1,18 @@
+#pragma once
+// The application's printer: the system's default printer, or a PDF printer
+// on a machine without one, and the page metrics the sheet previews draw
+// the paper from. The CLabelsApp members are defined in app_printer.cpp.
+#include "host/types.h"
+
+#include <cstdint>
+
+class QPrinter;
+
+// Page size and printable rectangle in points of a printer's current page,
+// each direction converted with its own resolution (rounded).
+void PageMetricsOf(const QPrinter& printer, Size* pageSize, Rect* printable, int32_t* xResolution,
+                   int32_t* yResolution);
+
+// The metrics without a printer: a Letter sheet with the usual margins.
+constexpr Size kNoPrinterPageSize{612, 792};
+constexpr Rect kNoPrinterPrintable{31, 30, 583, 760};
