@@ -3,6 +3,7 @@
 #include "editor/fill_patterns.h"
 #include "editor/label_type.h"
 #include "editor/label_type_list.h"
+#include "editor/shell_print.h"
 #include "host/resources.h"
 #include "platform/little_endian.h"
 
@@ -20,7 +21,9 @@ AppExtensionPoints StandIns() {
     p.destroyFontMenuWindow = [] {};
     p.convertLabelMenus = [](CMainFrame&) {};
     p.convertDatabaseMenus = [](CMainFrame&) {};
-    p.printDocument = [](host::Document&, const ShellCommand&) { return false; };
+    p.printDocument = PrintShellDocument;
+    p.firstLabelDialog = [](PrintJobRecord&) { return false; };
+    p.changeDatabaseDialog = [](int16_t&) { return 2; };
     return p;
 }
 

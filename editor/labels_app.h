@@ -6,6 +6,7 @@
 #include "editor/label_type.h"
 #include "editor/shell_command.h"
 #include "host/command_target.h"
+#include "host/types.h"
 #include "platform/path_record.h"
 
 #include <QPointer>
@@ -16,6 +17,8 @@ class CAppDBHost;
 class CInstanceChannel;
 class CMainFrame;
 class CSwapStoreAdapter;
+class QPrinter;
+struct PrintJobRecord;
 namespace host {
 class DocTemplate;
 class Document;
@@ -54,6 +57,23 @@ public:
     CInstanceChannel* Channel() const { return channel_.get(); }
     bool ReturnAddressRead() const { return returnAddressRead_; }
 
+    // ---- the application's printer (app_printer.cpp) ----
+    // The default system printer, else a printer to PDF files; made at
+    // first use, changed by Print Setup, Page Setup and the print dialog.
+    QPrinter& Printer();
+    // True while the application's printer is a system printer.
+    bool HasSystemPrinter();
+    // Page size and printable rectangle of the printer's page in points;
+    // without a system printer a Letter page and false.
+    bool GetPrinterPageMetrics(Size* pageSize, Rect* printable, int32_t* horizontalRes = nullptr,
+                               int32_t* verticalRes = nullptr);
+    void OnPageSetup();
+    // The printer part of the print dialog; OK keeps the printer chosen.
+    void OnPrintSetup();
+    // The label print dialog on the job: 1 for OK (the job then holds its
+    // device, range and copies), else the dialog's result.
+    int DoLabelPrintDialog(PrintJobRecord& job);
+
     CLabelType currentLabelType;
     PathRecord programPath;
 
@@ -70,6 +90,7 @@ private:
     std::unique_ptr<CAppDBHost> dbHost_;
     std::unique_ptr<CSwapStoreAdapter> swapStore_;
     bool returnAddressRead_ = false;
+    std::unique_ptr<QPrinter> printer_;
 };
 
 // The running application, or null.
