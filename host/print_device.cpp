@@ -150,8 +150,11 @@ int32_t PdfPrintDevice::endDoc() {
         return err::GenFailure;
     job_->page.reset();
     const bool ended = job_->painter.end();
+    // What the file still buffers must reach the disk before it counts.
+    errno = 0;
+    const bool flushed = job_->file.flush();
     const int saved = errno;
-    const bool written = job_->file.error() == QFileDevice::NoError;
+    const bool written = flushed && job_->file.error() == QFileDevice::NoError;
     if (!ended || !written) {
         error_ = written ? err::GenFailure : (saved == EFBIG || saved == ENOSPC ? err::DiskFull : ErrorFromErrno(saved));
         if (error_ == 0)

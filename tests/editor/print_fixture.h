@@ -154,10 +154,11 @@ protected:
         return out;
     }
 
+public:
     // Hands every call to a device the test keeps.
-    class ForwardingDevice : public host::PrintDevice {
+    class ForwardingDeviceBase : public host::PrintDevice {
     public:
-        explicit ForwardingDevice(host::PrintDevice& target) : target_(target) {}
+        explicit ForwardingDeviceBase(host::PrintDevice& target) : target_(target) {}
         host::DeviceCaps caps() const override { return target_.caps(); }
         bool takesPassThrough() const override { return target_.takesPassThrough(); }
         bool startDoc(const QString& name) override { return target_.startDoc(name); }
@@ -170,6 +171,9 @@ protected:
     private:
         host::PrintDevice& target_;
     };
+    using ForwardingDevice = ForwardingDeviceBase;
+
+protected:
 
     host::RecordingUiSink ui;
     std::unique_ptr<NumberedDatabase> database;
