@@ -3,8 +3,13 @@
 #include "app_fixture.h"
 #include "print_fixture.h"
 
+#include "docmodel/text_frame.h"
+#include "editor/command_ids.h"
 #include "editor/labels_doc.h"
 #include "editor/print_dialog.h"
+#include "host/doc_manager.h"
+#include "platform/little_endian.h"
+#include "platform/mem_handle.h"
 #include "editor/print_progress_dlg.h"
 #include "editor/shell_print.h"
 
@@ -20,6 +25,8 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QTimer>
+#include <functional>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -323,6 +330,114 @@ TEST_F(ShellPrintTest, WithoutASystemPrinterTheMetricsAreLetter) {
     EXPECT_FALSE(app->GetPrinterPageMetrics(&page, &printable));
     EXPECT_EQ(page, (Size{612, 792}));
     EXPECT_EQ(printable, (Rect{31, 30, 583, 760}));
+}
+
+}  // namespace
+
+namespace {
+
+// ---- through the menus of a running program ----
+
+class PrintInAppTest : public AppFixture {
+protected:
+    CLabelsDoc* LabelDocument() const {
+        for (host::Document* d : host::TheDocManager().Documents())
+            if (auto* doc = dynamic_cast<CLabelsDoc*>(d))
+                return doc;
+        return nullptr;
+    }
+
+    // Answers the next modal dialog once it is shown.
+    static void WhenModal(std::function<void(QWidget*)> answer) {
+        auto* timer = new QTimer;
+        timer->setInterval(5);
+        QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w || !w->isVisible())
+                return;
+            timer->stop();
+            timer->deleteLater();
+            answer(w);
+        });
+        timer->start();
+    }
+};
+
+TEST_F(PrintInAppTest, SheetOfActiveLabelsPrintsThroughTheDialogToAFile) {
+    ASSERT_TRUE(Start(Command(ShellCommand::FileWait)));
+    ExtensionPoints().chooseLabelType = [](CLabelType& type) { return FirstBuiltInLabelType(&type); };
+    host::SendCommand(cmd::NewLabel);
+    CLabelsDoc* doc = LabelDocument();
+    ASSERT_NE(doc, nullptr);
+    const int32_t x = doc->viewBlock.pageLeft;
+    const int32_t y = doc->viewBlock.pageTop;
+    PlaceFrame(*doc, kFrameRect, Rect{x + 2, y + 2, x + 40, y + 20});
+    const QString pdf = MakeTempFolder() + "/sheet.pdf";
+    ui->fileAnswers.push_back(pdf);
+    bool shown = false;
+    WhenModal([&](QWidget* w) {
+        auto* dialog = dynamic_cast<CPrintDialog*>(w);
+        if (!dialog)
+            return;
+        shown = true;
+        EXPECT_EQ(dialog->findChild<QRadioButton*>("1056")->text(), "All");
+        dialog->PrintToFile()->setChecked(true);
+        dialog->findChild<QPushButton*>("1")->click();
+    });
+    host::SendCommand(32838);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(PdfPages(pdf), 1);
+    EXPECT_TRUE(ui->boxes.empty());
+    EXPECT_EQ(OpenDatabases().noMerge, 0);
+    EXPECT_EQ(OpenDatabases().returnAddress, 0);
+    EXPECT_EQ(doc->viewDrawing, 255);
+
+    // Print Setup shows the printer part only.
+    bool setupShown = false;
+    WhenModal([&](QWidget* w) {
+        setupShown = w->objectName() == "PrintSetup" && !w->findChild<QRadioButton*>("1056");
+        w->findChild<QPushButton*>("2")->click();
+    });
+    host::SendCommand(cmd::PrintSetup);
+    EXPECT_TRUE(setupShown);
+    doc->SetModifiedFlag(false);
+}
+
+TEST_F(PrintInAppTest, ADamagedContourIsToldOncePerJob) {
+    ASSERT_TRUE(Start(Command(ShellCommand::FileWait)));
+    ExtensionPoints().chooseLabelType = [](CLabelType& type) { return FirstBuiltInLabelType(&type); };
+    host::SendCommand(cmd::NewLabel);
+    CLabelsDoc* doc = LabelDocument();
+    ASSERT_NE(doc, nullptr);
+    const int32_t x = doc->viewBlock.pageLeft;
+    const int32_t y = doc->viewBlock.pageTop;
+    auto* text = dynamic_cast<CTextFrame*>(PlaceFrame(*doc, kFrameText, Rect{x + 2, y + 2, x + 60, y + 20}));
+    ASSERT_NE(text, nullptr);
+    if (text->ident.storyId == 0 || text->ident.storyId == 0xFFFF)
+        doc->FrameTable()->NewStoryForFrame(text, true);
+    for (int job = 1; job <= 2; ++job) {
+        SCOPED_TRACE(job);
+        text = dynamic_cast<CTextFrame*>(doc->CurrPage()->FrameAt(0));
+        ASSERT_NE(text, nullptr);
+        MemHandle damaged = MemHandleNewClear(4 + 3 * 8);
+        PutLE16(static_cast<uint8_t*>(damaged->data), 2);
+        text->SetRunaroundContour(damaged);
+        ui->boxes.clear();
+        host::RecordingPrintDevice device(LetterCaps());
+        doc->PrintManager()->printDialog = [&](PrintJobRecord& j) {
+            j.from = j.to = 0;
+            j.copies = 2;
+            j.printerDC = std::make_unique<PrintFixture::ForwardingDevice>(device);
+            return 1;
+        };
+        host::SendCommand(33391);
+        EXPECT_EQ(device.pages.size(), 2u);
+        int contourAlerts = 0;
+        for (const auto& box : ui->boxes)
+            contourAlerts += box.request.text.rfind("n=", 0) == 0 ? 1 : 0;
+        EXPECT_EQ(contourAlerts, 1);
+    }
+    doc->SetModifiedFlag(false);
 }
 
 }  // namespace
