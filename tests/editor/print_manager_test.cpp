@@ -4,6 +4,7 @@
 #include "docmodel/frame.h"
 #include "editor/labels_doc.h"
 #include "editor/print_progress_dlg.h"
+#include "host/command_target.h"
 #include "platform/file_functions.h"
 
 #include <QApplication>
@@ -146,6 +147,25 @@ TEST_F(PrintCommandTest, LoopResultsAreReported) {
         EXPECT_EQ(ui.boxes[0].request.text, c.text);
         EXPECT_EQ(ui.boxes[0].request.icon, host::BoxIcon::Error);
         (void)raw;
+    }
+}
+
+TEST_F(PrintCommandTest, DatabaseCommandsWaitForADatabase) {
+    MakeDocument();
+    struct Case {
+        int id;
+        bool withoutDatabase;
+    };
+    for (const Case c : {Case{32837, false}, Case{32839, false}, Case{32838, true}, Case{33391, true}}) {
+        SCOPED_TRACE(c.id);
+        host::CommandState state;
+        ASSERT_TRUE(doc->OnUpdatePrintCommand(c.id, state));
+        EXPECT_EQ(state.enabled, c.withoutDatabase);
+        database = std::make_unique<NumberedDatabase>(1);
+        host::CommandState withDatabase;
+        doc->OnUpdatePrintCommand(c.id, withDatabase);
+        EXPECT_TRUE(withDatabase.enabled);
+        database.reset();
     }
 }
 

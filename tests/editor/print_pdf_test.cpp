@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPageSetupDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -400,6 +401,15 @@ TEST_F(PrintInAppTest, SheetOfActiveLabelsPrintsThroughTheDialogToAFile) {
     });
     host::SendCommand(cmd::PrintSetup);
     EXPECT_TRUE(setupShown);
+
+    // Page Setup works on the application's printer.
+    bool pageSetupShown = false;
+    WhenModal([&](QWidget* w) {
+        pageSetupShown = dynamic_cast<QPageSetupDialog*>(w) != nullptr;
+        static_cast<QDialog*>(w)->reject();
+    });
+    host::SendCommand(cmd::PageSetup);
+    EXPECT_TRUE(pageSetupShown);
     doc->SetModifiedFlag(false);
 }
 
