@@ -82,7 +82,7 @@ bool MakeDatabase(BenchDatabase& db, const QString& folder, int32_t count) {
         std::snprintf(text, sizeof text, "%05d", 10000 + i % 89999);
         r.SetFieldText(FieldZipCode, text);
         r.SetFlag(RecordEmpty, false);
-        db.engine.AddRecord(true, true);
+        db.engine.AddRecord(false, true);
     }
     if (RegisterDatabase(db.Document()) < 0)
         return false;
