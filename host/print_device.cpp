@@ -156,7 +156,8 @@ int32_t PdfPrintDevice::endDoc() {
     const int saved = errno;
     const bool written = flushed && job_->file.error() == QFileDevice::NoError;
     if (!ended || !written) {
-        error_ = written ? err::GenFailure : (saved == EFBIG || saved == ENOSPC ? err::DiskFull : ErrorFromErrno(saved));
+        const bool full = saved == EFBIG || saved == ENOSPC;
+        error_ = written ? err::GenFailure : (full ? err::DiskFull : ErrorFromErrno(saved));
         if (error_ == 0)
             error_ = err::WriteFault;
         job_->file.cancelWriting();

@@ -283,10 +283,20 @@ TEST_F(PrintCommandTest, PageRectsComeFromTheDeviceOrTheFixedPage) {
     EXPECT_EQ(page, (Rect{-31, -30, 582, 761}));
     EXPECT_EQ(printable, (Rect{0, 0, 552, 730}));
     EXPECT_EQ(h, 300);
-    pm.job.printerDC = std::make_unique<host::RecordingPrintDevice>(host::PrinterCaps(600, 5100, 6600, 100, 50, 4900, 6500));
+    // 600 dots per inch, a printable area 100 and 50 dots in from the corner.
+    const host::DeviceCaps fine = host::PrinterCaps(600, 5100, 6600, 100, 50, 4900, 6500);
+    pm.job.printerDC = std::make_unique<host::RecordingPrintDevice>(fine);
     pm.GetPageRects(&page, &printable, &h, &v);
     EXPECT_EQ(page, (Rect{-12, -6, 612 - 12, 792 - 6}));
     EXPECT_EQ(printable, (Rect{0, 0, 588, 780}));
+    // 600 x 300 dots per inch measure the same paper.
+    host::DeviceCaps wide = host::PrinterCaps(600, 5100, 3300, 0, 0, 5100, 3300);
+    wide.logPixelsY = 300;
+    pm.job.printerDC = std::make_unique<host::RecordingPrintDevice>(wide);
+    pm.GetPageRects(&page, &printable, &h, &v);
+    EXPECT_EQ(page, (Rect{0, 0, 612, 792}));
+    EXPECT_EQ(h, 600);
+    EXPECT_EQ(v, 300);
     EXPECT_EQ(pm.QueryPostScriptMode(), kPrintModePlain);
     pm.job.printerDC = std::make_unique<host::RecordingPrintDevice>(LetterCaps(), true);
     EXPECT_EQ(pm.QueryPostScriptMode(), kPrintModePassThrough);
