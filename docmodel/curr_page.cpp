@@ -1,5 +1,7 @@
 #include "docmodel/curr_page.h"
 
+#include "docmodel/group_frame.h"
+
 #include "docmodel/dev_check.h"
 #include "docmodel/frame.h"
 #include "docmodel/frame_table.h"
@@ -963,6 +965,34 @@ void CCurrPage::RemoveAlignLinks(uint16_t hAnchor, uint16_t vAnchor) {
         if (frame->attr.hAnchorId == hAnchor || frame->attr.vAnchorId == vAnchor)
             frame->SetAlignLink(0, 0, 0, 0);
     }
+}
+
+bool CCurrPage::UpdateAlignLinks() {
+    bool aligned = false;
+    for (int16_t i = 0; i < frameCount_; ++i) {
+        CFrame* frame = frames_[size_t(i)];
+        uint16_t hAnchor = 0;
+        uint16_t vAnchor = 0;
+        int16_t hMode = 0;
+        int16_t vMode = 0;
+        frame->GetAlignLink(&hAnchor, &vAnchor, &hMode, &vMode);
+        if (hAnchor == 0 || vAnchor == 0)
+            continue;
+        const CFrame* h = FindFrameById(hAnchor);
+        const CFrame* v = FindFrameById(vAnchor);
+        if (!h || !v)
+            continue;
+        AlignToAnchor(h, frame, 1, hMode);
+        AlignToAnchor(v, frame, 2, vMode);
+        aligned = true;
+    }
+    if (!aligned)
+        return false;
+    for (int16_t i = 0; i < groupCount_; ++i)
+        if (auto* group = dynamic_cast<CGroupFrame*>(groups_[size_t(i)]))
+            group->RecalcGroupBounds();
+    ReflowTextFrames();
+    return true;
 }
 
 // ---- text runaround ----

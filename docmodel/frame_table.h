@@ -109,6 +109,10 @@ public:
     // their ends move. The result of the last reflow.
     bool ReflowPending(bool all);
 
+    // Every frame of the document, loaded or not, numbers its counters
+    // from the index (a frame loaded for the call is put back).
+    void SetCounterIndexAll(int32_t index);
+
     // ---- document ----
     // The frames section at the position (-1: the current one): every frame
     // record, then the table block (TableEntry tells where). 0, or the sum

@@ -94,3 +94,16 @@ bool CFrameTable::ReflowPending(bool all) {
     }
     return result;
 }
+
+void CFrameTable::SetCounterIndexAll(int32_t index) {
+    for (int32_t i = 0; i < Count(); ++i) {
+        const uint16_t id = IdAt(i);
+        CFrame* frame = GetLoadedFrame(id);
+        const bool loadedForCall = frame == nullptr;
+        if (!frame && !(frame = LoadFrame(id, 0)))
+            continue;
+        frame->SetCounterIndex(index);
+        if (loadedForCall)
+            UnloadEntry(id);
+    }
+}

@@ -4,6 +4,7 @@
 #include "editor/label_chooser_dlg.h"
 #include "editor/label_type.h"
 #include "editor/label_type_list.h"
+#include "editor/shell_print.h"
 #include "host/resources.h"
 #include "platform/little_endian.h"
 
@@ -21,7 +22,9 @@ AppExtensionPoints StandIns() {
     p.destroyFontMenuWindow = [] {};
     p.convertLabelMenus = [](CMainFrame&) {};
     p.convertDatabaseMenus = [](CMainFrame&) {};
-    p.printDocument = [](host::Document&, const ShellCommand&) { return false; };
+    p.printDocument = PrintShellDocument;
+    p.firstLabelDialog = [](PrintJobRecord&) { return false; };
+    p.changeDatabaseDialog = [](int16_t&) { return 2; };
     return p;
 }
 

@@ -11,6 +11,7 @@
 
 class CLabelType;
 class CMainFrame;
+struct PrintJobRecord;
 namespace host {
 class Document;
 }
@@ -33,8 +34,14 @@ struct AppExtensionPoints {
     std::function<void(CMainFrame&)> convertLabelMenus;
     std::function<void(CMainFrame&)> convertDatabaseMenus;
     // Prints a document opened for /p or /pt (the printer is in the
-    // command for /pt). Stand-in: prints nothing, false.
+    // command for /pt): every label once, as "Sheet of Active Labels...".
     std::function<bool(host::Document&, const ShellCommand&)> printDocument;
+    // "Skip cards" of the print dialog: the First Label dialog on the job,
+    // true when confirmed. Stand-in: nothing, false.
+    std::function<bool(PrintJobRecord&)> firstLabelDialog;
+    // "Change Database" of the print dialog: 1 (OK) with the chosen
+    // database's ordinal in the argument. Stand-in: cancelled.
+    std::function<int(int16_t&)> changeDatabaseDialog;
 };
 
 // The points in use; the stand-ins until replaced.

@@ -309,6 +309,7 @@ bool CLabelsApp::OnCommand(int id) {
         if (host::TheDocManager().SaveAllModified())
             host::TheDocManager().CloseAllDocuments();
         return true;
+    case cmd::PrintSetup: OnPrintSetup(); return true;
     case cmd::ShowClipboard:
         if (CClipboardWnd* w = TheClipboardWnd())
             w->ToggleShown();
@@ -351,6 +352,7 @@ bool CLabelsApp::OnUpdateCommand(int id, host::CommandState& state) {
     }
     case cmd::FileNew:
     case cmd::FileOpen:
+    case cmd::PrintSetup:
     case cmd::About:
     case cmd::Credits:
     case cmd::CompanyWeb: return true;

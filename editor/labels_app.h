@@ -18,6 +18,7 @@ class CInstanceChannel;
 class CMainFrame;
 class CSwapStoreAdapter;
 class QPrinter;
+struct PrintJobRecord;
 namespace host {
 class DocTemplate;
 class Document;
@@ -56,14 +57,22 @@ public:
     CInstanceChannel* Channel() const { return channel_.get(); }
     bool ReturnAddressRead() const { return returnAddressRead_; }
 
-    // The application's printer (app_printer.cpp): the system's default
-    // printer, or a PDF printer when the system has none.
+    // ---- the application's printer (app_printer.cpp) ----
+    // The default system printer, else a printer to PDF files; made at
+    // first use, changed by Print Setup, Page Setup and the print dialog.
     QPrinter& Printer();
+    // True while the application's printer is a system printer.
     bool HasSystemPrinter();
     // Page size and printable rectangle of the printer's page in points;
-    // false, with a Letter sheet's metrics, without a system printer.
-    bool GetPrinterPageMetrics(Size* pageSize, Rect* printable, int32_t* xResolution = nullptr,
-                               int32_t* yResolution = nullptr);
+    // without a system printer a Letter page and false.
+    bool GetPrinterPageMetrics(Size* pageSize, Rect* printable, int32_t* horizontalRes = nullptr,
+                               int32_t* verticalRes = nullptr);
+    void OnPageSetup();
+    // The printer part of the print dialog; OK keeps the printer chosen.
+    void OnPrintSetup();
+    // The label print dialog on the job: 1 for OK (the job then holds its
+    // device, range and copies), else the dialog's result.
+    int DoLabelPrintDialog(PrintJobRecord& job);
 
     CLabelType currentLabelType;
     PathRecord programPath;

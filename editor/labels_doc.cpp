@@ -11,6 +11,7 @@
 #include "editor/labels_app.h"
 #include "editor/labels_autosave.h"
 #include "editor/labels_view.h"
+#include "editor/print_manager.h"
 #include "editor/text_caret.h"
 #include "editor/text_tool.h"
 #include "text/style_table.h"
@@ -40,12 +41,12 @@ CLabelsDoc::CLabelsDoc()
       caret_(std::make_unique<CTextCaret>(this)),
       storyTable_(std::make_unique<CStoryTable>(this, swapFile_.get())),
       fontTable_(std::make_unique<CDocFontTable>()),
-      measuring_(std::make_unique<host::DrawContext>()) {
+      measuring_(std::make_unique<host::DrawContext>()),
+      printManager_(std::make_unique<CPrintManager>(this)) {
     labelType_.Clear();
     LabelPrefs prefs;
     ReadLabelPrefs(&prefs);
     SetLabelPrefs(prefs);
-    SetDefaultPrintSettings(printSettings);
     // The text tool hooks itself into the story table's engine, so it comes last.
     tools_[size_t(kTextToolId)] = std::make_unique<CTextTool>(this);
 }
@@ -56,6 +57,7 @@ CLabelsDoc::~CLabelsDoc() {
     undoTool_ = nullptr;
     delete findReplaceDlg_.data();
     StopAutosaveTimer(this);
+    printManager_.reset();
     if (openFile_ != kInvalidFileHandle)
         FileClose(openFile_);
     WriteLabelPrefFlags(QuickAddressDefaults());
@@ -85,7 +87,7 @@ bool CLabelsDoc::OnNewDocument() {
 }
 
 bool CLabelsDoc::OnUpdateCommand(int id, host::CommandState& state) {
-    if (OnUpdateTextCommand(id, state))
+    if (OnUpdateTextCommand(id, state) || OnUpdatePrintCommand(id, state))
         return true;
     if (id == cmd::LabelSetup) {
         state.Enable(true);

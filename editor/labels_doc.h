@@ -30,6 +30,7 @@ class CFrame;
 class CFrameTable;
 class CLabelsView;
 class CPageTable;
+class CPrintManager;
 class CPasteboard;
 class CStoryTable;
 class CStyleTable;
@@ -37,6 +38,7 @@ class CSwapFile;
 class CTextCaret;
 namespace host {
 class DrawContext;
+class PrintDevice;
 }
 
 constexpr int32_t kToolSlots = 19;
@@ -176,6 +178,25 @@ public:
     void DrawNonPrintingAreas(host::DrawContext& dc);
     void DrawGuides(host::DrawContext& dc);
 
+    // ---- printing ----
+    // Commits edits, runs the print manager's Print and comes back to the
+    // page the document showed.
+    virtual void PrintLabels();
+    // Prints every label once from the first cell on the device, without
+    // the dialog, as "Sheet of Active Labels..." does.
+    int32_t PrintSheetOfActiveLabels(std::unique_ptr<host::PrintDevice> device);
+    // One printer page of the sheet (p from 1 within a copy): each cell from
+    // the start cell shows the next record; frames go back where they were.
+    void DrawSheetPage(host::DrawContext& dc, int32_t horizontalRes, int32_t verticalRes, int16_t page, int16_t mode,
+                       int32_t skip, int32_t startColumn, int32_t startRow, int32_t from, int32_t to);
+    // The cell's rectangle on the sheet, in points.
+    void GetCellRect(Rect* out, int32_t column, int32_t row) const;
+    void BeginPagePrint(int16_t kind, int16_t page);
+    void EndPagePrint(int16_t kind);
+    bool OnPrintCommand(int id);
+    bool OnUpdatePrintCommand(int id, host::CommandState& state);
+    CPrintManager* PrintManager() const { return printManager_.get(); }
+
     // ---- text commands ----
     // Find/Replace Text and the three spelling checks, enabled while the
     // text tool edits a frame; false for other commands.
@@ -244,9 +265,6 @@ public:
     // Of the label preferences: sizes, justification, line ends and tabs of text.
     TextPreferences textPreferences;
     ViewBlock viewBlock;
-    // The print settings section as read and written; the print manager
-    // interprets it.
-    std::array<uint8_t, kPrintSettingsSize> printSettings{};
 
 protected:
     // Seams for tests: the free bytes of a path's drive, and each step of
@@ -281,6 +299,7 @@ private:
     std::unique_ptr<CStoryTable> storyTable_;
     std::unique_ptr<CDocFontTable> fontTable_;
     std::unique_ptr<host::DrawContext> measuring_;
+    std::unique_ptr<CPrintManager> printManager_;
     PathRecord documentPath_;
     FileHandle openFile_ = kInvalidFileHandle;
     bool openedReadOnly_ = false;

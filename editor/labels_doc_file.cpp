@@ -8,6 +8,7 @@
 #include "docmodel/story_table.h"
 #include "docmodel/swap_file.h"
 #include "editor/labels_view.h"
+#include "editor/print_manager.h"
 #include "host/error_codes.h"
 #include "host/ui_sink.h"
 #include "platform/alerts.h"
@@ -140,7 +141,7 @@ int32_t CLabelsDoc::WriteLabelDocument(FileHandle file, int32_t creator) {
         });
     }
     h[kLblPrintSettings] = Tell(file);
-    sum += SaveStep([&] { return FileWrite(file, printSettings.data(), kPrintSettingsSize); });
+    sum += SaveStep([&] { return printManager_->WriteSettings(file, -1); });
     h[kLblColorTable] = Tell(file);
     sum += SaveStep([&] { return colorTable_->Write(file, -1); });
     h[kLblFontTable] = Tell(file);
@@ -366,9 +367,7 @@ int32_t CLabelsDoc::ReadLabelDocument(FileHandle file) {
             result = host::err::InvalidData;
         return result;
     };
-    error = FileSeek(file, SeekFromStart, h[kLblPrintSettings]);
-    if (error == 0)
-        error = FileRead(file, printSettings.data(), kPrintSettingsSize);
+    error = printManager_->ReadSettings(file, h[kLblPrintSettings]);
     if (error == 0)
         error = within(colorTable_->Read(file, h[kLblColorTable]), h[kLblColorTable], h[kLblColorTableLength]);
     if (error == 0)

@@ -3,7 +3,6 @@
 #include "docmodel/color_table.h"
 #include "platform/little_endian.h"
 
-#include <bit>
 
 static_assert(kLblFixedEnd == 761);
 static_assert(kLblFixedEnd <= kLblSectionsOffset);
@@ -18,15 +17,6 @@ LblHeader DecodeLblHeader(const uint8_t* in) {
     for (int32_t i = 0; i < kLblHeaderWords; ++i)
         header[i] = int32_t(GetLE32(in + 4 * i));
     return header;
-}
-
-void SetDefaultPrintSettings(std::array<uint8_t, kPrintSettingsSize>& block) {
-    block.fill(0);
-    PutLE16(block.data() + 12, 2);
-    const auto overlap = std::bit_cast<uint64_t>(25.0);
-    PutLE32(block.data() + 16, uint32_t(overlap));
-    PutLE32(block.data() + 20, uint32_t(overlap >> 32));
-    PutLE16(block.data() + 24, 1);
 }
 
 bool HasLblMagics(const LblHeader& header) {

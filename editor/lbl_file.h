@@ -73,9 +73,6 @@ struct LblHeader {
 void EncodeLblHeader(const LblHeader& header, uint8_t* out);
 LblHeader DecodeLblHeader(const uint8_t* in);
 
-// The print settings of a new document: tiles on, 25 points of overlap.
-void SetDefaultPrintSettings(std::array<uint8_t, kPrintSettingsSize>& block);
-
 // Whether the magics are the current or the older pair.
 bool HasLblMagics(const LblHeader& header);
 bool IsReadableLblVersion(int32_t version);

@@ -143,6 +143,11 @@ DrawContext::DrawContext(QPrinter& printer, QPainter& painter) : target_(DrawTar
     surface_ = MakePrinterSurface(painter);
 }
 
+DrawContext::DrawContext(QPainter& painter, const DeviceCaps& caps)
+    : target_(DrawTarget::Printer), caps_(caps), surface_(MakePrinterSurface(painter)) {
+    caps_.printer = true;
+}
+
 DrawContext::DrawContext(DrawRecording& recording, const DeviceCaps& caps)
     : target_(DrawTarget::Recording), caps_(caps), recording_(&recording), surface_(MakeNullSurface()) {}
 

@@ -65,6 +65,8 @@ public:
     // A printer page drawn through the painter, which is active on the
     // printer; device units are the printer's dots.
     DrawContext(QPrinter& printer, QPainter& painter);
+    // A page of another paged device (a PDF writer) with its caps.
+    DrawContext(QPainter& painter, const DeviceCaps& caps);
     // Records the calls; the caps describe the device being imitated.
     explicit DrawContext(DrawRecording& recording, const DeviceCaps& caps = measuringCaps());
     // The measuring device: nothing is drawn.

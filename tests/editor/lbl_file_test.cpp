@@ -8,6 +8,7 @@
 #include "docmodel/story_table.h"
 #include "editor/labels_view.h"
 #include "editor/lbl_file.h"
+#include "editor/print_manager.h"
 #include "host/ui_sink.h"
 #include "platform/dib_handle.h"
 #include "platform/dib_storage.h"
@@ -307,7 +308,7 @@ TEST_F(LabelFile, ADocumentComesBackAsItWasSaved) {
     prefs.tabWidth = 44;
     prefs.smartQuotes = 1;
     doc->SetLabelPrefs(prefs);
-    doc->printSettings[40] = 0x5C;
+    doc->PrintManager()->settings.reserved26[40 - 26] = 0x5C;
     const uint16_t story = doc->StoryTable()->NewEntry(false);
     const std::vector<FrameView> saved = FramesOf(*doc);
     ASSERT_EQ(saved.size(), 6u);  // the pasteboard frame shows with both pages
@@ -328,7 +329,7 @@ TEST_F(LabelFile, ADocumentComesBackAsItWasSaved) {
     EXPECT_EQ(read->FontTable()->FindId(&font, true), fontId);
     EXPECT_EQ(read->GetLabelPrefs(), prefs);
     EXPECT_EQ(read->textPreferences.tabWidth, 44);
-    EXPECT_EQ(read->printSettings[40], 0x5C);
+    EXPECT_EQ(read->PrintManager()->settings.reserved26[40 - 26], 0x5C);
     EXPECT_TRUE(read->LabelType().Equals(MakeLabelType()));
     EXPECT_STREQ(read->viewBlock.sheetName, "5160  Address");
     EXPECT_EQ(read->GetPageCount(), 2);

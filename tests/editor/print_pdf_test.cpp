@@ -1,0 +1,453 @@
+// Printing through the real document into PDF files, read back with the
+// poppler tools; the print dialog's rules; the /p and /pt switches.
+#include "app_fixture.h"
+#include "print_fixture.h"
+
+#include "docmodel/text_frame.h"
+#include "editor/command_ids.h"
+#include "editor/labels_doc.h"
+#include "editor/print_dialog.h"
+#include "host/doc_manager.h"
+#include "platform/little_endian.h"
+#include "platform/mem_handle.h"
+#include "editor/print_progress_dlg.h"
+#include "editor/shell_print.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTimer>
+#include <functional>
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace zendrel::test;
+
+namespace {
+
+QString RunTool(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+int PdfPages(const QString& pdf) {
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(RunTool("pdfinfo", {pdf}));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+struct Word {
+    int page;
+    QString text;
+    double xMin, yMin, xMax, yMax;
+};
+
+// Every word of the PDF with its box in points.
+std::vector<Word> PdfWords(const QString& pdf) {
+    const QString html = RunTool("pdftotext", {"-bbox", pdf, "-"});
+    std::vector<Word> words;
+    int page = 0;
+    const QRegularExpression wordRe(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    for (const QString& line : html.split('\n')) {
+        if (line.contains(QStringLiteral("<page ")))
+            ++page;
+        const QRegularExpressionMatch m = wordRe.match(line);
+        if (m.hasMatch())
+            words.push_back(Word{page, m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(),
+                                 m.captured(3).toDouble(), m.captured(4).toDouble()});
+    }
+    return words;
+}
+
+const Word* FindWord(const std::vector<Word>& words, const QString& text) {
+    for (const Word& w : words)
+        if (w.text == text)
+            return &w;
+    return nullptr;
+}
+
+QPageLayout LetterLayout() {
+    return QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Point);
+}
+
+// Clicks Cancel of the progress window as the page starts.
+class CancellingDevice : public PrintFixture::ForwardingDeviceBase {
+public:
+    CancellingDevice(host::PrintDevice& target, int32_t page) : ForwardingDeviceBase(target), page_(page) {}
+    host::DrawContext* startPage() override {
+        if (++started_ == page_)
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* progress = dynamic_cast<CPrintProgressDlg*>(w); progress && progress->isVisible())
+                    progress->CancelButton()->click();
+        return ForwardingDeviceBase::startPage();
+    }
+
+private:
+    int32_t page_;
+    int32_t started_ = 0;
+};
+
+class PrintPdfTest : public PrintFixture {
+protected:
+    // Prints the document's labels (all of them) into the PDF through the
+    // device made for it.
+    void PrintTo(std::unique_ptr<host::PrintDevice> device) {
+        doc->PrintManager()->printDialog = [&](PrintJobRecord& job) {
+            job.from = job.to = 0;
+            job.copies = 1;
+            job.printerDC = std::move(device);
+            return 1;
+        };
+        doc->PrintLabels();
+    }
+
+    QString pdf = MakeTempFolder() + "/labels.pdf";
+};
+
+TEST_F(PrintPdfTest, RecordsLandInTheirCellsAsText) {
+    database = std::make_unique<NumberedDatabase>(45);
+    MakeDocument();
+    PrintTo(std::make_unique<host::PdfPrintDevice>(pdf, LetterLayout(), 300));
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_EQ(PdfPages(pdf), 2);
+    const std::vector<Word> words = PdfWords(pdf);
+    // Each record is its own word in its cell (288 x 108 points, no
+    // margins); the third column and the last rows lie past the paper.
+    for (int32_t record : {1, 2, 4, 20, 31, 35}) {
+        SCOPED_TRACE(record);
+        const Word* w = FindWord(words, QStringLiteral("R%1").arg(record, 5, 10, QLatin1Char('0')));
+        ASSERT_NE(w, nullptr);
+        const int32_t index = (record - 1) % 30;
+        EXPECT_EQ(w->page, record <= 30 ? 1 : 2);
+        EXPECT_EQ(int(w->xMin) / 288, index % 3);
+        EXPECT_EQ(int(w->yMin) / 108, index / 3);
+        EXPECT_GE(w->xMin - (index % 3) * 288, 10);
+    }
+    // The first record's glyphs are ink; an empty cell is paper.
+    const QString png = MakeTempFolder() + "/page";
+    RunTool("pdftoppm", {"-r", "72", "-f", "1", "-l", "1", "-png", "-singlefile", pdf, png});
+    QImage image(png + ".png");
+    ASSERT_FALSE(image.isNull());
+    const Word* first = FindWord(words, QStringLiteral("R00001"));
+    int dark = 0;
+    for (int y = int(first->yMin); y <= int(first->yMax); ++y)
+        for (int x = int(first->xMin); x <= int(first->xMax); ++x)
+            dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+    EXPECT_GT(dark, 5);
+    const Word* second = FindWord(words, QStringLiteral("R00044"));
+    ASSERT_NE(second, nullptr);
+    QImage second_page;
+    RunTool("pdftoppm", {"-r", "72", "-f", "2", "-l", "2", "-png", "-singlefile", pdf, png});
+    second_page.load(png + ".png");
+    ASSERT_FALSE(second_page.isNull());
+    // The second sheet ends after its fifteenth cell.
+    for (const QPoint p : {QPoint(288 + 60, 5 * 108 + 20), QPoint(100, 6 * 108 + 50)})
+        EXPECT_EQ(qGray(second_page.pixel(p)), 255);
+}
+
+TEST_F(PrintPdfTest, ATiledLabelPrintsItsRightEdge) {
+    database = std::make_unique<NumberedDatabase>(1);
+    doc = std::make_unique<CLabelsDoc>();
+    doc->autoDelete = false;
+    CLabelType type = MakeLabelType(16, 12);
+    type.across = 1;
+    type.down = 1;
+    ASSERT_TRUE(doc->CreateNew(type));
+    doc->GoToPage(1);
+    const int32_t x = doc->viewBlock.pageLeft;
+    const int32_t y = doc->viewBlock.pageTop;
+    auto* field = dynamic_cast<CDBFieldFrame*>(PlaceFrame(*doc, kFrameField, Rect{x + 1090, y + 20, x + 1150, y + 40}));
+    ASSERT_NE(field, nullptr);
+    field->SetFieldId(FieldLastName);
+    PrintTo(std::make_unique<host::PdfPrintDevice>(pdf, LetterLayout(), 300));
+    EXPECT_EQ(PdfPages(pdf), 4);
+    const std::vector<Word> words = PdfWords(pdf);
+    const Word* w = FindWord(words, QStringLiteral("R00001"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->page, 2);
+    // The second tile starts 612 - 25 points into the label.
+    EXPECT_NEAR(w->xMin, 1090 - 587, 3);
+}
+
+TEST_F(PrintPdfTest, CancelLeavesNoFile) {
+    database = std::make_unique<NumberedDatabase>(200);
+    MakeDocument();
+    host::PdfPrintDevice target(pdf, LetterLayout(), 300);
+    PrintTo(std::make_unique<CancellingDevice>(target, 3));
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].request.text, "Printing canceled by user.");
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+}
+
+TEST_F(PrintPdfTest, APdfNotWrittenWholeIsAnErrorAndLeavesNoFile) {
+    database = std::make_unique<NumberedDatabase>(90);
+    MakeDocument();
+    // A file may not grow past a few kilobytes, as on a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 6000;
+    setrlimit(RLIMIT_FSIZE, &small);
+    PrintTo(std::make_unique<host::PdfPrintDevice>(pdf, LetterLayout(), 300));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    ASSERT_FALSE(ui.boxes.empty());
+    EXPECT_EQ(ui.boxes.back().request.text, "Error while printing. [112]");
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+}
+
+// ---- the dialog ----
+
+TEST_F(PrintPdfTest, TheDialogNamesRangeAndDatabaseByTheJob) {
+    database = std::make_unique<NumberedDatabase>(3);
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    struct Case {
+        uint8_t noMerge;
+        int16_t ordinal;
+        const char* all;
+        const char* range;
+        const char* name;  // null: hidden
+    };
+    const Case cases[] = {
+        {0, 1, "All Records", "Records", "numbered.dbl"},
+        {0, 0, "All Records", "Records", "No database is choosen"},
+        {1, 1, "All", "Labels", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.all);
+        PrintJobRecord job;
+        job.noMerge = c.noMerge;
+        job.databaseOrdinal = c.ordinal;
+        job.copies = 3;
+        CPrintDialog dialog(&job, printer);
+        EXPECT_EQ(dialog.findChild<QRadioButton*>("1056")->text(), c.all);
+        EXPECT_EQ(dialog.findChild<QRadioButton*>("1058")->text(), c.range);
+        auto* name = dialog.findChild<QLabel*>("1432");
+        EXPECT_EQ(name->isHidden(), c.name == nullptr);
+        EXPECT_EQ(dialog.findChild<QPushButton*>("1434")->isHidden(), c.name == nullptr);
+        if (c.name)
+            EXPECT_EQ(name->text(), c.name);
+        EXPECT_EQ(dialog.findChild<QSpinBox*>("1154")->value(), 3);
+    }
+}
+
+TEST_F(PrintPdfTest, OkTakesRangeCopiesAndTheFileToPrintTo) {
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    PrintJobRecord job;
+    job.noMerge = 1;
+    CPrintDialog dialog(&job, printer);
+    dialog.findChild<QLineEdit*>("1152")->setText("7");
+    dialog.findChild<QLineEdit*>("1153")->setText("5");
+    dialog.findChild<QRadioButton*>("1058")->setChecked(true);
+    dialog.findChild<QSpinBox*>("1154")->setValue(2);
+    dialog.PrintToFile()->setChecked(true);
+    ui.fileAnswers.push_back(pdf);
+    dialog.findChild<QPushButton*>("1")->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(job.from, 7);
+    EXPECT_EQ(job.to, 5);
+    EXPECT_EQ(job.copies, 2);
+    EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat);
+    EXPECT_EQ(printer.outputFileName(), pdf);
+}
+
+TEST_F(PrintPdfTest, SkipCardsAndChangeDatabaseReachTheirDialogs) {
+    database = std::make_unique<NumberedDatabase>(3);
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    PrintJobRecord job;
+    job.databaseOrdinal = 1;
+    ExtensionPoints().firstLabelDialog = [](PrintJobRecord& j) {
+        j.startColumn = 2;
+        j.startRow = 3;
+        return true;
+    };
+    ExtensionPoints().changeDatabaseDialog = [](int16_t& ordinal) {
+        ordinal = 5;
+        return 1;
+    };
+    CPrintDialog dialog(&job, printer);
+    dialog.findChild<QPushButton*>("1433")->click();
+    EXPECT_EQ(job.startColumn, 2);
+    EXPECT_EQ(job.startRow, 3);
+    dialog.findChild<QPushButton*>("1434")->click();
+    EXPECT_EQ(job.databaseOrdinal, 5);
+    EXPECT_EQ(dialog.findChild<QLabel*>("1432")->text(), "No database is chosen");
+    ResetExtensionPoints();
+}
+
+// ---- the switches ----
+
+class ShellPrintTest : public AppFixture {};
+
+TEST_F(ShellPrintTest, PrintSwitchesPrintTheSheetBesideTheDocument) {
+    // A saved document with a rectangle on its label.
+    const QString file = Data("sheet.lbl");
+    {
+        auto doc = MakeLabelDocument();
+        const int32_t x = doc->viewBlock.pageLeft;
+        const int32_t y = doc->viewBlock.pageTop;
+        PlaceFrame(*doc, kFrameRect, Rect{x + 5, y + 5, x + 100, y + 50});
+        doc->SetModifiedFlag(true);
+        ASSERT_TRUE(doc->OnSaveDocument(file));
+    }
+    // An older file of that name stays as it was.
+    WriteFile(Data("sheet.pdf"), "older");
+    EXPECT_FALSE(Start(Command(ShellCommand::FilePrint, file)));
+    Stop();
+    EXPECT_EQ(ReadFile(Data("sheet.pdf")), "older");
+    EXPECT_EQ(PdfPages(Data("sheet (2).pdf")), 1);
+    EXPECT_TRUE(ui->boxes.empty());
+
+    EXPECT_FALSE(Start(Command(ShellCommand::FilePrintTo, file, "No Such Printer")));
+    Stop();
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].request.text, "Error while printing. [-1]");
+    EXPECT_FALSE(QFileInfo::exists(Data("sheet (3).pdf")));
+}
+
+TEST_F(ShellPrintTest, WithoutASystemPrinterTheMetricsAreLetter) {
+    ASSERT_TRUE(Start(Command(ShellCommand::FileWait)));
+    if (app->HasSystemPrinter())
+        GTEST_SKIP() << "a system printer is installed";
+    Size page;
+    Rect printable;
+    EXPECT_FALSE(app->GetPrinterPageMetrics(&page, &printable));
+    EXPECT_EQ(page, (Size{612, 792}));
+    EXPECT_EQ(printable, (Rect{31, 30, 583, 760}));
+}
+
+}  // namespace
+
+namespace {
+
+// ---- through the menus of a running program ----
+
+class PrintInAppTest : public AppFixture {
+protected:
+    CLabelsDoc* LabelDocument() const {
+        for (host::Document* d : host::TheDocManager().Documents())
+            if (auto* doc = dynamic_cast<CLabelsDoc*>(d))
+                return doc;
+        return nullptr;
+    }
+
+    // Answers the next modal dialog once it is shown.
+    static void WhenModal(std::function<void(QWidget*)> answer) {
+        auto* timer = new QTimer;
+        timer->setInterval(5);
+        QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w || !w->isVisible())
+                return;
+            timer->stop();
+            timer->deleteLater();
+            answer(w);
+        });
+        timer->start();
+    }
+};
+
+TEST_F(PrintInAppTest, SheetOfActiveLabelsPrintsThroughTheDialogToAFile) {
+    ASSERT_TRUE(Start(Command(ShellCommand::FileWait)));
+    ExtensionPoints().chooseLabelType = [](CLabelType& type) { return FirstBuiltInLabelType(&type); };
+    host::SendCommand(cmd::NewLabel);
+    CLabelsDoc* doc = LabelDocument();
+    ASSERT_NE(doc, nullptr);
+    const int32_t x = doc->viewBlock.pageLeft;
+    const int32_t y = doc->viewBlock.pageTop;
+    PlaceFrame(*doc, kFrameRect, Rect{x + 2, y + 2, x + 40, y + 20});
+    const QString pdf = MakeTempFolder() + "/sheet.pdf";
+    ui->fileAnswers.push_back(pdf);
+    bool shown = false;
+    WhenModal([&](QWidget* w) {
+        auto* dialog = dynamic_cast<CPrintDialog*>(w);
+        if (!dialog)
+            return;
+        shown = true;
+        EXPECT_EQ(dialog->findChild<QRadioButton*>("1056")->text(), "All");
+        dialog->PrintToFile()->setChecked(true);
+        dialog->findChild<QPushButton*>("1")->click();
+    });
+    host::SendCommand(32838);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(PdfPages(pdf), 1);
+    EXPECT_TRUE(ui->boxes.empty());
+    EXPECT_EQ(OpenDatabases().noMerge, 0);
+    EXPECT_EQ(OpenDatabases().returnAddress, 0);
+    EXPECT_EQ(doc->viewDrawing, 255);
+
+    // Print Setup shows the printer part only.
+    bool setupShown = false;
+    WhenModal([&](QWidget* w) {
+        setupShown = w->objectName() == "PrintSetup" && !w->findChild<QRadioButton*>("1056");
+        w->findChild<QPushButton*>("2")->click();
+    });
+    host::SendCommand(cmd::PrintSetup);
+    EXPECT_TRUE(setupShown);
+
+    // Page Setup works on the application's printer.
+    bool pageSetupShown = false;
+    WhenModal([&](QWidget* w) {
+        pageSetupShown = dynamic_cast<QPageSetupDialog*>(w) != nullptr;
+        static_cast<QDialog*>(w)->reject();
+    });
+    host::SendCommand(cmd::PageSetup);
+    EXPECT_TRUE(pageSetupShown);
+    doc->SetModifiedFlag(false);
+}
+
+TEST_F(PrintInAppTest, ADamagedContourIsToldOncePerJob) {
+    ASSERT_TRUE(Start(Command(ShellCommand::FileWait)));
+    ExtensionPoints().chooseLabelType = [](CLabelType& type) { return FirstBuiltInLabelType(&type); };
+    host::SendCommand(cmd::NewLabel);
+    CLabelsDoc* doc = LabelDocument();
+    ASSERT_NE(doc, nullptr);
+    const int32_t x = doc->viewBlock.pageLeft;
+    const int32_t y = doc->viewBlock.pageTop;
+    auto* text = dynamic_cast<CTextFrame*>(PlaceFrame(*doc, kFrameText, Rect{x + 2, y + 2, x + 60, y + 20}));
+    ASSERT_NE(text, nullptr);
+    if (text->ident.storyId == 0 || text->ident.storyId == 0xFFFF)
+        doc->FrameTable()->NewStoryForFrame(text, true);
+    for (int job = 1; job <= 2; ++job) {
+        SCOPED_TRACE(job);
+        text = dynamic_cast<CTextFrame*>(doc->CurrPage()->FrameAt(0));
+        ASSERT_NE(text, nullptr);
+        MemHandle damaged = MemHandleNewClear(4 + 3 * 8);
+        PutLE16(static_cast<uint8_t*>(damaged->data), 2);
+        text->SetRunaroundContour(damaged);
+        ui->boxes.clear();
+        host::RecordingPrintDevice device(LetterCaps());
+        doc->PrintManager()->printDialog = [&](PrintJobRecord& j) {
+            j.from = j.to = 0;
+            j.copies = 2;
+            j.printerDC = std::make_unique<PrintFixture::ForwardingDevice>(device);
+            return 1;
+        };
+        host::SendCommand(33391);
+        EXPECT_EQ(device.pages.size(), 2u);
+        int contourAlerts = 0;
+        for (const auto& box : ui->boxes)
+            contourAlerts += box.request.text.rfind("n=", 0) == 0 ? 1 : 0;
+        EXPECT_EQ(contourAlerts, 1);
+    }
+    doc->SetModifiedFlag(false);
+}
+
+}  // namespace
