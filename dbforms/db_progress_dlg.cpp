@@ -1,5 +1,6 @@
 #include "dbforms/db_progress_dlg.h"
 
+#include "host/busy_gate.h"
 #include "host/cp1252.h"
 #include "host/input.h"
 #include "host/input_hook.h"
@@ -24,6 +25,7 @@ void Opened(int32_t& count, QWidget* window) {
     if (count == 0)
         host::HookSwitch(kBusyHook, 1);
     ++count;
+    host::EnterBusy();
     host::InputTracker::instance().addBusyWindow(window);
     host::Ui().setWaitCursor(true);
 }
@@ -36,6 +38,7 @@ void Closed(int32_t& count, QWidget* window) {
         --count;
     host::InputTracker::instance().removeBusyWindow(window);
     host::Ui().setWaitCursor(false);
+    host::LeaveBusy();
 }
 
 void CentreOn(QWidget* window, QWidget* owner) {
