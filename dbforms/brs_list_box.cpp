@@ -278,8 +278,7 @@ void CBrsListBox::DrawRows(int32_t first, int32_t firstSlot, int32_t count) {
     viewport()->update();
 }
 
-void CBrsListBox::DrawRow(QPainter& painter, int32_t row, int32_t slot) {
-    const QRect rect(0, slot * rowHeight_, picture_.width(), rowHeight_);
+QString CBrsListBox::RowText(int32_t row) {
     char text[kFieldTextBufferSize] = {};
     if (Engine()->GoToRow(row, false, false) >= 0) {
         const int32_t field = document_->Header().browseField;
@@ -287,6 +286,12 @@ void CBrsListBox::DrawRow(QPainter& painter, int32_t row, int32_t slot) {
         if (field == FieldDate)
             StoredDateToText(text, document_->Header().dateFormat);
     }
+    return host::FromCp1252(text);
+}
+
+void CBrsListBox::DrawRow(QPainter& painter, int32_t row, int32_t slot) {
+    const QRect rect(0, slot * rowHeight_, picture_.width(), rowHeight_);
+    const QString text = RowText(row);
     const bool selected = row == selected_;
     painter.fillRect(rect, palette().color(selected ? QPalette::Highlight : QPalette::Base));
     if (selected && hasFocus()) {
@@ -296,7 +301,7 @@ void CBrsListBox::DrawRow(QPainter& painter, int32_t row, int32_t slot) {
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
     }
     painter.setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
-    painter.drawText(rect.adjusted(kTextInset, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, host::FromCp1252(text));
+    painter.drawText(rect.adjusted(kTextInset, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
 }
 
 void CBrsListBox::paintEvent(QPaintEvent*) {

@@ -77,6 +77,9 @@ public:
     // The rows as last drawn.
     const QImage& Picture() const { return picture_; }
     QMenu* BrowseMenu() const { return browseMenu_; }
+    // The browse field of a row as it is drawn; the engine's current
+    // record moves to that row (painting saves and restores it).
+    QString RowText(int32_t row);
 
 signals:
     // The user selected a row (click or drag).

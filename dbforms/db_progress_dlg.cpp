@@ -39,6 +39,9 @@ void Closed(int32_t& count, QWidget* window) {
     host::InputTracker::instance().removeBusyWindow(window);
     host::Ui().setWaitCursor(false);
     host::LeaveBusy();
+    // The window that started the operation is active again.
+    if (QWidget* owner = window->parentWidget(); owner && owner->isVisible())
+        owner->activateWindow();
 }
 
 void CentreOn(QWidget* window, QWidget* owner) {
