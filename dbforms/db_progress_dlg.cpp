@@ -7,6 +7,7 @@
 #include "host/mdi_frame.h"
 #include "host/ui_sink.h"
 
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -127,4 +128,18 @@ void CDlgWorking::Step() {
     host::PumpEvents();
     if (bar_ && bar_->value() < bar_->maximum())
         bar_->setValue(bar_->value() + 1);
+}
+
+void CDlgDBProgress::reject() { host::RequestBusyAbort(); }
+
+void CDlgDBProgress::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    host::RequestBusyAbort();
+}
+
+void CDlgWorking::reject() { host::RequestBusyAbort(); }
+
+void CDlgWorking::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    host::RequestBusyAbort();
 }

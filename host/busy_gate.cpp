@@ -8,6 +8,7 @@ namespace host {
 
 namespace {
 int gBusy = 0;
+bool gAbort = false;
 std::vector<std::function<void()>>& Waiting() {
     static std::vector<std::function<void()>> waiting;
     return waiting;
@@ -19,6 +20,8 @@ void EnterBusy() { ++gBusy; }
 void LeaveBusy() {
     if (gBusy > 0)
         --gBusy;
+    if (gBusy == 0)
+        gAbort = false;
     if (gBusy > 0 || Waiting().empty())
         return;
     QTimer::singleShot(0, QCoreApplication::instance(), [] {
@@ -35,6 +38,13 @@ void LeaveBusy() {
 }
 
 bool IsBusy() { return gBusy > 0; }
+
+void RequestBusyAbort() {
+    if (IsBusy())
+        gAbort = true;
+}
+
+bool BusyAbortRequested() { return gAbort; }
 
 void RunWhenIdle(std::function<void()> request) {
     if (IsBusy())

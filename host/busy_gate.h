@@ -16,5 +16,9 @@ bool IsBusy();
 // Runs the request now, or queues it until the busy period ends (queued
 // requests run in order from the event loop, never inside the operation).
 void RunWhenIdle(std::function<void()> request);
+// Closing a busy window asks its operation to stop, as Esc does; the
+// request lasts until the busy period ends.
+void RequestBusyAbort();
+bool BusyAbortRequested();
 
 }  // namespace host
