@@ -15,7 +15,9 @@
 #include "host/mdi_frame.h"
 #include "support/test_environment.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QMouseEvent>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -81,6 +83,30 @@ TEST_F(DBWindowTest, NewShowsTheFormAndTheListAtEverySize) {
         const QImage shot = frame->grab().toImage();
         EXPECT_EQ(shot.size(), frame->size() * shot.devicePixelRatio());
     }
+}
+
+TEST_F(DBWindowTest, TheSplitterKeepsTheListAtItsMinimumWidth) {
+    CChFrameDB* frame = NewDatabase(data + "/people.dbl");
+    ASSERT_NE(frame, nullptr);
+    auto* splitter = frame->findChild<QSplitter*>("splitter");
+    ASSERT_NE(splitter, nullptr);
+    app->MainFrame()->resize(1600, 1200);
+    frame->SubWindow()->showMaximized();
+    Flush();
+    splitter->setSizes({400, splitter->width() - 400});
+    Flush();
+    ASSERT_GT(frame->Browser()->width(), frame->Browser()->minimumWidth());
+    QWidget* handle = splitter->handle(1);
+    const QPoint grip = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+    QMouseEvent move(QEvent::MouseMove, QPointF(grip - QPoint(handle->mapTo(splitter, grip).x(), 0)),
+                     handle->mapToGlobal(QPointF(grip - QPoint(handle->mapTo(splitter, grip).x(), 0))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(handle, &move);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, grip - QPoint(handle->mapTo(splitter, grip).x(), 0));
+    Flush();
+    EXPECT_TRUE(frame->Browser()->isVisible());
+    EXPECT_EQ(frame->Browser()->width(), frame->Browser()->minimumWidth());
 }
 
 TEST_F(DBWindowTest, OpenChecksTheFileAndOffersRecovery) {
