@@ -186,7 +186,8 @@ void CViewDataEntry::BuildControls() {
         place->setObjectName(QString::number(FieldDescriptorOf(field)->controlId));
         place->setFrameShape(QFrame::StyledPanel);
         const int x = field == FieldNotes ? kTopUnits : kTopUnits + kColumnUnits;
-        place->setGeometry(Units(x, kMemoTopUnits + kEditHeightUnits, kColumnUnits - 8, kMemoHeightUnits - kEditHeightUnits));
+        place->setGeometry(
+            Units(x, kMemoTopUnits + kEditHeightUnits, kColumnUnits - 8, kMemoHeightUnits - kEditHeightUnits));
     }
     for (int32_t category = 0; category < 14; ++category) {
         auto* box = new CFVButton(doc, kFirstCategoryBox + category, this);
