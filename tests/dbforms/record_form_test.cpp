@@ -13,6 +13,7 @@
 #include "dbforms/view_browser.h"
 #include "dbforms/view_data_entry.h"
 #include "editor/child_frames.h"
+#include "editor/instance_channel.h"
 #include "host/busy_gate.h"
 #include "host/command_target.h"
 #include "platform/web_address.h"
@@ -20,12 +21,16 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <atomic>
 #include <map>
+#include <thread>
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
@@ -257,6 +262,28 @@ TEST_F(RecordFormTest, ClosingWaitsForTheBusyWindowsOperation) {
     EXPECT_EQ(ran, 1);
     EXPECT_EQ(OpenDatabaseCount(), 0);
     EXPECT_FALSE(main && main->isVisible());
+}
+
+TEST_F(RecordFormTest, AnotherStartsFileWaitsForTheBusyWindowsOperation) {
+    MakeDatabase(data + "/second.dbl", 2);
+    ASSERT_TRUE(app->Channel() && app->Channel()->IsListening());
+    {
+        CDlgWorking working(true, "Sorting...", nullptr, 0);
+        std::atomic<int> result{-1};
+        std::thread other([&] {
+            result = CInstanceChannel::HandOver(Command(ShellCommand::FileOpen, data + "/second.dbl")) ? 1 : 0;
+        });
+        QElapsedTimer clock;
+        clock.start();
+        while (result < 0 && clock.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        other.join();
+        Flush();
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(OpenDatabaseCount(), 0);
+    }
+    Flush();
+    EXPECT_EQ(OpenDatabaseCount(), 1);
 }
 
 }  // namespace
