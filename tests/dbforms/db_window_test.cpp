@@ -67,6 +67,7 @@ TEST_F(DBWindowTest, NewShowsTheFormAndTheListAtEverySize) {
     // The first record is there, empty, with today's date as its default.
     EXPECT_EQ(List(frame)->RowCount(), 1);
     EXPECT_EQ(frame->Browser()->Counter(CViewBrowser::kCurrentCounter)->text(), "1");
+    EXPECT_EQ(frame->Browser()->Counter(CViewBrowser::kDatabaseCounter)->toolTip(), "Number of Records in Database");
     EXPECT_FALSE(doc->FieldEditOf(FieldDate)->text().isEmpty());
     for (int32_t field : {FieldFirstName, FieldLastName, FieldEMail, FieldUserField4})
         EXPECT_NE(doc->FieldEditOf(field), nullptr) << field;
