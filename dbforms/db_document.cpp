@@ -53,6 +53,10 @@ constexpr int NewRecord = 32968;
 constexpr int AddNewRecord = 33252;
 constexpr int UpdateRecord = 32866;
 constexpr int FieldsOperations = 36020;
+constexpr int FirstRecord = 33251;
+constexpr int PreviousRecord = 33249;
+constexpr int NextRecord = 33248;
+constexpr int LastRecord = 33250;
 constexpr int PrintActive = 57607;
 constexpr int PrintExtra1 = 33312;
 constexpr int PrintExtra2 = 33313;
@@ -501,6 +505,33 @@ bool CDBDocument::GoToRow(int32_t row, bool commit, bool focus) {
     return true;
 }
 
+void CDBDocument::MoveBy(int32_t n) {
+    if (!browser_ || engine_->LiveRecordCount() == 0)
+        return;
+    RefreshRecordView(true);
+    engine_->RevertCurrentRecord(true);
+    if (engine_->CommittedRow() == -1) {
+        // A new record not in the view moves from where it would stand.
+        engine_->MoveBy(true, n, true, true);
+    } else {
+        const int32_t target = std::clamp(engine_->CommittedRow() + n, 0, engine_->LiveRecordCount() - 1);
+        engine_->GoToRow(target, false, true);
+    }
+    ShowRecord(true);
+    browser_->EnsureRowVisible(engine_->CommittedRow());
+    browser_->SelectRow(engine_->CommittedRow());
+    StartFastFillAtEmptyRecord(true);
+}
+
+void CDBDocument::Navigate(int32_t code) {
+    if (code == 1 || code == -1)
+        MoveBy(code);
+    else if (code == 2)
+        GoToRow(engine_->LiveRecordCount() - 1, true, true);
+    else if (code == -2)
+        GoToRow(0, true, true);
+}
+
 void CDBDocument::OnListSelChange() {
     if (!browser_ || engine_->LiveRecordCount() == 0)
         return;
@@ -778,6 +809,10 @@ bool CDBDocument::OnCommand(int command) {
     case id::AddNewRecord: NewRecord(); return true;
     case id::UpdateRecord: RefreshRecordView(true); return true;
     case id::FieldsOperations: FieldsOperations(); return true;
+    case id::FirstRecord: Navigate(-2); return true;
+    case id::PreviousRecord: Navigate(-1); return true;
+    case id::NextRecord: Navigate(1); return true;
+    case id::LastRecord: Navigate(2); return true;
     case id::PrintActive:
     case id::PrintExtra1:
     case id::PrintExtra2: return true;
@@ -806,6 +841,12 @@ bool CDBDocument::OnUpdateCommand(int command, host::CommandState& state) {
                      engine_->TotalRecordCount() - engine_->DeletedRecordCount() < kMaxDatabaseRecords);
         return true;
     case id::FieldsOperations: state.Enable(engine_->LiveRecordCount() > 0); return true;
+    case id::FirstRecord:
+    case id::PreviousRecord: state.Enable(browser_ && browser_->GetSelectedRow() > 0); return true;
+    case id::NextRecord:
+    case id::LastRecord:
+        state.Enable(browser_ && browser_->GetSelectedRow() < browser_->GetRowCount() - 1);
+        return true;
     case cmd::PaneLabelType: state.SetText(QString()); return true;
     default: return Document::OnUpdateCommand(command, state);
     }

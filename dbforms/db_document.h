@@ -74,6 +74,9 @@ public:
     // The commit: stores the form's edits; true when something was stored.
     bool RefreshRecordView(bool refreshList);
     bool GoToRow(int32_t row, bool commit, bool focus);
+    void MoveBy(int32_t n);
+    // 1 next, -1 previous, 2 last, -2 first.
+    void Navigate(int32_t code);
     void OnListSelChange();
     // commitMode: 0 none, 1 commit first, 2 rebuild without commit.
     void RebuildView(int32_t commitMode);
