@@ -49,8 +49,11 @@ constexpr int kButtonWidthUnits = 17;
 constexpr int kButtonHeightUnits = 10;
 constexpr int kMemoTopUnits = 162;
 constexpr int kMemoHeightUnits = 60;
-constexpr int kBoxTopUnits = 228;
-constexpr int kBoxWidthUnits = 48;
+constexpr int kBoxTopUnits = 226;
+constexpr int kBoxWidthUnits = 67;
+// Room for the category names: five boxes a row.
+constexpr int kBoxesPerRow = 5;
+constexpr int kBoxRowUnits = 13;
 
 const FieldPlace* PlaceOf(int32_t field) {
     for (const FieldPlace& p : kPlaces) {
@@ -191,8 +194,9 @@ void CViewDataEntry::BuildControls() {
     }
     for (int32_t category = 0; category < 14; ++category) {
         auto* box = new CFVButton(doc, kFirstCategoryBox + category, this);
-        box->setGeometry(Units(kTopUnits + (category % 7) * kBoxWidthUnits, kBoxTopUnits + (category / 7) * kRowUnits,
-                               kBoxWidthUnits - 2, kEditHeightUnits));
+        box->setGeometry(Units(kTopUnits + (category % kBoxesPerRow) * kBoxWidthUnits,
+                               kBoxTopUnits + (category / kBoxesPerRow) * kBoxRowUnits, kBoxWidthUnits - 2,
+                               kEditHeightUnits));
         if (doc)
             doc->SetCategoryButton(category, box);
     }
