@@ -45,6 +45,7 @@ public:
     void Close();
     bool IsOpen() const { return file_ != kInvalidFileHandle; }
     bool IsWritable() const { return writable_; }
+    FileHandle Handle() const { return file_; }
 
     // The block's data length; 0 for offset 0 or no block there.
     int32_t BlockInfo(int32_t offset, int32_t* kind, int32_t* tag);

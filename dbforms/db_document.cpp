@@ -5,19 +5,62 @@
 #include "dbengine/db_recover.h"
 #include "dbengine/field_table.h"
 #include "dbengine/open_database_table.h"
+#include "dbengine/progress_texts.h"
+#include "dbforms/brs_list_box.h"
+#include "dbforms/db_defaults_file.h"
+#include "dbforms/db_progress_dlg.h"
+#include "dbforms/dlg_db_tools.h"
+#include "dbforms/view_browser.h"
+#include "dbforms/view_data_entry.h"
 #include "editor/command_ids.h"
+#include "host/cp1252.h"
 #include "host/doc_template.h"
+#include "host/resources.h"
 #include "host/ui_sink.h"
 #include "platform/alerts.h"
+#include "platform/dates.h"
 #include "platform/file_functions.h"
+#include "platform/strings.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
+#include <QLabel>
+#include <QMimeData>
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
 constexpr const char* kOpenError = "Erorr Open Database.";
 constexpr const char* kRecoverError = "Erorr Recover Database.";
 constexpr const char* kIndexError = "Erorr Create/Open Database Index file.";
+constexpr int32_t kMessageCopyFailed = 7;
+constexpr int32_t kMessageBulkMailEdit = 31;
+constexpr int32_t kWorkingCopying = 4;
+constexpr int16_t kCopyBufferKilobytes = 50;
+constexpr int32_t kShortRead = 38;
+constexpr int32_t kBrowseCommands = 30;
+
+namespace id {
+constexpr int Undo = 57643;
+constexpr int Cut = 57635;
+constexpr int Copy = 57634;
+constexpr int Clear = 57632;
+constexpr int Paste = 57637;
+constexpr int SelectAll = 32842;
+constexpr int NewRecord = 32968;
+constexpr int AddNewRecord = 33252;
+constexpr int UpdateRecord = 32866;
+constexpr int FieldsOperations = 36020;
+constexpr int FirstRecord = 33251;
+constexpr int PreviousRecord = 33249;
+constexpr int NextRecord = 33248;
+constexpr int LastRecord = 33250;
+constexpr int PrintActive = 57607;
+constexpr int PrintExtra1 = 33312;
+constexpr int PrintExtra2 = 33313;
+}  // namespace id
 
 PathRecord PathOf(const QString& path) {
     PathRecord record;
@@ -25,10 +68,24 @@ PathRecord PathOf(const QString& path) {
     return record;
 }
 
+QString PathText(const PathRecord& path) {
+    char text[256];
+    PathToString(path, text);
+    return QFile::decodeName(text);
+}
+
+std::string DocString(host::DocTemplate* t, host::DocTemplate::DocStringIndex index, const char* fallback) {
+    std::string text;
+    if (t)
+        t->GetDocString(text, index);
+    return text.empty() ? fallback : text;
+}
+
 }  // namespace
 
 CDBDocument::CDBDocument() : engine_(std::make_unique<CDBEngine>()) {
     engine_->SetOwner(this);
+    LoadDefaultDBHeader();
 }
 
 CDBDocument::~CDBDocument() {
@@ -42,6 +99,8 @@ CDBDocument::~CDBDocument() {
         header_.currentRow = engine_->CurrentRow(true);
         WriteDBHeaderArea(engine_->RecordFile(), header_, true);
         if (header_.damaged != 0 || header_.indexOutOfStep != 0) {
+            // Committed edits still reach the file (the close flushes the
+            // cache), but a file in doubt is not packed.
             DBHeader empty = header_;
             empty.totalRecords = 0;
             engine_->SyncHeaderCounts(true, &empty);
@@ -76,18 +135,17 @@ int32_t CDBDocument::FastFillFieldPos(int32_t rank) const {
     return 0;
 }
 
+void CDBDocument::GiveEngineSortKeys() {
+    engine_->SetSortKeys(header_.sortFields[0], header_.sortFields[1], header_.sortFields[2], header_.bulkMailLevel,
+                         header_.descending);
+}
+
 bool CDBDocument::OnNewDocument() {
     if (!Document::OnNewDocument())
         return false;
-    std::string filterName;
-    std::string extension;
-    if (host::DocTemplate* t = GetDocTemplate()) {
-        t->GetDocString(filterName, host::DocTemplate::filterName);
-        t->GetDocString(extension, host::DocTemplate::filterExt);
-    }
-    if (extension.empty())
-        extension = ".dbl";
-    const std::string filter = filterName + "|*" + extension + "|All Files (*.*)|*.*||";
+    const std::string extension = DocString(GetDocTemplate(), host::DocTemplate::filterExt, ".dbl");
+    const std::string filter = DocString(GetDocTemplate(), host::DocTemplate::filterName, "Database (*.dbl)") +
+                               "|*" + extension + "|All Files (*.*)|*.*||";
     host::FileDialogRequest request;
     request.save = true;
     request.title = QStringLiteral("Create New Database As:");
@@ -102,10 +160,10 @@ bool CDBDocument::OnNewDocument() {
         return false;
     SetDBHeaderDefaults(&header_, true);
     SetFastFillKeys();
+    ApplyDefaultDBHeader(&header_);
     const int32_t dataStart = WriteDBHeaderArea(engine_->RecordFile(), header_, true);
     engine_->SetDataStart(dataStart);
-    engine_->SetSortKeys(header_.sortFields[0], header_.sortFields[1], header_.sortFields[2], header_.bulkMailLevel,
-                         header_.descending);
+    GiveEngineSortKeys();
     if (dataStart < 0 || CheckDBHeader(header_, true) != DBHeaderGood)
         return false;
     header_.damaged = 0;
@@ -167,44 +225,629 @@ bool CDBDocument::OnOpenDocument(const QString& path) {
     notOpened_ = false;
     formDirty_ = false;
     RegisterDatabase(this);
-    engine_->SetSortKeys(header_.sortFields[0], header_.sortFields[1], header_.sortFields[2], header_.bulkMailLevel,
-                         header_.descending);
+    GiveEngineSortKeys();
     openState_ = 2;
     return true;
 }
 
 bool CDBDocument::OnSaveDocument(const QString&) { return false; }
 
-void CDBDocument::OnFieldEdited(int32_t) { formDirty_ = true; }
-
 void CDBDocument::OnViewsReady(ReadyView view) {
-    (view == BrowserView ? browserReady_ : formReady_) = true;
-    if (!browserReady_ || !formReady_)
+    (view == BrowserView ? browserViewReady_ : formViewReady_) = true;
+    if (!browserViewReady_ || !formViewReady_)
         return;
     formDirty_ = false;
-    if (openState_ != 2)
-        return;
-    engine_->SetDropEmpty(true);
-    engine_->RebuildView(CategoryWordsOf(header_), header_);
-    if (header_.currentRow >= 0 && header_.currentRow < engine_->LiveRecordCount())
-        engine_->GoToRow(header_.currentRow, true, true);
-}
-
-bool CDBDocument::OnCommand(int id) {
-    switch (id) {
-    case cmd::FileSave:
-    case cmd::FileSaveAs: return true;
-    default: return Document::OnCommand(id);
+    if (openState_ == 1) {
+        ApplyHeaderToForm(true);
+        NewRecord();
+        FocusFirstField(false);
+    } else if (openState_ == 2) {
+        // The first rebuild after opening drops the empty records the file
+        // still holds.
+        engine_->SetDropEmpty(true);
+        formReady_ = false;
+        RebuildView(1);
+        ApplyHeaderToForm(true);
+        GoToRow(header_.currentRow, false, true);
+        FocusFirstField(false);
+        formReady_ = true;
     }
 }
 
-bool CDBDocument::OnUpdateCommand(int id, host::CommandState& state) {
-    switch (id) {
-    case cmd::FileSave:
-    // Save As copies the files through the record form's commit, which
-    // comes with the form.
-    case cmd::FileSaveAs: state.Enable(false); return true;
+// ---- The form's controls
+
+void CDBDocument::OnChangedViewList() {
+    bool formView = false;
+    bool browserView = false;
+    for (host::View* v : Views()) {
+        formView = formView || dynamic_cast<CViewDataEntry*>(v) != nullptr;
+        browserView = browserView || v == browser_;
+    }
+    if (!formView && std::any_of(fieldEdits_.begin(), fieldEdits_.end(), [](FieldEdit* e) { return e; })) {
+        RefreshRecordView(false);
+        ForgetFormControls();
+    }
+    if (!browserView)
+        browser_ = nullptr;
+    Document::OnChangedViewList();
+}
+
+void CDBDocument::ForgetFormControls() {
+    fieldEdits_.fill(nullptr);
+    userCaptions_.fill(nullptr);
+    entryWindows_.fill(nullptr);
+    categoryButtons_.fill(nullptr);
+}
+
+void CDBDocument::SetFieldControls(int32_t field, FieldEdit* edit, QLabel* userCaption) {
+    if (field < 1 || field > kFieldCount)
+        return;
+    fieldEdits_[size_t(field - 1)] = edit;
+    userCaptions_[size_t(field - 1)] = userCaption;
+    entryWindows_[size_t(field - 1)] = FieldListPos(field, FieldListOrder) != 0 ? edit : nullptr;
+}
+
+void CDBDocument::SetCategoryButton(int32_t index, CFVButton* box) {
+    if (index >= 0 && index < kCategoryBoxes)
+        categoryButtons_[size_t(index)] = box;
+}
+
+FieldEdit* CDBDocument::FieldEditOf(int32_t field) const {
+    return field >= 1 && field <= kFieldCount ? fieldEdits_[size_t(field - 1)] : nullptr;
+}
+
+QLabel* CDBDocument::UserCaption(int32_t field) const {
+    return field >= 1 && field <= kFieldCount ? userCaptions_[size_t(field - 1)] : nullptr;
+}
+
+QWidget* CDBDocument::FocusedFieldWindow() const {
+    const QWidget* focus = QApplication::focusWidget();
+    for (QWidget* w : entryWindows_) {
+        if (w && w == focus)
+            return w;
+    }
+    return nullptr;
+}
+
+QWidget* CDBDocument::FirstEntryWindow(bool preferFocus) const {
+    QWidget* first = nullptr;
+    int32_t best = 0;
+    const QWidget* focus = QApplication::focusWidget();
+    for (int32_t i = 0; i < kFieldCount; ++i) {
+        QWidget* w = entryWindows_[size_t(i)];
+        const int32_t order = header_.formOrder[i];
+        if (!w || order <= 0)
+            continue;
+        if (preferFocus && w == focus)
+            return w;
+        if (!first || order < best) {
+            first = w;
+            best = order;
+        }
+    }
+    return first;
+}
+
+void CDBDocument::FocusFirstField(bool preferFocus) {
+    if (QWidget* w = FirstEntryWindow(preferFocus))
+        w->setFocus(Qt::OtherFocusReason);
+}
+
+// ---- Moving records between the engine and the form
+
+void CDBDocument::ApplyHeaderToForm(bool dateDefault) {
+    LoadUserFieldNames(header_.userFieldNames);
+    for (int32_t pos = 1; pos <= FieldListCount(FieldListUserFields); ++pos) {
+        const int32_t field = FieldAtListPos(pos, FieldListUserFields);
+        QLabel* caption = UserCaption(field);
+        if (!caption)
+            continue;
+        const char* name = header_.userFieldNames[field - 1];
+        const QString text = host::FromCp1252(name[0] ? name : kUnnamedUserField);
+        if (caption->text().left(255) != text)
+            caption->setText(text);
+    }
+    for (int32_t i = 0; i < kCategoryBoxes; ++i) {
+        if (CFVButton* box = categoryButtons_[size_t(i)])
+            box->setText(host::FromCp1252(header_.categoryNames[i]));
+    }
+    if (dateDefault) {
+        char* date = header_.defaultData[FieldDate - 1];
+        FormatToday(date, DateInternational);
+        NormalizeDateText(date, DateInternational);
+    }
+    if (header_.browseFieldIndex == 0) {
+        header_.browseField = FieldLastName;
+        header_.browseFieldIndex = FieldComboIndex(FieldLastName, 0, FieldListSort);
+    }
+}
+
+void CDBDocument::RecordToForm() {
+    formLoading_ = true;
+    CDBRecord& record = engine_->CurrentRecord();
+    for (int32_t pos = 1; pos <= FieldListCount(FieldListForm); ++pos) {
+        const int32_t field = FieldAtListPos(pos, FieldListForm);
+        FieldEdit* edit = FieldEditOf(field);
+        if (!edit)
+            continue;
+        char text[kFieldTextBufferSize] = {};
+        record.GetFieldText(field, text);
+        if (field == FieldDate)
+            StoredDateToText(text, header_.dateFormat);
+        SetFieldControlText(edit, text);
+    }
+    const CategoryMask mask = record.GetCategories();
+    for (int32_t i = 0; i < kCategoryBoxes; ++i) {
+        if (CFVButton* box = categoryButtons_[size_t(i)])
+            box->setChecked((mask & (1u << i)) != 0);
+    }
+    formDirty_ = false;
+    formLoading_ = false;
+}
+
+void CDBDocument::FormToRecord() {
+    if (!formDirty_)
+        return;
+    CDBRecord& record = engine_->CurrentRecord();
+    for (int32_t pos = 1; pos <= FieldListCount(FieldListForm); ++pos) {
+        const int32_t field = FieldAtListPos(pos, FieldListForm);
+        FieldEdit* edit = FieldEditOf(field);
+        if (!edit)
+            continue;
+        char text[kFieldTextBufferSize] = {};
+        StrCopyBounded(text, FieldControlText(edit).c_str(), sizeof text);
+        if (field == FieldDate)
+            NormalizeDateText(text, header_.dateFormat);
+        record.SetFieldText(field, text);
+    }
+    CategoryMask mask = 0;
+    bool boxes = false;
+    for (int32_t i = 0; i < kCategoryBoxes; ++i) {
+        if (CFVButton* box = categoryButtons_[size_t(i)]) {
+            boxes = true;
+            if (box->isChecked())
+                mask |= CategoryMask(1u << i);
+        }
+    }
+    if (boxes)
+        record.SetCategories(mask);
+}
+
+void CDBDocument::ClearForm() {
+    formLoading_ = true;
+    for (int32_t pos = 1; pos <= FieldListCount(FieldListForm); ++pos) {
+        if (FieldEdit* edit = FieldEditOf(FieldAtListPos(pos, FieldListForm)))
+            SetFieldControlText(edit, "");
+    }
+    for (CFVButton* box : categoryButtons_) {
+        if (box)
+            box->setChecked(false);
+    }
+    FocusFirstField(false);
+    formDirty_ = false;
+    formLoading_ = false;
+}
+
+void CDBDocument::ShowRecord(bool focus) {
+    RecordToForm();
+    UpdateCounters(false, false);
+    if (focus)
+        FocusFirstField(true);
+}
+
+void CDBDocument::ApplyDefaultsToRecord() {
+    CDBRecord& record = engine_->CurrentRecord();
+    record.Clear();
+    for (int32_t pos = 1; pos <= FieldListCount(FieldListForm); ++pos) {
+        const int32_t field = FieldAtListPos(pos, FieldListForm);
+        if (FieldEditOf(field))
+            record.SetFieldText(field, header_.defaultData[field - 1]);
+    }
+    record.SetFlag(RecordGrew, false);
+    record.SetFlag(RecordChanged, false);
+}
+
+bool CDBDocument::RefreshRecordView(bool refreshList) {
+    fastFillStartRow_ = -1;
+    if (!formDirty_ || !engine_->IsOpen())
+        return false;
+    if (IsBulkMail()) {
+        ShowInfoAlertById(GroupDatabase, kMessageBulkMailEdit, 0);
+        formDirty_ = false;
+        return false;
+    }
+    host::Ui().setWaitCursor(true);
+    engine_->RevertCurrentRecord(true);
+    FormToRecord();
+    int32_t r = engine_->UpdateRecord(true, true);
+    formDirty_ = false;
+    if (r == UpdateAdded) {
+        if (browser_)
+            browser_->AddRows(1);
+        UpdateCounters(false, false);
+        r = UpdateRekeyed;
+    }
+    if (refreshList && r > 0 && browser_) {
+        int32_t row = engine_->CommittedRow();
+        if (row == -1)
+            row = engine_->CommittedPosition() == -1 ? 0 : engine_->CurrentRow(true);
+        browser_->EnsureRowVisible(row);
+        browser_->SelectRow(row);
+        if (r == UpdateInPlace || r == UpdateMoved)
+            browser_->RedrawRow(row);
+        else
+            browser_->RedrawList();
+    }
+    UpdateCounters(false, false);
+    host::Ui().setWaitCursor(false);
+    return r != 0;
+}
+
+void CDBDocument::StartFastFillAtEmptyRecord(bool focus) {
+    if (!engine_->IsCurrentEmpty())
+        return;
+    fastFillStartRow_ = engine_->CommittedRow();
+    if (focus)
+        FocusFirstField(false);
+}
+
+bool CDBDocument::GoToRow(int32_t row, bool commit, bool focus) {
+    if (!browser_ || row < 0 || row >= browser_->GetRowCount())
+        return false;
+    if (commit)
+        RefreshRecordView(true);
+    engine_->GoToRow(row, false, true);
+    ShowRecord(true);
+    browser_->EnsureRowVisible(engine_->CommittedRow());
+    browser_->SelectRow(engine_->CommittedRow());
+    if (focus)
+        StartFastFillAtEmptyRecord(true);
+    return true;
+}
+
+void CDBDocument::MoveBy(int32_t n) {
+    if (!browser_ || engine_->LiveRecordCount() == 0)
+        return;
+    RefreshRecordView(true);
+    engine_->RevertCurrentRecord(true);
+    if (engine_->CommittedRow() == -1) {
+        // A new record not in the view moves from where it would stand.
+        engine_->MoveBy(true, n, true, true);
+    } else {
+        const int32_t target = std::clamp(engine_->CommittedRow() + n, 0, engine_->LiveRecordCount() - 1);
+        engine_->GoToRow(target, false, true);
+    }
+    ShowRecord(true);
+    browser_->EnsureRowVisible(engine_->CommittedRow());
+    browser_->SelectRow(engine_->CommittedRow());
+    StartFastFillAtEmptyRecord(true);
+}
+
+void CDBDocument::Navigate(int32_t code) {
+    if (code == 1 || code == -1)
+        MoveBy(code);
+    else if (code == 2)
+        GoToRow(engine_->LiveRecordCount() - 1, true, true);
+    else if (code == -2)
+        GoToRow(0, true, true);
+}
+
+void CDBDocument::OnListSelChange() {
+    if (!browser_ || engine_->LiveRecordCount() == 0)
+        return;
+    const int32_t selected = browser_->GetSelectedRow();
+    if (RefreshRecordView(true)) {
+        browser_->SelectRow(selected);
+        browser_->EnsureRowVisible(selected);
+    }
+    if (selected == -1)
+        browser_->SelectRow(engine_->CommittedRow());
+    else
+        engine_->GoToRow(selected, false, true);
+    engine_->RevertCurrentRecord(true);
+    ShowRecord(true);
+    StartFastFillAtEmptyRecord(true);
+}
+
+void CDBDocument::RebuildView(int32_t commitMode) {
+    if (browser_) {
+        browser_->SelectRow(0);
+        browser_->EnsureRowVisible(0);
+    }
+    if (commitMode == 1 && engine_->LiveRecordCount() > 0)
+        RefreshRecordView(false);
+    if (commitMode == 1 || commitMode == 2)
+        engine_->RebuildView(CategoryWordsOf(header_), header_);
+    if (browser_) {
+        browser_->List()->SetRowCount(0, false);
+        browser_->SetRowCount(engine_->LiveRecordCount());
+    }
+    if (engine_->LiveRecordCount() == 0) {
+        ClearForm();
+    } else {
+        engine_->GoToRow(0, false, true);
+        ShowRecord(true);
+        if (browser_)
+            browser_->SelectRow(engine_->CommittedRow());
+        StartFastFillAtEmptyRecord(true);
+    }
+    UpdateCounters(true, false);
+}
+
+void CDBDocument::UpdateCounters(bool repaintNow, bool useWorkingRow) {
+    if (!browser_)
+        return;
+    const int32_t current = (useWorkingRow ? engine_->WorkingRow() : engine_->CommittedRow()) + 1;
+    browser_->SetCounters(current, engine_->LiveRecordCount(),
+                          engine_->TotalRecordCount() - engine_->DeletedRecordCount(), repaintNow);
+}
+
+bool CDBDocument::ShowEmptyRowFirst() {
+    const int32_t rows = engine_->LiveRecordCount();
+    if (rows == 0)
+        return false;
+    engine_->GoToRow(header_.descending != 0 ? rows - 1 : 0, false, true);
+    return engine_->IsCurrentEmpty();
+}
+
+void CDBDocument::NewRecord() {
+    RefreshRecordView(true);
+    if (IsBulkMail())
+        return;
+    ApplyDefaultsToRecord();
+    AddRecord(false);
+}
+
+bool CDBDocument::AddRecord(bool asNew) {
+    if (IsBulkMail())
+        return false;
+    if (fastFillStartRow_ != -1) {
+        // The record typed into the empty record is stored there.
+        formDirty_ = true;
+        RefreshRecordView(true);
+    } else if (asNew) {
+        FormToRecord();
+        if (engine_->AddDuplicateRecord(true, true) >= 0 && browser_)
+            browser_->AddRows(1);
+    }
+    bool added = true;
+    if (!ShowEmptyRowFirst()) {
+        ApplyDefaultsToRecord();
+        if (engine_->AddRecord(true, true) < 0) {
+            added = false;
+        } else if (browser_) {
+            browser_->AddRows(1);
+        }
+    }
+    if (!added)
+        return false;
+    ShowRecord(true);
+    if (browser_) {
+        browser_->EnsureRowVisible(engine_->CommittedRow());
+        browser_->SelectRow(engine_->CommittedRow());
+        browser_->RedrawList();
+    }
+    UpdateCounters(false, false);
+    FocusFirstField(false);
+    fastFillStartRow_ = engine_->CommittedRow();
+    return true;
+}
+
+void CDBDocument::OnFieldEdited(int) {
+    if (formLoading_)
+        return;
+    formDirty_ = true;
+}
+
+void CDBDocument::OnCategoryClicked() {
+    if (!formLoading_)
+        formDirty_ = true;
+}
+
+// ---- Commands
+
+void CDBDocument::SetBrowseField(int32_t index) {
+    header_.browseFieldIndex = index;
+    header_.browseField = FieldFromComboIndex(index, 0, FieldListSort);
+    if (browser_)
+        browser_->RedrawList();
+}
+
+void CDBDocument::FieldsOperations() {
+    CDlgDBTools dialog;
+    if (dialog.DoModal() != QDialog::Accepted)
+        return;
+    const FieldsOperationChoice choice = LastFieldsOperation();
+    RefreshRecordView(false);
+    // Visit the records in file order: no sort while the operation runs.
+    const int32_t sortFields[3] = {header_.sortFields[0], header_.sortFields[1], header_.sortFields[2]};
+    const int32_t bulkMail = header_.bulkMailLevel;
+    const int32_t descending = header_.descending;
+    header_.descending = 0;
+    header_.sortFields[0] = header_.sortFields[1] = header_.sortFields[2] = -1;
+    GiveEngineSortKeys();
+    engine_->RebuildView(CategoryWordsOf(header_), header_);
+    const int32_t changed =
+        engine_->ApplyFieldOperation(choice.operation, choice.field, choice.text.c_str(), choice.replacement.c_str());
+    if (changed != 0) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%d records are changing.", changed);
+        ShowInfoAlert(text, 0);
+    }
+    std::copy(std::begin(sortFields), std::end(sortFields), header_.sortFields);
+    header_.bulkMailLevel = bulkMail;
+    header_.descending = descending;
+    GiveEngineSortKeys();
+    formDirty_ = false;
+    RebuildView(1);
+}
+
+int32_t CDBDocument::CopyFiles(const PathRecord& to) {
+    PathRecord memoPath = to;
+    StrCopyBounded(memoPath.extension, ".mbl", sizeof memoPath.extension);
+    const struct {
+        FileHandle source;
+        const PathRecord* target;
+    } copies[] = {{engine_->RecordFile(), &to}, {engine_->MemoFile().Handle(), &memoPath}};
+    for (const auto& c : copies) {
+        FileHandle out = kInvalidFileHandle;
+        int32_t code = FileCreateAlways(*c.target, FileAccessReadWrite, &out);
+        if (code == 0) {
+            code = FileCopyData(c.source, -1, out, kCopyBufferKilobytes);
+            FileClose(out);
+        }
+        if (code != 0 && code != kShortRead)
+            return code;
+    }
+    return 0;
+}
+
+void CDBDocument::OnFileSaveAs() {
+    const std::string extension = DocString(GetDocTemplate(), host::DocTemplate::filterExt, ".dbl");
+    const std::string filter =
+        DocString(GetDocTemplate(), host::DocTemplate::filterName, "Database (*.dbl)") + "|*" + extension + "||";
+    host::FileDialogRequest request;
+    request.save = true;
+    request.title = QStringLiteral("Save Database As:");
+    request.filter = FileFilterForDialog(filter.c_str());
+    request.defaultSuffix = QString::fromLatin1(extension.substr(1));
+    request.fileName = QFile::decodeName(path_.name);
+    PathRecord folder = path_;
+    folder.name[0] = folder.extension[0] = '\0';
+    request.folder = PathText(folder);
+    const QString chosen = host::Ui().chooseFile(request);
+    if (chosen.isEmpty())
+        return;
+    const PathRecord to = PathOf(chosen);
+    if (CheckFolderWritable(to, 1) != 0)
+        return;
+    CDlgWorking working(true, WorkingText(kWorkingCopying).c_str(), nullptr, engine_->LiveRecordCount());
+    // The copy must hold every committed edit and the header as it is now.
+    RefreshRecordView(true);
+    GoToRow(0, false, true);
+    engine_->FlushCache();
+    engine_->SyncHeaderCounts(false, &header_);
+    header_.currentRow = engine_->CurrentRow(true);
+    WriteDBHeaderArea(engine_->RecordFile(), header_, true);
+    if (const int32_t code = CopyFiles(to); code != 0) {
+        ShowErrorAlertById(GroupDatabase, kMessageCopyFailed, code);
+        return;
+    }
+    // The old files stay open until the copy has proven to open.
+    auto copy = std::make_unique<CDBEngine>();
+    copy->SetOwner(this);
+    if (const int32_t code = copy->Open(to, 0, 2); code != 0) {
+        copy.reset();
+        ShowErrorAlertById(GroupDatabase, kMessageCopyFailed, code);
+        return;
+    }
+    copy->SetDataStart(kDBHeaderAreaSize);
+    copy->SyncHeaderCounts(true, &header_);
+    engine_->Close(true, true);
+    engine_ = std::move(copy);
+    path_ = to;
+    GiveEngineSortKeys();
+    RebuildView(1);
+    SetPathName(chosen);
+}
+
+void CDBDocument::SendToFocusedField(int command) {
+    auto* edit = qobject_cast<FieldEdit*>(FocusedFieldWindow());
+    if (!edit)
+        return;
+    switch (command) {
+    case id::Cut: edit->cut(); break;
+    case id::Copy: edit->copy(); break;
+    case id::Clear: edit->del(); break;
+    case id::Paste: edit->paste(); break;
+    case id::SelectAll: edit->selectAll(); break;
+    case id::Undo: edit->undo(); break;
+    default: break;
+    }
+}
+
+bool CDBDocument::UpdateEditCommand(int command, host::CommandState& state) const {
+    auto* edit = qobject_cast<FieldEdit*>(FocusedFieldWindow());
+    switch (command) {
+    case id::Cut:
+    case id::Copy:
+    case id::Clear: state.Enable(edit && edit->hasSelectedText()); return true;
+    case id::Paste: {
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        state.Enable(edit && data && data->hasText());
+        return true;
+    }
+    case id::SelectAll: state.Enable(edit && !edit->text().isEmpty()); return true;
+    case id::Undo:
+        if (edit && edit->isUndoAvailable()) {
+            state.SetText(QStringLiteral("Undo Text"));
+            state.Enable(true);
+        } else {
+            state.SetText(host::FromCp1252(host::ResString(357)));
+            state.Enable(false);
+        }
+        return true;
+    default: return false;
+    }
+}
+
+bool CDBDocument::OnCommand(int command) {
+    if (command >= CBrsListBox::kFirstBrowseCommand && command < CBrsListBox::kFirstBrowseCommand + kBrowseCommands) {
+        SetBrowseField(command - CBrsListBox::kFirstBrowseCommand);
+        return true;
+    }
+    switch (command) {
+    case cmd::FileSave: return true;
+    case cmd::FileSaveAs: OnFileSaveAs(); return true;
+    case id::Undo:
+    case id::Cut:
+    case id::Copy:
+    case id::Clear:
+    case id::Paste:
+    case id::SelectAll: SendToFocusedField(command); return true;
+    case id::NewRecord:
+    case id::AddNewRecord: NewRecord(); return true;
+    case id::UpdateRecord: RefreshRecordView(true); return true;
+    case id::FieldsOperations: FieldsOperations(); return true;
+    case id::FirstRecord: Navigate(-2); return true;
+    case id::PreviousRecord: Navigate(-1); return true;
+    case id::NextRecord: Navigate(1); return true;
+    case id::LastRecord: Navigate(2); return true;
+    case id::PrintActive:
+    case id::PrintExtra1:
+    case id::PrintExtra2: return true;
+    default: return Document::OnCommand(command);
+    }
+}
+
+bool CDBDocument::OnUpdateCommand(int command, host::CommandState& state) {
+    if (command >= CBrsListBox::kFirstBrowseCommand && command < CBrsListBox::kFirstBrowseCommand + kBrowseCommands) {
+        state.Enable(true);
+        state.SetCheck(command - CBrsListBox::kFirstBrowseCommand == header_.browseFieldIndex ? 1 : 0);
+        return true;
+    }
+    if (UpdateEditCommand(command, state))
+        return true;
+    switch (command) {
+    case cmd::FileSave: state.Enable(false); return true;
+    case cmd::FileSaveAs:
+    case id::UpdateRecord:
+    case id::PrintActive:
+    case id::PrintExtra1:
+    case id::PrintExtra2: state.Enable(true); return true;
+    case id::NewRecord:
+    case id::AddNewRecord:
+        state.Enable(!IsBulkMail() &&
+                     engine_->TotalRecordCount() - engine_->DeletedRecordCount() < kMaxDatabaseRecords);
+        return true;
+    case id::FieldsOperations: state.Enable(engine_->LiveRecordCount() > 0); return true;
+    case id::FirstRecord:
+    case id::PreviousRecord: state.Enable(browser_ && browser_->GetSelectedRow() > 0); return true;
+    case id::NextRecord:
+    case id::LastRecord:
+        state.Enable(browser_ && browser_->GetSelectedRow() < browser_->GetRowCount() - 1);
+        return true;
     case cmd::PaneLabelType: state.SetText(QString()); return true;
-    default: return Document::OnUpdateCommand(id, state);
+    default: return Document::OnUpdateCommand(command, state);
     }
 }

@@ -5,6 +5,7 @@
 // the file when the document closes. The label side reaches it through the
 // open-database table, which it joins once its file is open.
 #include "dbengine/db_header.h"
+#include "dbforms/form_field_controls.h"
 #include "host/document.h"
 #include "platform/path_record.h"
 
@@ -13,9 +14,15 @@
 #include <memory>
 
 class CDBEngine;
+class CFVButton;
+class CViewBrowser;
+class QLabel;
+class QWidget;
 
 class CDBDocument : public host::Document {
 public:
+    static constexpr int32_t kCategoryBoxes = 14;
+
     CDBDocument();
     // Writes the header back and closes the files (nothing is written for
     // a document whose file never opened); leaves the open-database table.
@@ -31,7 +38,8 @@ public:
     bool OnUpdateCommand(int id, host::CommandState& state) override;
 
     // Each of the two views reports its first update; once both have, the
-    // engine is put on the view and the record the header remembers.
+    // form shows the record the header remembers (or a new database's
+    // first record).
     enum ReadyView { BrowserView, FormView };
     void OnViewsReady(ReadyView view);
 
@@ -41,35 +49,96 @@ public:
     // no field has it.
     int32_t FastFillFieldPos(int32_t rank) const;
 
+    // ---- The form's controls, lent by the record form view.
+    void ForgetFormControls();
+    void SetFieldControls(int32_t field, FieldEdit* edit, QLabel* userCaption);
+    void SetCategoryButton(int32_t index, CFVButton* box);
+    void SetBrowserView(CViewBrowser* view) { browser_ = view; }
+    CViewBrowser* BrowserViewOf() const { return browser_; }
+    FieldEdit* FieldEditOf(int32_t field) const;
+    CFVButton* CategoryButton(int32_t index) const { return categoryButtons_[size_t(index)]; }
+    QLabel* UserCaption(int32_t field) const;
+    // The entry window of the field with the focus, or null.
+    QWidget* FocusedFieldWindow() const;
+    // The first window of the entry order (or the focused one of them).
+    QWidget* FirstEntryWindow(bool preferFocus) const;
+    void FocusFirstField(bool preferFocus);
+
+    // ---- Moving records between the engine and the form.
+    void ApplyHeaderToForm(bool dateDefault);
+    void RecordToForm();
+    void FormToRecord();
+    void ClearForm();
+    void ShowRecord(bool focus);
+    void ApplyDefaultsToRecord();
+    // The commit: stores the form's edits; true when something was stored.
+    bool RefreshRecordView(bool refreshList);
+    bool GoToRow(int32_t row, bool commit, bool focus);
+    void MoveBy(int32_t n);
+    // 1 next, -1 previous, 2 last, -2 first.
+    void Navigate(int32_t code);
+    void OnListSelChange();
+    // commitMode: 0 none, 1 commit first, 2 rebuild without commit.
+    void RebuildView(int32_t commitMode);
+    void UpdateCounters(bool repaintNow, bool useWorkingRow);
+    void NewRecord();
+    bool AddRecord(bool asNew);
+    bool ShowEmptyRowFirst();
+    void OnFieldEdited(int controlId);
+    void OnCategoryClicked();
+
+    // ---- Commands.
+    void SetBrowseField(int32_t index);
+    void FieldsOperations();
+    void OnFileSaveAs();
+
     CDBEngine* Engine() const { return engine_.get(); }
     const DBHeader& Header() const { return header_; }
     // 0 before New or Open, 1 made by New, 2 opened from a file.
     int32_t OpenState() const { return openState_; }
     bool IsFormDirty() const { return formDirty_; }
-    // Every field edit reports its changes here.
-    void OnFieldEdited(int32_t controlId);
-    // False while the record form is filled after opening: the field edits
-    // then skip their checks.
-    bool FormReady() const { return formFilled_; }
-    void SetFormReady(bool ready) { formFilled_ = ready; }
+    bool IsFormLoading() const { return formLoading_; }
+    // False while the form is first filled after opening: the field
+    // controls then skip their checks.
+    bool IsFormReady() const { return formReady_; }
+    bool FormReady() const { return formReady_; }
+    void SetFormReady(bool ready) { formReady_ = ready; }
     // The verification word: 0 domestic, 1 international (also the date
     // order).
     void SetDateFormat(int32_t format) { header_.dateFormat = format; }
+    bool IsBulkMail() const { return header_.bulkMailLevel != 0; }
 
     // While 0, a merged ZipCode shows only its digits.
     int32_t zipFormat = 0;
 
+protected:
+    // A form view leaving stores its pending edits while its controls live.
+    void OnChangedViewList() override;
+
 private:
     bool Fail(const char* text, int32_t code);
+    void GiveEngineSortKeys();
+    // The copy's files for Save As; 0 or the error.
+    int32_t CopyFiles(const PathRecord& to);
+    void SendToFocusedField(int id);
+    bool UpdateEditCommand(int id, host::CommandState& state) const;
+    void StartFastFillAtEmptyRecord(bool focus);
 
     DBHeader header_;
     std::array<int32_t, 28> fastFillKeys_{};
+    int32_t fastFillStartRow_ = -1;
     std::unique_ptr<CDBEngine> engine_;
     PathRecord path_;
     bool formDirty_ = false;
+    bool formLoading_ = false;
     bool notOpened_ = true;
-    bool browserReady_ = false;
-    bool formReady_ = false;
-    bool formFilled_ = true;
+    bool formReady_ = true;
+    bool browserViewReady_ = false;
+    bool formViewReady_ = false;
     int32_t openState_ = 0;
+    CViewBrowser* browser_ = nullptr;
+    std::array<FieldEdit*, 28> fieldEdits_{};
+    std::array<QLabel*, 28> userCaptions_{};
+    std::array<QWidget*, 28> entryWindows_{};
+    std::array<CFVButton*, kCategoryBoxes> categoryButtons_{};
 };

@@ -1,11 +1,13 @@
 #include "dbforms/db_progress_dlg.h"
 
+#include "host/busy_gate.h"
 #include "host/cp1252.h"
 #include "host/input.h"
 #include "host/input_hook.h"
 #include "host/mdi_frame.h"
 #include "host/ui_sink.h"
 
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -24,6 +26,7 @@ void Opened(int32_t& count, QWidget* window) {
     if (count == 0)
         host::HookSwitch(kBusyHook, 1);
     ++count;
+    host::EnterBusy();
     host::InputTracker::instance().addBusyWindow(window);
     host::Ui().setWaitCursor(true);
 }
@@ -36,6 +39,10 @@ void Closed(int32_t& count, QWidget* window) {
         --count;
     host::InputTracker::instance().removeBusyWindow(window);
     host::Ui().setWaitCursor(false);
+    host::LeaveBusy();
+    // The window that started the operation is active again.
+    if (QWidget* owner = window->parentWidget(); owner && owner->isVisible())
+        owner->activateWindow();
 }
 
 void CentreOn(QWidget* window, QWidget* owner) {
@@ -121,4 +128,18 @@ void CDlgWorking::Step() {
     host::PumpEvents();
     if (bar_ && bar_->value() < bar_->maximum())
         bar_->setValue(bar_->value() + 1);
+}
+
+void CDlgDBProgress::reject() { host::RequestBusyAbort(); }
+
+void CDlgDBProgress::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    host::RequestBusyAbort();
+}
+
+void CDlgWorking::reject() { host::RequestBusyAbort(); }
+
+void CDlgWorking::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    host::RequestBusyAbort();
 }

@@ -23,6 +23,11 @@ public:
 
     void Step() override;
     static int32_t OpenWindows();
+    // Esc and the close box stop the operation; the window stays until it ends.
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QString databaseName_;
@@ -45,6 +50,10 @@ public:
     void Step() override;
     static int32_t OpenWindows();
     int32_t Position() const;
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QProgressBar* bar_ = nullptr;

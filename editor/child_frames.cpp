@@ -265,6 +265,8 @@ void CChFrameDB::ActivateFrame(bool showMaximized) {
     host::ChildFrame::ActivateFrame(showMaximized);
     if (!sizeKnown_) {
         sizeKnown_ = true;
+        if (QMdiSubWindow* sub = SubWindow())
+            connect(sub, &QMdiSubWindow::windowStateChanged, this, [this] { FitToPanes(); });
         FitToPanes();
     }
 }
@@ -274,11 +276,16 @@ void CChFrameDB::FitToPanes() {
     QMdiSubWindow* sub = SubWindow();
     if (!sub || !panesCreated_)
         return;
+    // Maximised, the window fills the area: the form takes the room.
+    if (sub->isMaximized()) {
+        sub->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        if (QMdiArea* area = sub->mdiArea())
+            sub->setGeometry(area->viewport()->rect());
+        return;
+    }
     const QSize decoration = sub->size() - size();
     const QSize wanted = MaximumTrackSize() + decoration;
     sub->setMaximumSize(wanted);
-    if (sub->isMaximized())
-        return;
     QSize target = wanted;
     if (QMdiArea* area = sub->mdiArea())
         target = target.boundedTo(area->viewport()->size());

@@ -17,6 +17,7 @@
 #include "editor/shell_registration.h"
 #include "editor/splash_wnd.h"
 #include "editor/swap_store_adapter.h"
+#include "host/busy_gate.h"
 #include "host/child_frame.h"
 #include "host/cp1252.h"
 #include "host/data_folder.h"
@@ -114,7 +115,9 @@ bool CLabelsApp::InitInstance(const ShellCommand& command) {
 
     // 6. The desktop's file types and the channel for later starts.
     RegisterShellFileTypes(QCoreApplication::applicationFilePath(), true);
-    channel_ = std::make_unique<CInstanceChannel>([this](const ShellCommand& c) { OnShellCommand(c); });
+    // Another start's command waits while a busy window's operation runs.
+    channel_ = std::make_unique<CInstanceChannel>(
+        [this](const ShellCommand& c) { host::RunWhenIdle([this, c] { OnShellCommand(c); }); });
     channel_->Listen();
 
     // 7. Files dropped on the frame open.

@@ -13,6 +13,7 @@
 #include "editor/labels_app.h"
 #include "editor/menu_resources.h"
 #include "editor/splash_wnd.h"
+#include "host/busy_gate.h"
 #include "host/child_frame.h"
 #include "host/command_target.h"
 #include "host/cp1252.h"
@@ -149,6 +150,15 @@ void CMainFrame::SavePlacement() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+    // Closing now would delete the documents under a running operation.
+    if (host::IsBusy()) {
+        event->ignore();
+        host::RunWhenIdle([self = QPointer<CMainFrame>(this)] {
+            if (self)
+                self->close();
+        });
+        return;
+    }
     // Kept even when a save prompt then cancels the close.
     SavePlacement();
     host::MdiFrameWindow::closeEvent(event);

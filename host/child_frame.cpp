@@ -1,5 +1,6 @@
 #include "host/child_frame.h"
 
+#include "host/busy_gate.h"
 #include "host/doc_template.h"
 #include "host/document.h"
 #include "host/mdi_frame.h"
@@ -124,6 +125,13 @@ void MdiSubWindow::closeEvent(QCloseEvent* event) {
     }
     // The frame decides; it destroys this window itself when it closes.
     event->ignore();
+    if (IsBusy()) {
+        RunWhenIdle([frame = QPointer<ChildFrame>(frame_)] {
+            if (frame)
+                frame->OnClose();
+        });
+        return;
+    }
     frame_->OnClose();
 }
 

@@ -1,5 +1,6 @@
 #include "platform/input_state.h"
 
+#include "host/busy_gate.h"
 #include "host/input.h"
 #include "host/resources.h"
 #include "host/ui_sink.h"
@@ -20,7 +21,8 @@ namespace vk = host::vk;
 bool IsKeyDown(int16_t virtualKey) { return host::Input().isKeyDown(virtualKey); }
 
 bool UserAbortRequested() {
-    return IsKeyDown(vk::Escape) || (IsKeyDown(vk::Control) && IsKeyDown(vk::OemPeriod));
+    return IsKeyDown(vk::Escape) || (IsKeyDown(vk::Control) && IsKeyDown(vk::OemPeriod)) ||
+           host::BusyAbortRequested();
 }
 
 uint8_t VirtualKeyOfChar(char ch) {

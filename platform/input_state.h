@@ -10,8 +10,9 @@ class QWidget;
 
 // True while the key (a virtual-key number) is held.
 bool IsKeyDown(int16_t virtualKey);
-// True while Esc, or Ctrl together with the period key, is held. Reads the
-// state only: the loops that call it pump events themselves.
+// True while Esc, or Ctrl together with the period key, is held, or once a
+// busy window was closed. Reads the state only: the loops that call it pump
+// events themselves.
 bool UserAbortRequested();
 // The virtual key a character is typed on with a US keyboard; 0xFF when no
 // key types it.

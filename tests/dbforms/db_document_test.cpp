@@ -6,9 +6,11 @@
 #include "dbforms/db_progress_dlg.h"
 #include "host/input_hook.h"
 #include "host/ui_sink.h"
+#include "platform/input_state.h"
 #include "support/test_environment.h"
 
 #include <QFile>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -119,6 +121,22 @@ TEST(BusyWindowTest, AProgressWindowWaitsForItsThreshold) {
     progress.Step();
     EXPECT_TRUE(progress.isVisible());
     EXPECT_EQ(DBProgress::OpenCount(), 1);
+}
+
+TEST(BusyWindowTest, EscAndTheCloseBoxStopTheOperationButNeverHideTheWindow) {
+    EXPECT_FALSE(UserAbortRequested());
+    {
+        CDlgWorking working(false, "Deleting...", nullptr, 10);
+        CDlgDBProgress progress("people.dbl", "Finding...", 5, 1, 1);
+        progress.Step();
+        QTest::keyClick(&working, Qt::Key_Escape);
+        EXPECT_TRUE(working.isVisible());
+        EXPECT_TRUE(UserAbortRequested());
+        progress.close();
+        EXPECT_TRUE(progress.isVisible());
+    }
+    // The request ends with the operation.
+    EXPECT_FALSE(UserAbortRequested());
 }
 
 }  // namespace

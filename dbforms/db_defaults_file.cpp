@@ -1,0 +1,103 @@
+#include "dbforms/db_defaults_file.h"
+
+#include "dbengine/db_header_area.h"
+#include "editor/label_prefs.h"
+#include "host/error_codes.h"
+#include "platform/file_functions.h"
+#include "platform/strings.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr const char* kFileName = "BVLDBPref";
+// The new file is written beside the old one and renamed over it.
+constexpr const char* kSideName = "BVLDBPref.new";
+
+DBHeader gDefaults;
+bool gLoaded = false;
+
+template <typename T>
+void CopyMember(DBHeader* to, T DBHeader::*member) {
+    std::memcpy(&(to->*member), &(gDefaults.*member), sizeof(T));
+}
+
+}  // namespace
+
+DBHeader& DefaultDBHeader() { return gDefaults; }
+bool IsDefaultDBHeaderLoaded() { return gLoaded; }
+void ForgetDefaultDBHeader() { gLoaded = false; }
+
+int32_t LoadDefaultDBHeader() {
+    if (gLoaded)
+        return 0;
+    PathRecord path;
+    FileBesideProgram(kFileName, &path);
+    FileHandle file = kInvalidFileHandle;
+    int32_t result = FileOpenExisting(path, FileAccessRead, &file);
+    if (result == 0) {
+        // Read-only: a short file is not extended here but replaced below.
+        DBHeader read;
+        int32_t length = 0;
+        FileGetLength(file, &length);
+        if (length < DBHeaderAreaSize(true) || ReadDBHeaderArea(file, &read, false, false) < 0)
+            result = 1;
+        else
+            result = CheckDBHeader(read, false);
+        FileClose(file);
+        if (result == 0) {
+            gDefaults = read;
+            gLoaded = true;
+            return 0;
+        }
+    }
+    gDefaults = DBHeader{};
+    SetDBHeaderDefaults(&gDefaults, true);
+    SaveDefaultDBHeader();
+    return result;
+}
+
+int32_t SaveDefaultDBHeader() {
+    PathRecord path;
+    FileBesideProgram(kFileName, &path);
+    PathRecord side = path;
+    StrCopyBounded(side.name, kSideName, sizeof side.name);
+    FileHandle file = kInvalidFileHandle;
+    if (const int32_t error = FileCreateAlways(side, FileAccessReadWrite, &file); error != 0)
+        return error;
+    const bool written = WriteDBHeaderArea(file, gDefaults, false) == DBHeaderAreaSize(true);
+    FileClose(file);
+    if (!written) {
+        FileDelete(side);
+        return 1;
+    }
+    char from[256];
+    char to[256];
+    PathToString(side, from);
+    PathToString(path, to);
+    if (std::rename(from, to) != 0) {
+        const int32_t error = host::ErrorFromErrno(errno);
+        FileDelete(side);
+        return error;
+    }
+    return 0;
+}
+
+void ApplyDefaultDBHeader(DBHeader* header) {
+    if (!gLoaded)
+        return;
+    CopyMember(header, &DBHeader::browseField);
+    CopyMember(header, &DBHeader::reserved64);
+    CopyMember(header, &DBHeader::defaultData);
+    CopyMember(header, &DBHeader::exportOrder);
+    CopyMember(header, &DBHeader::formOrder);
+    CopyMember(header, &DBHeader::alwaysFastFill);
+    CopyMember(header, &DBHeader::exportSeparator);
+    CopyMember(header, &DBHeader::sortFields);
+    CopyMember(header, &DBHeader::bulkMailLevel);
+    CopyMember(header, &DBHeader::descending);
+    CopyMember(header, &DBHeader::dateFormat);
+    CopyMember(header, &DBHeader::browseFieldIndex);
+}

@@ -1,0 +1,98 @@
+#include "db_window_fixture.h"
+
+#include "dbengine/db_engine.h"
+#include "dbengine/db_header_area.h"
+#include "dbforms/brs_list_box.h"
+#include "dbforms/db_document.h"
+#include "dbforms/view_browser.h"
+#include "dbforms/view_data_entry.h"
+#include "editor/child_frames.h"
+#include "editor/command_ids.h"
+#include "host/command_target.h"
+#include "host/mdi_frame.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <cstdio>
+
+namespace dbformstest {
+
+void MakeDatabase(const QString& file, int32_t count, const RecordFiller& fill) {
+    PathRecord path;
+    PathFromString(QFile::encodeName(file).constData(), &path);
+    DBHeader header;
+    SetDBHeaderDefaults(&header, true);
+    CDBEngine engine;
+    ASSERT_EQ(engine.Create(path), 0);
+    ASSERT_EQ(WriteDBHeaderArea(engine.RecordFile(), header, false), kDefaultDataStart);
+    engine.SetDataStart(kDefaultDataStart);
+    engine.SetSortKeys(header.sortFields[0], header.sortFields[1], header.sortFields[2], header.bulkMailLevel,
+                       header.descending);
+    engine.SyncHeaderCounts(true, &header);
+    engine.RebuildView(CategoryWordsOf(header), header);
+    for (int32_t i = 0; i < count; ++i) {
+        engine.GoToRecordAt(-1, -1, false, false);
+        CDBRecord& r = engine.CurrentRecord();
+        if (fill) {
+            fill(i, r);
+        } else {
+            char text[32];
+            std::snprintf(text, sizeof text, "Name%05d", int(i));
+            r.SetFieldText(FieldLastName, text);
+            std::snprintf(text, sizeof text, "First%d", int(i));
+            r.SetFieldText(FieldFirstName, text);
+        }
+        r.SetFlag(RecordEmpty, false);
+        ASSERT_GE(engine.AddRecord(false, false), 0);
+    }
+    engine.SyncHeaderCounts(false, &header);
+    WriteDBHeaderArea(engine.RecordFile(), header, false);
+    engine.Close(header.discardIndex != 0, false);
+}
+
+void DBWindowTest::SetUp() {
+    AppFixture::SetUp();
+    ASSERT_TRUE(Start(Command(ShellCommand::FileWait)));
+}
+
+CChFrameDB* DBWindowTest::ActiveFrame() const {
+    QMdiSubWindow* sub = app->MainFrame()->MdiArea()->activeSubWindow();
+    return sub ? qobject_cast<CChFrameDB*>(sub->widget()) : nullptr;
+}
+
+CChFrameDB* DBWindowTest::NewDatabase(const QString& file) {
+    ui->fileAnswers.push_back(file);
+    host::SendCommand(cmd::NewDatabase);
+    Flush();
+    return ActiveFrame();
+}
+
+CChFrameDB* DBWindowTest::OpenDatabase(const QString& file) {
+    CChFrameDB* before = ActiveFrame();
+    ui->fileAnswers.push_back(file);
+    host::SendCommand(cmd::OpenDatabase);
+    Flush();
+    CChFrameDB* now = ActiveFrame();
+    return now != before ? now : nullptr;
+}
+
+CDBDocument* DBWindowTest::Document(CChFrameDB* frame) { return frame ? frame->Form()->GetDocument() : nullptr; }
+
+CBrsListBox* DBWindowTest::List(CChFrameDB* frame) { return frame->Browser()->List(); }
+
+void DBWindowTest::Type(CChFrameDB* frame, int32_t field, const QString& text) {
+    FieldEdit* edit = Document(frame)->FieldEditOf(field);
+    edit->setFocus();
+    edit->selectAll();
+    // Key by key as typed, letters beyond ASCII included.
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(edit, &press);
+    }
+}
+
+}  // namespace dbformstest

@@ -1,0 +1,37 @@
+#pragma once
+// The whole application with a database window, and databases made of
+// generated records.
+#include "dbengine/db_record.h"
+#include "editor/app_fixture.h"
+
+#include <QString>
+#include <functional>
+
+class CBrsListBox;
+class CChFrameDB;
+class CDBDocument;
+class CViewBrowser;
+class CViewDataEntry;
+
+namespace dbformstest {
+
+using RecordFiller = std::function<void(int32_t index, CDBRecord& record)>;
+// Record i gets LastName "Name%05d" and FirstName "First%d" unless a
+// filler says otherwise.
+void MakeDatabase(const QString& file, int32_t count, const RecordFiller& fill = {});
+
+class DBWindowTest : public AppFixture {
+protected:
+    void SetUp() override;
+    // Through File > New > Database or File > Open > Database; the frame
+    // of the window that opened (null when none did).
+    CChFrameDB* NewDatabase(const QString& file);
+    CChFrameDB* OpenDatabase(const QString& file);
+    CChFrameDB* ActiveFrame() const;
+    static CDBDocument* Document(CChFrameDB* frame);
+    static CBrsListBox* List(CChFrameDB* frame);
+    // Typed into a field as the user types.
+    static void Type(CChFrameDB* frame, int32_t field, const QString& text);
+};
+
+}  // namespace dbformstest

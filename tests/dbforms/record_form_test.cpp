@@ -1,0 +1,289 @@
+// The record form and the database commands around it: category boxes,
+// the web and mail buttons, the edit commands on the focused field, Fields
+// Operations, and requests held while a busy window runs.
+#include "db_window_fixture.h"
+
+#include "dbengine/db_engine.h"
+#include "dbengine/db_header_area.h"
+#include "dbengine/open_database_table.h"
+#include "dbforms/brs_list_box.h"
+#include "dbforms/db_document.h"
+#include "dbforms/db_progress_dlg.h"
+#include "dbforms/dlg_db_tools.h"
+#include "dbforms/view_browser.h"
+#include "dbforms/view_data_entry.h"
+#include "editor/child_frames.h"
+#include "editor/instance_channel.h"
+#include "host/busy_gate.h"
+#include "host/command_target.h"
+#include "platform/web_address.h"
+#include "support/test_environment.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <atomic>
+#include <map>
+#include <thread>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+namespace {
+
+using dbformstest::DBWindowTest;
+using dbformstest::MakeDatabase;
+
+constexpr int kUpdateRecord = 32866;
+constexpr int kFieldsOperations = 36020;
+constexpr int kUndo = 57643;
+constexpr int kCopy = 57634;
+constexpr int kSelectAll = 32842;
+
+TEST(RecordFormAddresses, WhatTheButtonsOpen) {
+    const struct {
+        const char* text;
+        const char* web;
+    } web[] = {
+        {"", ""},
+        {"www.corvenna.example", "http://www.corvenna.example"},
+        {"WWW.corvenna.example", "http://WWW.corvenna.example"},
+        {"https://corvenna.example/a?b=c", "https://corvenna.example/a?b=c"},
+        {"HTTP://corvenna.example", "HTTP://corvenna.example"},
+        {"corvenna.example", ""},
+        {"file:///etc/passwd", ""},
+        {"javascript:alert(1)", ""},
+        {"ftp://corvenna.example", ""},
+    };
+    for (const auto& c : web)
+        EXPECT_EQ(WebAddressToOpen(c.text), c.web) << c.text;
+    const struct {
+        const char* text;
+        const char* mail;
+    } mail[] = {
+        {"", ""},
+        {"ann@corvenna.example", "mailto:ann@corvenna.example"},
+        {"a@b.c?attach=/etc/passwd", "mailto:a@b.c%3Fattach%3D%2Fetc%2Fpasswd"},
+        {"a@b.c&cc=x@y.z", "mailto:a@b.c%26cc%3Dx@y.z"},
+        {"Ren\xE9@b.c", "mailto:Ren%C3%A9@b.c"},
+    };
+    for (const auto& c : mail)
+        EXPECT_EQ(MailAddressToOpen(c.text), c.mail) << c.text;
+}
+
+class RecordFormTest : public DBWindowTest {
+protected:
+    CChFrameDB* Open(int32_t count, const dbformstest::RecordFiller& fill = {}) {
+        const QString file = data + "/form.dbl";
+        MakeDatabase(file, count, fill);
+        CChFrameDB* frame = OpenDatabase(file);
+        EXPECT_NE(frame, nullptr);
+        return frame;
+    }
+};
+
+TEST_F(RecordFormTest, ACategoryClickMarksTheRecordAndKeepsTheFocus) {
+    CChFrameDB* frame = Open(5);
+    CDBDocument* doc = Document(frame);
+    FieldEdit* last = doc->FieldEditOf(FieldLastName);
+    last->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), last);
+    CFVButton* box = doc->CategoryButton(2);
+    EXPECT_EQ(box->text(), "");
+    EXPECT_EQ(doc->CategoryButton(0)->text(), "Selected");
+    EXPECT_FALSE(doc->IsFormDirty());
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_TRUE(doc->IsFormDirty());
+    EXPECT_EQ(QApplication::focusWidget(), last);
+    host::SendCommand(kUpdateRecord);
+    EXPECT_EQ(doc->Engine()->CurrentRecord().GetCategories(), CategoryMask(1u << 2));
+}
+
+TEST_F(RecordFormTest, TheWebButtonFollowsItsFieldWithinASecond) {
+    CChFrameDB* frame = Open(2);
+    CDBDocument* doc = Document(frame);
+    QPushButton* web = frame->Form()->WebButton();
+    QPushButton* mail = frame->Form()->MailButton();
+    EXPECT_FALSE(web->isEnabled());
+    EXPECT_FALSE(mail->isEnabled());
+    Type(frame, FieldWWW, "www.corvenna.example");
+    QTRY_VERIFY_WITH_TIMEOUT(web->isEnabled(), 1100);
+    EXPECT_FALSE(mail->isEnabled());
+    std::vector<QUrl> opened;
+    SetUrlOpener([&](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    });
+    Type(frame, FieldEMail, "a@b.c?attach=x");
+    QTest::mouseClick(web, Qt::LeftButton);
+    frame->Form()->OpenMailAddress();
+    SetUrlOpener({});
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0].toString(), "http://www.corvenna.example");
+    EXPECT_EQ(opened[1].scheme(), "mailto");
+    EXPECT_EQ(opened[1].query(), "");
+    EXPECT_TRUE(doc->IsFormDirty());
+}
+
+TEST_F(RecordFormTest, EditCommandsWorkOnTheFocusedField) {
+    CChFrameDB* frame = Open(2);
+    CDBDocument* doc = Document(frame);
+    FieldEdit* city = doc->FieldEditOf(FieldCity);
+    city->setFocus();
+    EXPECT_EQ(host::QueryCommand(kUndo).text, "Can't Undo");
+    EXPECT_FALSE(host::QueryCommand(kUndo).enabled);
+    EXPECT_FALSE(host::QueryCommand(kSelectAll).enabled);
+    Type(frame, FieldCity, "Springfield");
+    EXPECT_EQ(host::QueryCommand(kUndo).text, "Undo Text");
+    EXPECT_FALSE(host::QueryCommand(kCopy).enabled);
+    EXPECT_TRUE(host::SendCommand(kSelectAll));
+    EXPECT_EQ(city->selectedText(), "Springfield");
+    EXPECT_TRUE(host::QueryCommand(kCopy).enabled);
+    EXPECT_TRUE(host::SendCommand(kUndo));
+    EXPECT_EQ(city->text(), "");
+}
+
+TEST_F(RecordFormTest, FieldsOperationsOffersOnlyClearForThePicture) {
+    Open(4);
+    LastFieldsOperation() = {};
+    std::vector<int> counts;
+    CDlgDBTools::SetScript([&](CDlgDBTools& d) {
+        counts.push_back(d.OperationCombo()->count());
+        d.FieldCombo()->setCurrentIndex(d.FieldCombo()->count() - 1);  // Image, offered with "Clear"
+        counts.push_back(d.OperationCombo()->count());
+        d.FieldCombo()->setCurrentIndex(2);
+        counts.push_back(d.OperationCombo()->count());
+        // Values are taken as the choices change.
+        d.FindEdit()->setText("Kept");
+        d.OperationCombo()->setCurrentIndex(2);
+        counts.push_back(d.FieldCombo()->count());
+        EXPECT_FALSE(d.FindLabel()->isHidden());
+        EXPECT_EQ(d.FindLabel()->text(), "Value:");
+        EXPECT_TRUE(d.ReplaceEdit()->isHidden());
+    });
+    host::SendCommand(kFieldsOperations);
+    EXPECT_EQ(counts, (std::vector<int>{4, 1, 4, 22}));
+    // Cancelled, yet the choices stay for the next time.
+    CDlgDBTools::SetScript([&](CDlgDBTools& d) {
+        EXPECT_EQ(d.FieldCombo()->currentIndex(), 2);
+        EXPECT_EQ(d.OperationCombo()->currentIndex(), 2);
+        EXPECT_EQ(d.FindEdit()->text(), "Kept");
+        d.OperationCombo()->setCurrentIndex(3);
+        EXPECT_FALSE(d.ReplaceEdit()->isHidden());
+        EXPECT_EQ(d.FindLabel()->text(), "Find:");
+    });
+    host::SendCommand(kFieldsOperations);
+    CDlgDBTools::SetScript({});
+}
+
+TEST_F(RecordFormTest, AReplaceChangesOnlyTheRecordsOfAFilteredView) {
+    const QString file = data + "/filtered.dbl";
+    MakeDatabase(file, 30, [](int32_t i, CDBRecord& r) {
+        r.SetFieldText(FieldLastName, i % 3 == 0 ? "Smith" : "Other");
+        r.SetFieldText(FieldFirstName, "John");
+    });
+    // The view keeps the records whose LastName holds "Smith" (Find All).
+    std::string bytes = zendrel::test::ReadFile(file);
+    bytes.replace(608, 4, std::string("\0\0\0\1", 4));
+    bytes.replace(1744 + 3 * 40, 6, "\x05Smith");
+    zendrel::test::WriteFile(file, bytes);
+    CChFrameDB* frame = OpenDatabase(file);
+    ASSERT_NE(frame, nullptr);
+    CDBDocument* doc = Document(frame);
+    ASSERT_EQ(List(frame)->RowCount(), 10);
+    CDlgDBTools::SetScript([](CDlgDBTools& d) {
+        d.FieldCombo()->setCurrentIndex(2);  // FirstName
+        d.OperationCombo()->setCurrentIndex(3);
+        d.FindEdit()->setText("John");
+        d.ReplaceEdit()->setText("Jon");
+        d.Make();
+    });
+    ui->boxes.clear();
+    host::SendCommand(kFieldsOperations);
+    CDlgDBTools::SetScript({});
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].request.text, "10 records are changing.");
+    EXPECT_EQ(List(frame)->RowCount(), 10);
+    EXPECT_EQ(doc->Engine()->SortField(0), FieldLastName);
+    EXPECT_EQ(doc->FieldEditOf(FieldFirstName)->text(), "Jon");
+    host::SendCommand(57602);
+    Flush();
+
+    // Every record of the file, filter or not.
+    PathRecord path;
+    PathFromString(QFile::encodeName(file).constData(), &path);
+    CDBEngine engine;
+    ASSERT_EQ(engine.Open(path, 0, 2), 0);
+    DBHeader header;
+    ReadDBHeaderArea(engine.RecordFile(), &header, false, false);
+    header.activeFilters = 0;
+    engine.SetDataStart(8000);
+    engine.SyncHeaderCounts(true, &header);
+    engine.RebuildView(CategoryWordsOf(header), header);
+    ASSERT_EQ(engine.LiveRecordCount(), 30);
+    std::map<std::string, int> firstNames;
+    for (int32_t row = 0; row < 30; ++row) {
+        engine.GoToRow(row, false, true);
+        char last[kFieldTextBufferSize];
+        char first[kFieldTextBufferSize];
+        engine.CurrentRecord().GetFieldText(FieldLastName, last);
+        engine.CurrentRecord().GetFieldText(FieldFirstName, first);
+        firstNames[std::string(last) + " " + first]++;
+    }
+    EXPECT_EQ(firstNames, (std::map<std::string, int>{{"Smith Jon", 10}, {"Other John", 20}}));
+}
+
+TEST_F(RecordFormTest, ClosingWaitsForTheBusyWindowsOperation) {
+    CChFrameDB* frame = Open(3);
+    QPointer<QMdiSubWindow> sub = frame->SubWindow();
+    QPointer<CMainFrame> main = app->MainFrame();
+    int ran = 0;
+    {
+        CDlgWorking working(true, "Sorting...", nullptr, 0);
+        // The window manager's close box and another start's request.
+        sub->close();
+        main->close();
+        host::RunWhenIdle([&] { ++ran; });
+        Flush();
+        EXPECT_TRUE(sub);
+        EXPECT_TRUE(main && main->isVisible());
+        EXPECT_EQ(ran, 0);
+        EXPECT_EQ(OpenDatabaseCount(), 1);
+    }
+    Flush();
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(OpenDatabaseCount(), 0);
+    EXPECT_FALSE(main && main->isVisible());
+}
+
+TEST_F(RecordFormTest, AnotherStartsFileWaitsForTheBusyWindowsOperation) {
+    MakeDatabase(data + "/second.dbl", 2);
+    ASSERT_TRUE(app->Channel() && app->Channel()->IsListening());
+    {
+        CDlgWorking working(true, "Sorting...", nullptr, 0);
+        std::atomic<int> result{-1};
+        std::thread other([&] {
+            result = CInstanceChannel::HandOver(Command(ShellCommand::FileOpen, data + "/second.dbl")) ? 1 : 0;
+        });
+        QElapsedTimer clock;
+        clock.start();
+        while (result < 0 && clock.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        other.join();
+        Flush();
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(OpenDatabaseCount(), 0);
+    }
+    Flush();
+    EXPECT_EQ(OpenDatabaseCount(), 1);
+}
+
+}  // namespace
