@@ -5,6 +5,7 @@
 #include "dbforms/filtered_edit.h"
 #include "dbforms/numeric_edits.h"
 #include "dbforms/record_edits.h"
+#include "dialogs/picture_open_dialog.h"
 #include "host/resources.h"
 #include "host/ui_sink.h"
 #include "platform/dates.h"
@@ -12,6 +13,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QKeyEvent>
 #include <QProcess>
 #include <QSignalSpy>
@@ -285,10 +289,18 @@ TEST_F(FilteredEditTest, ImportGraphicsPutsTheChosenPathInThePictureField) {
     const QString picture = zendrel::test::WriteFile(zendrel::test::MakeTempFolder() + "/logo.png", "x");
     auto* edit = static_cast<CPictureEdit*>(Make(Kind::Picture));
     edit->SetText1252("old.png");
+    bool choose = false;
+    CPictureOpenDialog::SetScript([&](CPictureOpenDialog& d) {
+        if (!choose)
+            return;
+        d.findChild<QLineEdit*>("fileNameEdit")->setText(picture);
+        d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open)->click();
+    });
     edit->OnImportGraphics();
     EXPECT_EQ(edit->text(), QStringLiteral("old.png"));
-    ui.fileAnswers.push_back(picture);
+    choose = true;
     edit->OnImportGraphics();
+    CPictureOpenDialog::SetScript(nullptr);
     EXPECT_EQ(edit->text(), picture);
 }
 
