@@ -1,5 +1,7 @@
 #include "docmodel/curr_page.h"
 
+#include "docmodel/group_frame.h"
+
 #include "docmodel/dev_check.h"
 #include "docmodel/frame.h"
 #include "docmodel/frame_table.h"
@@ -976,4 +978,30 @@ void CCurrPage::CollectWrapFrames(const CFrame* textFrame) {
         if (FrameMeets(frames_[size_t(i)], textFrame->Bounds()))
             wrapFrames_.push_back(frames_[size_t(i)]);
     wrappedFrameId_ = textFrame->ident.frameId;
+}
+
+bool CCurrPage::UpdateAlignLinks() {
+    bool moved = false;
+    for (int16_t i = 0; i < frameCount_; ++i) {
+        CFrame* frame = frames_[size_t(i)];
+        uint16_t hAnchor = 0, vAnchor = 0;
+        int16_t hMode = 0, vMode = 0;
+        frame->GetAlignLink(&hAnchor, &vAnchor, &hMode, &vMode);
+        const FrameGeometry before = frame->attr.geometry;
+        if (const CFrame* anchor = hAnchor ? FindFrameById(hAnchor) : nullptr; anchor && anchor != frame)
+            AlignToAnchor(anchor, frame, 1, hMode);
+        if (const CFrame* anchor = vAnchor ? FindFrameById(vAnchor) : nullptr; anchor && anchor != frame)
+            AlignToAnchor(anchor, frame, 2, vMode);
+        if (frame->attr.geometry.x != before.x || frame->attr.geometry.y != before.y)
+            moved = true;
+    }
+    if (moved)
+        RecalcGroups();
+    return moved;
+}
+
+void CCurrPage::RecalcGroups() {
+    for (int16_t i = 0; i < groupCount_; ++i)
+        if (auto* group = dynamic_cast<CGroupFrame*>(groups_[size_t(i)]))
+            group->RecalcGroupBounds();
 }

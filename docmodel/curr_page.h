@@ -135,6 +135,10 @@ public:
     // ---- alignment links ----
     void AlignToAnchor(const CFrame* anchor, CFrame* frame, int32_t axis, int32_t mode);
     void RemoveAlignLinks(uint16_t hAnchor, uint16_t vAnchor);
+    // Every linked frame follows its anchors again; true when one moved.
+    bool UpdateAlignLinks();
+    // Every group frame takes the union of its members' bounds again.
+    void RecalcGroups();
 
     // ---- text runaround ----
     void CollectWrapFrames(const CFrame* textFrame);

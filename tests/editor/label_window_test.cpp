@@ -341,6 +341,8 @@ TEST_F(ViewInputTest, TheTextToolCountsThirdAndFourthPresses) {
 }
 
 TEST_F(ViewInputTest, CtrlAltDragScrollsTheContents) {
+    // No tool takes the press: the view drags the contents itself.
+    doc->currentTool = -1;
     view->SetScrollExtent(2000, 1000);
     view->ScrollTo(100, 100);
     host::ScriptedInput input;
