@@ -441,7 +441,22 @@ bool CSelectTool::OnMouseDown(const ToolMouseEvent& event) {
         } else if (handled) {
             XorHandles(false);
             tracker = handled->CreateTracker(this, handle);
-        } else if (HitSelected(p)) {
+        } else if (CFrame* hit = HitSelected(p)) {
+            if (selectionCount_ == 1 && event.alt) {
+                XorHandles(false);
+                const bool moved = hit->TrackContentDrag(p);
+                frame_ = hit;
+                SaveUndo(kUndoMovePicture);
+                frame_ = nullptr;
+                if (moved) {
+                    MarkChangedAndRedraw(true, true);
+                    PublishFrameAttributes();
+                    return true;
+                }
+                // The redraw put the handles up again; a still press leaves them as they were.
+                XorHandles(false);
+                return false;
+            }
             if (event.ctrl) {
                 if (CFrame* next = NextFrameAt(p)) {
                     XorHandles(false);

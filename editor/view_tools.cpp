@@ -50,6 +50,12 @@ bool CHandTool::OnMouseDown(const ToolMouseEvent& event) {
     const Point p{event.x, event.y};
     ResetChangeState();
     frame_ = document_->CurrPage()->FrameAtPoint(p, 0);
+    if (frame_ && (frame_->GetType() == kFramePicture || frame_->GetType() == kFrameRecordPicture)) {
+        if (frame_->TrackContentDrag(p))
+            SaveUndo(kUndoMovePicture);
+        PublishFrameAttributes();
+        return true;
+    }
     CScrollTracker tracker(this);
     tracker.Track(p);
     if (tracker.Result() == kTrackScrolled)

@@ -5,7 +5,9 @@
 #include "editor/tool_trackers.h"
 #include "tool_session_fixture.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -372,6 +374,50 @@ TEST_F(ToolSessionTest, TheContextMenuFollowsTheSelection) {
         EXPECT_EQ(opened, c.menu);
         EXPECT_EQ(align, c.align);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ToolSessionTest, ADeletedTextBoxIsLinkedIntoItsChainAgainOnUndo) {
+    CFrame* first = Place(kFrameText, Rect{300, 120, 360, 160});
+    CFrame* second = Place(kFrameText, Rect{400, 120, 460, 160});
+    CFrameTable* table = doc->FrameTable();
+    table->NewStoryForFrame(first, true);
+    table->LinkAfter(first->ident.frameId, second);
+    const uint16_t a = first->ident.frameId;
+    const uint16_t b = second->ident.frameId;
+    auto entry = [&](uint16_t id) {
+        FrameEntry e;
+        table->GetEntry(id, &e);
+        return e;
+    };
+    ASSERT_EQ(entry(a).next, b);
+    Settle();
+    Click(Point{430, 140});
+    ASSERT_EQ(Pointer()->SelectionCount(), 1);
+    Key(host::vk::Delete);
+    EXPECT_EQ(entry(a).next, 0);
+    EXPECT_EQ(entry(b).storyId, 0);
+    UndoCommand();
+    EXPECT_EQ(entry(a).next, b);
+    EXPECT_EQ(entry(b).previous, a);
+    EXPECT_EQ(entry(b).storyId, entry(a).storyId);
+    EXPECT_EQ(doc->CurrPage()->IndexOfFrame(second), 1);
+}
+
+TEST_F(ToolSessionTest, ADoubleClickOnOneTextBoxStartsEditingIt) {
+    CFrame* box = Place(kFrameText, Rect{300, 120, 360, 160});
+    doc->FrameTable()->NewStoryForFrame(box, true);
+    Settle();
+    Click(Point{330, 140});
+    host::ScriptedInput script;
+    QMouseEvent event(QEvent::MouseButtonDblClick, QPointF(330, 140), view->mapToGlobal(QPointF(330, 140)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view.get(), &event);
+    EXPECT_EQ(doc->currentTool, 1);
+    EXPECT_EQ(doc->Tool(1)->Frame(), box);
 }
 
 }  // namespace

@@ -146,3 +146,29 @@ TEST_F(PictureToolTest, ImportPictureUndoSwapsBothWays) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ToolSessionTest, PicturesMoveInsideTheirFramesByAltDragAndByTheHand) {
+    auto* picture = dynamic_cast<CPictureFrame*>(Place(kFramePicture, Rect{300, 120, 380, 180}));
+    ASSERT_NE(picture, nullptr);
+    picture->placement.scaleWithBox = 0;
+    Settle();
+    Click(Point{340, 150});
+    ASSERT_EQ(Pointer()->SelectionCount(), 1);
+    EXPECT_TRUE(Drag(Point{340, 150}, {Point{345, 152}, Point{350, 155}}, Keys{false, false, true}));
+    EXPECT_EQ(picture->placement.offset, (Point{10, 5}));
+    EXPECT_EQ(picture->attr.geometry.x, 300);
+    EXPECT_EQ(UndoText(), "Undo Move Picture");
+    UndoCommand();
+    EXPECT_EQ(picture->placement.offset, (Point{0, 0}));
+
+    doc->SelectTool(3, 1);
+    EXPECT_EQ(Current()->GetCursor(Point{340, 150}), 1);
+    EXPECT_TRUE(Drag(Point{340, 150}, {Point{330, 150}}));
+    EXPECT_EQ(picture->placement.offset, (Point{-10, 0}));
+    EXPECT_EQ(UndoText(), "Undo Move Picture");
+    EXPECT_EQ(view->ScrollPosition(), (Point{0, 0}));
+}
+
+}  // namespace
