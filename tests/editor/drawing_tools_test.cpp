@@ -2,6 +2,7 @@
 #include "docmodel/barcode_spec.h"
 #include "docmodel/curr_page.h"
 #include "docmodel/frame.h"
+#include "editor/label_prefs.h"
 #include "editor/shape_tools.h"
 #include "editor/text_tool.h"
 #include "editor/view_tools.h"
@@ -169,6 +170,47 @@ TEST_F(ToolSessionTest, ChangeFrameUndoesAndRedoes) {
     EXPECT_EQ(UndoText(), "Redo Change Frame");
     UndoCommand();
     EXPECT_EQ(frame->attr.lineColor, 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ToolSessionTest, TheFieldToolPlacesMostFieldsAndDragsNotesToSize) {
+    struct Case {
+        int16_t field;
+        int16_t kind;
+        bool dragged;
+    };
+    const Case cases[] = {{3, kFrameField, false}, {25, kFrameNotes, true}, {18, kFrameFieldPicture, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        doc->SelectTool(16, 1);
+        Current()->Defaults().fieldId = c.field;
+        EXPECT_EQ(Current()->GetFrameKind(), c.kind);
+        const int16_t before = doc->CurrPage()->FrameCount();
+        // A click places a self-sizing field; the dragged kinds need a drag.
+        Click(Point{350, 150});
+        EXPECT_EQ(doc->CurrPage()->FrameCount(), before + (c.dragged ? 0 : 1));
+        if (c.dragged) {
+            Drag(Point{350, 150}, {Point{420, 200}});
+            ASSERT_EQ(doc->CurrPage()->FrameCount(), before + 1);
+            EXPECT_EQ(doc->CurrPage()->FrameAt(before)->attr.geometry.width, 70);
+        }
+        EXPECT_EQ(doc->CurrPage()->FrameAt(before)->GetType(), c.kind);
+    }
+}
+
+TEST_F(ToolSessionTest, AddressBlocksFollowThePrintBarcodeChoice) {
+    for (int32_t print : {1, 0}) {
+        QuickAddressDefaults().words[kLabelPrefFlagsWords - 1] = print;
+        doc->SelectTool(14, 1);
+        const int16_t before = doc->CurrPage()->FrameCount();
+        Click(Point{350 + 40 * print, 150});
+        ASSERT_EQ(doc->CurrPage()->FrameCount(), before + 1);
+        EXPECT_EQ(doc->CurrPage()->FrameAt(before)->ident.barcodeFlag, print);
+    }
+    QuickAddressDefaults().words[kLabelPrefFlagsWords - 1] = 1;
 }
 
 }  // namespace

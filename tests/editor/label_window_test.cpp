@@ -119,6 +119,36 @@ TEST_F(LabelWindowTest, TheZoomMenuZoomsTheViewTheTextAndTheRulers) {
     EXPECT_TRUE(menu->actions()[6]->isSeparator());
 }
 
+TEST_F(LabelWindowTest, TheZoomToolTakesTheRulersAlong) {
+    doc->SelectTool(10, 1);
+    const QPoint spot(200, 100);
+    {
+        host::ScriptedInput script;
+        script.setKey(host::vk::LButton, true);
+        const QPoint g = view->mapToGlobal(spot);
+        script.setPointer(Point{g.x(), g.y()});
+        script.release(host::vk::LButton);
+        SendMouse(view, QEvent::MouseButtonPress, spot, Qt::LeftButton);
+    }
+    EXPECT_EQ(doc->GetZoomPercent(), 125);
+    EXPECT_EQ(frame->HorizontalRuler()->GetSettings().zoom, 125);
+    EXPECT_EQ(frame->VerticalRuler()->GetSettings().zoom, 125);
+    // The right button zooms out again.
+    SendMouse(view, QEvent::MouseButtonPress, spot, Qt::RightButton);
+    SendMouse(view, QEvent::MouseButtonRelease, spot, Qt::RightButton);
+    EXPECT_EQ(doc->GetZoomPercent(), 100);
+    EXPECT_EQ(frame->HorizontalRuler()->GetSettings().zoom, 100);
+}
+
+TEST_F(LabelWindowTest, TheRightButtonOpensThePointersMenuThroughTheDocument) {
+    int32_t opened = 0;
+    doc->contextMenuOpener = [&](int32_t id, bool, int32_t, int32_t) { opened = id; };
+    doc->SelectTool(0, 1);
+    SendMouse(view, QEvent::MouseButtonPress, QPoint(50, 50), Qt::RightButton);
+    SendMouse(view, QEvent::MouseButtonRelease, QPoint(50, 50), Qt::RightButton);
+    EXPECT_EQ(opened, 535);
+}
+
 TEST_F(LabelWindowTest, FitInATinyWindowNeverGivesTheRulersZero) {
     view->resize(2, 2);
     doc->SetViewSize(kViewSizeFit, false);
