@@ -421,3 +421,70 @@ TEST_F(ToolSessionTest, ADoubleClickOnOneTextBoxStartsEditingIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ToolSessionTest, AlignmentLinesEdgesAndCentresUpOnTheReference) {
+    struct Case {
+        int32_t horizontal;
+        int32_t vertical;
+        bool toAnchor;
+        std::vector<int16_t> xs;
+        std::vector<int16_t> ys;
+    };
+    // Frames 40 x 20 at (300, 150), (360, 120), (420, 180); the anchor is the first selected.
+    const Case cases[] = {
+        {1, 0, false, {300, 300, 300}, {150, 120, 180}},
+        {3, 1, false, {300, 300, 300}, {120, 120, 120}},
+        {2, 2, true, {300, 300, 300}, {150, 150, 150}},
+    };
+    for (const Case& c : cases) {
+        std::vector<CFrame*> frames = {Place(kFrameRect, Rect{300, 150, 340, 170}),
+                                       Place(kFrameRect, Rect{360, 120, 400, 140}),
+                                       Place(kFrameRect, Rect{420, 180, 460, 200})};
+        Pointer()->DeselectAll(false);
+        for (CFrame* f : frames)
+            Pointer()->ToggleFrame(f, false);
+        Pointer()->AlignFrames(c.horizontal, c.vertical, c.toAnchor);
+        std::vector<int16_t> xs, ys;
+        for (CFrame* f : frames) {
+            xs.push_back(f->attr.geometry.x);
+            ys.push_back(f->attr.geometry.y);
+        }
+        EXPECT_EQ(xs, c.xs);
+        EXPECT_EQ(ys, c.ys);
+        EXPECT_EQ(UndoText(), "Undo Move Frame");
+        for (CFrame* f : frames)
+            doc->DeleteFrame(f);
+    }
+}
+
+TEST_F(ToolSessionTest, APressOnAGuideHeldStillDragsTheGuide) {
+    Point device{460, 200};
+    view->PointToDevice(&device);
+    ASSERT_TRUE(doc->CurrPage()->AddGuide(kGuideVertical, device));
+    Settle();
+    EXPECT_TRUE(Drag(Point{461, 200}, {Point{480, 200}}, {}, 40));
+    int32_t slot = 0, guide = 0;
+    EXPECT_FALSE(doc->CurrPage()->FindGuideNear(Point{460, 200}, &slot, &guide, 0, 3));
+    EXPECT_TRUE(doc->CurrPage()->FindGuideNear(Point{480, 200}, &slot, &guide, 0, 3));
+}
+
+TEST_F(ToolSessionTest, TheRotateToolAndThePointerHandTheSelectionOn) {
+    CFrame* a = Place(kFrameRect, Rect{300, 120, 340, 160});
+    CFrame* b = Place(kFrameRect, Rect{360, 120, 400, 160});
+    Settle();
+    doc->OnCommand(32842);
+    doc->SelectTool(9, 1);
+    auto* rotate = dynamic_cast<CSelectTool*>(Current());
+    EXPECT_EQ(Selection(rotate), (std::vector<CFrame*>{a, b}));
+    const QImage before = Image();
+    // A turn drawn and taken back to the press direction leaves no trace.
+    Drag(Point{350, 170}, {Point{380, 140}, Point{390, 170}});
+    EXPECT_EQ(a->attr.geometry.angle, 0.0f);
+    EXPECT_EQ(DiffBox(Image(), before), "same");
+    doc->SelectTool(0, 1);
+    EXPECT_EQ(Selection(Pointer()), (std::vector<CFrame*>{a, b}));
+}
+
+}  // namespace
