@@ -295,8 +295,13 @@ void CDrawTool::Undo() {
             CFrame* frame = page->FindFrameById(id);
             if (!frame)
                 continue;
-            if (document_->currentTool == kTextTool)
+            if (document_->currentTool == kTextTool) {
                 frame->DrawHandles(document_->DrawingContext(), false);
+                // The text tool lets go of the box before it goes.
+                CDrawTool* text = document_->Tool(kTextTool);
+                if (text && text->Frame() == frame)
+                    text->CommitEdit();
+            }
             if (frame_ == frame)
                 frame_ = nullptr;
             // Only this frame leaves the selection; frames added since stay.

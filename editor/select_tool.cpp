@@ -165,8 +165,7 @@ void CSelectTool::ToggleFrame(CFrame* frame, bool redraw) {
         if (!redraw)
             return;
         frame->SetSelected(false);
-        if (redraw)
-            frame->DrawEdge(document_->DrawingContext(), false, false, false);
+        frame->DrawEdge(document_->DrawingContext(), false, false, false);
         std::copy(found + 1, end, found);
         --selectionCount_;
     } else {
@@ -750,26 +749,7 @@ void CSelectTool::Undo() {
         return;
     CCurrPage* page = document_->CurrPage();
     if (undoKind_ == kUndoNewFrame) {
-        // Exactly the frames the step names go, whatever was selected since.
-        const int32_t count = int32_t(MemHandleSize(undoSnapshot_) / 4);
-        std::vector<uint16_t> ids;
-        for (int32_t i = 0; i < count; ++i)
-            ids.push_back(SnapshotId(undoSnapshot_, i));
-        page->ResetChangeState();
-        XorHandles(false);
-        for (uint16_t id : ids)
-            if (CFrame* frame = page->FindFrameById(id)) {
-                frame->BeginChange(true, false);
-                if (IsSelected(frame))
-                    ToggleFrame(frame, true);
-            }
-        page->InvalidateChanged(kCoverWhereItWas);
-        XorHandles(false);
-        document_->SetUndoTool(nullptr);
-        for (uint16_t id : ids)
-            if (CFrame* frame = page->FindFrameById(id))
-                DeleteFrame(frame);
-        RedrawPage(true, false);
+        CDrawTool::Undo();
         PublishFrameAttributes();
         return;
     }

@@ -32,8 +32,9 @@ TEST_F(ToolSessionTest, TheDocumentBuildsEveryToolWithItsIdAndCursor) {
         ASSERT_NE(tool, nullptr);
         EXPECT_EQ(tool->GetToolId(), c.id);
         EXPECT_EQ(tool->GetFrameKind(), c.kind);
-        if (c.cursor >= 0)
+        if (c.cursor >= 0) {
             EXPECT_EQ(tool->GetCursor(Point{5, 5}), c.cursor);
+        }
     }
     EXPECT_EQ(doc->Tool(17), nullptr);
     EXPECT_EQ(doc->Tool(18), nullptr);
@@ -211,6 +212,22 @@ TEST_F(ToolSessionTest, AddressBlocksFollowThePrintBarcodeChoice) {
         EXPECT_EQ(doc->CurrPage()->FrameAt(before)->ident.barcodeFlag, print);
     }
     QuickAddressDefaults().words[kLabelPrefFlagsWords - 1] = 1;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ToolSessionTest, UndoingANewTextBoxWhileItIsEditedLetsTheTextToolGo) {
+    doc->SelectTool(2, 1);
+    Drag(Point{400, 120}, {Point{500, 170}});
+    ASSERT_EQ(doc->currentTool, kTextToolId);
+    ASSERT_NE(doc->Tool(kTextToolId)->Frame(), nullptr);
+    EXPECT_EQ(UndoText(), "Undo New Frame");
+    UndoCommand();
+    EXPECT_EQ(doc->CurrPage()->FrameCount(), 0);
+    EXPECT_EQ(doc->Tool(kTextToolId)->Frame(), nullptr);
+    EXPECT_EQ(UndoText(), "Can't Undo");
 }
 
 }  // namespace

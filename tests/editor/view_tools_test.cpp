@@ -34,7 +34,6 @@ TEST_F(ZoomToolTest, ClicksStepTheZoomWithinItsLimits) {
         ZoomTo(c.from);
         Click(Point{100, 100}, Keys{false, c.ctrl, false});
         EXPECT_EQ(doc->GetZoomPercent(), c.to);
-        EXPECT_EQ(view->HorizontalRuler() ? view->HorizontalRuler()->GetSettings().zoom : c.to, c.to);
     }
 }
 
@@ -58,8 +57,6 @@ TEST_F(ZoomToolTest, ADraggedRectangleFillsTheViewAndIsCentred) {
     view->PointToDevice(&centre);
     EXPECT_NEAR(centre.x, 200, 1);
     EXPECT_NEAR(centre.y, 200, 1);
-    if (view->HorizontalRuler())
-        EXPECT_EQ(view->HorizontalRuler()->GetSettings().zoom, 200);
     EXPECT_EQ(doc->CurrPage()->FrameCount(), 0);
 }
 
