@@ -488,3 +488,22 @@ TEST_F(ToolSessionTest, TheRotateToolAndThePointerHandTheSelectionOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ToolSessionTest, AlignedFramesFollowTheirAnchorWhenTheLinksAreUpdated) {
+    CFrame* anchor = Place(kFrameRect, Rect{300, 150, 340, 170});
+    CFrame* other = Place(kFrameRect, Rect{360, 120, 400, 140});
+    Pointer()->ToggleFrame(anchor, false);
+    Pointer()->ToggleFrame(other, false);
+    Pointer()->AlignFrames(1, 0, true);
+    ASSERT_EQ(other->attr.geometry.x, 300);
+    EXPECT_FALSE(doc->CurrPage()->UpdateAlignLinks());
+    anchor->Offset(Point{25, 0}, 0, false);
+    anchor->Recalc(true);
+    EXPECT_TRUE(doc->CurrPage()->UpdateAlignLinks());
+    EXPECT_EQ(other->attr.geometry.x, 325);
+    EXPECT_EQ(other->attr.geometry.y, 120);
+}
+
+}  // namespace
