@@ -149,6 +149,36 @@ TEST_F(LabelWindowTest, TheRightButtonOpensThePointersMenuThroughTheDocument) {
     EXPECT_EQ(opened, 535);
 }
 
+TEST_F(LabelWindowTest, TheRulersFollowAMoveWithTheSelectionsExtent) {
+    CFrame* box = zendrel::test::PlaceFrame(*doc, kFrameRect, Rect{300, 120, 340, 160});
+    box->Recalc(true);
+    doc->SelectTool(0, 1);
+    Point at{320, 140};
+    doc->DocToScreenPoint(&at);
+    // Pressed on the frame and moved 10 units right.
+    Point device = at;
+    view->PointToDevice(&device);
+    {
+        host::ScriptedInput script;
+        script.setKey(host::vk::LButton, true);
+        const QPoint g = view->mapToGlobal(QPoint(device.x, device.y));
+        script.setPointer(Point{g.x(), g.y()});
+        script.move(Point{g.x() + 10, g.y()});
+        script.release(host::vk::LButton);
+        ToolMouseEvent press;
+        press.x = at.x;
+        press.y = at.y;
+        doc->Tool(0)->OnMouseDown(press);
+    }
+    EXPECT_GT(box->attr.geometry.x, 300);
+    CRuler* ruler = frame->HorizontalRuler();
+    ASSERT_NE(ruler, nullptr);
+    // Both edges of the moved frame: 40 points apart at the window's zoom.
+    EXPECT_EQ(ruler->Marker2() - ruler->Marker1(), doc->DocToScreen(40));
+    // The fixture closes the window without a save question.
+    doc->SetModifiedFlag(false);
+}
+
 TEST_F(LabelWindowTest, FitInATinyWindowNeverGivesTheRulersZero) {
     view->resize(2, 2);
     doc->SetViewSize(kViewSizeFit, false);
