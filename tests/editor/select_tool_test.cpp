@@ -159,7 +159,7 @@ TEST_F(ToolSessionTest, ADragPastTheViewEdgeScrollsAndRefreshes) {
     tracker.Track(Point{120, 110});
     EXPECT_EQ(tracker.Result(), kTrackScrolled);
     EXPECT_GT(view->ScrollPosition().x, 0);
-    (void)frame;
+    EXPECT_GT(frame->attr.geometry.x, 100);
 }
 
 TEST_F(ToolSessionTest, ShiftResizeMakesASquare) {
@@ -194,7 +194,6 @@ TEST_F(ToolSessionTest, TheRotateToolTurnsAboutThePressPoint) {
     Settle();
     Click(Point{420, 140});
     doc->SelectTool(9, 1);
-    const QImage before = Image();
     // Straight up from the press point: a quarter turn about (400, 160).
     Drag(Point{400, 160}, {Point{400, 140}, Point{400, 100}});
     EXPECT_NEAR(std::fabs(frame->attr.geometry.angle), 90, 0.01);
@@ -207,7 +206,6 @@ TEST_F(ToolSessionTest, TheRotateToolTurnsAboutThePressPoint) {
     EXPECT_TRUE(cornerKept);
     UndoCommand();
     EXPECT_EQ(frame->attr.geometry.angle, 0.0f);
-    (void)before;
 }
 
 TEST_F(ToolSessionTest, AScrollDragLeavesTheUndoStepAlone) {
