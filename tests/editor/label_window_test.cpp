@@ -175,9 +175,11 @@ TEST_F(LabelWindowTest, TheRulersFollowAMoveWithTheSelectionsExtent) {
     ASSERT_NE(ruler, nullptr);
     // Both edges of the moved frame: 40 points apart at the window's zoom.
     EXPECT_EQ(ruler->Marker2() - ruler->Marker1(), doc->DocToScreen(40));
-    // The fixture closes the window without a save question.
-    doc->SetModifiedFlag(false);
 }
+
+// The fixture destroys the main frame with the window still open: its
+// closing child windows must not call back into the frame going away.
+TEST_F(LabelWindowTest, TheMainFrameGoesWithAModifiedWindowStillOpen) { doc->SetModifiedFlag(true); }
 
 TEST_F(LabelWindowTest, FitInATinyWindowNeverGivesTheRulersZero) {
     view->resize(2, 2);
