@@ -967,34 +967,6 @@ void CCurrPage::RemoveAlignLinks(uint16_t hAnchor, uint16_t vAnchor) {
     }
 }
 
-bool CCurrPage::UpdateAlignLinks() {
-    bool aligned = false;
-    for (int16_t i = 0; i < frameCount_; ++i) {
-        CFrame* frame = frames_[size_t(i)];
-        uint16_t hAnchor = 0;
-        uint16_t vAnchor = 0;
-        int16_t hMode = 0;
-        int16_t vMode = 0;
-        frame->GetAlignLink(&hAnchor, &vAnchor, &hMode, &vMode);
-        if (hAnchor == 0 || vAnchor == 0)
-            continue;
-        const CFrame* h = FindFrameById(hAnchor);
-        const CFrame* v = FindFrameById(vAnchor);
-        if (!h || !v)
-            continue;
-        AlignToAnchor(h, frame, 1, hMode);
-        AlignToAnchor(v, frame, 2, vMode);
-        aligned = true;
-    }
-    if (!aligned)
-        return false;
-    for (int16_t i = 0; i < groupCount_; ++i)
-        if (auto* group = dynamic_cast<CGroupFrame*>(groups_[size_t(i)]))
-            group->RecalcGroupBounds();
-    ReflowTextFrames();
-    return true;
-}
-
 // ---- text runaround ----
 
 void CCurrPage::CollectWrapFrames(const CFrame* textFrame) {
@@ -1006,4 +978,38 @@ void CCurrPage::CollectWrapFrames(const CFrame* textFrame) {
         if (FrameMeets(frames_[size_t(i)], textFrame->Bounds()))
             wrapFrames_.push_back(frames_[size_t(i)]);
     wrappedFrameId_ = textFrame->ident.frameId;
+}
+
+bool CCurrPage::UpdateAlignLinks() {
+    bool aligned = false;
+    bool moved = false;
+    for (int16_t i = 0; i < frameCount_; ++i) {
+        CFrame* frame = frames_[size_t(i)];
+        uint16_t hAnchor = 0, vAnchor = 0;
+        int16_t hMode = 0, vMode = 0;
+        frame->GetAlignLink(&hAnchor, &vAnchor, &hMode, &vMode);
+        if (hAnchor == 0 || vAnchor == 0)
+            continue;
+        const CFrame* h = FindFrameById(hAnchor);
+        const CFrame* v = FindFrameById(vAnchor);
+        if (!h || !v || h == frame || v == frame)
+            continue;
+        const FrameGeometry before = frame->attr.geometry;
+        AlignToAnchor(h, frame, 1, hMode);
+        AlignToAnchor(v, frame, 2, vMode);
+        aligned = true;
+        if (frame->attr.geometry.x != before.x || frame->attr.geometry.y != before.y)
+            moved = true;
+    }
+    if (aligned) {
+        RecalcGroups();
+        ReflowTextFrames();
+    }
+    return moved;
+}
+
+void CCurrPage::RecalcGroups() {
+    for (int16_t i = 0; i < groupCount_; ++i)
+        if (auto* group = dynamic_cast<CGroupFrame*>(groups_[size_t(i)]))
+            group->RecalcGroupBounds();
 }

@@ -135,9 +135,10 @@ public:
     // ---- alignment links ----
     void AlignToAnchor(const CFrame* anchor, CFrame* frame, int32_t axis, int32_t mode);
     void RemoveAlignLinks(uint16_t hAnchor, uint16_t vAnchor);
-    // Every frame anchored to two frames of the spread is aligned to them
-    // again; then the groups and text frames follow. True when one was.
+    // Every linked frame follows its anchors again; true when one moved.
     bool UpdateAlignLinks();
+    // Every group frame takes the union of its members' bounds again.
+    void RecalcGroups();
 
     // ---- text runaround ----
     void CollectWrapFrames(const CFrame* textFrame);

@@ -605,3 +605,5 @@ host::DrawContext& CFrame::RegionContext() const {
     static host::DrawContext measuring;
     return measuring;
 }
+
+bool CFrame::TrackContentDrag(const Point&) { return false; }

@@ -153,6 +153,9 @@ public:
 
     // The tracker that resizes the frame by a handle; none when locked.
     virtual std::unique_ptr<CTracker> CreateTracker(CDrawTool* tool, int32_t handle);
+    // Moves the frame's content with the mouse from a press point (view
+    // units) until the button is up; true when it moved. Only pictures do.
+    virtual bool TrackContentDrag(const Point& press);
 
     // ---- attributes ----
     virtual void SetColor(int32_t index, int32_t target);

@@ -15,6 +15,10 @@ constexpr uint8_t kFrameRelayout = 0x20;    // its text must be laid out again
 constexpr uint8_t kFrameHighlight = 0x80;   // text boxes: a selection highlight is shown
 constexpr uint8_t kFrameLoadedToSave = 0x80; // pictures: loaded only for saving
 
+// The placement of a frame taken off its page and kept only for Undo: no
+// spread, print or document takes it.
+constexpr uint8_t kPlacementDeleted = 3;
+
 // A position in a story: paragraph index and character offset.
 struct TextPosition {
     uint16_t paragraph = 0;

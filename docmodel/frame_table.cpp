@@ -74,6 +74,9 @@ public:
     }
 
     int32_t WriteTable(FileHandle file, int32_t position) override { return frames_.SaveFrames(file, position); }
+    bool WritesRecord(const uint8_t* record) const override {
+        return ReadFrameEntry(record).placement != kPlacementDeleted;
+    }
 
     // The table block itself, for SaveFrames.
     int32_t WriteBlock(FileHandle file) { return CSwapElementIO::WriteTable(file, -1); }
@@ -813,6 +816,8 @@ int32_t CFrameTable::SaveFrames(FileHandle file, int32_t position) {
         SwapEntry entry;
         GetEntry(i, &entry);
         stored[size_t(i)] = Stored{entry.size, entry.position};
+        if (EntryAt(i).placement == kPlacementDeleted)
+            continue;
         CFrame* frame = entry.Has(kEntryLoaded) ? FrameOf(entry) : nullptr;
         bool loadedToSave = false;
         std::vector<uint8_t> record;

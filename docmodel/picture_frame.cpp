@@ -2,10 +2,13 @@
 // their swap-file copies, placement and rotation.
 #include "docmodel/picture_frame.h"
 
+#include "docmodel/curr_page.h"
 #include "docmodel/swap_file.h"
 #include "editor/labels_doc.h"
+#include "editor/labels_view.h"
 #include "editor/picture_scale_tracker.h"
 #include "host/imaging.h"
+#include "host/input.h"
 #include "host/ui_sink.h"
 #include "platform/dib_drawing.h"
 #include "platform/dib_storage.h"
@@ -639,4 +642,37 @@ void CPictureFrame::CopyTo(CFrame* other) const {
             copy->source_ = bits;
         }
     }
+}
+
+bool CPictureFrame::TrackContentDrag(const Point& press) {
+    CLabelsView* view = document_ ? document_->View() : nullptr;
+    if (!view || IsLocked())
+        return false;
+    bool moved = false;
+    Point applied{};
+    host::PollingScope polling;
+    while (host::Input().isKeyDown(host::vk::LButton)) {
+        Point p = view->CursorInView();
+        view->PointToLogical(&p);
+        // The whole move from the press, so rounding never adds up.
+        Point total{p.x - press.x, p.y - press.y};
+        document_->ScreenToDocPoint(&total);
+        if (!(total == applied)) {
+            BeginChange(true, false);
+            OffsetPicture(total.x - applied.x, total.y - applied.y);
+            applied = total;
+            moved = true;
+            MarkContentChanged(true);
+            document_->CurrPage()->RedrawPage(true, false, false);
+        }
+        host::PumpEvents();
+    }
+    if (moved) {
+        // Each redraw ended a change; the state before the drag is the one Undo goes back to.
+        OffsetPicture(-applied.x, -applied.y);
+        BeginChange(true, false);
+        OffsetPicture(applied.x, applied.y);
+        MarkContentChanged(true);
+    }
+    return moved;
 }

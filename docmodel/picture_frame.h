@@ -62,6 +62,7 @@ public:
     bool AddWrapShapeOutline(std::vector<Point>& list, int32_t capacity) override;
     void RenderContent(host::DrawContext& dc) override;
     std::unique_ptr<CTracker> CreateTracker(CDrawTool* tool, int32_t handle) override;
+    bool TrackContentDrag(const Point& press) override;
     void BeginChange(bool save, bool regionStillValid) override;
     void SwapWithPrevious() override;
     void CopyTo(CFrame* other) const override;

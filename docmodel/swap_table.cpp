@@ -1,5 +1,7 @@
 #include "docmodel/swap_table.h"
 
+#include <cstring>
+
 #include "host/error_codes.h"
 #include "platform/little_endian.h"
 
@@ -144,12 +146,19 @@ int32_t CSwapElementIO::WriteTable(FileHandle file, int32_t position) {
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
     if (size > 0)
         MemMove(table_.handle_->data, bytes.data(), size);
-    for (int32_t offset = 0; recordSize > 0 && offset + recordSize <= size; offset += recordSize)
-        PutLE32(bytes.data() + offset, 0);
+    int32_t kept = 0;
+    for (int32_t offset = 0; recordSize > 0 && offset + recordSize <= size; offset += recordSize) {
+        if (!WritesRecord(bytes.data() + offset))
+            continue;
+        if (kept != offset)
+            std::memmove(bytes.data() + kept, bytes.data() + offset, size_t(recordSize));
+        PutLE32(bytes.data() + kept, 0);
+        kept += recordSize;
+    }
     SwapEntry block;
-    block.size = size;
+    block.size = kept;
     int32_t result = FileTell(file, &block.position);
-    result += FileWrite(file, bytes.data(), size);
+    result += FileWrite(file, bytes.data(), kept);
     table_.tableEntry_ = block;
     return result;
 }

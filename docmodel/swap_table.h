@@ -55,6 +55,8 @@ public:
     // swap file and refuses a damaged one (13) with the table unchanged.
     virtual int32_t ReadTable(FileHandle file, int32_t position);
     virtual int32_t WriteTable(FileHandle file, int32_t position);
+    // Whether a record goes into a document; every one unless a table says otherwise.
+    virtual bool WritesRecord(const uint8_t*) const { return true; }
     virtual int32_t ReadFromDocument(FileHandle file);
     virtual int32_t WriteToDocument(FileHandle file);
     // Gives the entry's swap block back.

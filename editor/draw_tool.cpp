@@ -5,14 +5,19 @@
 #include "docmodel/frame.h"
 #include "editor/labels_doc.h"
 #include "editor/labels_view.h"
+#include "editor/select_tool.h"
 #include "editor/tracker.h"
 #include "host/input.h"
 #include "platform/alerts.h"
 #include "platform/input_state.h"
+#include "platform/little_endian.h"
 #include "platform/rect_utils.h"
+#include "platform/state_savers.h"
 #include "platform/strings.h"
 
 #include <cstring>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -34,11 +39,16 @@ int16_t CDrawTool::GetToolId() const { return -1; }
 
 int16_t CDrawTool::GetFrameKind() const { return 0; }
 
-void CDrawTool::Activate(CDrawTool*, int32_t) {
+void CDrawTool::Activate(CDrawTool* previous, int32_t) {
     PublishFrameAttributes();
     PublishTextAttributes();
     rememberedFrameId_ = 0;
-    document_->SetUndoTool(nullptr);
+    // A tool that hands over the frame it just made or filled keeps that
+    // step, so the next tool can still undo it.
+    const bool handedOver = previous && document_->UndoTool() == previous &&
+                            (previous->UndoKind() == kUndoNewFrame || previous->UndoKind() == kUndoImportPicture);
+    if (!handedOver)
+        document_->SetUndoTool(nullptr);
 }
 
 void CDrawTool::Deactivate() {
@@ -266,28 +276,47 @@ void CDrawTool::Undo() {
     if (!undoSnapshot_)
         return;
     CCurrPage* page = document_->CurrPage();
-    const int32_t count = int32_t(MemHandleSize(undoSnapshot_) / 4);
-    for (int32_t i = 0; i < count; ++i) {
-        uint16_t id = 0;
-        std::memcpy(&id, static_cast<const uint8_t*>(undoSnapshot_->data) + i * 4, sizeof id);
-        CFrame* frame = page->FindFrameById(id);
-        if (!frame)
-            continue;
-        if (undoKind_ == kUndoNewFrame) {
-            page->ResetChangeState();
-            frame->BeginChange(true, false);
-            page->InvalidateChanged(kCoverWhereItWas);
-            document_->SetUndoTool(nullptr);
-            if (document_->currentTool == kTextTool)
+    // Telling the document that no tool holds the step frees the snapshot,
+    // so the ids are read first.
+    std::vector<uint16_t> ids(MemHandleSize(undoSnapshot_) / 4);
+    for (size_t i = 0; i < ids.size(); ++i)
+        ids[i] = uint16_t(GetLE32(static_cast<const uint8_t*>(undoSnapshot_->data) + i * 4));
+    if (undoKind_ == kUndoNewFrame) {
+        page->ResetChangeState();
+        for (uint16_t id : ids)
+            if (CFrame* frame = page->FindFrameById(id))
+                frame->BeginChange(true, false);
+        page->InvalidateChanged(kCoverWhereItWas);
+        document_->SetUndoTool(nullptr);
+        auto* pointer = dynamic_cast<CSelectTool*>(document_->Tool(document_->currentTool));
+        if (pointer)
+            pointer->XorHandles(false);
+        for (uint16_t id : ids) {
+            CFrame* frame = page->FindFrameById(id);
+            if (!frame)
+                continue;
+            if (document_->currentTool == kTextTool) {
                 frame->DrawHandles(document_->DrawingContext(), false);
+                // The text tool lets go of the box before it goes.
+                CDrawTool* text = document_->Tool(kTextTool);
+                if (text && text->Frame() == frame)
+                    text->CommitEdit();
+            }
             if (frame_ == frame)
                 frame_ = nullptr;
+            // Only this frame leaves the selection; frames added since stay.
+            if (pointer && pointer->IsSelected(frame))
+                pointer->ToggleFrame(frame, true);
             DeleteFrame(frame);
-            // The snapshot went with the step the document took back.
-            break;
         }
-        frame->SwapWithPrevious();
+        if (pointer)
+            pointer->XorHandles(false);
+        RedrawPage(true, false);
+        return;
     }
+    for (uint16_t id : ids)
+        if (CFrame* frame = page->FindFrameById(id))
+            frame->SwapWithPrevious();
     RedrawPage(true, false);
     undoRedo_ = undoRedo_ ? 0 : 1;
 }
@@ -302,8 +331,7 @@ bool CDrawTool::SaveUndo(int16_t kind) {
     undoSnapshot_ = MemHandleNewClear(4);
     if (!undoSnapshot_)
         return false;
-    const uint16_t id = frame_->ident.frameId;
-    std::memcpy(undoSnapshot_->data, &id, sizeof id);
+    PutLE32(static_cast<uint8_t*>(undoSnapshot_->data), frame_->ident.frameId);
     document_->SetUndoTool(this);
     return true;
 }
@@ -334,3 +362,29 @@ void CDrawTool::ResetChangeState() { document_->CurrPage()->ResetChangeState(); 
 void CDrawTool::GetDocumentRect(Rect* out) const { document_->GetExtentRect(out); }
 
 int32_t CDrawTool::GetClickCount() const { return document_->View() ? document_->View()->ClickCount() : 1; }
+
+void CDrawTool::RefreshView() { document_->RefreshLabelView(); }
+
+void CDrawTool::TrackPress(CFrame* frame) {
+    CLabelsView* view = document_->View();
+    if (!frame || !view)
+        return;
+    host::DrawContext& dc = document_->DrawingContext();
+    std::optional<host::Region> region = frame->CreateRegion(dc, true);
+    if (!region)
+        return;
+    auto invert = [&] {
+        CRop2Saver rop(dc);
+        rop.Set(int32_t(host::MixMode::Invert));
+        dc.paintRegion(*region);
+    };
+    invert();
+    view->repaint();
+    {
+        host::PollingScope polling;
+        while (host::Input().isKeyDown(host::vk::LButton))
+            host::PumpEvents();
+    }
+    invert();
+    view->repaint();
+}

@@ -92,6 +92,8 @@ constexpr int16_t kUndoText = 4;
 constexpr int16_t kUndoRotate = 5;
 constexpr int16_t kUndoChange = 6;
 constexpr int16_t kUndoDelete = 7;
+constexpr int16_t kUndoMovePicture = 8;
+constexpr int16_t kUndoImportPicture = 9;
 
 class CDrawTool {
 public:
@@ -157,6 +159,9 @@ public:
     void ResetChangeState();
     void GetDocumentRect(Rect* out) const;
     int32_t GetClickCount() const;
+    void RefreshView();
+    // Press feedback: the frame's region inverted until the button is up.
+    void TrackPress(CFrame* frame);
 
     CLabelsDoc* Document() const { return document_; }
     CFrame* Frame() const { return frame_; }

@@ -13,7 +13,10 @@
 #include "editor/labels_view.h"
 #include "editor/print_manager.h"
 #include "editor/text_caret.h"
+#include "editor/select_tool.h"
+#include "editor/shape_tools.h"
 #include "editor/text_tool.h"
+#include "editor/view_tools.h"
 #include "text/style_table.h"
 #include "host/cp1252.h"
 #include "host/data_folder.h"
@@ -49,6 +52,22 @@ CLabelsDoc::CLabelsDoc()
     SetLabelPrefs(prefs);
     // The text tool hooks itself into the story table's engine, so it comes last.
     tools_[size_t(kTextToolId)] = std::make_unique<CTextTool>(this);
+    tools_[0] = std::make_unique<CSelectTool>(this);
+    tools_[2] = std::make_unique<CTextFrameTool>(this);
+    tools_[3] = std::make_unique<CHandTool>(this);
+    tools_[4] = std::make_unique<CRectTool>(this);
+    tools_[5] = std::make_unique<CRoundRectTool>(this);
+    tools_[6] = std::make_unique<CEllipseTool>(this);
+    tools_[7] = std::make_unique<CLineTool>(this);
+    tools_[8] = std::make_unique<CArcTool>(this);
+    tools_[9] = std::make_unique<CRotateTool>(this);
+    tools_[10] = std::make_unique<CZoomTool>(this);
+    tools_[11] = std::make_unique<CPreviewTool>(this);
+    tools_[12] = std::make_unique<CBarcodeTool>(this);
+    tools_[13] = std::make_unique<CCounterTool>(this);
+    tools_[14] = std::make_unique<CQuickAddressTool>(this);
+    tools_[15] = std::make_unique<CPictureTool>(this);
+    tools_[16] = std::make_unique<CFieldTool>(this);
 }
 
 CLabelsDoc::~CLabelsDoc() {
@@ -87,7 +106,7 @@ bool CLabelsDoc::OnNewDocument() {
 }
 
 bool CLabelsDoc::OnUpdateCommand(int id, host::CommandState& state) {
-    if (OnUpdateTextCommand(id, state) || OnUpdatePrintCommand(id, state))
+    if (OnUpdateTextCommand(id, state) || OnUpdatePrintCommand(id, state) || OnUpdateFrameCommand(id, state))
         return true;
     if (id == cmd::LabelSetup) {
         state.Enable(true);

@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CCurrPage;
 class CDlgFindReplace;
@@ -151,6 +152,20 @@ public:
     // back into the tables. Always 0.
     int16_t CommitToolEdits();
     int16_t GoToPage(int16_t page);
+    // Count pages after page number `after`; the page table's result.
+    int16_t InsertPages(int16_t after, int16_t count, int16_t kind, int16_t flag);
+    void DeletePages(int16_t first, int16_t last);
+    // ---- stacking order, groups and copies of the selection ----
+    void BringToFront();
+    void SendToBack();
+    void ShuffleForward();
+    void Group();
+    void Ungroup();
+    void Duplicate(int16_t dx, int16_t dy, int16_t copies);
+    void DuplicateFrames(int16_t dx, int16_t dy, CFrame* const* frames, int16_t count);
+    // The Edit and Object menu commands on frames; false for other commands.
+    bool OnFrameCommand(int id);
+    bool OnUpdateFrameCommand(int id, host::CommandState& state);
     void CreateInitialPages();
     void ShowFirstSpread(int16_t page);
     void RefreshLabelView();
@@ -168,6 +183,13 @@ public:
     void ReceiveTextAttributes(const TextAttributes& attributes) { textAttributes_ = attributes; }
     const FrameAttributes& PublishedFrameAttributes() const { return frameAttributes_; }
     const TextAttributes& PublishedTextAttributes() const { return textAttributes_; }
+    // A control of the toolbars that follows the current tool.
+    void EnableToolbarControl(int32_t control, bool on);
+    bool ToolbarControlEnabled(int32_t control) const;
+    // Opens a context menu of the view at a screen point, with the Align
+    // Object item when asked; the command table gives the menus.
+    void OpenContextMenu(int32_t menuId, bool withAlign, int32_t x, int32_t y);
+    std::function<void(int32_t menuId, bool withAlign, int32_t x, int32_t y)> contextMenuOpener;
 
     // The whole picture of the spread for the view: the sheet, the frames,
     // the guides and the strips the printer cannot reach.
@@ -308,4 +330,5 @@ private:
     QPointer<CDlgFindReplace> findReplaceDlg_;
     DocPrefRecord docPrefs_;
     int32_t saveStep_ = 0;
+    std::vector<int32_t> enabledControls_;
 };

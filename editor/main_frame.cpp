@@ -77,6 +77,8 @@ CMainFrame::CMainFrame() : colors_(GroupCurrentPage) {
 
 CMainFrame::~CMainFrame() {
     idleTimer_.stop();
+    // Child windows closing while the frame goes must not call back into it.
+    disconnect(MdiArea(), nullptr, this, nullptr);
     if (host::MainFrame() == this)
         host::SetMainFrame(nullptr);
 }

@@ -1,5 +1,7 @@
 #include "editor/text_tool.h"
 
+#include "editor/select_tool.h"
+
 #include "dbengine/db_record.h"
 #include "dbengine/field_table.h"
 #include "dbengine/merge_readers.h"
@@ -12,6 +14,7 @@
 #include "editor/clipboard_wnd.h"
 #include "editor/labels_doc.h"
 #include "editor/labels_view.h"
+#include "editor/select_tool.h"
 #include "editor/text_tracker.h"
 #include "host/input.h"
 #include "host/ui_sink.h"
@@ -273,6 +276,10 @@ void CTextTool::Activate(CDrawTool* previous, int32_t flag) {
         target = document_->FrameTable()->GetShownFrame(previous->RememberedFrameId());
         if (auto* frameText = dynamic_cast<CTextTool*>(previous))
             settings_ = frameText->Settings();
+    } else if (auto* pointer = dynamic_cast<CSelectTool*>(previous); pointer && pointer->GetToolId() == kPointerToolId) {
+        // The pointer has taken its marks off; its list stays for us.
+        if (pointer->SavedCount() == 1 && pointer->SelectedAt(0)->GetType() == kFrameText)
+            target = pointer->SelectedAt(0);
     } else if (previous && previous->GetToolId() == kPointerToolId) {
         CCurrPage* page = document_->CurrPage();
         int32_t selected = 0;

@@ -42,12 +42,14 @@ void CTracker::Track(const Point& pressPoint) {
     Snap(kStepPress, point, previous, press, 0, 1);
     press_ = press;
     ReadModifierKeys();
-    Begin(press);
-    host::PollingScope polling;
+    // The position of the press: Begin may wait for the mouse and see it move.
     if (view_)
         lastViewPosition_ = view_->CursorInView();
+    Begin(press);
+    host::PollingScope polling;
     while (host::Input().isKeyDown(host::vk::LButton)) {
         lastScreen_ = host::Input().cursorPos();
+        ShowMarkers(lastScreen_, nullptr);
         Point viewPosition = view_ ? view_->CursorInView() : lastScreen_;
         point = viewPosition;
         if (view_)
@@ -136,6 +138,10 @@ void CTracker::ClampPoint(Point& point, const Rect& r) const {
 }
 
 void CTracker::DrawFeedback(const Point& a, const Point& b) {
+    // Nothing to show at the press point itself; the first step's erase
+    // must not leave a dot there either.
+    if (a == b)
+        return;
     host::DrawContext& dc = Context();
     CRop2Saver rop(dc);
     CPenSaver pen(dc);
@@ -162,4 +168,9 @@ void CTracker::DrawFeedback(const Point& a, const Point& b) {
     }
     default: dc.rectangle(r.left, r.top, r.right, r.bottom); break;
     }
+}
+
+void CTracker::ShowMarkers(const Point& first, const Point* second) {
+    if (showMarkers_ && view_)
+        view_->ShowRulerRange(first, second);
 }

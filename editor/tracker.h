@@ -46,6 +46,8 @@ public:
     virtual void GetLimitRect(Rect* out) const;
     virtual void ClampPoint(Point& point, const Rect& r) const;
     virtual void DrawFeedback(const Point& a, const Point& b);
+    // The rulers follow the drag: one position, or a range (screen units).
+    virtual void ShowMarkers(const Point& first, const Point* second);
 
     const Rect& ResultRect() const { return resultRect_; }
     uint8_t Result() const { return result_; }
@@ -73,6 +75,7 @@ protected:
     bool altDown_ = false;
     bool ctrlDown_ = false;
     bool steppedOnce_ = false;
+    bool showMarkers_ = true;
     Rect limitRect_;
     Point lastScreen_;
     Point lastViewPosition_;

@@ -30,6 +30,8 @@ MdiFrameWindow::MdiFrameWindow(QWidget* parent) : QMainWindow(parent), mdi_(new 
 }
 
 MdiFrameWindow::~MdiFrameWindow() {
+    // Child windows closing while the frame goes must not call back into it.
+    disconnect(mdi_, nullptr, this, nullptr);
     if (gMainFrame == this)
         gMainFrame = nullptr;
 }

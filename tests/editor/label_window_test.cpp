@@ -119,6 +119,68 @@ TEST_F(LabelWindowTest, TheZoomMenuZoomsTheViewTheTextAndTheRulers) {
     EXPECT_TRUE(menu->actions()[6]->isSeparator());
 }
 
+TEST_F(LabelWindowTest, TheZoomToolTakesTheRulersAlong) {
+    doc->SelectTool(10, 1);
+    const QPoint spot(200, 100);
+    {
+        host::ScriptedInput script;
+        script.setKey(host::vk::LButton, true);
+        const QPoint g = view->mapToGlobal(spot);
+        script.setPointer(Point{g.x(), g.y()});
+        script.release(host::vk::LButton);
+        SendMouse(view, QEvent::MouseButtonPress, spot, Qt::LeftButton);
+    }
+    EXPECT_EQ(doc->GetZoomPercent(), 125);
+    EXPECT_EQ(frame->HorizontalRuler()->GetSettings().zoom, 125);
+    EXPECT_EQ(frame->VerticalRuler()->GetSettings().zoom, 125);
+    // The right button zooms out again.
+    SendMouse(view, QEvent::MouseButtonPress, spot, Qt::RightButton);
+    SendMouse(view, QEvent::MouseButtonRelease, spot, Qt::RightButton);
+    EXPECT_EQ(doc->GetZoomPercent(), 100);
+    EXPECT_EQ(frame->HorizontalRuler()->GetSettings().zoom, 100);
+}
+
+TEST_F(LabelWindowTest, TheRightButtonOpensThePointersMenuThroughTheDocument) {
+    int32_t opened = 0;
+    doc->contextMenuOpener = [&](int32_t id, bool, int32_t, int32_t) { opened = id; };
+    doc->SelectTool(0, 1);
+    SendMouse(view, QEvent::MouseButtonPress, QPoint(50, 50), Qt::RightButton);
+    SendMouse(view, QEvent::MouseButtonRelease, QPoint(50, 50), Qt::RightButton);
+    EXPECT_EQ(opened, 535);
+}
+
+TEST_F(LabelWindowTest, TheRulersFollowAMoveWithTheSelectionsExtent) {
+    CFrame* box = zendrel::test::PlaceFrame(*doc, kFrameRect, Rect{300, 120, 340, 160});
+    box->Recalc(true);
+    doc->SelectTool(0, 1);
+    Point at{320, 140};
+    doc->DocToScreenPoint(&at);
+    // Pressed on the frame and moved 10 units right.
+    Point device = at;
+    view->PointToDevice(&device);
+    {
+        host::ScriptedInput script;
+        script.setKey(host::vk::LButton, true);
+        const QPoint g = view->mapToGlobal(QPoint(device.x, device.y));
+        script.setPointer(Point{g.x(), g.y()});
+        script.move(Point{g.x() + 10, g.y()});
+        script.release(host::vk::LButton);
+        ToolMouseEvent press;
+        press.x = at.x;
+        press.y = at.y;
+        doc->Tool(0)->OnMouseDown(press);
+    }
+    EXPECT_GT(box->attr.geometry.x, 300);
+    CRuler* ruler = frame->HorizontalRuler();
+    ASSERT_NE(ruler, nullptr);
+    // Both edges of the moved frame: 40 points apart at the window's zoom.
+    EXPECT_EQ(ruler->Marker2() - ruler->Marker1(), doc->DocToScreen(40));
+}
+
+// The fixture destroys the main frame with the window still open: its
+// closing child windows must not call back into the frame going away.
+TEST_F(LabelWindowTest, TheMainFrameGoesWithAModifiedWindowStillOpen) { doc->SetModifiedFlag(true); }
+
 TEST_F(LabelWindowTest, FitInATinyWindowNeverGivesTheRulersZero) {
     view->resize(2, 2);
     doc->SetViewSize(kViewSizeFit, false);
@@ -341,6 +403,8 @@ TEST_F(ViewInputTest, TheTextToolCountsThirdAndFourthPresses) {
 }
 
 TEST_F(ViewInputTest, CtrlAltDragScrollsTheContents) {
+    // No tool takes the press: the view drags the contents itself.
+    doc->currentTool = -1;
     view->SetScrollExtent(2000, 1000);
     view->ScrollTo(100, 100);
     host::ScriptedInput input;

@@ -34,6 +34,8 @@ protected:
         view->AttachDocument(doc.get());
         view->resize(900, 330);
         view->OnInitialUpdate();
+        // The first show makes the pointer current; these sessions edit text.
+        doc->SelectTool(kTextToolId, 0);
         view->show();
         view->activateWindow();
         view->setFocus();
