@@ -15,6 +15,17 @@ double PointsPerTypeUnit(const CLabelType& type) {
     return unit ? double(unit->pointsPerUnit) / double(kUnitTable[UnitPoints].pointsPerUnit) : 1.0;
 }
 
+// One side of the extent: the label with the pasteboard on both sides.
+double SpreadExtent(int32_t size, int32_t percent) {
+    return std::trunc(size + 2 * 0.01 * double(int64_t(percent) * size));
+}
+
+bool FitsInt16(double v) { return v >= INT16_MIN && v <= INT16_MAX; }
+
+// A spread too large for its fields is held at their ends; stored documents
+// that need one are refused before they get here.
+int16_t HeldInt16(double v) { return int16_t(std::clamp(v, double(INT16_MIN), double(INT16_MAX))); }
+
 }  // namespace
 
 void ApplyLabelTypeGeometry(const CLabelType& type, ViewBlock* block) {
@@ -40,15 +51,21 @@ void ApplyLabelTypeGeometry(const CLabelType& type, ViewBlock* block) {
 void LayoutSpreadGeometry(ViewBlock* block, int32_t widthPercent, int32_t heightPercent) {
     const int32_t w = block->labelWidth;
     const int32_t h = block->labelHeight;
-    block->extentWidth = int16_t(std::trunc(w + 2 * 0.01 * int32_t(widthPercent * w)));
-    block->extentHeight = int16_t(std::trunc(h + 2 * 0.01 * int32_t(heightPercent * h)));
+    block->extentWidth = HeldInt16(SpreadExtent(w, widthPercent));
+    block->extentHeight = HeldInt16(SpreadExtent(h, heightPercent));
     block->pageLeft = (block->extentWidth - w) >> 1;
     block->pageTop = (block->extentHeight - h) >> 1;
     if (block->FacingPages())
-        block->extentWidth = int16_t(block->extentWidth + w);
+        block->extentWidth = HeldInt16(double(block->extentWidth) + w);
     block->pageRects[0] = Rect{block->pageLeft, block->pageTop, block->pageLeft + w, block->pageTop + h};
     block->pageRects[1] = block->pageRects[0];
     MoveRect(&block->pageRects[1], w, 0);
+}
+
+bool SpreadGeometryFits(const ViewBlock& block, int32_t widthPercent, int32_t heightPercent) {
+    const double width = SpreadExtent(block.labelWidth, widthPercent) + (block.FacingPages() ? block.labelWidth : 0);
+    return FitsInt16(width) && FitsInt16(SpreadExtent(block.labelWidth, widthPercent)) &&
+           FitsInt16(SpreadExtent(block.labelHeight, heightPercent));
 }
 
 double CornerRadiusPoints(const CLabelType& type) { return PointsPerTypeUnit(type) * type.cornerRadius; }

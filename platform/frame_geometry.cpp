@@ -10,7 +10,13 @@
 
 namespace {
 
-int32_t Trunc(double v) { return int32_t(std::trunc(v)); }
+// Far-off points (a frame dragged or pasted near the 32-bit ends) hold at
+// the ends of the range instead of wrapping.
+int32_t Trunc(double v) {
+    if (!(v == v))
+        return 0;
+    return int32_t(std::clamp(std::trunc(v), double(INT32_MIN), double(INT32_MAX)));
+}
 // "Rounded": add one half, then truncate toward zero.
 int32_t Rounded(double v) { return int32_t(std::trunc(v + 0.5)); }
 
@@ -69,6 +75,16 @@ void WriteFrameGeometry(const FrameGeometry& g, uint8_t* out) {
     out[25] = g.reserved[0];
     out[26] = g.reserved[1];
     out[27] = g.reserved[2];
+}
+
+bool ReduceStoredGeometry(FrameGeometry* g) {
+    // Room for the frame's own extent (and its turn) beyond its origin.
+    constexpr int32_t kOriginLimit = INT32_MAX - 65535;
+    auto within = [](int32_t v) { return v >= -kOriginLimit && v <= kOriginLimit; };
+    if (!std::isfinite(g->angle) || !std::isfinite(g->length) || !within(g->x) || !within(g->y))
+        return false;
+    g->angle = std::fmod(g->angle, 360.0f);
+    return true;
 }
 
 FrameGeometry ReadFrameGeometry(const uint8_t* in) {
