@@ -402,8 +402,13 @@ int32_t CDBEngine::UpdateRecord(bool computeRow, bool keep) {
     const int32_t fileLength = FileLength();
     const bool move = outcome >= UpdateMoved && position_ + scratch_->ImageLength() != fileLength;
     if (move) {
-        // Where the old copy cannot be given up, the record stays put.
-        if (int32_t code = MarkOldCopyDeleted(position_); code != 0) {
+        // The new copy reaches the end of the file before the old one is
+        // given up, so a write that fails leaves the record where it was.
+        int32_t code = WriteRecordImage(fileLength, current_->Image(), current_->ImageLength());
+        if (code == 0)
+            code = MarkOldCopyDeleted(position_);
+        if (code != 0) {
+            FileSetLength(recordFile_, fileLength);
             current_->SetFlag(RecordChanged, true);
             ShowFileErrorAlert(code);
             return UpdateNothing;

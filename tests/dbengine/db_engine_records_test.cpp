@@ -515,6 +515,18 @@ TEST_F(RecordEngineTest, FailedRecordWritesReturnFailure) {
     EXPECT_EQ(engine->LiveRecordCount(), 3);
     engine->FlushCache();
     EXPECT_EQ(FileBytes().substr(0, before.size()), before);
+    {
+        // A grown record that cannot reach the end of the file stays where it was.
+        dbtest::FileSizeLimit limit(engine->RecordFileSize());
+        ui.boxes.clear();
+        engine->GoToRow(0, true, true);
+        engine->CurrentRecord().SetFieldText(FieldCity, "Springfield Heights and Beyond");
+        EXPECT_EQ(engine->UpdateRecord(false, true), UpdateNothing);
+        EXPECT_EQ(ui.boxes.size(), 1u);
+    }
+    engine->GoToRow(0, true, true);
+    EXPECT_EQ(Field(engine->CurrentRecord(), FieldCity), "Springfield");
+    EXPECT_EQ(ViewColumn(FieldLastName), (std::vector<std::string>{"Adams", "Baker", "Clark"}));
     // Once writes go through again, the same steps succeed.
     engine->GoToRow(0, true, true);
     EXPECT_EQ(engine->DeleteRecord(true), 1);
