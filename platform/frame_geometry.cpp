@@ -78,10 +78,10 @@ void WriteFrameGeometry(const FrameGeometry& g, uint8_t* out) {
 }
 
 bool ReduceStoredGeometry(FrameGeometry* g) {
-    // Room for the frame's own extent (and its turn) beyond its origin.
-    constexpr int32_t kOriginLimit = INT32_MAX - 65535;
-    auto within = [](int32_t v) { return v >= -kOriginLimit && v <= kOriginLimit; };
-    if (!std::isfinite(g->angle) || !std::isfinite(g->length) || !within(g->x) || !within(g->y))
+    // Far beyond any spread, with room left for what is computed from them.
+    constexpr int32_t kLimit = 1 << 30;
+    auto within = [](int32_t v) { return v >= -kLimit && v <= kLimit; };
+    if (!std::isfinite(g->angle) || !(std::fabs(g->length) <= kLimit) || !within(g->x) || !within(g->y))
         return false;
     g->angle = std::fmod(g->angle, 360.0f);
     return true;

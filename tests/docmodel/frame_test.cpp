@@ -338,11 +338,15 @@ TEST_F(FrameTest, StoredAnglesAreCheckedBeforeUse) {
         {-30, true, -30},
     };
     // Origins at the ends of the range are as damaged as such angles.
-    for (int32_t x : {INT32_MIN, INT32_MAX, INT32_MAX - 65535 + 1}) {
+    for (int32_t x : {INT32_MIN, INT32_MAX, (1 << 30) + 1, -(1 << 30) - 1}) {
         FrameGeometry far{x, 100, 20, 20, 0, 0, 1, 1, 0xFF, {}};
         EXPECT_FALSE(ReduceStoredGeometry(&far)) << x;
         std::swap(far.x, far.y);
         EXPECT_FALSE(ReduceStoredGeometry(&far)) << x;
+    }
+    for (float length : {std::numeric_limits<float>::quiet_NaN(), 1e30f, -2e9f}) {
+        FrameGeometry damaged{100, 100, 20, 20, 0, length, 1, 1, 0xFF, {}};
+        EXPECT_FALSE(ReduceStoredGeometry(&damaged)) << length;
     }
     CSwapFile swap;
     PathRecord folder;
