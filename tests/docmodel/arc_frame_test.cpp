@@ -126,7 +126,7 @@ TEST_F(ArcFrameTest, FarOffArcsCostLittleToDrawAndHit) {
                 arc->Recalc(true);
                 Render(*arc);
             });
-            EXPECT_LT(cost.seconds, 0.5) << origin.x << " " << angle;
+            EXPECT_LT(cost.seconds, zendrel::test::SecondsAllowed(0.5)) << origin.x << " " << angle;
             EXPECT_LT(cost.peakGrowthKb, 16 * 1024) << origin.x << " " << angle;
         }
     }

@@ -266,7 +266,7 @@ TEST_F(CurveFrameTest, FarOffCurvesCostLittleToDrawAndHit) {
             Render(*curve);
             curve->CreateShapeRegion(doc->DrawingContext(), curve->ScreenGeometry());
         });
-        EXPECT_LT(cost.seconds, 0.5) << origin.x;
+        EXPECT_LT(cost.seconds, zendrel::test::SecondsAllowed(0.5)) << origin.x;
         EXPECT_LT(cost.peakGrowthKb, 16 * 1024) << origin.x;
     }
 }

@@ -354,7 +354,7 @@ TEST(EmfPlayer, FarOffArcsStayCheap) {
     w.record(emr::Chord, {-kFar, 10, kFar / 3, kFar, kFar, 30, -kFar, 20});
     QImage page;
     const zendrel::test::Cost cost = zendrel::test::CostOf([&] { page = Played(w); });
-    EXPECT_LT(cost.seconds, 0.5);
+    EXPECT_LT(cost.seconds, zendrel::test::SecondsAllowed(0.5));
     EXPECT_LT(cost.peakGrowthKb, 16 * 1024);
     EXPECT_GT(Ink(page, Rect{0, 0, 200, 100}), 0);
 }

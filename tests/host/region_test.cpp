@@ -36,7 +36,7 @@ TEST(RegionCost, FarOffAndTallPolygonsStayCheap) {
             Region region;
             const zendrel::test::Cost cost = zendrel::test::CostOf(
                 [&] { region = Region::polygon(c.points.data(), int32_t(c.points.size()), mode); });
-            EXPECT_LT(cost.seconds, 0.5) << c.what;
+            EXPECT_LT(cost.seconds, zendrel::test::SecondsAllowed(0.5)) << c.what;
             EXPECT_LT(cost.peakGrowthKb, 16 * 1024) << c.what;
             EXPECT_TRUE(region.pixels().contains(QPoint(c.inside.x, c.inside.y))) << c.what;
             if (c.outside.x != 0 || c.outside.y != 0)
@@ -47,7 +47,7 @@ TEST(RegionCost, FarOffAndTallPolygonsStayCheap) {
         Region::ellipse(-kFar, -kFar, kFar, kFar);
         Region::roundRect(-kFar, -kFar, kFar, kFar, kFar, kFar);
     });
-    EXPECT_LT(ellipse.seconds, 0.5);
+    EXPECT_LT(ellipse.seconds, zendrel::test::SecondsAllowed(0.5));
 }
 
 // Tall polygons are converted here rather than by the library: both rules

@@ -6,6 +6,16 @@
 
 namespace zendrel::test {
 
+// Unoptimised or sanitized builds run the same work several times slower.
+#if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
+inline constexpr double kSlowBuild = 4;
+#else
+inline constexpr double kSlowBuild = 1;
+#endif
+
+// Seconds a piece of work may take in this build.
+inline double SecondsAllowed(double seconds) { return seconds * kSlowBuild; }
+
 struct Cost {
     double seconds = 0;
     long peakGrowthKb = 0;
