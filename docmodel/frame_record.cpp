@@ -12,6 +12,13 @@ namespace {
 // Longer contour or group blocks only come from damaged records.
 constexpr int32_t kMaxContourLength = 1 << 20;
 constexpr int32_t kMaxGroupLength = 4 * 65535;
+// Origin offsets, like origins, lie far within the 32-bit range.
+constexpr int32_t kMaxOriginOffset = 1 << 29;
+
+bool OffsetWithin(const Point& p) {
+    return p.x >= -kMaxOriginOffset && p.x <= kMaxOriginOffset && p.y >= -kMaxOriginOffset &&
+           p.y <= kMaxOriginOffset;
+}
 
 int32_t SeekUnlessCurrent(FileHandle file, int32_t position) {
     return position == -1 ? 0 : FileSeek(file, SeekFromStart, position);
@@ -57,7 +64,7 @@ int32_t CFrame::ReadRecord(FileHandle file, int32_t version) {
     int32_t contourLength = 0;
     const FrameIdentity read = ReadFrameIdentityBlock(identity, &groupLength, &contourLength);
     if (contourLength < 0 || contourLength > kMaxContourLength || groupLength < 0 || groupLength > kMaxGroupLength ||
-        groupLength % 4 != 0 || !ReduceStoredGeometry(&readAttr.geometry))
+        groupLength % 4 != 0 || !ReduceStoredGeometry(&readAttr.geometry) || !OffsetWithin(read.originOffset))
         return host::err::InvalidData;
     attr = readAttr;
     ident = read;

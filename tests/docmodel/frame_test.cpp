@@ -294,6 +294,13 @@ TEST_F(FrameTest, RecordsWithImpossibleLengthsAreRefused) {
     ASSERT_EQ(swap.WriteAt(kFrameAttributeBlockSize + 28, 4, huge), 0);
     CFrame back;
     EXPECT_EQ(back.ReadFromStore(swap.File(), 0), host::err::InvalidData);
+    // Origin offsets at the ends of the range (found by fuzzing documents).
+    for (int32_t at : {32, 36}) {
+        ASSERT_EQ(frame.WriteToStore(swap.File(), 0), 0);
+        const uint8_t far[4] = {0x00, 0x00, 0x00, 0x80};
+        ASSERT_EQ(swap.WriteAt(kFrameAttributeBlockSize + at, 4, far), 0);
+        EXPECT_EQ(back.ReadFromStore(swap.File(), 0), host::err::InvalidData) << at;
+    }
     // Cut short: the file ends inside the record.
     ASSERT_EQ(FileSetLength(swap.File(), 100), 0);
     EXPECT_NE(back.ReadFromStore(swap.File(), 0), 0);
