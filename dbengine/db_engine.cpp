@@ -399,11 +399,24 @@ int32_t CDBEngine::UpdateRecord(bool computeRow, bool keep) {
         outcome += 10;
     }
     const bool rekey = outcome == UpdateRekeyed || outcome == UpdateMovedRekeyed;
+    const int32_t fileLength = FileLength();
+    const bool move = outcome >= UpdateMoved && position_ + scratch_->ImageLength() != fileLength;
+    if (move) {
+        // The new copy reaches the end of the file before the old one is
+        // given up, so a write that fails leaves the record where it was.
+        int32_t code = WriteRecordImage(fileLength, current_->Image(), current_->ImageLength());
+        if (code == 0)
+            code = MarkOldCopyDeleted(position_);
+        if (code != 0) {
+            FileSetLength(recordFile_, fileLength);
+            current_->SetFlag(RecordChanged, true);
+            ShowFileErrorAlert(code);
+            return UpdateNothing;
+        }
+    }
     if (rekey)
         AdjustCachedRows(row_, false);
-    const int32_t fileLength = FileLength();
-    if (outcome >= UpdateMoved && position_ + scratch_->ImageLength() != fileLength) {
-        MarkOldCopyDeleted(position_);
+    if (move) {
         position_ = fileLength;
         if (!rekey)
             UpdateKeyPosition();
@@ -413,27 +426,33 @@ int32_t CDBEngine::UpdateRecord(bool computeRow, bool keep) {
         row_ = computeRow ? CurrentRow(false) : -1;
         AdjustCachedRows(row_, true);
     }
-    if (int32_t code = StoreCurrent(position_, row_, outcome >= UpdateMoved); code != 0)
+    if (int32_t code = StoreCurrent(position_, row_, outcome >= UpdateMoved); code != 0) {
+        // Not stored: the edit stays pending in the current record.
+        current_->SetFlag(RecordChanged, true);
         ShowFileErrorAlert(code);
+        return UpdateNothing;
+    }
     if (keep)
         KeepCurrentRecord();
     return outcome;
 }
 
-void CDBEngine::MarkOldCopyDeleted(int32_t position) {
+int32_t CDBEngine::MarkOldCopyDeleted(int32_t position) {
     // A changed cache copy reaches the file first, so the flag goes onto
     // the latest image and no stale copy is written over it later.
     InvalidateCache(position);
     const int32_t damagedBefore = damaged_;
     ReadRecordImage(position, scratch_.get(), -1);
     if (damaged_ != damagedBefore)
-        return;
+        return 0;
     scratch_->FreeMemoBlocks(false);
     scratch_->SetFlag(RecordDeleted, true);
     scratch_->SetFlag(RecordEmpty, false);
-    WriteRecordImage(position, scratch_->Image(), scratch_->ImageLength());
+    if (int32_t code = WriteRecordImage(position, scratch_->Image(), scratch_->ImageLength()); code != 0)
+        return code;
     ++totalRecords_;
     ++deletedRecords_;
+    return 0;
 }
 
 int32_t CDBEngine::AddDuplicateRecord(bool computeRow, bool keep) {
@@ -458,11 +477,17 @@ int32_t CDBEngine::DeleteRecord(bool keep) {
     // The stored image is marked, not the edited one: an edit may have
     // grown past the record's place.
     const bool wasEmpty = scratch_->HasFlag(RecordEmpty);
-    if (pendingMemoBytes_ >= 0)
-        pendingMemoBytes_ += StoredMemoBytes(*scratch_);
     scratch_->SetFlag(RecordDeleted, true);
     InvalidateCache(position_);
-    WriteRecordImage(position_, scratch_->Image(), scratch_->ImageLength());
+    if (int32_t code = WriteRecordImage(position_, scratch_->Image(), scratch_->ImageLength()); code != 0) {
+        // The record is still live in the file: its key goes back.
+        DBIndexEntry key = storedKey_;
+        index_.Insert(&key);
+        ShowFileErrorAlert(code);
+        return 0;
+    }
+    if (pendingMemoBytes_ >= 0)
+        pendingMemoBytes_ += StoredMemoBytes(*scratch_);
     ++deletedRecords_;
     if (wasEmpty)
         emptyRecords_ = std::max(0, emptyRecords_ - 1);

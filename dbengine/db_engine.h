@@ -266,7 +266,7 @@ private:
     // carries, whatever the current record's edits) into storedKey_.
     bool LocateStoredKey(int32_t position);
     bool ReadCandidate(int32_t position);
-    void MarkOldCopyDeleted(int32_t position);
+    int32_t MarkOldCopyDeleted(int32_t position);
     void BlankCurrent();
     int32_t LiveRecordsInFile() const;
     int32_t StoredMemoBytes(const CDBRecord& record) const;

@@ -5,6 +5,7 @@
 #include "dbengine/db_host.h"
 #include "dbengine/progress_texts.h"
 #include "host/cp1252.h"
+#include "platform/alerts.h"
 #include "platform/input_state.h"
 #include "platform/mem_handle.h"
 #include "platform/strings.h"
@@ -319,12 +320,17 @@ void CDBEngine::ApplyCategoryChange(const DBCategoryWords& categories, int32_t o
             row_ = -1;
             KeepCurrentRecord();
             current_->SetFlag(RecordChanged, true);
-            UpdateRecord(false, true);
+            // A record left changed was not stored; the error was shown.
+            if (UpdateRecord(false, true) == UpdateNothing && current_->HasFlag(RecordChanged))
+                break;
             if (position == keptPosition)
                 keptPosition = position_;
         } else if (current_->HasFlag(RecordChanged)) {
             current_->SetFlag(RecordChanged, false);
-            WriteRecordImage(position, current_->Image(), current_->ImageLength());
+            if (int32_t code = WriteRecordImage(position, current_->Image(), current_->ImageLength()); code != 0) {
+                ShowFileErrorAlert(code);
+                break;
+            }
         }
         progress->Step();
     }
@@ -386,7 +392,10 @@ int32_t CDBEngine::ApplyFieldOperation(int32_t operation, int32_t field, const c
             current_->SetField(field, result.c_str(), kFieldSourceCString, memoKind, 0);
             ++changed;
         }
-        UpdateRecord(false, true);
+        if (UpdateRecord(false, true) == UpdateNothing && current_->HasFlag(RecordChanged)) {
+            changed -= change ? 1 : 0;
+            break;
+        }
         progress->Step();
     }
     cacheEnabled_ = cacheWas;

@@ -64,7 +64,8 @@ int32_t CDBEngine::Pack() {
         code = memo_.PackIntoCopy();
         memoPacked = code == 0;
     }
-    const PathRecord copyPath = ReplacementPath(path_);
+    // A linked record file stays a link: the copy replaces the file it names.
+    const PathRecord copyPath = ReplacementPath(LinkTargetPath(path_));
     FileHandle copy = kInvalidFileHandle;
     if (code == 0)
         code = FileCreateAlways(copyPath, FileAccessReadWrite, &copy);
@@ -139,7 +140,7 @@ int32_t CDBEngine::CopyLiveRecords(FileHandle copy, bool memoPacked, DBProgress*
 // memo file has followed, so that a memo switch that fails can put it back.
 int32_t CDBEngine::SwitchToPacked(FileHandle copy, const PathRecord& copyPath, bool memoPacked) {
     const std::string from = PathText(copyPath);
-    const std::string to = PathText(path_);
+    const std::string to = PathText(LinkTargetPath(path_));
     const std::string backup = to + ".bak";
     if (from.empty() || to.empty())
         return host::err::FilenameExcedRange;

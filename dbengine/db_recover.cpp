@@ -259,7 +259,9 @@ int32_t RecoverDatabaseFile(const PathRecord& path, int32_t dataStart, int32_t p
     FileHandle source = kInvalidFileHandle;
     if (int32_t code = FileOpenExisting(path, FileAccessReadWrite, &source); code != 0)
         return code;
-    const PathRecord copyPath = ReplacementPath(path);
+    // A linked file stays a link: the copy replaces the file it names.
+    const PathRecord replaced = LinkTargetPath(path);
+    const PathRecord copyPath = ReplacementPath(replaced);
     FileHandle target = kInvalidFileHandle;
     if (int32_t code = FileCreateAlways(copyPath, FileAccessReadWrite, &target); code != 0) {
         FileClose(source);
@@ -271,7 +273,7 @@ int32_t RecoverDatabaseFile(const PathRecord& path, int32_t dataStart, int32_t p
     if (result == 0) {
         // On the disk before it takes the damaged file's place.
         int32_t code = ::fsync(target) == 0 ? 0 : host::LastSystemError();
-        if (code == 0 && std::rename(PathText(copyPath).c_str(), PathText(path).c_str()) != 0)
+        if (code == 0 && std::rename(PathText(copyPath).c_str(), PathText(replaced).c_str()) != 0)
             code = host::LastSystemError();
         if (code != 0) {
             ShowWriteError(code);

@@ -109,7 +109,8 @@ int32_t CDBMemoFile::FileLength() {
 }
 
 PathRecord CDBMemoFile::CopyPath() const {
-    PathRecord copy = path_;
+    // Beside the file a link names, which the copy replaces.
+    PathRecord copy = LinkTargetPath(path_);
     const size_t used = strnlen(copy.extension, sizeof copy.extension);
     if (used + 1 < sizeof copy.extension) {
         copy.extension[used] = '~';
@@ -256,7 +257,7 @@ int32_t CDBMemoFile::SwitchTo(FileHandle copy, const PathRecord& copyPath) {
     char to[kPathTextMax + 1];
     if (int32_t code = PathToString(copyPath, from); code != 0)
         return code;
-    if (int32_t code = PathToString(path_, to); code != 0)
+    if (int32_t code = PathToString(LinkTargetPath(path_), to); code != 0)
         return code;
     if (std::rename(from, to) != 0)
         return host::LastSystemError();

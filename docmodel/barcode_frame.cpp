@@ -206,8 +206,10 @@ void CBarcodeFrame::GetContentRect(Rect* out) const {
 void CBarcodeFrame::Recalc(bool rebuildRegion) {
     Rect content;
     GetContentRect(&content);
-    attr.geometry.width = int16_t(content.right - content.left + 1);
-    attr.geometry.height = int16_t(content.bottom - content.top + 1);
+    // Bounds of a damaged barcode may span the whole range: the size keeps
+    // its 16-bit wrap without overflowing on the way.
+    attr.geometry.width = int16_t(int64_t(content.right) - content.left + 1);
+    attr.geometry.height = int16_t(int64_t(content.bottom) - content.top + 1);
     CFrame::Recalc(rebuildRegion);
 }
 

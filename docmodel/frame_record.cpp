@@ -12,6 +12,13 @@ namespace {
 // Longer contour or group blocks only come from damaged records.
 constexpr int32_t kMaxContourLength = 1 << 20;
 constexpr int32_t kMaxGroupLength = 4 * 65535;
+// Origin offsets, like origins, lie far within the 32-bit range.
+constexpr int32_t kMaxOriginOffset = 1 << 29;
+
+bool OffsetWithin(const Point& p) {
+    return p.x >= -kMaxOriginOffset && p.x <= kMaxOriginOffset && p.y >= -kMaxOriginOffset &&
+           p.y <= kMaxOriginOffset;
+}
 
 int32_t SeekUnlessCurrent(FileHandle file, int32_t position) {
     return position == -1 ? 0 : FileSeek(file, SeekFromStart, position);
@@ -37,14 +44,15 @@ MemHandle ReadBlock(FileHandle file, int32_t length, int32_t* result) {
 int32_t CFrame::ReadRecord(FileHandle file, int32_t version) {
     int32_t result = 0;
     uint8_t block[kFrameAttributeBlockSize];
+    FrameAttributeBlock readAttr;
     if (version >= kDocumentVersionCurrent) {
         if ((result = FileRead(file, block, kFrameAttributeBlockSize)) != 0)
             return result;
-        attr = ReadFrameAttributeBlock(block);
+        readAttr = ReadFrameAttributeBlock(block);
     } else if (version >= kDocumentVersionNoOutline) {
         if ((result = FileRead(file, block, kFrameAttributeBlockSizeV11)) != 0)
             return result;
-        attr = ReadFrameAttributeBlockV11(block);
+        readAttr = ReadFrameAttributeBlockV11(block);
     } else {
         ShowErrorAlert("Incorrect document version.", version);
         return host::err::InvalidData;
@@ -56,8 +64,9 @@ int32_t CFrame::ReadRecord(FileHandle file, int32_t version) {
     int32_t contourLength = 0;
     const FrameIdentity read = ReadFrameIdentityBlock(identity, &groupLength, &contourLength);
     if (contourLength < 0 || contourLength > kMaxContourLength || groupLength < 0 || groupLength > kMaxGroupLength ||
-        groupLength % 4 != 0)
+        groupLength % 4 != 0 || !ReduceStoredGeometry(&readAttr.geometry) || !OffsetWithin(read.originOffset))
         return host::err::InvalidData;
+    attr = readAttr;
     ident = read;
     MemHandle contour = ReadBlock(file, contourLength, &result);
     if (result != 0)
@@ -145,13 +154,14 @@ int32_t CFrame::WriteShifted(FileHandle file, const Point& delta) {
 
 int32_t CFrame::ReadShifted(FileHandle file, const Point& delta) {
     const uint16_t ownId = ident.frameId;
-    const int32_t result = ReadRecord(file, kDocumentVersionCurrent);
+    if (int32_t result = ReadRecord(file, kDocumentVersionCurrent); result != 0)
+        return result;
     ident.frameId = ownId;
     SetRunaroundContour(nullptr);
     Offset(delta, 0, true);
     Recalc(true);
     BeginChange(true, false);
-    return result;
+    return 0;
 }
 
 MemHandle CFrame::NewClipboardText(uint32_t* kind) const {

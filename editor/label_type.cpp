@@ -228,7 +228,8 @@ int32_t CLabelType::Load(CDataFile& file) {
             throw new H_CFileException(host::err::HandleEof);
         CLabelType read;
         read.DecodePayload(payload);
-        if (!IsKnownUnit(read.unit))
+        // Stored types are held to what an imported one must meet.
+        if (!read.MeasuresFit())
             throw new H_CFileException(host::err::InvalidData);
         CopyFrom(read);
         return file.LastError();

@@ -80,8 +80,10 @@ bool ParseNumber(std::string_view field, T* value) {
 }
 
 void CopyText(std::string_view field, char* destination, size_t size) {
+    // An empty view may have no data at all.
     const size_t length = std::min(field.size(), size - 1);
-    std::memcpy(destination, field.data(), length);
+    if (length)
+        std::memcpy(destination, field.data(), length);
     destination[length] = '\0';
 }
 
@@ -248,8 +250,10 @@ int32_t CLabelTypeList::SaveFile() {
     if (!modified_)
         return 0;
     const PathRecord target = file_->Path();
+    // A linked list stays a link: the file it names is the one replaced.
+    const PathRecord replaced = LinkTargetPath(target);
     PathRecord sibling;
-    if (int32_t code = SiblingForSave(target, &sibling); code != 0)
+    if (int32_t code = SiblingForSave(replaced, &sibling); code != 0)
         return code;
     auto written = std::make_unique<CDataFile>(sibling);
     int32_t code = written->Create(FileAccessReadWrite);
@@ -259,7 +263,7 @@ int32_t CLabelTypeList::SaveFile() {
     for (int32_t i = 0; code == 0 && i < GetCount(); ++i)
         code = ItemAt(i)->Save(*written);
     if (code == 0)
-        code = PutInPlace(*written, target);
+        code = PutInPlace(*written, replaced);
     if (code != 0) {
         written.reset();
         FileDelete(sibling);

@@ -9,6 +9,7 @@
 #include "docmodel/swap_file.h"
 #include "editor/labels_view.h"
 #include "editor/print_manager.h"
+#include "editor/sheet_geometry.h"
 #include "host/error_codes.h"
 #include "host/ui_sink.h"
 #include "platform/alerts.h"
@@ -67,23 +68,20 @@ int32_t SplitPath(const QString& text, PathRecord* path, std::string* joined) {
     return PathFromString(joined->c_str(), path);
 }
 
-// A free name beside the target for the file being written.
+// A free name beside the target for the file being written. Side files
+// already there were left by saves of this file that did not finish (the
+// file is held while it is saved), so they are removed first.
 std::string SidePath(const std::string& target) {
+    std::string chosen;
     for (int n = 0;; ++n) {
         std::string candidate = target + ".~save" + std::to_string(n);
         struct stat info;
         if (::lstat(candidate.c_str(), &info) != 0)
-            return candidate;
+            return chosen.empty() ? candidate : chosen;
+        const bool removed = !S_ISDIR(info.st_mode) && ::unlink(candidate.c_str()) == 0;
+        if (removed && chosen.empty())
+            chosen = candidate;
     }
-}
-
-// A link stays a link: the file it names is the one replaced.
-std::string RealTarget(const std::string& target) {
-    struct stat info;
-    if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-        return target;
-    const QString real = QFileInfo(QFile::decodeName(target.c_str())).canonicalFilePath();
-    return real.isEmpty() ? target : QFile::encodeName(real).toStdString();
 }
 
 int32_t ResultOf(int systemResult) { return systemResult == 0 ? 0 : host::LastSystemError(); }
@@ -291,7 +289,7 @@ bool CLabelsDoc::OnSaveDocument(const QString& pathText) {
     const int16_t page = GetCurrentPage();
     CommitToolEdits();
     FileHandle written = kInvalidFileHandle;
-    const int32_t result = WriteAndReplace(RealTarget(joined), &written);
+    const int32_t result = WriteAndReplace(LinkTargetText(joined), &written);
     SetCurrentPage(page, true);
     if (result != 0) {
         ShowErrorAlertById(GroupFileManager, kMessageWriteError, 0);
@@ -353,8 +351,15 @@ int32_t CLabelsDoc::ReadLabelDocument(FileHandle file) {
     CLabelType type;
     if (type.Load(in) != 0)
         return 2;
-    SetLabelPrefs(DecodeLabelPrefs(fixed));
-    viewBlock = ReadViewBlock(fixed + kLabelPrefsSize);
+    const LabelPrefs prefs = DecodeLabelPrefs(fixed);
+    const ViewBlock block = ReadViewBlock(fixed + kLabelPrefsSize);
+    // The sheet must fit the 16-bit geometry it is drawn and printed with.
+    if (!SpreadGeometryFits(block, prefs.pasteboardWidthPercent, prefs.pasteboardHeightPercent)) {
+        ShowFileErrorAlert(host::err::InvalidData);
+        return 2;
+    }
+    SetLabelPrefs(prefs);
+    viewBlock = block;
     labelType_.CopyFrom(type);
 
     if (FileSeek(file, SeekFromStart, 0) != 0 ||

@@ -15,11 +15,21 @@ double PointsPerTypeUnit(const CLabelType& type) {
     return unit ? double(unit->pointsPerUnit) / double(kUnitTable[UnitPoints].pointsPerUnit) : 1.0;
 }
 
+// One side of the extent: the label with the pasteboard on both sides.
+double SpreadExtent(int32_t size, int32_t percent) {
+    return std::trunc(size + 2 * 0.01 * double(int64_t(percent) * size));
+}
+
+bool FitsInt16(double v) { return v >= INT16_MIN && v <= INT16_MAX; }
+
+// A spread too large for its fields is held at their ends; stored documents
+// that need one are refused before they get here.
+int16_t HeldInt16(double v) { return int16_t(std::clamp(v, double(INT16_MIN), double(INT16_MAX))); }
+
 // The pasteboard percentage, lowered as far as needed for the extent
 // (extra: a second page beside the first) to stay within 16 bits.
 int32_t FittingPercent(int32_t size, int32_t percent, int32_t extra) {
-    auto extent = [&](int32_t p) { return std::trunc(size + 2 * 0.01 * double(int64_t(p) * size)) + extra; };
-    while (percent > 0 && extent(percent) > 32767)
+    while (percent > 0 && SpreadExtent(size, percent) + extra > 32767)
         --percent;
     return percent;
 }
@@ -52,14 +62,24 @@ void LayoutSpreadGeometry(ViewBlock* block, int32_t widthPercent, int32_t height
     const bool facing = block->FacingPages();
     widthPercent = FittingPercent(w, widthPercent, facing ? w : 0);
     heightPercent = FittingPercent(h, heightPercent, 0);
-    const int32_t extentWidth = int32_t(std::trunc(w + 2 * 0.01 * int32_t(widthPercent * w)));
-    block->extentHeight = int16_t(std::trunc(h + 2 * 0.01 * int32_t(heightPercent * h)));
+    const int32_t extentWidth = HeldInt16(SpreadExtent(w, widthPercent));
+    block->extentHeight = HeldInt16(SpreadExtent(h, heightPercent));
     block->pageLeft = (extentWidth - w) >> 1;
     block->pageTop = (block->extentHeight - h) >> 1;
-    block->extentWidth = int16_t(std::min(facing ? extentWidth + w : extentWidth, 32767));
+    block->extentWidth = HeldInt16(facing ? double(extentWidth) + w : double(extentWidth));
     block->pageRects[0] = Rect{block->pageLeft, block->pageTop, block->pageLeft + w, block->pageTop + h};
     block->pageRects[1] = block->pageRects[0];
     MoveRect(&block->pageRects[1], w, 0);
+}
+
+bool SpreadGeometryFits(const ViewBlock& block, int32_t widthPercent, int32_t heightPercent) {
+    // The pasteboard gives way first, as the layout does.
+    const int32_t w = block.labelWidth;
+    widthPercent = FittingPercent(w, widthPercent, block.FacingPages() ? w : 0);
+    heightPercent = FittingPercent(block.labelHeight, heightPercent, 0);
+    const double width = SpreadExtent(w, widthPercent) + (block.FacingPages() ? w : 0);
+    return FitsInt16(width) && FitsInt16(SpreadExtent(block.labelWidth, widthPercent)) &&
+           FitsInt16(SpreadExtent(block.labelHeight, heightPercent));
 }
 
 double CornerRadiusPoints(const CLabelType& type) { return PointsPerTypeUnit(type) * type.cornerRadius; }

@@ -19,6 +19,8 @@ void ApplyLabelTypeGeometry(const CLabelType& type, ViewBlock* block);
 // slots of a spread, from the pasteboard percentages of the label width
 // and height.
 void LayoutSpreadGeometry(ViewBlock* block, int32_t widthPercent, int32_t heightPercent);
+// Whether that extent fits the 16-bit fields that hold it.
+bool SpreadGeometryFits(const ViewBlock& block, int32_t widthPercent, int32_t heightPercent);
 
 // The corner radius of the type in points; 0 for square corners.
 double CornerRadiusPoints(const CLabelType& type);

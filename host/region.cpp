@@ -2,56 +2,214 @@
 
 #include <QPolygon>
 #include <algorithm>
+#include <cmath>
 
 namespace host {
 
 namespace {
 
-QRegion PolygonPixels(const std::vector<std::vector<Point>>& figures, FillMode mode) {
+// Scan conversion costs what the figure spans, so figures are cut to a box
+// larger than any surface (a full spread at the largest zoom) first.
+constexpr double kDeviceLimit = 1 << 17;
+
+// One side of the box: keeps what lies on the inner side of the line
+// (Sutherland-Hodgman). The cut edges run along the line, outside every
+// pixel that matters, so both fill rules keep their result inside.
+template <typename Inside, typename Cut>
+std::vector<QPointF> ClipSide(const std::vector<QPointF>& in, Inside inside, Cut cut) {
+    std::vector<QPointF> out;
+    if (in.empty())
+        return out;
+    out.reserve(in.size() + 4);
+    QPointF prev = in.back();
+    bool prevIn = inside(prev);
+    for (const QPointF& p : in) {
+        const bool pIn = inside(p);
+        if (pIn != prevIn)
+            out.push_back(cut(prev, p));
+        if (pIn)
+            out.push_back(p);
+        prev = p;
+        prevIn = pIn;
+    }
+    return out;
+}
+
+std::vector<QPointF> ClipToDevice(std::vector<QPointF> pts) {
+    const double lo = -kDeviceLimit;
+    const double hi = kDeviceLimit;
+    auto atX = [](double x) {
+        return [x](const QPointF& a, const QPointF& b) {
+            return QPointF(x, a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x()));
+        };
+    };
+    auto atY = [](double y) {
+        return [y](const QPointF& a, const QPointF& b) {
+            return QPointF(a.x() + (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y()), y);
+        };
+    };
+    pts = ClipSide(pts, [lo](const QPointF& p) { return p.x() >= lo; }, atX(lo));
+    pts = ClipSide(pts, [hi](const QPointF& p) { return p.x() <= hi; }, atX(hi));
+    pts = ClipSide(pts, [lo](const QPointF& p) { return p.y() >= lo; }, atY(lo));
+    pts = ClipSide(pts, [hi](const QPointF& p) { return p.y() <= hi; }, atY(hi));
+    return pts;
+}
+
+bool WithinDevice(const Point& p) {
+    return std::abs(double(p.x)) <= kDeviceLimit && std::abs(double(p.y)) <= kDeviceLimit;
+}
+
+// The figure's points as the scan converter takes them, cut to the box
+// when any lies outside it.
+std::vector<QPoint> DevicePoints(const std::vector<Point>& figure) {
+    std::vector<QPoint> out;
+    out.reserve(figure.size());
+    if (std::all_of(figure.begin(), figure.end(), WithinDevice)) {
+        for (const Point& p : figure)
+            out.emplace_back(p.x, p.y);
+        return out;
+    }
+    std::vector<QPointF> pts;
+    pts.reserve(figure.size());
+    for (const Point& p : figure)
+        pts.emplace_back(double(p.x), double(p.y));
+    for (const QPointF& p : ClipToDevice(std::move(pts)))
+        out.emplace_back(int(std::lround(p.x())), int(std::lround(p.y())));
+    return out;
+}
+
+std::vector<std::vector<QPoint>> DeviceFigures(const std::vector<std::vector<Point>>& figures) {
+    std::vector<std::vector<QPoint>> out;
+    for (const auto& figure : figures) {
+        if (figure.size() < 3)
+            continue;
+        std::vector<QPoint> pts = DevicePoints(figure);
+        if (pts.size() >= 3)
+            out.push_back(std::move(pts));
+    }
+    return out;
+}
+
+// Polygons taller than this are scan-converted here: the library's own
+// conversion grows much faster than the number of rows.
+constexpr int kLibraryRowLimit = 4096;
+
+// Pixels whose centres lie inside the polygon under the rule, row by row
+// with an active edge list: the cost follows the rows and the edges
+// crossing them.
+QRegion ScanPolygon(const QPolygon& polygon, FillMode mode) {
+    struct Edge {
+        double x0, y0, x1, y1;
+        int dir;
+    };
+    std::vector<Edge> edges;
+    const int n = int(polygon.size());
+    for (int i = 0; i < n; ++i) {
+        const QPoint a = polygon[i];
+        const QPoint b = polygon[(i + 1) % n];
+        if (a.y() == b.y())
+            continue;
+        if (a.y() < b.y())
+            edges.push_back(Edge{double(a.x()), double(a.y()), double(b.x()), double(b.y()), 1});
+        else
+            edges.push_back(Edge{double(b.x()), double(b.y()), double(a.x()), double(a.y()), -1});
+    }
+    if (edges.empty())
+        return {};
+    std::sort(edges.begin(), edges.end(), [](const Edge& l, const Edge& r) { return l.y0 < r.y0; });
+    const QRect box = polygon.boundingRect();
+    std::vector<QRect> rects;
+    std::vector<const Edge*> active;
+    std::vector<std::pair<double, int>> crossings;
+    size_t next = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        const double cy = y + 0.5;
+        while (next < edges.size() && edges[next].y0 <= cy)
+            active.push_back(&edges[next++]);
+        std::erase_if(active, [cy](const Edge* e) { return e->y1 <= cy; });
+        crossings.clear();
+        for (const Edge* e : active) {
+            if (e->y0 > cy)
+                continue;
+            crossings.emplace_back(e->x0 + (e->x1 - e->x0) * (cy - e->y0) / (e->y1 - e->y0), e->dir);
+        }
+        std::sort(crossings.begin(), crossings.end());
+        int winding = 0;
+        for (size_t k = 0; k + 1 < crossings.size(); ++k) {
+            winding += mode == FillMode::Winding ? crossings[k].second : 1;
+            const bool inside = mode == FillMode::Winding ? winding != 0 : (winding & 1) != 0;
+            if (!inside)
+                continue;
+            const int left = int(std::ceil(crossings[k].first - 0.5));
+            const int right = int(std::ceil(crossings[k + 1].first - 0.5));
+            if (right <= left)
+                continue;
+            if (!rects.empty() && rects.back().top() == y && rects.back().right() + 1 >= left)
+                rects.back().setRight(std::max(rects.back().right(), right - 1));
+            else
+                rects.emplace_back(left, y, right - left, 1);
+        }
+    }
+    QRegion region;
+    if (!rects.empty())
+        region.setRects(rects.data(), int(rects.size()));
+    return region;
+}
+
+QRegion PolygonPixels(const std::vector<std::vector<QPoint>>& figures, FillMode mode) {
     // One polygon for all figures: each figure is entered from the first
     // point of the previous one and left the same way, so the connecting
     // edges run once in each direction and add nothing to either rule.
     QPolygon all;
     std::vector<QPoint> starts;
     for (const auto& figure : figures) {
-        if (figure.size() < 3)
-            continue;
-        for (const Point& p : figure)
-            all << QPoint(p.x, p.y);
-        all << QPoint(figure.front().x, figure.front().y);
-        starts.emplace_back(figure.front().x, figure.front().y);
+        for (const QPoint& p : figure)
+            all << p;
+        all << figure.front();
+        starts.push_back(figure.front());
     }
     if (starts.empty())
         return {};
     for (size_t i = starts.size() - 1; i-- > 0;)
         all << starts[i];
+    if (all.boundingRect().height() > kLibraryRowLimit)
+        return ScanPolygon(all, mode);
     return QRegion(all, mode == FillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill);
 }
 
-std::shared_ptr<const QPainterPath> PolygonOutline(const std::vector<std::vector<Point>>& figures, FillMode mode) {
+std::shared_ptr<const QPainterPath> PolygonOutline(const std::vector<std::vector<QPoint>>& figures, FillMode mode) {
     auto path = std::make_shared<QPainterPath>();
     path->setFillRule(mode == FillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill);
     for (const auto& figure : figures) {
-        if (figure.size() < 3)
-            continue;
-        path->moveTo(figure.front().x, figure.front().y);
+        path->moveTo(figure.front());
         for (size_t i = 1; i < figure.size(); ++i)
-            path->lineTo(figure[i].x, figure[i].y);
+            path->lineTo(figure[i]);
         path->closeSubpath();
     }
     return path;
 }
 
 Region FromPath(const QPainterPath& path) {
-    std::vector<std::vector<Point>> figures;
+    std::vector<std::vector<QPoint>> figures;
     for (const QPolygonF& poly : path.toSubpathPolygons()) {
-        std::vector<Point> figure;
-        for (const QPointF& p : poly)
-            figure.push_back(Point{int32_t(std::lround(p.x())), int32_t(std::lround(p.y()))});
-        figures.push_back(std::move(figure));
+        std::vector<QPoint> figure;
+        for (const QPointF& p : ClipToDevice(std::vector<QPointF>(poly.begin(), poly.end())))
+            figure.emplace_back(int(std::lround(p.x())), int(std::lround(p.y())));
+        if (figure.size() >= 3)
+            figures.push_back(std::move(figure));
     }
+    const QRectF box = path.boundingRect();
+    const bool within = box.left() >= -kDeviceLimit && box.top() >= -kDeviceLimit && box.right() <= kDeviceLimit &&
+                        box.bottom() <= kDeviceLimit;
     return Region::fromPixels(PolygonPixels(figures, FillMode::Alternate),
-                              std::make_shared<const QPainterPath>(path));
+                              within ? std::make_shared<const QPainterPath>(path)
+                                     : PolygonOutline(figures, FillMode::Alternate));
+}
+
+// A box's sides held to the device box, so its sizes fit an int.
+void HoldToDevice(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) {
+    for (int32_t* side : {left, top, right, bottom})
+        *side = int32_t(std::clamp(double(*side), -kDeviceLimit, kDeviceLimit));
 }
 
 }  // namespace
@@ -68,6 +226,7 @@ Region Region::fromRect(int32_t left, int32_t top, int32_t right, int32_t bottom
         std::swap(left, right);
     if (top > bottom)
         std::swap(top, bottom);
+    HoldToDevice(&left, &top, &right, &bottom);
     Region r;
     if (right > left && bottom > top) {
         r.pixels_ = QRegion(left, top, right - left, bottom - top);
@@ -83,10 +242,12 @@ Region Region::ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom)
         std::swap(left, right);
     if (top > bottom)
         std::swap(top, bottom);
-    if (right - left < 1 || bottom - top < 1)
+    const double width = double(right) - left;
+    const double height = double(bottom) - top;
+    if (width < 1 || height < 1)
         return {};
     QPainterPath path;
-    path.addEllipse(QRectF(left, top, right - left, bottom - top));
+    path.addEllipse(QRectF(left, top, width, height));
     return FromPath(path);
 }
 
@@ -95,14 +256,16 @@ Region Region::roundRect(int32_t left, int32_t top, int32_t right, int32_t botto
         std::swap(left, right);
     if (top > bottom)
         std::swap(top, bottom);
-    if (right - left < 1 || bottom - top < 1)
+    const double width = double(right) - left;
+    const double height = double(bottom) - top;
+    if (width < 1 || height < 1)
         return {};
-    w = std::clamp(std::abs(w), 0, right - left);
-    h = std::clamp(std::abs(h), 0, bottom - top);
-    if (w == 0 || h == 0)
+    const double cw = std::min(std::abs(double(w)), width);
+    const double ch = std::min(std::abs(double(h)), height);
+    if (cw == 0 || ch == 0)
         return fromRect(left, top, right, bottom);
     QPainterPath path;
-    path.addRoundedRect(QRectF(left, top, right - left, bottom - top), w / 2.0, h / 2.0);
+    path.addRoundedRect(QRectF(left, top, width, height), int32_t(cw) / 2.0, int32_t(ch) / 2.0);
     return FromPath(path);
 }
 
@@ -114,7 +277,8 @@ Region Region::polygon(const Point* points, int32_t count, FillMode mode) {
 }
 
 Region Region::polygons(const std::vector<std::vector<Point>>& figures, FillMode mode) {
-    return fromPixels(PolygonPixels(figures, mode), PolygonOutline(figures, mode));
+    const std::vector<std::vector<QPoint>> device = DeviceFigures(figures);
+    return fromPixels(PolygonPixels(device, mode), PolygonOutline(device, mode));
 }
 
 RegionKind Region::combine(const Region& a, const Region& b, RegionCombine mode) {

@@ -507,3 +507,19 @@ int32_t ShowOpenFileDialog(PathRecord* path, const char* title) {
     LastChosenPath() = bytes.toStdString();
     return 1;
 }
+
+std::string LinkTargetText(const std::string& path) {
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return path;
+    std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
+    return real ? std::string(real.get()) : path;
+}
+
+PathRecord LinkTargetPath(const PathRecord& path) {
+    char text[kPathTextMax + 1];
+    if (PathToString(path, text) != 0)
+        return path;
+    PathRecord real;
+    return PathFromString(LinkTargetText(text).c_str(), &real) == 0 ? real : path;
+}

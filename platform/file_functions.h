@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <string>
 
 using FileHandle = int;
 // Descriptors handed out are always above 2, so 0 also means "no file".
@@ -84,6 +85,12 @@ int32_t FileReadLine(FileHandle handle, char* buffer, int32_t size);
 // buffer of kilobytes KB. 0, a system code, 38 or 1 when the source ended
 // early, 1 when no buffer could be had, -1 for an invalid handle.
 int32_t FileCopyData(FileHandle source, int32_t count, FileHandle destination, int16_t kilobytes);
+
+// The file a path names once a symbolic link at its end is followed, so
+// that a save replaces the linked file and the link stays; the path itself
+// when it names no link or the link leads nowhere.
+std::string LinkTargetText(const std::string& path);
+PathRecord LinkTargetPath(const PathRecord& path);
 
 // Free bytes available on the file system holding path (or its nearest
 // existing folder); a beep of kind 4 when the result is 0.

@@ -10,7 +10,13 @@
 
 namespace {
 
-int32_t Trunc(double v) { return int32_t(std::trunc(v)); }
+// Far-off points (a frame dragged or pasted near the 32-bit ends) hold at
+// the ends of the range instead of wrapping.
+int32_t Trunc(double v) {
+    if (!(v == v))
+        return 0;
+    return int32_t(std::clamp(std::trunc(v), double(INT32_MIN), double(INT32_MAX)));
+}
 // "Rounded": add one half, then truncate toward zero.
 int32_t Rounded(double v) { return int32_t(std::trunc(v + 0.5)); }
 
@@ -69,6 +75,16 @@ void WriteFrameGeometry(const FrameGeometry& g, uint8_t* out) {
     out[25] = g.reserved[0];
     out[26] = g.reserved[1];
     out[27] = g.reserved[2];
+}
+
+bool ReduceStoredGeometry(FrameGeometry* g) {
+    // Far beyond any spread, with room left for what is computed from them.
+    constexpr int32_t kLimit = 1 << 30;
+    auto within = [](int32_t v) { return v >= -kLimit && v <= kLimit; };
+    if (!std::isfinite(g->angle) || !(std::fabs(g->length) <= kLimit) || !within(g->x) || !within(g->y))
+        return false;
+    g->angle = std::fmod(g->angle, 360.0f);
+    return true;
 }
 
 FrameGeometry ReadFrameGeometry(const uint8_t* in) {

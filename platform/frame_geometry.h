@@ -37,6 +37,10 @@ void InsetBorderSides(Rect* r, int32_t pen, uint8_t sides);
 
 // The stored form: 28 bytes, little-endian.
 void WriteFrameGeometry(const FrameGeometry& g, uint8_t* out);
+// A stored geometry's angle reduced to -359..359; false when its angle is
+// not a finite number or its length or origin lies beyond 2^30, as only a
+// damaged record has.
+bool ReduceStoredGeometry(FrameGeometry* g);
 FrameGeometry ReadFrameGeometry(const uint8_t* in);
 
 // Corners 1-4: top-left, top-right, bottom-right, bottom-left of the

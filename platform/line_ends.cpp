@@ -20,6 +20,13 @@ struct LineMeasures {
     int32_t k = 0;      // cap size
 };
 
+// Lengths of lines far off the page hold at the ends of the range.
+int32_t HeldInt32(double v) {
+    if (!(v == v))
+        return 0;
+    return int32_t(std::clamp(std::trunc(v), double(INT32_MIN), double(INT32_MAX)));
+}
+
 LineMeasures Measure(const LineGeometry& line, int32_t inset) {
     LineMeasures m;
     double angle = 0;
@@ -37,7 +44,8 @@ LineMeasures Measure(const LineGeometry& line, int32_t inset) {
         m.factor = 2;
     else
         m.factor = 1.5;
-    m.k = int16_t(std::trunc(m.width * m.factor));
+    // Kept to 16 bits as the cap size always was: wide pens wrap, defined.
+    m.k = int16_t(int32_t(std::trunc(m.width * m.factor)));
     return m;
 }
 
@@ -134,9 +142,9 @@ void GetLineCapOutline(const LineGeometry& line, bool plain, int32_t selector, P
     const LineMeasures m = Measure(line, inset);
     const int32_t x1 = line.x1 + inset;
     const int32_t y1 = line.y1;
-    const int32_t X = int32_t(std::trunc(x1 + m.length));
+    const int32_t X = HeldInt32(x1 + m.length);
     const int32_t xs = x1 + CapLength(line.startCap, m);
-    const int32_t xe = int32_t(std::trunc(x1 + m.length - CapLength(line.endCap, m)));
+    const int32_t xe = HeldInt32(x1 + m.length - CapLength(line.endCap, m));
     std::vector<Point> out;
     if (selector == kOutlineBand) {
         if (plain)
@@ -210,7 +218,7 @@ void DrawStyledLine(host::DrawContext& dc, const LineGeometry& line, bool plain)
         const double g = u * m.factor;
         const double dash = line.style == 7 ? 2 * g : line.style == 8 ? g : w;
         const int32_t lb = p1x - p0x;
-        const int32_t dashes = int32_t(std::trunc((lb + g) / (dash + g) + 0.5));
+        const int32_t dashes = HeldInt32((lb + g) / (dash + g) + 0.5);
         if (dashes <= 0)
             break;
         const double step = dashes > 1 ? (lb - dash) / (dashes - 1) : 0;

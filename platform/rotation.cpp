@@ -12,6 +12,8 @@ namespace {
 
 // The exact (cos, sin) of a right-angle turn, or false for other angles.
 bool ExactTurn(double angle, double* c, double* s) {
+    if (!(std::fabs(angle) < 1e9))
+        return false;
     int whole = int(std::trunc(angle));
     if (whole < 0)
         whole += 360;

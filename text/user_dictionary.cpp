@@ -293,7 +293,7 @@ int32_t CUserDictionary::Write() {
     // The new dictionary goes into a file of its own and replaces the old
     // one only when it was written whole.
     char target[kPathTextMax + 1];
-    if (int32_t code = PathToString(path_, target); code != 0)
+    if (int32_t code = PathToString(LinkTargetPath(path_), target); code != 0)
         return code;
     const std::string temporary = std::string(target) + ".new";
     PathRecord temporaryPath;

@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -454,3 +458,139 @@ TEST_F(RecordEngineTest, HeaderCountsGoBothWays) {
 }
 
 }  // namespace
+
+namespace {
+
+// Makes every write to a file handle fail while it lives, by standing a
+// read-only handle of the same file in its place.
+class FailingWrites {
+public:
+    FailingWrites(FileHandle handle, const std::string& file) : handle_(handle), saved_(::dup(handle)) {
+        const int readOnly = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        ::dup2(readOnly, handle_);
+        ::close(readOnly);
+    }
+    ~FailingWrites() {
+        ::dup2(saved_, handle_);
+        ::close(saved_);
+    }
+    FailingWrites(const FailingWrites&) = delete;
+    FailingWrites& operator=(const FailingWrites&) = delete;
+
+private:
+    FileHandle handle_;
+    int saved_;
+};
+
+}  // namespace
+
+// A record write that fails is reported once and returned as a failure:
+// the caller never sees success for a record the file does not hold.
+TEST_F(RecordEngineTest, FailedRecordWritesReturnFailure) {
+    CreateDatabase();
+    for (const char* name : {"Adams", "Baker", "Clark"})
+        Add({{FieldLastName, name}, {FieldCity, "Springfield"}});
+    engine->FlushCache();
+    const std::string before = FileBytes();
+    {
+        FailingWrites failing(engine->RecordFile(), file);
+        ui.boxes.clear();
+        engine->GoToRecordAt(-1, -1, false, false);
+        engine->CurrentRecord().SetFieldText(FieldLastName, "Dixon");
+        engine->CurrentRecord().SetFlag(RecordEmpty, false);
+        EXPECT_EQ(engine->AddRecord(false, true), -1);
+
+        engine->GoToRow(1, true, true);
+        engine->CurrentRecord().SetFieldText(FieldCity, "Springfield Heights and Beyond");
+        EXPECT_EQ(engine->UpdateRecord(false, true), UpdateNothing);
+        EXPECT_TRUE(engine->CurrentRecord().HasFlag(RecordChanged));
+
+        engine->GoToRow(0, true, true);
+        EXPECT_EQ(engine->DeleteRecord(true), 0);
+        ASSERT_EQ(ui.boxes.size(), 3u);
+        for (const auto& box : ui.boxes)
+            EXPECT_EQ(box.request.text.rfind("I/O File error.", 0), 0u) << box.request.text;
+    }
+    EXPECT_EQ(ViewColumn(FieldLastName), (std::vector<std::string>{"Adams", "Baker", "Clark"}));
+    EXPECT_EQ(engine->LiveRecordCount(), 3);
+    engine->FlushCache();
+    EXPECT_EQ(FileBytes().substr(0, before.size()), before);
+    {
+        // A grown record that cannot reach the end of the file stays where it was.
+        dbtest::FileSizeLimit limit(engine->RecordFileSize());
+        ui.boxes.clear();
+        engine->GoToRow(0, true, true);
+        engine->CurrentRecord().SetFieldText(FieldCity, "Springfield Heights and Beyond");
+        EXPECT_EQ(engine->UpdateRecord(false, true), UpdateNothing);
+        EXPECT_EQ(ui.boxes.size(), 1u);
+    }
+    engine->GoToRow(0, true, true);
+    EXPECT_EQ(Field(engine->CurrentRecord(), FieldCity), "Springfield");
+    EXPECT_EQ(ViewColumn(FieldLastName), (std::vector<std::string>{"Adams", "Baker", "Clark"}));
+    // Once writes go through again, the same steps succeed.
+    engine->GoToRow(0, true, true);
+    EXPECT_EQ(engine->DeleteRecord(true), 1);
+    EXPECT_EQ(ViewColumn(FieldLastName), (std::vector<std::string>{"Baker", "Clark"}));
+}
+
+// A file that cannot grow stops the adds at the first failure; every add
+// reported as done is in the file.
+TEST_F(RecordEngineTest, AddsReportedAsDoneAreTheStoredOnes) {
+    CreateDatabase();
+    int32_t added = 0;
+    {
+        dbtest::FileSizeLimit limit(engine->RecordFileSize() + 300);
+        for (int32_t i = 0; i < 120; ++i) {
+            engine->GoToRecordAt(-1, -1, false, false);
+            engine->CurrentRecord().SetFieldText(FieldLastName, ("Name" + std::to_string(i)).c_str());
+            engine->CurrentRecord().SetFlag(RecordEmpty, false);
+            if (engine->AddRecord(false, true) < 0)
+                break;
+            ++added;
+        }
+    }
+    EXPECT_GT(added, 0);
+    EXPECT_LT(added, 120);
+    EXPECT_EQ(CloseDatabase(), 0);
+    OpenDatabase();
+    EXPECT_EQ(engine->LiveRecordCount(), added);
+    EXPECT_EQ(int32_t(ViewColumn(FieldLastName).size()), added);
+}
+
+// A database reached through symbolic links is packed into the files the
+// links name; the links stay.
+TEST_F(RecordEngineTest, APackThroughLinksUpdatesTheirTargetsAndKeepsTheLinks) {
+    CreateDatabase();
+    for (int32_t i = 0; i < 150; ++i) {
+        engine->GoToRecordAt(-1, -1, false, false);
+        engine->CurrentRecord().SetFieldText(FieldLastName, ("Name" + std::to_string(1000 + i)).c_str());
+        if (i % 10 == 0)
+            engine->CurrentRecord().SetField(FieldNotes, "notes", kFieldSourceCString, kMemoNotes, 0);
+        engine->CurrentRecord().SetFlag(RecordEmpty, false);
+        ASSERT_GE(engine->AddRecord(false, true), 0);
+    }
+    ASSERT_EQ(CloseDatabase(), 0);
+    const std::string elsewhere = dbtest::NewFolder();
+    for (const char* name : {"test.dbl", "test.mbl"}) {
+        ASSERT_EQ(std::rename((folder + name).c_str(), (elsewhere + name).c_str()), 0);
+        ASSERT_EQ(::symlink((elsewhere + name).c_str(), (folder + name).c_str()), 0);
+    }
+    OpenDatabase();
+    for (int32_t i = 0; i < 120; ++i) {
+        engine->GoToRow(0, true, true);
+        ASSERT_EQ(engine->DeleteRecord(true), 1);
+    }
+    const size_t before = dbtest::Read(elsewhere + "test.dbl").size();
+    ASSERT_EQ(CloseDatabase(), 0);
+    for (const char* name : {"test.dbl", "test.mbl"}) {
+        struct stat info;
+        ASSERT_EQ(::lstat((folder + name).c_str(), &info), 0);
+        EXPECT_TRUE(S_ISLNK(info.st_mode)) << name;
+        EXPECT_FALSE(dbtest::Exists(folder + name + "~")) << name;
+        EXPECT_FALSE(dbtest::Exists(elsewhere + name + "~")) << name;
+    }
+    EXPECT_LT(dbtest::Read(elsewhere + "test.dbl").size(), before);
+    OpenDatabase();
+    EXPECT_EQ(engine->LiveRecordCount(), 30);
+    EXPECT_EQ(ViewColumn(FieldLastName).front(), "Name1120");
+}

@@ -1,6 +1,7 @@
 #include "docmodel/arc_frame.h"
 
 #include "content_frame_fixture.h"
+#include "support/cost_meter.h"
 
 namespace {
 
@@ -109,6 +110,26 @@ TEST_F(ArcFrameTest, RecordRoundTrip) {
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->GetType(), kFrameArc);
     EXPECT_EQ(back->attr, arc->attr);
+}
+
+// Frames at the far ends of the coordinate range cost what their visible
+// part costs: their regions are cut to the device before scan conversion.
+TEST_F(ArcFrameTest, FarOffArcsCostLittleToDrawAndHit) {
+    constexpr int32_t kFar = INT32_MAX - (1 << 17);
+    for (const Point origin : {Point{kFar, kFar}, Point{-kFar, -kFar}, Point{kFar, -kFar}}) {
+        for (float angle : {0.0f, 45.0f}) {
+            CArcFrame* arc = Drag(Point{300, 120}, Point{500, 220}, 5);
+            ASSERT_NE(arc, nullptr);
+            arc->attr.backColor = 3;
+            arc->SetGeometry(FrameGeometry{origin.x, origin.y, 32000, 32000, angle, 0, 5, 1, 0xFF, {}});
+            const zendrel::test::Cost cost = zendrel::test::CostOf([&] {
+                arc->Recalc(true);
+                Render(*arc);
+            });
+            EXPECT_LT(cost.seconds, zendrel::test::SecondsAllowed(0.5)) << origin.x << " " << angle;
+            EXPECT_LT(cost.peakGrowthKb, 16 * 1024) << origin.x << " " << angle;
+        }
+    }
 }
 
 }  // namespace

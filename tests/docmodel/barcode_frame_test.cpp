@@ -84,6 +84,24 @@ TEST_F(BarcodeFrameTest, ANewBarcodeEncodesTheSampleAndSizesItselfToIt) {
     EXPECT_GT(changes, 40);
 }
 
+// Measures a damaged document can hold make bounds that span the whole
+// range; the frame's size is taken from them without overflowing (found by
+// fuzzing the label document).
+TEST_F(BarcodeFrameTest, BoundsSpanningTheRangeDoNotOverflowTheSize) {
+    CBarcodeFrame* frame = PlaceBarcode();
+    ASSERT_NE(frame, nullptr);
+    for (double width : {1e12, -1e12, 1e300}) {
+        BarcodeSpec spec = frame->Spec();
+        spec.narrowWidth = width;
+        spec.spaceWidth = width;
+        spec.barHeight = width;
+        frame->SetBarcodeSpec(spec);
+        frame->Recalc(true);
+        Render(*frame);
+    }
+    SUCCEED();
+}
+
 TEST_F(BarcodeFrameTest, DrawsTheDataItHolds) {
     CBarcodeFrame* frame = PlaceBarcode();
     BarcodeSpec spec = frame->Spec();

@@ -1,6 +1,7 @@
 #include "docmodel/curve_frame.h"
 
 #include "content_frame_fixture.h"
+#include "support/cost_meter.h"
 #include "host/draw_recording.h"
 #include "host/error_codes.h"
 #include "platform/little_endian.h"
@@ -251,6 +252,23 @@ TEST_F(CurveFrameTest, DrawingAndHitRegion) {
     EXPECT_FALSE(empty->CreateShapeRegion(dc, empty->ScreenGeometry()).has_value());
     const QImage blank = Render(*empty);
     EXPECT_EQ(DarkPixels(blank, Rect{505, 205, 535, 225}), 0);
+}
+
+TEST_F(CurveFrameTest, FarOffCurvesCostLittleToDrawAndHit) {
+    constexpr int32_t kFar = INT32_MAX - (1 << 17);
+    for (const Point origin : {Point{kFar, kFar}, Point{-kFar, -kFar}, Point{-kFar, kFar}}) {
+        const zendrel::test::Cost cost = zendrel::test::CostOf([&] {
+            CCurveFrame* curve = PlaceCurve(Wave(), origin.x, origin.y);
+            ASSERT_NE(curve, nullptr);
+            curve->attr.backColor = 3;
+            curve->SetBorderWidth(6);
+            curve->Recalc(true);
+            Render(*curve);
+            curve->CreateShapeRegion(doc->DrawingContext(), curve->ScreenGeometry());
+        });
+        EXPECT_LT(cost.seconds, zendrel::test::SecondsAllowed(0.5)) << origin.x;
+        EXPECT_LT(cost.peakGrowthKb, 16 * 1024) << origin.x;
+    }
 }
 
 TEST_F(CurveFrameTest, DashedStylesAreDrawnAsThickThinThick) {

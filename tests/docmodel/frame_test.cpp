@@ -1,12 +1,14 @@
 #include "docmodel/frame.h"
 
 #include "docmodel/shape_frames.h"
+#include "docmodel/swap_file.h"
 #include "host/error_codes.h"
 #include "support/label_doc_fixture.h"
 #include "support/test_environment.h"
 
 #include <QFile>
 #include <QImage>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -292,6 +294,13 @@ TEST_F(FrameTest, RecordsWithImpossibleLengthsAreRefused) {
     ASSERT_EQ(swap.WriteAt(kFrameAttributeBlockSize + 28, 4, huge), 0);
     CFrame back;
     EXPECT_EQ(back.ReadFromStore(swap.File(), 0), host::err::InvalidData);
+    // Origin offsets at the ends of the range (found by fuzzing documents).
+    for (int32_t at : {32, 36}) {
+        ASSERT_EQ(frame.WriteToStore(swap.File(), 0), 0);
+        const uint8_t far[4] = {0x00, 0x00, 0x00, 0x80};
+        ASSERT_EQ(swap.WriteAt(kFrameAttributeBlockSize + at, 4, far), 0);
+        EXPECT_EQ(back.ReadFromStore(swap.File(), 0), host::err::InvalidData) << at;
+    }
     // Cut short: the file ends inside the record.
     ASSERT_EQ(FileSetLength(swap.File(), 100), 0);
     EXPECT_NE(back.ReadFromStore(swap.File(), 0), 0);
@@ -315,6 +324,69 @@ TEST_F(FrameTest, ReadShiftedMovesEvenALockedFrame) {
     EXPECT_EQ(pasted.attr.geometry.x, 5);
     EXPECT_EQ(pasted.attr.geometry.y, 7);
     EXPECT_EQ(pasted.ident.frameId, 42);
+}
+
+// Angles only a damaged or hostile record holds: the non-finite ones refuse
+// the record and leave the frame as it was; the finite ones are reduced to
+// less than a turn, so no later conversion leaves the integer range.
+TEST_F(FrameTest, StoredAnglesAreCheckedBeforeUse) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float angle;
+        bool read;
+        float reduced;
+    } cases[] = {
+        {std::numeric_limits<float>::quiet_NaN(), false, 0},
+        {inf, false, 0},
+        {-inf, false, 0},
+        {1e19f, true, std::fmod(1e19f, 360.0f)},
+        {-3.7e19f, true, std::fmod(-3.7e19f, 360.0f)},
+        {725, true, 5},
+        {-30, true, -30},
+    };
+    // Origins at the ends of the range are as damaged as such angles.
+    for (int32_t x : {INT32_MIN, INT32_MAX, (1 << 30) + 1, -(1 << 30) - 1}) {
+        FrameGeometry far{x, 100, 20, 20, 0, 0, 1, 1, 0xFF, {}};
+        EXPECT_FALSE(ReduceStoredGeometry(&far)) << x;
+        std::swap(far.x, far.y);
+        EXPECT_FALSE(ReduceStoredGeometry(&far)) << x;
+    }
+    for (float length : {std::numeric_limits<float>::quiet_NaN(), 1e30f, -2e9f}) {
+        FrameGeometry damaged{100, 100, 20, 20, 0, length, 1, 1, 0xFF, {}};
+        EXPECT_FALSE(ReduceStoredGeometry(&damaged)) << length;
+    }
+    CSwapFile swap;
+    PathRecord folder;
+    PathFromString(QFile::encodeName(zendrel::test::MakeTempFolder() + "/").constData(), &folder);
+    ASSERT_EQ(swap.Create(folder), 0);
+    for (const auto& c : cases) {
+        CRectFrame stored;
+        stored.SetGeometry(FrameGeometry{100, 100, 20, 20, c.angle, 0, 1, 1, 0xFF, {}});
+        ASSERT_EQ(stored.WriteToStore(swap.File(), 0), 0);
+        for (bool pasted : {false, true}) {
+            CRectFrame frame;
+            frame.SetGeometry(FrameGeometry{7, 9, 30, 40, 0, 0, 1, 1, 0xFF, {}});
+            const FrameAttributeBlock before = frame.attr;
+            int32_t result = 0;
+            if (pasted) {
+                ASSERT_EQ(FileSeek(swap.File(), SeekFromStart, 0), 0);
+                result = frame.ReadShifted(swap.File(), Point{5, 5});
+            } else {
+                result = frame.ReadFromStore(swap.File(), 0);
+            }
+            if (!c.read) {
+                EXPECT_EQ(result, host::err::InvalidData) << c.angle << " pasted " << pasted;
+                EXPECT_EQ(frame.attr, before) << c.angle << " pasted " << pasted;
+                continue;
+            }
+            ASSERT_EQ(result, 0) << c.angle << " pasted " << pasted;
+            EXPECT_FLOAT_EQ(frame.attr.geometry.angle, c.reduced) << c.angle;
+            frame.Recalc(true);
+            const Rect& b = frame.Bounds();
+            EXPECT_LT(std::abs(b.left - 105), 100) << c.angle;
+            EXPECT_LT(std::abs(b.bottom - 105), 100) << c.angle;
+        }
+    }
 }
 
 TEST_F(FrameTest, CopyToTakesAttributesAndGroupsButNotIdentity) {

@@ -7,10 +7,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
@@ -38,6 +40,9 @@ CLabelType Make(const char* item, const char* name, double width) {
     std::strcpy(t.name, name);
     std::strcpy(t.type, "Label");
     t.width = width;
+    t.height = 1;
+    t.across = 1;
+    t.down = 1;
     return t;
 }
 
@@ -288,6 +293,80 @@ TEST_F(LabelTypeListTest, LoadStopsAtABadRecordKeepingThoseBefore) {
     }
 }
 
+// Measures and counts no sheet can have stop the load as a damaged record
+// does: the sheet geometry is computed from them in 16-bit fields.
+TEST_F(LabelTypeListTest, LoadRefusesTypesWhoseMeasuresDoNotFit) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* what;
+        void (*spoil)(CLabelType&, double, double);
+    } cases[] = {
+        {"negative width", [](CLabelType& t, double, double) { t.width = -6e8; }},
+        {"zero width", [](CLabelType& t, double, double) { t.width = 0; }},
+        {"huge height", [](CLabelType& t, double, double) { t.height = 62966; }},
+        {"NaN width", [](CLabelType& t, double n, double) { t.width = n; }},
+        {"infinite margin", [](CLabelType& t, double, double i) { t.leftMargin = -i; }},
+        {"NaN gap", [](CLabelType& t, double n, double) { t.horizontalGap = n; }},
+        {"infinite corner", [](CLabelType& t, double, double i) { t.cornerRadius = i; }},
+        {"huge across", [](CLabelType& t, double, double) { t.across = 1207959040; }},
+        {"zero across", [](CLabelType& t, double, double) { t.across = 0; }},
+        {"negative down", [](CLabelType& t, double, double) { t.down = -1; }},
+        {"unknown unit", [](CLabelType& t, double, double) { t.unit = 77; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CLabelType bad = Make("B2", "Bad", 2.0);
+        c.spoil(bad, nan, inf);
+        {
+            CLabelTypeList list;
+            ASSERT_EQ(list.CreateFile(Rec("spoilt.dat")), 0);
+            list.Add(Make("A1", "One", 1.0));
+            list.Add(bad);
+            list.Add(Make("C3", "Three", 3.0));
+            ASSERT_EQ(list.SaveFile(), 0);
+        }
+        ui.boxes.clear();
+        CLabelTypeList back;
+        ASSERT_EQ(back.OpenFile(Rec("spoilt.dat")), 0);
+        EXPECT_EQ(back.LoadFile(), 13);
+        EXPECT_EQ(Items(back), std::vector<std::string>{"A1"});
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_EQ(ui.boxes[0].request.text, "System I/O error. [13]");
+    }
+}
+
+// A list reached through a symbolic link is saved into the file the link
+// names; the link stays.
+TEST_F(LabelTypeListTest, ASaveThroughALinkUpdatesItsTargetAndKeepsTheLink) {
+    const std::string elsewhere = QFile::encodeName(MakeTempFolder()).toStdString() + "/real.dat";
+    {
+        CLabelTypeList list;
+        PathRecord real;
+        ASSERT_EQ(PathFromString(elsewhere.c_str(), &real), 0);
+        ASSERT_EQ(list.CreateFile(real), 0);
+        list.Add(Make("A1", "One", 1.0));
+        ASSERT_EQ(list.SaveFile(), 0);
+    }
+    const QString link = QFile::decodeName((folder + "BVLabels.dat").c_str());
+    ASSERT_TRUE(QFile::link(QFile::decodeName(elsewhere.c_str()), link));
+    {
+        CLabelTypeList list;
+        ASSERT_EQ(list.OpenFile(Rec("BVLabels.dat")), 0);
+        ASSERT_EQ(list.LoadFile(), 0);
+        list.Add(Make("B2", "Two", 2.0));
+        ASSERT_EQ(list.SaveFile(), 0);
+    }
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_FALSE(Exists("BVLabels.dat.new"));
+    CLabelTypeList back;
+    PathRecord real;
+    ASSERT_EQ(PathFromString(elsewhere.c_str(), &real), 0);
+    ASSERT_EQ(back.OpenFile(real), 0);
+    ASSERT_EQ(back.LoadFile(), 0);
+    EXPECT_EQ(Items(back), (std::vector<std::string>{"A1", "B2"}));
+}
+
 TEST_F(LabelTypeListTest, FileOperationsNeedAnOpenFile) {
     CLabelTypeList list;
     EXPECT_EQ(list.LoadFile(), 1);
@@ -327,11 +406,14 @@ TEST_F(LabelTypeListTest, ImportTextComputesGapsFromPitches) {
         "\n"
         "T-1\tTabs\t\"Quoted, Name\"\tIndex\t2.5\t1.5\t0.125\t1\t4\t0.25\t0.5\t1.5\t3.0\r\n"
         "L" + std::string(20, '9') + "\t" + std::string(80, 'c') + "\t" + std::string(150, 'n') +
-        "\tTransparency plus\t1\t1\t0\t1\t1\t0\t0\t1\t1";
+        "\tTransparency plus\t1\t1\t0\t1\t1\t0\t0\t1\t1\n"
+        // A name of one quote mark is an empty name.
+        "Q\tC\t\"\tLabel\t1\t1\t0\t1\t1\t0\t0\t1\t1";
     CLabelTypeList list;
     list.Add(Make("A1", "One", 1.0));
     ASSERT_EQ(list.ImportText(Put("types.txt", text)), 0);
-    ASSERT_EQ(list.GetCount(), 4);
+    ASSERT_EQ(list.GetCount(), 5);
+    EXPECT_STREQ(list.ItemAt(4)->name, "");
 
     const CLabelType& a = *list.ItemAt(1);
     EXPECT_STREQ(a.itemNumber, "5160");

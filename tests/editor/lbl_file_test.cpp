@@ -19,7 +19,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
 #include <string>
@@ -455,6 +457,76 @@ TEST_F(LabelFile, DamagedFilesAreRefusedWithTheFileError) {
     }
 }
 
+// A frame record's angle as a hostile file holds it: the non-finite ones
+// keep the frame off the page, the finite ones come back less than a turn.
+TEST_F(LabelFile, FrameAnglesOfADamagedDocumentAreCheckedBeforeUse) {
+    CFrame* frame = PlaceFrame(*doc, kFrameRect, kOnPage);
+    ASSERT_NE(frame, nullptr);
+    frame->attr.geometry.angle = 123;
+    ASSERT_TRUE(doc->OnSaveDocument(path));
+    doc.reset();
+    const std::string good = ReadFile(path);
+    uint8_t marker[4];
+    PutLEFloat(marker, 123.0f);
+    const size_t at = good.find(std::string(reinterpret_cast<const char*>(marker), 4));
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(good.find(std::string(reinterpret_cast<const char*>(marker), 4), at + 1), std::string::npos);
+    const struct {
+        float angle;
+        bool shown;
+    } cases[] = {
+        {std::numeric_limits<float>::quiet_NaN(), false},
+        {std::numeric_limits<float>::infinity(), false},
+        {-std::numeric_limits<float>::infinity(), false},
+        {1e19f, true},
+        {-3.7e19f, true},
+    };
+    for (const auto& c : cases) {
+        std::string file = good;
+        PutLEFloat(reinterpret_cast<uint8_t*>(file.data() + at), c.angle);
+        WriteFile(path, file);
+        auto opened = Open(path);
+        ASSERT_TRUE(opened) << c.angle << ": " << LastBox();
+        const std::vector<FrameView> frames = FramesOf(*opened);
+        ASSERT_EQ(frames.size(), c.shown ? 1u : 0u) << c.angle;
+        if (c.shown) {
+            EXPECT_FLOAT_EQ(frames[0].angle, std::fmod(c.angle, 360.0f)) << c.angle;
+            CFrame* shown = opened->CurrPage()->FrameAt(0);
+            EXPECT_LT(std::abs(shown->Bounds().left - kOnPage.left), 100) << c.angle;
+        }
+    }
+}
+
+// A label wider than the 16-bit spread can hold at the default pasteboard
+// (three label widths) opens on a narrower pasteboard; one that cannot fit
+// at all refuses the document.
+TEST_F(LabelFile, ALabelTooWideForTheSpreadShrinksThePasteboardOrRefusesTheDocument) {
+    ASSERT_TRUE(doc->OnSaveDocument(path));
+    doc.reset();
+    const std::string good = ReadFile(path);
+    const size_t widthAt = size_t(kLblHeaderSize + kLabelPrefsSize);
+    ASSERT_EQ(GetLE16(reinterpret_cast<const uint8_t*>(good.data() + widthAt)), 288);
+    for (int16_t width : {int16_t(10922), int16_t(10923), int16_t(20000), int16_t(-32768)}) {
+        std::string file = good;
+        PutLE16(reinterpret_cast<uint8_t*>(file.data() + widthAt), uint16_t(width));
+        WriteFile(path, file);
+        ui.boxes.clear();
+        auto opened = Open(path);
+        if (width < 0) {
+            EXPECT_EQ(opened, nullptr) << width;
+            EXPECT_EQ(LastBox().rfind("I/O File error.", 0), 0u) << width << ": " << LastBox();
+            continue;
+        }
+        ASSERT_TRUE(opened) << width << ": " << LastBox();
+        const ViewBlock& block = opened->viewBlock;
+        if (width == 10922)
+            EXPECT_EQ(block.extentWidth, 32766);
+        EXPECT_GE(block.extentWidth, width);
+        EXPECT_GE(block.pageLeft, 0);
+        EXPECT_LE(int32_t(block.pageLeft) + width, int32_t(block.extentWidth));
+    }
+}
+
 // ---- saving safely ----
 
 TEST_F(LabelFile, ASaveInterruptedAtAnyStepLeavesTheOldFile) {
@@ -550,6 +622,20 @@ TEST_F(LabelFile, ALinkedDocumentStaysALink) {
     auto again = Open(real);
     ASSERT_TRUE(again);
     EXPECT_EQ(FramesOf(*again).size(), 1u);
+}
+
+// Side files left by saves that were killed midway go with the next save.
+TEST_F(LabelFile, StaleSideFilesOfAnInterruptedSaveAreRemoved) {
+    ASSERT_TRUE(doc->OnSaveDocument(path));
+    for (const char* stale : {"/doc.lbl.~save0", "/doc.lbl.~save1"})
+        WriteFile(folder + stale, "half a document");
+    PlaceFrame(*doc, kFrameRect, kOnPage);
+    doc->SetModifiedFlag(true);
+    ASSERT_TRUE(doc->OnSaveDocument(path));
+    EXPECT_TRUE(Strays().isEmpty()) << Strays().join(",").toStdString();
+    auto saved = OpenCopy(path);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(FramesOf(*saved).size(), 1u);
 }
 
 TEST_F(LabelFile, AFileAnotherDocumentHoldsIsNotSavedOver) {

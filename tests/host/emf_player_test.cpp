@@ -2,6 +2,7 @@
 #include "host/enh_metafile.h"
 #include "host/metafile_records.h"
 
+#include "support/cost_meter.h"
 #include "support/picture_fixtures.h"
 
 #include <QImage>
@@ -341,3 +342,20 @@ TEST(EmfPlayer, DeepSavesAndLargeRegionsStayCheap) {
     EXPECT_EQ(page.pixel(195, 50), kWhite);
     EXPECT_EQ(page.pixel(165, 50), kRed);
 }
+
+// Arcs, pies and chords whose box lies far outside any surface cost what
+// their visible part costs.
+TEST(EmfPlayer, FarOffArcsStayCheap) {
+    constexpr int32_t kFar = 2000000000;
+    EmfWriter w = Page();
+    SolidBrush(w, 1, 0x0000FF);
+    w.record(emr::Arc, {-kFar, -kFar, kFar, kFar, kFar, 0, 0, -kFar});
+    w.record(emr::Pie, {-kFar, -kFar / 2, kFar, kFar, kFar, 0, -kFar, 7});
+    w.record(emr::Chord, {-kFar, 10, kFar / 3, kFar, kFar, 30, -kFar, 20});
+    QImage page;
+    const zendrel::test::Cost cost = zendrel::test::CostOf([&] { page = Played(w); });
+    EXPECT_LT(cost.seconds, zendrel::test::SecondsAllowed(0.5));
+    EXPECT_LT(cost.peakGrowthKb, 16 * 1024);
+    EXPECT_GT(Ink(page, Rect{0, 0, 200, 100}), 0);
+}
+

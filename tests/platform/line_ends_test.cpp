@@ -92,6 +92,24 @@ TEST(LineEnds, WideSolidLineIsOneFilledQuad) {
     EXPECT_EQ(PaintedBounds(recording), (std::vector<Rect>{{0, 0, 100, 10}}));
 }
 
+// Pens wider than 21845 units make a cap size past 16 bits, and lines far
+// longer than the page make ends past 32 bits: both are computed without
+// leaving their types' ranges (found by fuzzing the frame records).
+TEST(LineEnds, ExtremePensAndLengthsStayInRange) {
+    for (int16_t width : {int16_t(21846), int16_t(32000), int16_t(32767)}) {
+        for (uint8_t cap = 0; cap <= 6; ++cap) {
+            LineGeometry line = Line(100, 0, width, 1);
+            line.startCap = line.endCap = cap;
+            EXPECT_FALSE(Outline(line, false, kOutlineBand).empty()) << width << " cap " << int(cap);
+        }
+    }
+    LineGeometry far = Line(100, 0, 5, 1);
+    far.x1 = -(1 << 30);
+    far.x2 = 1 << 30;
+    far.y2 = 1 << 30;
+    EXPECT_FALSE(Outline(far, false, kOutlineBand).empty());
+}
+
 TEST(LineEnds, DashesAndDots) {
     host::DrawRecording recording;
     host::DrawContext dc(recording);

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -263,6 +264,33 @@ TEST_F(UserDictionaryTest, OpeningAsksForAFileWhenNoneIsRemembered) {
     EXPECT_EQ(ui.fileDialogs.size(), 3u);
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].request.text, "Erorr open dictionary.  [2]");
+}
+
+}  // namespace
+
+namespace {
+
+// A dictionary reached through a symbolic link is saved into the file the
+// link names; the link stays.
+TEST_F(UserDictionaryTest, ASaveThroughALinkUpdatesItsTargetAndKeepsTheLink) {
+    const QString link = MakeTempFolder() + "/linked.dic";
+    ASSERT_TRUE(QFile::link(path, link));
+    const QString target = path;
+    path = link;
+    {
+        CUserDictionary d;
+        ASSERT_TRUE(Open(d));
+        ASSERT_EQ(d.AddWord(Word("Zendrel")), 0);
+        d.Close();
+    }
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_NE(ReadFile(target), kEmptyFile);
+    EXPECT_FALSE(QFile::exists(link + ".new"));
+    EXPECT_FALSE(QFile::exists(target + ".new"));
+    path = target;
+    CUserDictionary d;
+    ASSERT_TRUE(Open(d));
+    EXPECT_EQ(d.CheckWord(Word("zendrel"), kCheckOnly), kWordFound);
 }
 
 }  // namespace
