@@ -1,6 +1,7 @@
 #include "editor/main_frame.h"
 
 #include "dbengine/open_database_table.h"
+#include "dialogs/command_objects.h"
 #include "dialogs/tip_status_bar.h"
 #include "dialogs/toolbar_buttons.h"
 #include "dialogs/toolbar_db.h"
@@ -109,7 +110,12 @@ bool CMainFrame::Create() {
 
     connect(MdiArea(), &QMdiArea::subWindowActivated, this, [this] { UpdateCommandUI(); });
     // The catalogue follows the fonts installed while the program runs.
-    connect(qApp, &QGuiApplication::fontDatabaseChanged, this, [] { FillFontCatalog(); });
+    connect(qApp, &QGuiApplication::fontDatabaseChanged, this, [this] {
+        drawBar_->SaveFontSelection();
+        FillFontCatalog();
+        drawBar_->RestoreFontSelection();
+    });
+    drawBar_->InitFontList();
     idleTimer_.start();
     ShowSplash(this, kStartupSplashMs, SplashKind::Startup);
     return true;
@@ -320,6 +326,8 @@ void CMainFrame::OnDatabaseWindowActivate(bool activate) {
     drawBar_->EnableFontControls(false);
     AddCompanyWebItem();
 }
+
+void CMainFrame::SetCommandObject(std::unique_ptr<CCommandObject> object) { commandObject_ = std::move(object); }
 
 void CMainFrame::SetColors(const CColorTable* colors) {
     if (colors)

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+class CCommandObject;
 class CTipStatusBar;
 class CToolBarDB;
 class CToolBarDraw;
@@ -56,6 +57,11 @@ public:
     bool ToolPaletteEnabled() const { return toolPaletteEnabled_; }
     bool DatabaseWindowActive() const { return databaseWindowActive_; }
 
+    // The choice a toolbar or the font list sends with its next command;
+    // replaces (and deletes) the one held before.
+    void SetCommandObject(std::unique_ptr<CCommandObject> object);
+    CCommandObject* CommandObject() const { return commandObject_.get(); }
+
     void SetColors(const CColorTable* colors);
     const CColorTable& Colors() const { return colors_; }
 
@@ -88,6 +94,7 @@ private:
     void ToggleBar(QWidget* bar);
 
     CColorTable colors_;
+    std::unique_ptr<CCommandObject> commandObject_;
     CTipStatusBar* statusBar_ = nullptr;
     CToolBarDB* dbBar_ = nullptr;
     CToolBarDraw* drawBar_ = nullptr;

@@ -6,6 +6,7 @@
 #include "dbforms/db_document.h"
 #include "dialogs/tip_status_bar.h"
 #include "dialogs/toolbar_db.h"
+#include "dialogs/font_combo_box.h"
 #include "dialogs/toolbar_draw.h"
 #include "dialogs/toolbar_draw_tools.h"
 #include "docmodel/merge_field_texts.h"
