@@ -1,5 +1,6 @@
 #include "editor/app_extension_points.h"
 
+#include "dialogs/menu_conversions.h"
 #include "editor/fill_patterns.h"
 #include "editor/label_type.h"
 #include "editor/label_type_list.h"
@@ -16,10 +17,10 @@ AppExtensionPoints StandIns() {
     };
     p.freeFillPatterns = [] { FreeFillPatterns(); };
     p.chooseLabelType = [](CLabelType& type) { return type.MeasuresFit() || FirstBuiltInLabelType(&type); };
-    p.createFontMenuWindow = [] {};
-    p.destroyFontMenuWindow = [] {};
-    p.convertLabelMenus = [](CMainFrame&) {};
-    p.convertDatabaseMenus = [](CMainFrame&) {};
+    p.createFontMenuWindow = CreateFontMenuWindow;
+    p.destroyFontMenuWindow = DestroyFontMenuWindow;
+    p.convertLabelMenus = ConvertLabelMenus;
+    p.convertDatabaseMenus = ConvertDatabaseMenus;
     p.printDocument = [](host::Document&, const ShellCommand&) { return false; };
     return p;
 }

@@ -43,6 +43,8 @@ public:
     int CurrentMenuBar() const { return currentMenu_; }
     // The top-level popups of the current menu bar.
     const std::vector<QMenu*>& MenuPopups() const;
+    // The top-level popups of a menu bar, built when first asked for.
+    const std::vector<QMenu*>& MenuBarPopups(int resource) { return MenuSet(resource).popups; }
     // The About item's text and "Company on the Web" in the current bar.
     void SetAboutItemText();
     void AddCompanyWebItem();
