@@ -84,7 +84,7 @@ bool CLabelsDoc::OnNewDocument() {
 }
 
 bool CLabelsDoc::OnUpdateCommand(int id, host::CommandState& state) {
-    if (OnUpdateTextCommand(id, state))
+    if (OnUpdateTextCommand(id, state) || OnUpdateDialogCommand(id, state))
         return true;
     if (id != kPaneLabelType)
         return host::Document::OnUpdateCommand(id, state);

@@ -177,6 +177,14 @@ public:
     bool OnTextCommand(int id);
     bool OnUpdateTextCommand(int id, host::CommandState& state);
     bool TextBeingEdited() const;
+
+    // ---- dialog commands ----
+    // "Create Color..."; false for other commands.
+    bool OnDialogCommand(int id);
+    bool OnUpdateDialogCommand(int id, host::CommandState& state);
+    void OnCreateColor();
+    // The missing fonts of an opened document, with their substitutes.
+    void RunFontReplacement();
     const FindReplaceRecord& FindReplaceSettings() const { return findReplaceRecord_; }
     CDlgFindReplace* FindReplaceDialog() const;
 

@@ -274,7 +274,7 @@ bool CLabelsDoc::OnCommand(int id) {
         GoToPage(int16_t(GetCurrentPage() + (id == CPageBar::kNextPageId ? 1 : -1)));
         return true;
     }
-    if (OnTextCommand(id))
+    if (OnTextCommand(id) || OnDialogCommand(id))
         return true;
     return host::Document::OnCommand(id);
 }
