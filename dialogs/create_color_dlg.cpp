@@ -1,6 +1,7 @@
 #include "dialogs/create_color_dlg.h"
 
 #include "dialogs/color_pane.h"
+#include "dialogs/dialog_placement.h"
 #include "dialogs/swatch_drawing.h"
 #include "host/cp1252.h"
 #include "host/ui_sink.h"
@@ -87,9 +88,7 @@ void CDlgCreateColor::SetColors(const CColorTable& colors) {
 
 void CDlgCreateColor::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    // Centred on the window that opened it.
-    if (QWidget* owner = parentWidget())
-        move(owner->window()->geometry().center() - rect().center());
+    CentreOnMainWindow(this);
 }
 
 int CDlgCreateColor::IndexOf(const CColorPane* pane) const {

@@ -183,8 +183,9 @@ public:
     bool OnDialogCommand(int id);
     bool OnUpdateDialogCommand(int id, host::CommandState& state);
     void OnCreateColor();
-    // The missing fonts of an opened document, with their substitutes.
-    void RunFontReplacement();
+    // The missing fonts of an opened document, with their substitutes; true
+    // when the user made a substitute permanent and confirmed.
+    bool RunFontReplacement();
     const FindReplaceRecord& FindReplaceSettings() const { return findReplaceRecord_; }
     CDlgFindReplace* FindReplaceDialog() const;
 

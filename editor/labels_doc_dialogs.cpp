@@ -1,4 +1,6 @@
 #include "dialogs/create_color_dlg.h"
+#include "dialogs/font_replace_dlg.h"
+#include "docmodel/doc_font_table.h"
 #include "docmodel/curr_page.h"
 #include "editor/labels_doc.h"
 #include "editor/labels_view.h"
@@ -32,4 +34,13 @@ void CLabelsDoc::OnCreateColor() {
     currPage_->RedrawPage(false, false, false);
     if (view_)
         view_->update();
+}
+
+bool CLabelsDoc::RunFontReplacement() {
+    if (fontTable_->Substitutes().empty())
+        return false;
+    CDlgFontReplace dialog(view_);
+    dialog.SetDocument(this);
+    dialog.exec();
+    return dialog.MadePermanent();
 }
