@@ -36,6 +36,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
+#include <QStyle>
 #include <QUrl>
 
 namespace {
@@ -129,8 +131,20 @@ WindowPlacement CMainFrame::RestorePlacement() {
     if (!bars.isEmpty())
         restoreState(bars);
     toolsBar_->hide();
-    setGeometry(placement.normal);
+    setGeometry(placement.stored ? placement.normal : FirstStartGeometry());
     return placement;
+}
+
+QRect CMainFrame::FirstStartGeometry() const {
+    // Most of the screen's free area, centred, title bar and all inside it.
+    const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!shown)
+        return {10, 10, 490, 390};
+    const QRect area = shown->availableGeometry();
+    const QMargins frame(8, 32, 8, 8);
+    QRect client(0, 0, area.width() * 4 / 5, area.height() * 4 / 5);
+    client.moveCenter(area.center());
+    return client.intersected(area.marginsRemoved(frame));
 }
 
 void CMainFrame::ShowWithPlacement(const WindowPlacement& placement) {
@@ -176,6 +190,12 @@ CMainFrame::MenuBarSet& CMainFrame::MenuSet(int resource) {
         connect(file, &QMenu::aboutToShow, this, [this, file] { FillRecentFiles(file); });
     if (QMenu* window = PopupTitled(set.popups, "&Window"))
         connect(window, &QMenu::aboutToShow, this, [this, window] { FillWindowMenu(window); });
+    // A hint shown while pointing at a button or item goes when the menu does.
+    for (QMenu* popup : set.popups)
+        connect(popup, &QMenu::aboutToHide, this, [this] {
+            if (statusBar_)
+                statusBar_->clearMessage();
+        });
     for (const menus::Accelerator& acc : menus::ExtraAccelerators(resource)) {
         auto* key = new QAction(this);
         key->setShortcut(acc.keys);
@@ -287,6 +307,62 @@ void CMainFrame::FillWindowMenu(QMenu* windowMenu) {
     for (qsizetype i = 0; i < windows.size(); ++i) {
         QAction* a = windowMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(windows[i]->windowTitle()));
         host::SetCommandId(a, cmd::WindowFirst + int(i));
+        // The list is made as the menu opens, after its items were refreshed.
+        host::UpdateAction(a);
+    }
+}
+
+// The windows to arrange: every one shown, minimised ones left where they are.
+static QList<QMdiSubWindow*> ArrangedWindows(QMdiArea* area) {
+    QList<QMdiSubWindow*> out;
+    for (QMdiSubWindow* w : area->subWindowList(QMdiArea::CreationOrder)) {
+        if (!w->isHidden() && !w->isMinimized())
+            out.push_back(w);
+    }
+    return out;
+}
+
+void CMainFrame::CascadeWindows() {
+    const QList<QMdiSubWindow*> windows = ArrangedWindows(MdiArea());
+    if (windows.isEmpty())
+        return;
+    const QRect area = MdiArea()->viewport()->rect();
+    // Each step one title bar down and right; the windows keep two thirds
+    // of the area, so every title stays in reach.
+    const int step = std::max(20, style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    const int steps = int(windows.size()) - 1;
+    const int width = std::max(area.width() * 2 / 3, area.width() - steps * step);
+    const int height = std::max(area.height() * 2 / 3, area.height() - steps * step);
+    const int room = std::max(1, std::min((area.width() - width) / step, (area.height() - height) / step) + 1);
+    for (int i = 0; i < windows.size(); ++i) {
+        QMdiSubWindow* w = windows[i];
+        w->showNormal();
+        const int k = i % room;
+        w->setGeometry(k * step, k * step, width, height);
+        w->raise();
+    }
+    MdiArea()->setActiveSubWindow(windows.back());
+}
+
+void CMainFrame::TileWindows() {
+    const QList<QMdiSubWindow*> windows = ArrangedWindows(MdiArea());
+    if (windows.isEmpty())
+        return;
+    const QRect area = MdiArea()->viewport()->rect();
+    const int n = int(windows.size());
+    int columns = 1;
+    while (columns * columns < n)
+        ++columns;
+    const int rows = (n + columns - 1) / columns;
+    for (int i = 0; i < n; ++i) {
+        const int row = i / columns;
+        const int column = i % columns;
+        // The last row shares its width among fewer windows.
+        const int inRow = row == rows - 1 ? n - row * columns : columns;
+        const int w = area.width() / inRow;
+        const int h = area.height() / rows;
+        windows[i]->showNormal();
+        windows[i]->setGeometry(column * w, row * h, w, h);
     }
 }
 
@@ -344,8 +420,8 @@ bool CMainFrame::OnCommand(int id) {
     case cmd::LabelToolbar: ToggleBar(drawBar_); return true;
     case cmd::ToolPalette: ToggleBar(toolsBar_); return true;
     case cmd::StatusBar: ToggleBar(statusBar_); return true;
-    case cmd::WindowCascade: MdiArea()->cascadeSubWindows(); return true;
-    case cmd::WindowTile: MdiArea()->tileSubWindows(); return true;
+    case cmd::WindowCascade: CascadeWindows(); return true;
+    case cmd::WindowTile: TileWindows(); return true;
     case cmd::AppExit: close(); return true;
     case cmd::HelpTopics:
     case cmd::HelpIndex:

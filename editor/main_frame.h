@@ -37,6 +37,8 @@ public:
     WindowPlacement RestorePlacement();
     void ShowWithPlacement(const WindowPlacement& placement);
     void SavePlacement();
+    // Where the window opens when no placement was ever saved.
+    QRect FirstStartGeometry() const;
 
     // The menu bar of a menu resource (128, 129 or 130) becomes current.
     void ShowMenuBar(int resource);
@@ -94,6 +96,8 @@ private:
     void FillRecentFiles(QMenu* fileMenu);
     void FillWindowMenu(QMenu* windowMenu);
     void ToggleBar(QWidget* bar);
+    void CascadeWindows();
+    void TileWindows();
 
     CColorTable colors_;
     std::unique_ptr<CCommandObject> commandObject_;
