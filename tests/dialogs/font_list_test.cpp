@@ -7,6 +7,8 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -87,8 +89,31 @@ TEST(FontListRows, TheCurrentFaceOpensUnderTheCursor) {
     EXPECT_EQ(CFontMenuWnd::TopForCurrent(s, 29, 1), 20);
     s.flags = FontListState::Scrolls;
     EXPECT_EQ(CFontMenuWnd::TopForCurrent(s, 12, 3), 10);
-    EXPECT_EQ(CFontMenuWnd::FaceAtRow(s, 3) + 10 - CFontMenuWnd::FaceAtRow(s, 3), 10);
+    EXPECT_EQ(CFontMenuWnd::FaceAtRow(FontListState{30, 10, 10, 0, 0, 0, nullptr, FontListState::Scrolls}, 3), 12);
     EXPECT_EQ(CFontMenuWnd::TopForCurrent(s, 29, 1), 22);
+}
+
+TEST(FontListWidget, HoldingAnArrowRowScrollsAFaceAtATime) {
+    CFontCatalog catalog;
+    for (int i = 0; i < 200; ++i)
+        catalog.AddFont(QStringLiteral("Face %1").arg(i, 3, 10, QChar('0')).toLatin1().constData(), 0, 2048, 4, false);
+    CFontListWidget list(&catalog);
+    list.show();
+    const FontListState& s = list.State();
+    ASSERT_TRUE(s.flags & FontListState::Scrolls);
+    ASSERT_EQ(s.top, 0);
+    QSignalSpy finished(&list, &CFontListWidget::finished);
+    QTest::mouseMove(&list, QPoint(20, (s.visibleRows - 1) * kRow + 5));
+    QTRY_VERIFY_WITH_TIMEOUT(s.top >= 3, 2000);
+    QTest::mouseMove(&list, QPoint(20, 3 * kRow + 5));
+    const int32_t stopped = s.top;
+    QTest::qWait(3 * CFontMenuWnd::kScrollStepMs);
+    EXPECT_EQ(s.top, stopped);
+    QTest::mouseMove(&list, QPoint(20, 5));
+    QTRY_VERIFY_WITH_TIMEOUT(s.top == 0, 2000);
+    // Letting go on an arrow row chooses nothing.
+    QTest::mouseRelease(&list, Qt::LeftButton, Qt::NoModifier, QPoint(20, 5));
+    EXPECT_EQ(finished.count(), 0);
 }
 
 TEST(FontComboBox, OneItemPerFaceAndTheMarkOnlyForTrueTypeAndDevice) {

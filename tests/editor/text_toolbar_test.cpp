@@ -134,9 +134,7 @@ TEST_F(TextToolbarTest, AlignmentChecksOneButtonAndJustifiedIsFourOrFive) {
     const std::pair<int32_t, int> cases[] = {{0, 33263}, {1, 33263}, {3, 33265}, {4, 33266}, {5, 33266}, {6, 0}};
     for (auto [code, checked] : cases) {
         bar->SetAlignment(code);
-        for (int id = 33262; id <= 33267; ++id) {
-            if (id == 33262)
-                continue;
+        for (int id = 33263; id <= 33266; ++id) {
             EXPECT_EQ(bar->Button(id)->isChecked(), id == checked) << code << " " << id;
         }
     }
@@ -198,7 +196,6 @@ TEST_F(TextToolbarTest, TheFontListSendsTheHighlightedFaceAndBackingOutSendsNoth
     EXPECT_EQ(item->menu(), &menu);
     CFontListWidget* list = menu.List();
     list->show();
-    const bool scrolls = list->State().flags & FontListState::Scrolls;
     QTest::keyClick(list, Qt::Key_Escape);
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Left);
@@ -206,7 +203,8 @@ TEST_F(TextToolbarTest, TheFontListSendsTheHighlightedFaceAndBackingOutSendsNoth
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Return);
     ASSERT_EQ(recorder.ids, std::vector<int>{33257});
-    const int32_t face = scrolls ? list->State().top + 1 : list->State().top + 1;
+    // The second face row, whether or not the list scrolls.
+    const int32_t face = list->State().top + 1;
     EXPECT_EQ(recorder.fonts[0]->catalogIndex, face);
     EXPECT_EQ(std::string(recorder.fonts[0]->faceName), Face(face));
     EXPECT_EQ(recorder.fonts[0]->size, 0);
