@@ -11,6 +11,7 @@
 #include "editor/app_extension_points.h"
 #include "editor/child_frames.h"
 #include "editor/command_ids.h"
+#include "editor/draw_tool.h"
 #include "editor/labels_app.h"
 #include "editor/menu_resources.h"
 #include "editor/splash_wnd.h"
@@ -404,6 +405,17 @@ void CMainFrame::OnDatabaseWindowActivate(bool activate) {
 }
 
 void CMainFrame::SetCommandObject(std::unique_ptr<CCommandObject> object) { commandObject_ = std::move(object); }
+
+void CMainFrame::ApplyTextAttributes(const TextAttributes& a) {
+    // An unset or mixed style shows none of the three checked.
+    const bool known = a.style != kUnsetValue && a.style != -1;
+    const int32_t style = known ? a.style : 0;
+    drawBar_->ShowTextAttributes(CToolBarDraw::ShowFace | CToolBarDraw::ShowSize | CToolBarDraw::ShowBold |
+                                     CToolBarDraw::ShowItalic | CToolBarDraw::ShowUnderline,
+                                 a.fontId, a.size, (style & 1) ? 1 : 0, (style & 2) ? 1 : 0, (style & 4) ? 1 : 0);
+    drawBar_->SetAlignment(a.alignment);
+    drawBar_->SetLineSpacing(a.lineSpacing);
+}
 
 void CMainFrame::SetColors(const CColorTable* colors) {
     if (colors)

@@ -14,6 +14,7 @@
 #include <vector>
 
 class CCommandObject;
+struct TextAttributes;
 class CTipStatusBar;
 class CToolBarDB;
 class CToolBarDraw;
@@ -65,6 +66,10 @@ public:
     // replaces (and deletes) the one held before.
     void SetCommandObject(std::unique_ptr<CCommandObject> object);
     CCommandObject* CommandObject() const { return commandObject_.get(); }
+
+    // Shows the selected text's face (a catalogue index), size, styles,
+    // alignment and spacing on the text toolbar.
+    void ApplyTextAttributes(const TextAttributes& attributes);
 
     void SetColors(const CColorTable* colors);
     const CColorTable& Colors() const { return colors_; }

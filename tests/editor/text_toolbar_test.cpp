@@ -8,6 +8,7 @@
 #include "dialogs/font_menu.h"
 #include "dialogs/toolbar_draw.h"
 #include "docmodel/font_catalog.h"
+#include "editor/draw_tool.h"
 #include "editor/splash_wnd.h"
 #include "host/command_target.h"
 
@@ -128,6 +129,32 @@ TEST_F(TextToolbarTest, ShowTextAttributesShowsOnlyAKnownFace) {
     EXPECT_TRUE(bar->Button(33260)->isChecked());
     EXPECT_FALSE(bar->Button(33261)->isChecked());
     EXPECT_TRUE(bar->Button(33262)->isChecked());
+}
+
+TEST_F(TextToolbarTest, TheMainFrameShowsAReportedRecord) {
+    TextAttributes a;
+    a.fontId = 1;
+    a.size = 14;
+    a.style = 1 | 4;
+    a.alignment = 2;
+    a.lineSpacing = 4;
+    app->MainFrame()->ApplyTextAttributes(a);
+    EXPECT_EQ(bar->FaceCombo()->currentIndex(), 1);
+    EXPECT_EQ(bar->SizeCombo()->lineEdit()->text().toStdString(), "14");
+    EXPECT_TRUE(bar->Button(33260)->isChecked());
+    EXPECT_FALSE(bar->Button(33261)->isChecked());
+    EXPECT_TRUE(bar->Button(33262)->isChecked());
+    EXPECT_TRUE(bar->Button(33264)->isChecked());
+    EXPECT_TRUE(bar->Button(33268)->isChecked());
+    EXPECT_FALSE(bar->Button(33267)->isChecked());
+
+    a.fontId = -1;
+    a.style = kUnsetValue;
+    app->MainFrame()->ApplyTextAttributes(a);
+    EXPECT_EQ(bar->FaceCombo()->currentIndex(), -1);
+    EXPECT_FALSE(bar->Button(33260)->isChecked());
+    EXPECT_FALSE(bar->Button(33262)->isChecked());
+    EXPECT_TRUE(recorder.ids.empty());
 }
 
 TEST_F(TextToolbarTest, AlignmentChecksOneButtonAndJustifiedIsFourOrFive) {
