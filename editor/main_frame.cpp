@@ -2,6 +2,7 @@
 
 #include "dbengine/open_database_table.h"
 #include "dialogs/command_objects.h"
+#include "dialogs/drawn_menus.h"
 #include "dialogs/tip_status_bar.h"
 #include "dialogs/toolbar_buttons.h"
 #include "dialogs/toolbar_db.h"
@@ -270,6 +271,11 @@ void CMainFrame::BuildDatabaseMenus() {
     SetAboutItemText();
     AddCompanyWebItem();
     databaseMenuBuilt_ = true;
+}
+
+void CMainFrame::RefreshFieldMenus() {
+    for (CFieldMenu* menu : findChildren<CFieldMenu*>(Qt::FindDirectChildrenOnly))
+        menu->RefreshNames();
 }
 
 void CMainFrame::FillRecentFiles(QMenu* fileMenu) {

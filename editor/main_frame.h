@@ -55,6 +55,8 @@ public:
     // The first activation of each kind of window converts its menus once.
     void BuildLabelMenus();
     void BuildDatabaseMenus();
+    // The field menus take the current field names.
+    void RefreshFieldMenus();
     bool LabelMenusBuilt() const { return labelMenuBuilt_; }
     bool DatabaseMenusBuilt() const { return databaseMenuBuilt_; }
     void OnLabelWindowActivate(bool activate);

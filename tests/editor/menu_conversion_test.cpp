@@ -2,6 +2,7 @@
 // activation of each kind of window.
 #include "app_fixture.h"
 
+#include "dbengine/field_table.h"
 #include "dialogs/drawn_menus.h"
 #include "dialogs/font_menu.h"
 #include "editor/command_ids.h"
@@ -10,6 +11,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <cstring>
 
 namespace {
 
@@ -62,13 +64,28 @@ TEST_F(MenuConversionTest, LabelItemsBecomeTheirPopups) {
     }
 }
 
-TEST_F(MenuConversionTest, TheDatabaseBrowseFieldItemListsTheSortFields) {
+TEST_F(MenuConversionTest, TheDatabaseBrowseFieldItemListsTheSortFieldsByTheirNames) {
     ASSERT_TRUE(Start(Command(ShellCommand::FileWait)));
     app->MainFrame()->BuildDatabaseMenus();
     QAction* item = Item(menus::kDatabaseMenu, 32805);
     ASSERT_NE(item, nullptr);
     ASSERT_NE(qobject_cast<CFieldMenu*>(item->menu()), nullptr);
     EXPECT_EQ(host::CommandId(item->menu()->actions().front()), 33361);
+
+    // A renamed user field shows its new name once the menus are refreshed.
+    const int32_t position = FieldListPos(FieldUserField1, FieldListSort);
+    ASSERT_GT(position, 0);
+    char saved[kFieldNameBufferSize] = {};
+    std::strcpy(saved, FieldDescriptorOf(FieldUserField1)->name);
+    SetFieldName(FieldUserField1, "Shoe size");
+    app->MainFrame()->RefreshFieldMenus();
+    QAction* renamed = nullptr;
+    for (QAction* a : item->menu()->actions())
+        if (host::CommandId(a) == 33361 + position - 1)
+            renamed = a;
+    ASSERT_NE(renamed, nullptr);
+    EXPECT_EQ(renamed->text().toStdString(), "Shoe size");
+    SetFieldName(FieldUserField1, saved);
 }
 
 }  // namespace
