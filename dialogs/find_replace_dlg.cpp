@@ -1,5 +1,7 @@
 #include "dialogs/find_replace_dlg.h"
 
+#include "dialogs/dialog_placement.h"
+
 #include "docmodel/story_table.h"
 #include "editor/labels_doc.h"
 #include "host/cp1252.h"
@@ -136,4 +138,14 @@ void CDlgFindReplace::OnButton(int32_t kind) {
         TakeSelection();
     }
     UpdateButtons();
+}
+
+void CDlgFindReplace::showEvent(QShowEvent* event) {
+    // Centred when created; shown again where the user left it.
+    if (!centred_) {
+        adjustSize();
+        CentreOnMainWindow(this);
+        centred_ = true;
+    }
+    QDialog::showEvent(event);
 }

@@ -31,7 +31,11 @@ public:
     QCheckBox* IgnoreCaseBox() const { return ignoreCase_; }
     QPushButton* CloseButton() const { return close_; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    bool centred_ = false;
     void FillControls();
     void SaveToRecord();
     void UpdateButtons();

@@ -1,5 +1,6 @@
 #include "editor/app_extension_points.h"
 
+#include "dialogs/menu_conversions.h"
 #include "editor/fill_patterns.h"
 #include "editor/label_chooser_dlg.h"
 #include "editor/label_type.h"
@@ -18,10 +19,10 @@ AppExtensionPoints StandIns() {
     };
     p.freeFillPatterns = [] { FreeFillPatterns(); };
     p.chooseLabelType = [](CLabelType& type) { return ChooseLabelType(&type); };
-    p.createFontMenuWindow = [] {};
-    p.destroyFontMenuWindow = [] {};
-    p.convertLabelMenus = [](CMainFrame&) {};
-    p.convertDatabaseMenus = [](CMainFrame&) {};
+    p.createFontMenuWindow = CreateFontMenuWindow;
+    p.destroyFontMenuWindow = DestroyFontMenuWindow;
+    p.convertLabelMenus = ConvertLabelMenus;
+    p.convertDatabaseMenus = ConvertDatabaseMenus;
     p.printDocument = PrintShellDocument;
     p.firstLabelDialog = [](PrintJobRecord&) { return false; };
     p.changeDatabaseDialog = [](int16_t&) { return 2; };

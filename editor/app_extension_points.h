@@ -4,6 +4,7 @@
 // the label-type chooser, the Fonts Menu window, the owner-drawn menus and
 // printing. The application calls them at their fixed places; each part
 // puts its own function here. Until it does, the stand-in below serves.
+// Tests may replace any of them.
 #include "editor/shell_command.h"
 
 #include <cstdint>
@@ -25,12 +26,11 @@ struct AppExtensionPoints {
     // the argument (it holds the current one when called). The chooser
     // "Select a Label".
     std::function<bool(CLabelType&)> chooseLabelType;
-    // Start-up step 14 and exit step 4. Stand-in: nothing.
+    // Start-up step 14 and exit step 4: the font list's shared state.
     std::function<void()> createFontMenuWindow;
     std::function<void()> destroyFontMenuWindow;
     // The first activation of a label or database window turns the plain
     // colour, pattern, line-style, field and font items into their menus.
-    // Stand-in: the items stay plain.
     std::function<void(CMainFrame&)> convertLabelMenus;
     std::function<void(CMainFrame&)> convertDatabaseMenus;
     // Prints a document opened for /p or /pt (the printer is in the

@@ -305,5 +305,6 @@ void CChFrameDB::OnMDIActivate(bool activate) {
         return;
     main->BuildDatabaseMenus();
     main->OnDatabaseWindowActivate(activate);
+    main->RefreshFieldMenus();
     main->DatabaseToolBar()->FillFieldLists();
 }

@@ -225,6 +225,15 @@ public:
     bool OnTextCommand(int id);
     bool OnUpdateTextCommand(int id, host::CommandState& state);
     bool TextBeingEdited() const;
+
+    // ---- dialog commands ----
+    // "Create Color..."; false for other commands.
+    bool OnDialogCommand(int id);
+    bool OnUpdateDialogCommand(int id, host::CommandState& state);
+    void OnCreateColor();
+    // The missing fonts of an opened document, with their substitutes; true
+    // when the user made a substitute permanent and confirmed.
+    bool RunFontReplacement();
     const FindReplaceRecord& FindReplaceSettings() const { return findReplaceRecord_; }
     CDlgFindReplace* FindReplaceDialog() const;
 

@@ -86,6 +86,7 @@ void CLabelsDoc::ApplyLabelPrefs(bool relayout) {
 // ---- first show and close ----
 
 void CLabelsDoc::OnFirstShow() {
+    bool madePermanent = false;
     if (lifecycleState == 1) {
         fontTable_->InitDefault();
         ApplyLabelPrefs(false);
@@ -93,13 +94,15 @@ void CLabelsDoc::OnFirstShow() {
         SetViewSize(kViewSize100, false);
     } else if (lifecycleState == 2) {
         fontTable_->CheckFonts();
+        madePermanent = RunFontReplacement();
         ApplyLabelPrefs(false);
         if (RestoreDocPrefs()) {
             GoToPage(viewBlock.firstPageNumber);
             SetViewSize(kViewSize100, false);
         }
     }
-    SetModifiedFlag(false);
+    // A substitute made permanent changed the document: it must be saved.
+    SetModifiedFlag(madePermanent);
     SelectTool(kPointerTool, 0);
     if (lifecycleState == 1 || lifecycleState == 2)
         lifecycleState = int16_t(lifecycleState + 10);

@@ -1,6 +1,8 @@
 #include "editor/main_frame.h"
 
 #include "dbengine/open_database_table.h"
+#include "dialogs/command_objects.h"
+#include "dialogs/drawn_menus.h"
 #include "dialogs/tip_status_bar.h"
 #include "dialogs/toolbar_buttons.h"
 #include "dialogs/toolbar_db.h"
@@ -10,6 +12,7 @@
 #include "editor/app_extension_points.h"
 #include "editor/child_frames.h"
 #include "editor/command_ids.h"
+#include "editor/draw_tool.h"
 #include "editor/labels_app.h"
 #include "editor/menu_resources.h"
 #include "editor/splash_wnd.h"
@@ -36,6 +39,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
+#include <QStyle>
 #include <QUrl>
 
 namespace {
@@ -112,7 +117,12 @@ bool CMainFrame::Create() {
 
     connect(MdiArea(), &QMdiArea::subWindowActivated, this, [this] { UpdateCommandUI(); });
     // The catalogue follows the fonts installed while the program runs.
-    connect(qApp, &QGuiApplication::fontDatabaseChanged, this, [] { FillFontCatalog(); });
+    connect(qApp, &QGuiApplication::fontDatabaseChanged, this, [this] {
+        drawBar_->SaveFontSelection();
+        FillFontCatalog();
+        drawBar_->RestoreFontSelection();
+    });
+    drawBar_->InitFontList();
     idleTimer_.start();
     ShowSplash(this, kStartupSplashMs, SplashKind::Startup);
     return true;
@@ -126,8 +136,20 @@ WindowPlacement CMainFrame::RestorePlacement() {
     if (!bars.isEmpty())
         restoreState(bars);
     toolsBar_->hide();
-    setGeometry(placement.normal);
+    setGeometry(placement.stored ? placement.normal : FirstStartGeometry());
     return placement;
+}
+
+QRect CMainFrame::FirstStartGeometry() const {
+    // Most of the screen's free area, centred, title bar and all inside it.
+    const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!shown)
+        return {10, 10, 490, 390};
+    const QRect area = shown->availableGeometry();
+    const QMargins frame(8, 32, 8, 8);
+    QRect client(0, 0, area.width() * 4 / 5, area.height() * 4 / 5);
+    client.moveCenter(area.center());
+    return client.intersected(area.marginsRemoved(frame));
 }
 
 void CMainFrame::ShowWithPlacement(const WindowPlacement& placement) {
@@ -182,6 +204,12 @@ CMainFrame::MenuBarSet& CMainFrame::MenuSet(int resource) {
         connect(file, &QMenu::aboutToShow, this, [this, file] { FillRecentFiles(file); });
     if (QMenu* window = PopupTitled(set.popups, "&Window"))
         connect(window, &QMenu::aboutToShow, this, [this, window] { FillWindowMenu(window); });
+    // A hint shown while pointing at a button or item goes when the menu does.
+    for (QMenu* popup : set.popups)
+        connect(popup, &QMenu::aboutToHide, this, [this] {
+            if (statusBar_)
+                statusBar_->clearMessage();
+        });
     for (const menus::Accelerator& acc : menus::ExtraAccelerators(resource)) {
         auto* key = new QAction(this);
         key->setShortcut(acc.keys);
@@ -257,6 +285,11 @@ void CMainFrame::BuildDatabaseMenus() {
     databaseMenuBuilt_ = true;
 }
 
+void CMainFrame::RefreshFieldMenus() {
+    for (CFieldMenu* menu : findChildren<CFieldMenu*>(Qt::FindDirectChildrenOnly))
+        menu->RefreshNames();
+}
+
 void CMainFrame::FillRecentFiles(QMenu* fileMenu) {
     const std::vector<QAction*> places = menus::RecentFileActions(fileMenu);
     const QStringList recent = host::TheDocManager().RecentFiles();
@@ -293,6 +326,62 @@ void CMainFrame::FillWindowMenu(QMenu* windowMenu) {
     for (qsizetype i = 0; i < windows.size(); ++i) {
         QAction* a = windowMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(windows[i]->windowTitle()));
         host::SetCommandId(a, cmd::WindowFirst + int(i));
+        // The list is made as the menu opens, after its items were refreshed.
+        host::UpdateAction(a);
+    }
+}
+
+// The windows to arrange: every one shown, minimised ones left where they are.
+static QList<QMdiSubWindow*> ArrangedWindows(QMdiArea* area) {
+    QList<QMdiSubWindow*> out;
+    for (QMdiSubWindow* w : area->subWindowList(QMdiArea::CreationOrder)) {
+        if (!w->isHidden() && !w->isMinimized())
+            out.push_back(w);
+    }
+    return out;
+}
+
+void CMainFrame::CascadeWindows() {
+    const QList<QMdiSubWindow*> windows = ArrangedWindows(MdiArea());
+    if (windows.isEmpty())
+        return;
+    const QRect area = MdiArea()->viewport()->rect();
+    // Each step one title bar down and right; the windows keep two thirds
+    // of the area, so every title stays in reach.
+    const int step = std::max(20, style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    const int steps = int(windows.size()) - 1;
+    const int width = std::max(area.width() * 2 / 3, area.width() - steps * step);
+    const int height = std::max(area.height() * 2 / 3, area.height() - steps * step);
+    const int room = std::max(1, std::min((area.width() - width) / step, (area.height() - height) / step) + 1);
+    for (int i = 0; i < windows.size(); ++i) {
+        QMdiSubWindow* w = windows[i];
+        w->showNormal();
+        const int k = i % room;
+        w->setGeometry(k * step, k * step, width, height);
+        w->raise();
+    }
+    MdiArea()->setActiveSubWindow(windows.back());
+}
+
+void CMainFrame::TileWindows() {
+    const QList<QMdiSubWindow*> windows = ArrangedWindows(MdiArea());
+    if (windows.isEmpty())
+        return;
+    const QRect area = MdiArea()->viewport()->rect();
+    const int n = int(windows.size());
+    int columns = 1;
+    while (columns * columns < n)
+        ++columns;
+    const int rows = (n + columns - 1) / columns;
+    for (int i = 0; i < n; ++i) {
+        const int row = i / columns;
+        const int column = i % columns;
+        // The last row shares its width among fewer windows.
+        const int inRow = row == rows - 1 ? n - row * columns : columns;
+        const int w = area.width() / inRow;
+        const int h = area.height() / rows;
+        windows[i]->showNormal();
+        windows[i]->setGeometry(column * w, row * h, w, h);
     }
 }
 
@@ -333,6 +422,19 @@ void CMainFrame::OnDatabaseWindowActivate(bool activate) {
     AddCompanyWebItem();
 }
 
+void CMainFrame::SetCommandObject(std::unique_ptr<CCommandObject> object) { commandObject_ = std::move(object); }
+
+void CMainFrame::ApplyTextAttributes(const TextAttributes& a) {
+    // An unset or mixed style shows none of the three checked.
+    const bool known = a.style != kUnsetValue && a.style != -1;
+    const int32_t style = known ? a.style : 0;
+    drawBar_->ShowTextAttributes(CToolBarDraw::ShowFace | CToolBarDraw::ShowSize | CToolBarDraw::ShowBold |
+                                     CToolBarDraw::ShowItalic | CToolBarDraw::ShowUnderline,
+                                 a.fontId, a.size, (style & 1) ? 1 : 0, (style & 2) ? 1 : 0, (style & 4) ? 1 : 0);
+    drawBar_->SetAlignment(a.alignment);
+    drawBar_->SetLineSpacing(a.lineSpacing);
+}
+
 void CMainFrame::SetColors(const CColorTable* colors) {
     if (colors)
         colors_.CopyFrom(*colors);
@@ -348,8 +450,8 @@ bool CMainFrame::OnCommand(int id) {
     case cmd::LabelToolbar: ToggleBar(drawBar_); return true;
     case cmd::ToolPalette: ToggleBar(toolsBar_); return true;
     case cmd::StatusBar: ToggleBar(statusBar_); return true;
-    case cmd::WindowCascade: MdiArea()->cascadeSubWindows(); return true;
-    case cmd::WindowTile: MdiArea()->tileSubWindows(); return true;
+    case cmd::WindowCascade: CascadeWindows(); return true;
+    case cmd::WindowTile: TileWindows(); return true;
     case cmd::AppExit: close(); return true;
     case cmd::HelpTopics:
     case cmd::HelpIndex:

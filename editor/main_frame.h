@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+class CCommandObject;
+struct TextAttributes;
 class CTipStatusBar;
 class CToolBarDB;
 class CToolBarDraw;
@@ -36,12 +38,16 @@ public:
     WindowPlacement RestorePlacement();
     void ShowWithPlacement(const WindowPlacement& placement);
     void SavePlacement();
+    // Where the window opens when no placement was ever saved.
+    QRect FirstStartGeometry() const;
 
     // The menu bar of a menu resource (128, 129 or 130) becomes current.
     void ShowMenuBar(int resource);
     int CurrentMenuBar() const { return currentMenu_; }
     // The top-level popups of the current menu bar.
     const std::vector<QMenu*>& MenuPopups() const;
+    // The top-level popups of a menu bar, built when first asked for.
+    const std::vector<QMenu*>& MenuBarPopups(int resource) { return MenuSet(resource).popups; }
     // The About item's text and "Company on the Web" in the current bar.
     void SetAboutItemText();
     void AddCompanyWebItem();
@@ -49,12 +55,23 @@ public:
     // The first activation of each kind of window converts its menus once.
     void BuildLabelMenus();
     void BuildDatabaseMenus();
+    // The field menus take the current field names.
+    void RefreshFieldMenus();
     bool LabelMenusBuilt() const { return labelMenuBuilt_; }
     bool DatabaseMenusBuilt() const { return databaseMenuBuilt_; }
     void OnLabelWindowActivate(bool activate);
     void OnDatabaseWindowActivate(bool activate);
     bool ToolPaletteEnabled() const { return toolPaletteEnabled_; }
     bool DatabaseWindowActive() const { return databaseWindowActive_; }
+
+    // The choice a toolbar or the font list sends with its next command;
+    // replaces (and deletes) the one held before.
+    void SetCommandObject(std::unique_ptr<CCommandObject> object);
+    CCommandObject* CommandObject() const { return commandObject_.get(); }
+
+    // Shows the selected text's face (a catalogue index), size, styles,
+    // alignment and spacing on the text toolbar.
+    void ApplyTextAttributes(const TextAttributes& attributes);
 
     void SetColors(const CColorTable* colors);
     const CColorTable& Colors() const { return colors_; }
@@ -86,8 +103,11 @@ private:
     void FillRecentFiles(QMenu* fileMenu);
     void FillWindowMenu(QMenu* windowMenu);
     void ToggleBar(QWidget* bar);
+    void CascadeWindows();
+    void TileWindows();
 
     CColorTable colors_;
+    std::unique_ptr<CCommandObject> commandObject_;
     CTipStatusBar* statusBar_ = nullptr;
     CToolBarDB* dbBar_ = nullptr;
     CToolBarDraw* drawBar_ = nullptr;

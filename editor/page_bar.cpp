@@ -57,7 +57,10 @@ CPageBar::CPageBar(QWidget* parent)
     corner_->setObjectName(QStringLiteral("control%1").arg(kCornerId));
     setFixedHeight(std::max(Down(10), style()->pixelMetric(QStyle::PM_ScrollBarExtent)));
     zoom_->setGeometry(Units(6, 1, 16, 8));
-    zoomText_->setGeometry(Units(26, 1, 19, 8));
+    // Wide enough for the longest zoom text in the bar's font, up to the
+    // page arrows.
+    const int zoomWidth = std::max(Across(19), zoomText_->fontMetrics().horizontalAdvance(QStringLiteral("999%")) + 6);
+    zoomText_->setGeometry(Across(26), Down(1), std::min(zoomWidth, Across(55) - Across(26)), Down(8));
     previous_->setGeometry(Units(55, 1, 16, 8));
     pageText_->setGeometry(Units(74, 1, 47, 8));
     next_->setGeometry(Units(124, 1, 16, 8));

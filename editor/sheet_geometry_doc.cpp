@@ -313,7 +313,7 @@ bool CLabelsDoc::OnCommand(int id) {
         OnLabelSetup();
         return true;
     }
-    if (OnTextCommand(id) || OnPrintCommand(id) || OnFrameCommand(id))
+    if (OnTextCommand(id) || OnPrintCommand(id) || OnFrameCommand(id) || OnDialogCommand(id))
         return true;
     return host::Document::OnCommand(id);
 }

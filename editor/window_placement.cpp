@@ -29,7 +29,8 @@ WindowPlacement ReadPlacement() {
     WindowPlacement p;
     const QString rect = host::GetProfileString(kPlacementSection, QStringLiteral("Rect"));
     int left = 10, top = 10, right = 500, bottom = 400;
-    if (!rect.isEmpty()) {
+    p.stored = !rect.isEmpty();
+    if (p.stored) {
         left = RectField(rect, 0);
         top = RectField(rect, 5);
         right = RectField(rect, 10);

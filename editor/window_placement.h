@@ -14,6 +14,8 @@ struct WindowPlacement {
     Show show = ShowNormal;
     // A minimised window comes back maximised.
     bool restoreMaximized = false;
+    // False on a first start, when the profile holds no rectangle.
+    bool stored = false;
 };
 
 constexpr const char* kPlacementSection = "Window size";

@@ -3,6 +3,7 @@
 #include "host/cp1252.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -128,6 +129,22 @@ QString RecordingUiSink::chooseFile(const FileDialogRequest& request) {
         return {};
     QString answer = fileAnswers.front();
     fileAnswers.pop_front();
+    return answer;
+}
+
+QColor UiSink::chooseColor(const QColor&) { return {}; }
+
+QColor QtUiSink::chooseColor(const QColor& initial) {
+    const QColor chosen = QColorDialog::getColor(initial);
+    return chosen.isValid() ? chosen : QColor();
+}
+
+QColor RecordingUiSink::chooseColor(const QColor& initial) {
+    colorDialogs.push_back(initial);
+    if (colorAnswers.empty())
+        return {};
+    QColor answer = colorAnswers.front();
+    colorAnswers.pop_front();
     return answer;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Every message box, beep and cursor change of the program goes through one
 // sink, so tests can script the answers and read back what was shown.
+#include <QColor>
 #include <QString>
 #include <deque>
 #include <string>
@@ -48,6 +49,9 @@ public:
     virtual void setWaitCursor(bool wait) = 0;
     // The chosen path, or empty when cancelled.
     virtual QString chooseFile(const FileDialogRequest& request) = 0;
+    // The colour dialog, open on its custom colours; an invalid colour when
+    // cancelled. Sinks without dialogs cancel.
+    virtual QColor chooseColor(const QColor& initial);
 };
 
 // The installed sink; the message-box sink on Qt widgets unless replaced.
@@ -62,6 +66,7 @@ public:
     void beep(int kind) override;
     void setWaitCursor(bool wait) override;
     QString chooseFile(const FileDialogRequest& request) override;
+    QColor chooseColor(const QColor& initial) override;
 };
 
 // Records what was shown and answers from a script; installed by tests.
@@ -79,6 +84,8 @@ public:
     void setWaitCursor(bool wait) override;
     // Answers from fileAnswers in order; cancelled when none is queued.
     QString chooseFile(const FileDialogRequest& request) override;
+    // Answers from colorAnswers in order; cancelled when none is queued.
+    QColor chooseColor(const QColor& initial) override;
 
     // Answers for the next boxes in order; when none is queued, the first
     // button's result (OK, Abort, Yes or Retry) is given.
@@ -90,6 +97,8 @@ public:
     std::deque<int> answers;
     std::vector<FileDialogRequest> fileDialogs;
     std::deque<QString> fileAnswers;
+    std::vector<QColor> colorDialogs;
+    std::deque<QColor> colorAnswers;
 
 private:
     UiSink* previous_;

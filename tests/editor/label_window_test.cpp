@@ -427,7 +427,15 @@ TEST_F(ViewInputTest, CtrlAltDragScrollsTheContents) {
 
 namespace {
 
-class LabelWindowBarsTest : public LabelWindowTest {};
+class LabelWindowBarsTest : public LabelWindowTest {
+protected:
+    void SetUp() override {
+        LabelWindowTest::SetUp();
+        // A window small enough for a page of scrolling at 200 %.
+        app->MainFrame()->setGeometry(10, 10, 490, 390);
+        Flush();
+    }
+};
 
 TEST_F(LabelWindowBarsTest, BothScrollBarsScrollTheView) {
     doc->SetViewSize(kViewSize200, false);

@@ -6,6 +6,7 @@
 #include "dbforms/db_document.h"
 #include "dialogs/tip_status_bar.h"
 #include "dialogs/toolbar_db.h"
+#include "dialogs/font_combo_box.h"
 #include "dialogs/toolbar_draw.h"
 #include "dialogs/toolbar_draw_tools.h"
 #include "docmodel/merge_field_texts.h"
@@ -122,7 +123,8 @@ TEST_F(MainFrameTest, PlacementAndDockingComeBackOnTheNextStart) {
 
 TEST_F(MainFrameTest, AFirstStartOpensAtTheDefaultPlace) {
     ASSERT_TRUE(Start(Command(ShellCommand::FileWait)));
-    EXPECT_EQ(app->MainFrame()->geometry(), QRect(QPoint(10, 10), QPoint(499, 399)));
+    // Not the profile's default rectangle, whose title bar lies off-screen.
+    EXPECT_EQ(app->MainFrame()->geometry(), app->MainFrame()->FirstStartGeometry());
     EXPECT_FALSE(app->MainFrame()->isMaximized());
     EXPECT_FALSE(app->MainFrame()->ToolPalette()->isVisible());
 }

@@ -1,0 +1,46 @@
+#include "dialogs/create_color_dlg.h"
+#include "dialogs/font_replace_dlg.h"
+#include "docmodel/doc_font_table.h"
+#include "docmodel/curr_page.h"
+#include "editor/labels_doc.h"
+#include "editor/labels_view.h"
+#include "editor/main_frame.h"
+
+namespace {
+
+constexpr int kCreateColorCommand = 32952;
+
+}  // namespace
+
+bool CLabelsDoc::OnUpdateDialogCommand(int id, host::CommandState&) { return id == kCreateColorCommand; }
+
+bool CLabelsDoc::OnDialogCommand(int id) {
+    if (id != kCreateColorCommand)
+        return false;
+    OnCreateColor();
+    return true;
+}
+
+void CLabelsDoc::OnCreateColor() {
+    CDlgCreateColor dialog(view_);
+    dialog.SetColors(*colorTable_);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    colorTable_->CopyFrom(dialog.EditedColors());
+    // The colours are part of the document and are saved with it.
+    SetModifiedFlag();
+    if (CMainFrame* frame = TheMainFrame())
+        frame->SetColors(colorTable_.get());
+    currPage_->RedrawPage(false, false, false);
+    if (view_)
+        view_->update();
+}
+
+bool CLabelsDoc::RunFontReplacement() {
+    if (fontTable_->Substitutes().empty())
+        return false;
+    CDlgFontReplace dialog(view_);
+    dialog.SetDocument(this);
+    dialog.exec();
+    return dialog.MadePermanent();
+}

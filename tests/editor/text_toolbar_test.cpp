@@ -1,0 +1,240 @@
+// The text toolbar and the font list on a running main frame: the font
+// choice each sends, what the toolbar shows of the selected text, and the
+// shown face across a rebuild of the font catalogue.
+#include "app_fixture.h"
+
+#include "dialogs/command_objects.h"
+#include "dialogs/font_combo_box.h"
+#include "dialogs/font_menu.h"
+#include "dialogs/toolbar_draw.h"
+#include "docmodel/font_catalog.h"
+#include "editor/draw_tool.h"
+#include "editor/splash_wnd.h"
+#include "host/command_target.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <optional>
+
+namespace {
+
+// The last link of the chain: notes each command with the font choice
+// held while it ran.
+class CommandRecorder : public host::CommandTarget {
+public:
+    bool OnCommand(int id) override {
+        if (id != 33257 && id != 33258)
+            return false;
+        ids.push_back(id);
+        auto* chosen = dynamic_cast<CFontChoosen*>(TheMainFrame()->CommandObject());
+        fonts.push_back(chosen ? std::optional<CFontChoosen>(*chosen) : std::nullopt);
+        return true;
+    }
+    std::vector<int> ids;
+    std::vector<std::optional<CFontChoosen>> fonts;
+};
+
+class TextToolbarTest : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        ASSERT_TRUE(Start());
+        if (CSplashWnd* splash = CurrentSplash())
+            splash->Close();
+        Flush();
+        bar = app->MainFrame()->TextToolBar();
+        previous = host::ApplicationTarget();
+        host::SetApplicationTarget(&recorder);
+        ASSERT_GE(GlobalFontCatalog().GetCount(), 3);
+    }
+    void TearDown() override {
+        host::SetApplicationTarget(previous);
+        FillFontCatalog();
+        AppFixture::TearDown();
+    }
+    std::string Face(int32_t i) {
+        std::string face;
+        GlobalFontCatalog().GetFaceName(i, face);
+        return face;
+    }
+
+    CToolBarDraw* bar = nullptr;
+    host::CommandTarget* previous = nullptr;
+    CommandRecorder recorder;
+};
+
+TEST_F(TextToolbarTest, TheFontChoiceCarriesFaceTypedSizeAndStyles) {
+    struct Case {
+        int face;
+        const char* typed;
+        bool bold;
+        int32_t size;
+    };
+    const Case cases[] = {{1, "1234", false, 123}, {0, "abc", true, 0}, {-1, "12", false, 12}};
+    for (const Case& c : cases) {
+        recorder.ids.clear();
+        recorder.fonts.clear();
+        bar->FaceCombo()->setCurrentIndex(c.face);
+        bar->Button(33260)->setChecked(c.bold);
+        bar->SizeCombo()->lineEdit()->setText(c.typed);
+        bar->SendFontCommand(CToolBarDraw::kSizeCommand, true);
+        ASSERT_EQ(recorder.ids, std::vector<int>{33258}) << c.typed;
+        const CFontChoosen& f = *recorder.fonts.at(0);
+        EXPECT_EQ(f.size, c.size) << c.typed;
+        EXPECT_EQ(f.catalogIndex, c.face) << c.typed;
+        EXPECT_EQ(f.bold, c.bold ? 1 : 0) << c.typed;
+        EXPECT_EQ(std::string(f.faceName), c.face >= 0 ? Face(c.face) : std::string()) << c.typed;
+    }
+}
+
+TEST_F(TextToolbarTest, ReturnInTheSizeEditSendsTheTypedSizeOnce) {
+    bar->EnableFontControls(true);
+    bar->FaceCombo()->setCurrentIndex(0);
+    bar->SizeCombo()->lineEdit()->setText("1234");
+    QTest::keyClick(bar->SizeCombo()->lineEdit(), Qt::Key_Return);
+    ASSERT_EQ(recorder.ids, std::vector<int>{33258});
+    EXPECT_EQ(recorder.fonts[0]->size, 123);
+}
+
+TEST_F(TextToolbarTest, ShowTextAttributesShowsOnlyAKnownFace) {
+    struct Case {
+        int32_t flags, index, size;
+        int shownFace;
+        const char* shownSize;
+    };
+    const Case cases[] = {
+        {6, 2, 12, 2, "12"},
+        {6, 2, -1, -1, ""},        // sizes of face 2, but nothing shown
+        {6, -1, 12, -1, "12"},     // no face: none, not the last one shown
+        {6, -1111, -1111, -1, ""},
+        {4, 0, 999, -1, "999"},    // a size not listed is written in the edit
+    };
+    bar->ShowTextAttributes(6, 2, 12, 0, 0, 0);
+    for (const Case& c : cases) {
+        bar->ShowTextAttributes(c.flags, c.index, c.size, 0, 0, 0);
+        EXPECT_EQ(bar->FaceCombo()->currentIndex(), c.shownFace) << c.flags << " " << c.index << " " << c.size;
+        EXPECT_EQ(bar->SizeCombo()->lineEdit()->text().toStdString(), c.shownSize) << c.index << " " << c.size;
+    }
+    std::vector<int32_t> sizes;
+    GlobalFontCatalog().GetSizes(2, sizes);
+    EXPECT_EQ(bar->SizeCombo()->count(), int(sizes.size()));
+    EXPECT_TRUE(recorder.ids.empty());
+
+    bar->ShowTextAttributes(8 | 16 | 32, 0, 0, 1, 0, 1);
+    EXPECT_TRUE(bar->Button(33260)->isChecked());
+    EXPECT_FALSE(bar->Button(33261)->isChecked());
+    EXPECT_TRUE(bar->Button(33262)->isChecked());
+}
+
+TEST_F(TextToolbarTest, TheMainFrameShowsAReportedRecord) {
+    TextAttributes a;
+    a.fontId = 1;
+    a.size = 14;
+    a.style = 1 | 4;
+    a.alignment = 2;
+    a.lineSpacing = 4;
+    app->MainFrame()->ApplyTextAttributes(a);
+    EXPECT_EQ(bar->FaceCombo()->currentIndex(), 1);
+    EXPECT_EQ(bar->SizeCombo()->lineEdit()->text().toStdString(), "14");
+    EXPECT_TRUE(bar->Button(33260)->isChecked());
+    EXPECT_FALSE(bar->Button(33261)->isChecked());
+    EXPECT_TRUE(bar->Button(33262)->isChecked());
+    EXPECT_TRUE(bar->Button(33264)->isChecked());
+    EXPECT_TRUE(bar->Button(33268)->isChecked());
+    EXPECT_FALSE(bar->Button(33267)->isChecked());
+
+    a.fontId = -1;
+    a.style = kUnsetValue;
+    app->MainFrame()->ApplyTextAttributes(a);
+    EXPECT_EQ(bar->FaceCombo()->currentIndex(), -1);
+    EXPECT_FALSE(bar->Button(33260)->isChecked());
+    EXPECT_FALSE(bar->Button(33262)->isChecked());
+    EXPECT_TRUE(recorder.ids.empty());
+}
+
+TEST_F(TextToolbarTest, AlignmentChecksOneButtonAndJustifiedIsFourOrFive) {
+    const std::pair<int32_t, int> cases[] = {{0, 33263}, {1, 33263}, {3, 33265}, {4, 33266}, {5, 33266}, {6, 0}};
+    for (auto [code, checked] : cases) {
+        bar->SetAlignment(code);
+        for (int id = 33263; id <= 33266; ++id) {
+            EXPECT_EQ(bar->Button(id)->isChecked(), id == checked) << code << " " << id;
+        }
+    }
+}
+
+TEST_F(TextToolbarTest, ChoosingAFaceKeepsTheShownSizeWhenListed) {
+    bar->EnableFontControls(true);
+    const int32_t tt = GlobalFontCatalog().FindFont("Liberation Sans", 4);
+    const int32_t other = GlobalFontCatalog().FindFont("Liberation Serif", 4);
+    ASSERT_GE(tt, 0);
+    ASSERT_GE(other, 0);
+    bar->ShowTextAttributes(6, tt, 12, 0, 0, 0);
+    bar->FaceCombo()->setCurrentIndex(other);
+    bar->OnFontSelected();
+    EXPECT_EQ(bar->SizeCombo()->currentText().toStdString(), "12");
+    bar->SizeCombo()->lineEdit()->setText("13");
+    bar->OnFontSelected();
+    EXPECT_EQ(bar->SizeCombo()->currentIndex(), 0);
+    ASSERT_EQ(recorder.ids, (std::vector<int>{33257, 33257}));
+    EXPECT_EQ(recorder.fonts[0]->catalogIndex, other);
+}
+
+TEST_F(TextToolbarTest, ARebuildRestoresTheShownFaceAndSendsNothing) {
+    CFontCatalog& catalog = GlobalFontCatalog();
+    const int32_t serif = catalog.FindFont("Liberation Serif", 4);
+    ASSERT_GE(serif, 0);
+    bar->ShowTextAttributes(6, serif, 12, 0, 0, 0);
+
+    // Found again at another place in the new list.
+    bar->SaveFontSelection();
+    catalog.Clear();
+    catalog.AddFont("Aaa Face", 0, 2048, 4, true);
+    catalog.AddFont("Liberation Serif", 0, 2048, 4, true);
+    bar->RestoreFontSelection();
+    EXPECT_EQ(bar->FaceCombo()->currentIndex(), 1);
+    EXPECT_EQ(bar->FaceCombo()->count(), 2);
+
+    // The kept face is gone: the first face is shown, the text keeps its font.
+    bar->SaveFontSelection();
+    catalog.Clear();
+    catalog.AddFont("Other Face", 0, 2048, 4, true);
+    bar->RestoreFontSelection();
+    EXPECT_EQ(bar->FaceCombo()->currentIndex(), 0);
+
+    // A mixed selection showed no face and still shows none.
+    bar->ShowTextAttributes(2, -1111, 12, 0, 0, 0);
+    bar->SaveFontSelection();
+    bar->RestoreFontSelection();
+    EXPECT_EQ(bar->FaceCombo()->currentIndex(), -1);
+    EXPECT_TRUE(recorder.ids.empty());
+}
+
+TEST_F(TextToolbarTest, TheFontListSendsTheHighlightedFaceAndBackingOutSendsNothing) {
+    QMenu text;
+    QAction* item = text.addAction("Font");
+    host::SetCommandId(item, 33442);
+    CFontMenu menu;
+    ASSERT_TRUE(menu.Create(33504, &text, 33442, &GlobalFontCatalog()));
+    EXPECT_EQ(item->menu(), &menu);
+    CFontListWidget* list = menu.List();
+    list->show();
+    QTest::keyClick(list, Qt::Key_Escape);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Left);
+    EXPECT_TRUE(recorder.ids.empty());
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_EQ(recorder.ids, std::vector<int>{33257});
+    // The second face row, whether or not the list scrolls.
+    const int32_t face = list->State().top + 1;
+    EXPECT_EQ(recorder.fonts[0]->catalogIndex, face);
+    EXPECT_EQ(std::string(recorder.fonts[0]->faceName), Face(face));
+    EXPECT_EQ(recorder.fonts[0]->size, 0);
+}
+
+}  // namespace
