@@ -188,6 +188,7 @@ public:
     void ShowObjectInfo(const std::vector<CFrame*>& selection);
     void EditObjectInfo(const std::vector<CFrame*>& selection);
     void EditGroupInfo(const std::vector<CFrame*>& selection);
+    void EditTextBoxInfo(const std::vector<CFrame*>& selection);
     void OnFrameInfo(const std::vector<CFrame*>& selection);
     void OnFillInfo(const std::vector<CFrame*>& selection);
     void OnTextRunaround(const std::vector<CFrame*>& selection);

@@ -7,6 +7,7 @@
 #include "dialogs/frame_info_dlg.h"
 #include "dialogs/group_info_dlg.h"
 #include "dialogs/object_info_dlg.h"
+#include "dialogs/text_box_info_dlg.h"
 #include "dialogs/text_runaround_dlg.h"
 #include "docmodel/curr_page.h"
 #include "docmodel/frame.h"
@@ -89,6 +90,8 @@ void CLabelsDoc::ShowObjectInfo(const std::vector<CFrame*>& selection) {
                                      [kind](const CFrame* frame) { return frame->GetType() == kind; });
     if (oneKind && kind == kFrameGroup)
         EditGroupInfo(selection);
+    else if (oneKind && kind == kFrameText)
+        EditTextBoxInfo(selection);
     else if (oneKind && kind == kFrameLine)
         return;  // lines have their own dialog, which is not here yet
     else
@@ -128,6 +131,68 @@ void CLabelsDoc::EditObjectInfo(const std::vector<CFrame*>& selection) {
             frame->attr.visible = uint8_t(result.visible);
         if (result.mask & Unit)
             frame->SetUnits(uint8_t(result.unit));
+    }
+    if (result.mask & OriginAcross)
+        MoveSelection(selection, 0, int16_t(originX) + Truncated(result.originAcross));
+    if (result.mask & OriginDown)
+        MoveSelection(selection, 1, int16_t(originY) + Truncated(result.originDown));
+    for (CFrame* frame : selection) {
+        if (result.mask & Height)
+            frame->SetGeometryValue(3, Truncated(result.height));
+        if (result.mask & Width)
+            frame->SetGeometryValue(2, Truncated(result.width));
+        if (result.mask & Angle)
+            frame->SetGeometryValue(4, Truncated(result.angle));
+    }
+    currPage_->RedrawPage(false, false, false);
+}
+
+void CLabelsDoc::EditTextBoxInfo(const std::vector<CFrame*>& selection) {
+    if (selection.empty())
+        return;
+    FrameAttributeBlock common;
+    uint32_t known = CommonAttributes(selection, &common) | TextInset | TextRunaround;
+    const CFrame* first = selection.front();
+    for (const CFrame* frame : selection) {
+        if (frame->ident.textInset != first->ident.textInset)
+            known &= ~TextInset;
+        if ((frame->ident.ignoreRunaround == 0) != (first->ident.ignoreRunaround == 0))
+            known &= ~TextRunaround;
+    }
+    const int32_t originX = GetRulerOriginX();
+    const int32_t originY = GetRulerOriginY();
+    CDlgTextBoxInfo dialog;
+    TextBoxInfoData& data = dialog.data;
+    data.originAcross = double(common.geometry.x - originX);
+    data.originDown = double(common.geometry.y - originY);
+    data.angle = common.geometry.angle;
+    data.height = common.geometry.height;
+    data.width = common.geometry.width;
+    data.inset = first->ident.textInset;
+    data.printable = common.printable;
+    data.locked = common.locked;
+    data.visible = common.visible;
+    data.runaround = first->ident.ignoreRunaround == 0 ? 1 : 0;
+    data.unit = int16_t(std::min(common.unitFlags & 0x0F, 3));
+    data.mask = known;
+    if (dialog.DoModal() != QDialog::Accepted)
+        return;
+    const TextBoxInfoData result = dialog.data;
+    for (CFrame* frame : selection) {
+        frame->BeginChange(true, false);
+        frame->MarkContentChanged(true);
+        if (result.mask & Printable)
+            frame->attr.printable = uint8_t(result.printable);
+        if (result.mask & Locked)
+            frame->attr.locked = uint8_t(result.locked);
+        if (result.mask & Visible)
+            frame->attr.visible = uint8_t(result.visible);
+        if (result.mask & Unit)
+            frame->SetUnits(uint8_t(result.unit));
+        if (result.mask & TextInset)
+            frame->ident.textInset = int16_t(Truncated(result.inset));
+        if (result.mask & TextRunaround)
+            frame->ident.ignoreRunaround = result.runaround == kUnchecked ? 1 : 0;
     }
     if (result.mask & OriginAcross)
         MoveSelection(selection, 0, int16_t(originX) + Truncated(result.originAcross));
