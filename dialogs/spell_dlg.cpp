@@ -1,5 +1,6 @@
 #include "dialogs/spell_dlg.h"
 
+#include "dialogs/modal_dialog.h"
 #include "docmodel/story_table.h"
 #include "editor/labels_doc.h"
 #include "editor/labels_view.h"
@@ -79,7 +80,7 @@ void CSpellDlg::Setup(CLabelsDoc* document, const unsigned char* word, int32_t m
 int CSpellDlg::DoModal() {
     ShowWord();
     if (!ActiveScript())
-        return exec();
+        return RunModalDialog(*this);
     show();
     ActiveScript()(*this);
     if (isVisible())

@@ -219,6 +219,22 @@ public:
     bool OnUpdatePrintCommand(int id, host::CommandState& state);
     CPrintManager* PrintManager() const { return printManager_.get(); }
 
+    // ---- frame property dialogs ----
+    // The rulers' zero point in points, 0 without a view.
+    int32_t GetRulerOriginX() const;
+    int32_t GetRulerOriginY() const;
+    // Each runs its dialog on the frames given as the selection, in
+    // selection order, and applies what the user changed; nothing without a
+    // frame.
+    // "Object Info...": the dialog of the selection's common kind.
+    void ShowObjectInfo(const std::vector<CFrame*>& selection);
+    void EditObjectInfo(const std::vector<CFrame*>& selection);
+    void EditGroupInfo(const std::vector<CFrame*>& selection);
+    void EditTextBoxInfo(const std::vector<CFrame*>& selection);
+    void OnFrameInfo(const std::vector<CFrame*>& selection);
+    void OnFillInfo(const std::vector<CFrame*>& selection);
+    void OnTextRunaround(const std::vector<CFrame*>& selection);
+
     // ---- text commands ----
     // Find/Replace Text and the three spelling checks, enabled while the
     // text tool edits a frame; false for other commands.

@@ -124,11 +124,25 @@ double SegmentPolarQuiet(const Point& p1, const Point& p2, double* angle) {
     return length;
 }
 
+namespace {
+
+// sin 180 and cos 270 come out a hair off zero; truncating that would move
+// the end a whole point, so a value that close to a whole number is taken
+// as that number before it is truncated.
+double TruncateEndCoordinate(double value) {
+    const double nearest = std::round(value);
+    if (std::fabs(value - nearest) < 1e-9)
+        return nearest;
+    return std::trunc(value);
+}
+
+}  // namespace
+
 void PolarToLine(int32_t x, int32_t y, double length, double angle, LineGeometry* line) {
     line->x1 = x;
     line->y1 = y;
-    line->x2 = ClampToInt32(std::trunc(x + length * std::cos(angle * kDegToRad)));
-    line->y2 = ClampToInt32(std::trunc(y - length * std::sin(angle * kDegToRad)));
+    line->x2 = ClampToInt32(TruncateEndCoordinate(x + length * std::cos(angle * kDegToRad)));
+    line->y2 = ClampToInt32(TruncateEndCoordinate(y - length * std::sin(angle * kDegToRad)));
 }
 
 int32_t DragQuadrant(const Rect& r) {

@@ -123,6 +123,26 @@ TEST_F(LineFrameTest, AngleByValueKeepsStartAndLength) {
     EXPECT_EQ(g.x2, 310);
 }
 
+TEST_F(LineFrameTest, AngleByValueAtAQuarterTurnStaysExact) {
+    // sin 180 and cos 270 are a hair off zero: the end must not drop a point.
+    struct Case {
+        int32_t angle;
+        int32_t x2, y2;
+    };
+    const Case cases[] = {{180, -15, 7}, {270, 5, 27}, {90, 5, -13}};
+    for (const Case& c : cases) {
+        CLineFrame* line = PlaceLine(Rect{5, 7, 25, 7});
+        line->SetGeometryValue(4, c.angle);
+        LineGeometry g;
+        line->GetLineGeometry(&g);
+        EXPECT_EQ(g.x2, c.x2) << c.angle;
+        EXPECT_EQ(g.y2, c.y2) << c.angle;
+        EXPECT_FLOAT_EQ(line->attr.geometry.length, 20.0f) << c.angle;
+        EXPECT_FLOAT_EQ(line->attr.geometry.angle, float(c.angle)) << c.angle;
+        doc->DeleteFrame(line);
+    }
+}
+
 TEST_F(LineFrameTest, RotationAndTrackersOfLockedAndFreeLines) {
     CLineFrame* line = PlaceLine(Rect{300, 150, 400, 150}, 1, 3, 4);
     line->Rotate(90, Point{300, 150}, 0);

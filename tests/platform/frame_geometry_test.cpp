@@ -117,6 +117,23 @@ TEST(Rotation, QuadrantsAndSmallConversions) {
     EXPECT_EQ(line.y2, -5);
 }
 
+TEST(FrameGeometryMath, PolarToLineKeepsRightAnglesExactAndTruncatesTheRest) {
+    struct Case {
+        double length, angle;
+        int32_t x2, y2;
+    };
+    // From (5, 7): the quarter turns land on whole points; others truncate.
+    const Case cases[] = {{20, 0, 25, 7},    {20, 90, 5, -13}, {20, 180, -15, 7},  {20, 270, 5, 27},
+                          {20, -90, 5, 27},  {20, 360, 25, 7}, {20, 45, 19, -7},   {20, 135, -9, -7},
+                          {10.5, 30, 14, 1}, {20, 177.138, -14, 6}};
+    for (const Case& c : cases) {
+        LineGeometry line;
+        PolarToLine(5, 7, c.length, c.angle, &line);
+        EXPECT_EQ(line.x2, c.x2) << c.angle;
+        EXPECT_EQ(line.y2, c.y2) << c.angle;
+    }
+}
+
 TEST(FrameGeometryRecord, StoredLayoutIsLittleEndianWithCapNibbles) {
     LineGeometry line{0x01020304, -2, 0x01020304 + 30, -2 + 40, 2, 5, 3, 8};
     FrameGeometry g;

@@ -1,0 +1,445 @@
+// The label document's side of the frame property dialogs: a value record
+// filled from the selected frames, the dialog run, and only the fields the
+// user changed written back through the change protocol.
+#include "editor/labels_doc.h"
+
+#include "dialogs/fill_info_dlg.h"
+#include "dialogs/frame_info_dlg.h"
+#include "dialogs/group_info_dlg.h"
+#include "dialogs/object_info_dlg.h"
+#include "dialogs/text_box_info_dlg.h"
+#include "dialogs/text_runaround_dlg.h"
+#include "docmodel/curr_page.h"
+#include "docmodel/frame.h"
+#include "editor/labels_view.h"
+#include "editor/ruler.h"
+
+#include <QDialog>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace valuemask;
+
+namespace {
+
+// The attributes every selected frame shares: the first frame's block with
+// a mask bit set for each field all frames agree on.
+uint32_t CommonAttributes(const std::vector<CFrame*>& selection, FrameAttributeBlock* common) {
+    *common = selection.front()->attr;
+    uint32_t mask = OriginAcross | OriginDown | Height | Width | Angle | Visible | Locked | Printable;
+    for (const CFrame* frame : selection) {
+        const FrameAttributeBlock& a = frame->attr;
+        if (a.geometry.x != common->geometry.x)
+            mask &= ~OriginAcross;
+        if (a.geometry.y != common->geometry.y)
+            mask &= ~OriginDown;
+        if (a.geometry.height != common->geometry.height)
+            mask &= ~Height;
+        if (a.geometry.width != common->geometry.width)
+            mask &= ~Width;
+        if (a.geometry.angle != common->geometry.angle)
+            mask &= ~Angle;
+        if (a.visible != common->visible)
+            mask &= ~Visible;
+        if (a.locked != common->locked)
+            mask &= ~Locked;
+        if (a.printable != common->printable)
+            mask &= ~Printable;
+    }
+    return mask;
+}
+
+bool HasFixedSizeFrame(const std::vector<CFrame*>& selection) {
+    return std::any_of(selection.begin(), selection.end(), [](const CFrame* frame) {
+        const int16_t kind = frame->GetType();
+        return kind == kFrameBarcode || kind == kFrameCounter || kind == kFrameAddress || kind == kFrameField;
+    });
+}
+
+// A record's value truncated toward zero.
+int32_t Truncated(double value) { return int32_t(std::trunc(value)); }
+
+// The selection moved so that its bounds start at the value on one axis.
+void MoveSelection(const std::vector<CFrame*>& selection, int32_t index, int32_t value) {
+    int32_t first = index == 0 ? selection.front()->attr.geometry.x : selection.front()->attr.geometry.y;
+    for (const CFrame* frame : selection)
+        first = std::min(first, index == 0 ? frame->attr.geometry.x : frame->attr.geometry.y);
+    const int32_t delta = value - first;
+    for (CFrame* frame : selection)
+        frame->SetGeometryValue(index, (index == 0 ? frame->attr.geometry.x : frame->attr.geometry.y) + delta);
+}
+
+}  // namespace
+
+int32_t CLabelsDoc::GetRulerOriginX() const {
+    const CRuler* ruler = view_ ? view_->HorizontalRuler() : nullptr;
+    return ruler ? int32_t(ruler->GetSettings().origin) : 0;
+}
+
+int32_t CLabelsDoc::GetRulerOriginY() const {
+    const CRuler* ruler = view_ ? view_->VerticalRuler() : nullptr;
+    return ruler ? int32_t(ruler->GetSettings().origin) : 0;
+}
+
+void CLabelsDoc::ShowObjectInfo(const std::vector<CFrame*>& selection) {
+    if (selection.empty())
+        return;
+    const int16_t kind = selection.front()->GetType();
+    const bool oneKind = std::all_of(selection.begin(), selection.end(),
+                                     [kind](const CFrame* frame) { return frame->GetType() == kind; });
+    if (oneKind && kind == kFrameGroup)
+        EditGroupInfo(selection);
+    else if (oneKind && kind == kFrameText)
+        EditTextBoxInfo(selection);
+    else if (oneKind && kind == kFrameLine)
+        return;  // lines have their own dialog, which is not here yet
+    else
+        EditObjectInfo(selection);
+}
+
+void CLabelsDoc::EditObjectInfo(const std::vector<CFrame*>& selection) {
+    if (selection.empty())
+        return;
+    FrameAttributeBlock common;
+    const uint32_t known = CommonAttributes(selection, &common);
+    const int32_t originX = GetRulerOriginX();
+    const int32_t originY = GetRulerOriginY();
+    CDlgObjectInfo dialog;
+    ObjectInfoData& data = dialog.data;
+    data.originAcross = double(common.geometry.x - originX);
+    data.originDown = double(common.geometry.y - originY);
+    data.angle = common.geometry.angle;
+    data.height = common.geometry.height;
+    data.width = common.geometry.width;
+    data.printable = common.printable;
+    data.locked = common.locked;
+    data.visible = common.visible;
+    data.unit = int16_t(std::min(common.unitFlags & 0x0F, 3));
+    data.mask = known;
+    data.fixedSize = HasFixedSizeFrame(selection);
+    if (dialog.DoModal() != QDialog::Accepted)
+        return;
+    const ObjectInfoData result = dialog.data;
+    for (CFrame* frame : selection) {
+        frame->BeginChange(true, false);
+        if (result.mask & Printable)
+            frame->attr.printable = uint8_t(result.printable);
+        if (result.mask & Locked)
+            frame->attr.locked = uint8_t(result.locked);
+        if (result.mask & Visible)
+            frame->attr.visible = uint8_t(result.visible);
+        if (result.mask & Unit)
+            frame->SetUnits(uint8_t(result.unit));
+    }
+    if (result.mask & OriginAcross)
+        MoveSelection(selection, 0, int16_t(originX) + Truncated(result.originAcross));
+    if (result.mask & OriginDown)
+        MoveSelection(selection, 1, int16_t(originY) + Truncated(result.originDown));
+    for (CFrame* frame : selection) {
+        if (result.mask & Height)
+            frame->SetGeometryValue(3, Truncated(result.height));
+        if (result.mask & Width)
+            frame->SetGeometryValue(2, Truncated(result.width));
+        if (result.mask & Angle)
+            frame->SetGeometryValue(4, Truncated(result.angle));
+    }
+    currPage_->RedrawPage(false, false, false);
+}
+
+void CLabelsDoc::EditTextBoxInfo(const std::vector<CFrame*>& selection) {
+    if (selection.empty())
+        return;
+    FrameAttributeBlock common;
+    uint32_t known = CommonAttributes(selection, &common) | TextInset | TextRunaround;
+    const CFrame* first = selection.front();
+    for (const CFrame* frame : selection) {
+        if (frame->ident.textInset != first->ident.textInset)
+            known &= ~TextInset;
+        if ((frame->ident.ignoreRunaround == 0) != (first->ident.ignoreRunaround == 0))
+            known &= ~TextRunaround;
+    }
+    const int32_t originX = GetRulerOriginX();
+    const int32_t originY = GetRulerOriginY();
+    CDlgTextBoxInfo dialog;
+    TextBoxInfoData& data = dialog.data;
+    data.originAcross = double(common.geometry.x - originX);
+    data.originDown = double(common.geometry.y - originY);
+    data.angle = common.geometry.angle;
+    data.height = common.geometry.height;
+    data.width = common.geometry.width;
+    data.inset = first->ident.textInset;
+    data.printable = common.printable;
+    data.locked = common.locked;
+    data.visible = common.visible;
+    data.runaround = first->ident.ignoreRunaround == 0 ? 1 : 0;
+    data.unit = int16_t(std::min(common.unitFlags & 0x0F, 3));
+    data.mask = known;
+    if (dialog.DoModal() != QDialog::Accepted)
+        return;
+    const TextBoxInfoData result = dialog.data;
+    for (CFrame* frame : selection) {
+        frame->BeginChange(true, false);
+        frame->MarkContentChanged(true);
+        if (result.mask & Printable)
+            frame->attr.printable = uint8_t(result.printable);
+        if (result.mask & Locked)
+            frame->attr.locked = uint8_t(result.locked);
+        if (result.mask & Visible)
+            frame->attr.visible = uint8_t(result.visible);
+        if (result.mask & Unit)
+            frame->SetUnits(uint8_t(result.unit));
+        if (result.mask & TextInset)
+            frame->ident.textInset = int16_t(Truncated(result.inset));
+        if (result.mask & TextRunaround)
+            frame->ident.ignoreRunaround = result.runaround == kUnchecked ? 1 : 0;
+    }
+    if (result.mask & OriginAcross)
+        MoveSelection(selection, 0, int16_t(originX) + Truncated(result.originAcross));
+    if (result.mask & OriginDown)
+        MoveSelection(selection, 1, int16_t(originY) + Truncated(result.originDown));
+    for (CFrame* frame : selection) {
+        if (result.mask & Height)
+            frame->SetGeometryValue(3, Truncated(result.height));
+        if (result.mask & Width)
+            frame->SetGeometryValue(2, Truncated(result.width));
+        if (result.mask & Angle)
+            frame->SetGeometryValue(4, Truncated(result.angle));
+    }
+    currPage_->RedrawPage(false, false, false);
+}
+
+void CLabelsDoc::EditGroupInfo(const std::vector<CFrame*>& selection) {
+    if (selection.empty())
+        return;
+    FrameAttributeBlock common;
+    const uint32_t known = CommonAttributes(selection, &common);
+    const int32_t originX = GetRulerOriginX();
+    const int32_t originY = GetRulerOriginY();
+    CDlgGroupInfo dialog;
+    GroupInfoData& data = dialog.data;
+    data.originAcross = double(common.geometry.x - originX);
+    data.originDown = double(common.geometry.y - originY);
+    data.angle = common.geometry.angle;
+    data.printable = common.printable;
+    data.locked = common.locked;
+    data.visible = common.visible;
+    data.unit = int16_t(std::min(common.unitFlags & 0x0F, 3));
+    data.mask = known & (OriginAcross | OriginDown | Angle | Printable | Locked | Visible);
+    if (dialog.DoModal() != QDialog::Accepted)
+        return;
+    const GroupInfoData result = dialog.data;
+    for (CFrame* frame : selection) {
+        frame->BeginChange(true, false);
+        frame->MarkContentChanged(true);
+        if (result.mask & Printable)
+            frame->attr.printable = uint8_t(result.printable);
+        if (result.mask & Locked)
+            frame->attr.locked = uint8_t(result.locked);
+        if (result.mask & Visible)
+            frame->attr.visible = uint8_t(result.visible);
+        if (result.mask & Unit)
+            frame->SetUnits(uint8_t(result.unit));
+    }
+    if (result.mask & OriginAcross)
+        MoveSelection(selection, 0, int16_t(originX) + Truncated(result.originAcross));
+    if (result.mask & OriginDown)
+        MoveSelection(selection, 1, int16_t(originY) + Truncated(result.originDown));
+    if (result.mask & Angle)
+        for (CFrame* frame : selection)
+            frame->SetGeometryValue(4, Truncated(result.angle));
+    currPage_->RedrawPage(false, false, false);
+}
+
+namespace {
+
+// Box kinds draw separate sides and the styles made of lines.
+bool IsBoxKind(int16_t kind) {
+    switch (kind) {
+    case kFrameRect:
+    case kFrameText:
+    case kFramePicture:
+    case 8:
+    case kFrameBarcode:
+    case kFrameCounter:
+    case kFrameAddress:
+    case kFrameField:
+    case kFrameFieldPicture:
+    case kFrameRecordPicture:
+    case kFrameNotes: return true;
+    default: return false;
+    }
+}
+
+// Visible-side flags of a frame's geometry, in the order top, bottom,
+// left, right, with their mask bits.
+constexpr uint8_t kSideFlags[4] = {8, 2, 1, 4};
+constexpr uint32_t kSideBits[4] = {TopSide, BottomSide, LeftSide, RightSide};
+
+}  // namespace
+
+void CLabelsDoc::OnFrameInfo(const std::vector<CFrame*>& selection) {
+    if (selection.empty())
+        return;
+    const FrameAttributeBlock& first = selection.front()->attr;
+    uint32_t known = Style | LineColor | PenWidth | LineShade | LinePattern | FillColor | Background | FillShade |
+                     FillPattern | TopSide | BottomSide | LeftSide | RightSide;
+    bool oneKind = true;
+    for (const CFrame* frame : selection) {
+        const FrameAttributeBlock& a = frame->attr;
+        oneKind &= frame->GetType() == selection.front()->GetType();
+        const std::pair<bool, uint32_t> differs[] = {
+            {a.geometry.style != first.geometry.style, Style},
+            {a.lineColor != first.lineColor, LineColor},
+            {a.geometry.penWidth != first.geometry.penWidth, PenWidth},
+            {a.lineShade != first.lineShade, LineShade},
+            {a.linePattern != first.linePattern, LinePattern},
+            {a.fillColor != first.fillColor, FillColor},
+            {a.backColor != first.backColor, Background},
+            {a.fillShade != first.fillShade, FillShade},
+            {a.fillPattern != first.fillPattern, FillPattern},
+        };
+        for (const auto& [different, bit] : differs)
+            if (different)
+                known &= ~bit;
+        for (int i = 0; i < 4; ++i)
+            if ((a.geometry.flags & kSideFlags[i]) != (first.geometry.flags & kSideFlags[i]))
+                known &= ~kSideBits[i];
+    }
+    CDlgFrameInfo dialog;
+    dialog.SetColorTable(colorTable_.get());
+    FrameInfoData& data = dialog.data;
+    data.style = first.geometry.style;
+    data.lineColor = first.lineColor;
+    data.penWidth = first.geometry.penWidth;
+    data.lineShade = first.lineShade;
+    data.top = (first.geometry.flags & 8) != 0;
+    data.bottom = (first.geometry.flags & 2) != 0;
+    data.left = (first.geometry.flags & 1) != 0;
+    data.right = (first.geometry.flags & 4) != 0;
+    data.pattern = first.linePattern;
+    data.fillColor = first.fillColor;
+    data.background = first.backColor;
+    data.fillShade = first.fillShade;
+    data.fillPattern = first.fillPattern;
+    data.hasBackground = (known & Background) && first.backColor != kNoBackground;
+    data.isBox = oneKind && IsBoxKind(selection.front()->GetType());
+    data.document = this;
+    data.mask = known;
+    if (dialog.DoModal() != QDialog::Accepted)
+        return;
+    const FrameInfoData result = dialog.data;
+    const uint8_t sides[4] = {result.top, result.bottom, result.left, result.right};
+    for (CFrame* frame : selection) {
+        frame->BeginChange(true, false);
+        frame->MarkContentChanged(true);
+        FrameAttributeBlock& a = frame->attr;
+        if (result.mask & Style)
+            a.geometry.style = result.style;
+        if (result.mask & LineColor)
+            a.lineColor = uint8_t(result.lineColor);
+        if (result.mask & LineShade)
+            a.lineShade = uint8_t(result.lineShade);
+        if (result.mask & PenWidth)
+            a.geometry.penWidth = result.penWidth;
+        for (int i = 0; i < 4; ++i)
+            if (result.mask & kSideBits[i])
+                a.geometry.flags = uint8_t(sides[i] ? a.geometry.flags | kSideFlags[i] : a.geometry.flags & ~kSideFlags[i]);
+        if (result.mask & LinePattern)
+            a.linePattern = uint8_t(result.pattern);
+        frame->Recalc(false);
+    }
+    currPage_->RedrawPage(false, false, false);
+}
+
+void CLabelsDoc::OnFillInfo(const std::vector<CFrame*>& selection) {
+    if (selection.empty())
+        return;
+    const FrameAttributeBlock& first = selection.front()->attr;
+    uint32_t known = FillPattern | FillColor | FillShade | Background;
+    bool anyWithoutBackground = false;
+    for (const CFrame* frame : selection) {
+        const FrameAttributeBlock& a = frame->attr;
+        if (a.fillPattern != first.fillPattern)
+            known &= ~FillPattern;
+        if (a.fillColor != first.fillColor)
+            known &= ~FillColor;
+        if (a.fillShade != first.fillShade)
+            known &= ~FillShade;
+        if (a.backColor != first.backColor)
+            known &= ~Background;
+        anyWithoutBackground |= a.backColor == kNoBackground;
+    }
+    CDlgFillInfo dialog;
+    dialog.SetColorTable(colorTable_.get());
+    FillInfoData& data = dialog.data;
+    data.pattern = first.fillPattern;
+    data.color = first.fillColor;
+    data.shade = first.fillShade;
+    const bool backgroundKnown = known & Background;
+    data.background = backgroundKnown && first.backColor != kNoBackground ? first.backColor : 1;
+    data.opaque = backgroundKnown && first.backColor != kNoBackground;
+    if (backgroundKnown)
+        known |= Visible;
+    else if (!anyWithoutBackground) {
+        data.opaque = 1;
+        known |= Visible;
+    }
+    data.document = this;
+    data.mask = known;
+    if (dialog.DoModal() != QDialog::Accepted)
+        return;
+    const FillInfoData result = dialog.data;
+    for (CFrame* frame : selection) {
+        frame->BeginChange(true, false);
+        FrameAttributeBlock& a = frame->attr;
+        const int16_t kind = frame->GetType();
+        if (kind == kFrameLine || kind == kFrameArc) {
+            if (result.mask & FillColor)
+                a.lineColor = uint8_t(result.color);
+            if (result.mask & FillShade)
+                a.lineShade = uint8_t(result.shade);
+            if (result.mask & FillPattern)
+                a.linePattern = uint8_t(result.pattern);
+        }
+        if (result.mask & FillPattern)
+            a.fillPattern = uint8_t(result.pattern);
+        if (result.mask & FillColor)
+            a.fillColor = uint8_t(result.color);
+        if (result.mask & FillShade)
+            a.fillShade = uint8_t(result.shade);
+        if (result.mask & Visible) {
+            if (!result.opaque)
+                a.backColor = kNoBackground;
+            else if (result.mask & Background)
+                a.backColor = uint8_t(result.background);
+            else if (a.backColor == kNoBackground)
+                a.backColor = 1;
+        } else if ((result.mask & Background) && a.backColor != kNoBackground) {
+            a.backColor = uint8_t(result.background);
+        }
+    }
+    currPage_->RedrawPage(false, false, false);
+}
+
+void CLabelsDoc::OnTextRunaround(const std::vector<CFrame*>& selection) {
+    if (selection.empty())
+        return;
+    CDlgTextRunaround dialog;
+    dialog.data.margin = selection.front()->ident.runaroundMargin;
+    dialog.data.mode = selection.front()->ident.runaroundMode;
+    if (dialog.DoModal() != QDialog::Accepted)
+        return;
+    for (CFrame* frame : selection) {
+        frame->BeginChange(true, false);
+        frame->ident.runaroundMargin = int16_t(dialog.data.margin);
+        frame->ident.runaroundMode = uint8_t(dialog.data.mode);
+        if (frame->GetType() == kFramePicture && dialog.data.mode == 2) {
+            frame->attr.backColor = kNoBackground;
+            frame->attr.fillPattern = 2;
+        }
+    }
+    SetUndoTool(nullptr);
+    currPage_->InvalidateAround(selection.back(), false, true);
+    currPage_->RedrawPage(true, true, false);
+}
