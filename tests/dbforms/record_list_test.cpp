@@ -77,8 +77,11 @@ TEST_F(RecordListTest, PrefetchStartsAboveFortySixRows) {
         EXPECT_EQ(list->CacheLastRow(), count == 46 ? 0 : 43) << count;
         list->Scroll(ListBottom);
         if (count == 47) {
-            EXPECT_LE(list->CacheFirstRow(), list->TopRow());
-            EXPECT_EQ(list->CacheLastRow(), 47);
+            // Leaving past the window's end re-centres it on the bottom rows,
+            // whatever the window's height.
+            const int32_t first = std::max(0, list->TopRow() + list->VisibleRows() - 23);
+            EXPECT_EQ(list->CacheFirstRow(), first);
+            EXPECT_EQ(list->CacheLastRow(), std::min(47, first + 43));
         }
     }
 }
