@@ -1,4 +1,5 @@
 // The zoom, hand, preview and picture tools in a shown document.
+#include "dialogs/image_browser.h"
 #include "docmodel/picture_frame.h"
 #include "editor/ruler.h"
 #include "editor/shape_tools.h"
@@ -7,6 +8,8 @@
 #include "tool_session_fixture.h"
 
 #include <QColor>
+#include <QFileInfo>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -91,8 +94,28 @@ protected:
     void SetUp() override {
         ToolSessionTest::SetUp();
         ASSERT_TRUE(dir.isValid());
-        first = Write("first.png", Qt::red);
-        second = Write("second.png", Qt::blue);
+        first = Write("first.bmp", Qt::red);
+        second = Write("second.bmp", Qt::blue);
+        // The browser takes the next answer, or is cancelled without one.
+        CImageBrowserDlg::SetScript([this](CImageBrowserDlg& d) {
+            ++browsed;
+            if (answers.empty()) {
+                d.CancelButton()->click();
+                return;
+            }
+            const QString path = answers.front();
+            answers.erase(answers.begin());
+            ASSERT_TRUE(d.Tree()->SelectPath(dir.path()));
+            const auto& files = d.Pane()->Files();
+            const auto at = std::find(files.begin(), files.end(), QFileInfo(path).fileName());
+            ASSERT_NE(at, files.end());
+            d.Pane()->Select(int32_t(at - files.begin()));
+            d.OkButton()->click();
+        });
+    }
+    void TearDown() override {
+        CImageBrowserDlg::SetScript(nullptr);
+        ToolSessionTest::TearDown();
     }
     QString Write(const char* name, Qt::GlobalColor color) {
         QImage image(8, 8, QImage::Format_RGB32);
@@ -108,17 +131,18 @@ protected:
     QTemporaryDir dir;
     QString first;
     QString second;
+    std::vector<QString> answers;
+    int browsed = 0;
 };
 
 TEST_F(PictureToolTest, CancelInTheBrowserLeavesThePointerCurrent) {
     doc->SelectTool(15, 1);
-    ASSERT_EQ(ui.fileDialogs.size(), 1u);
-    EXPECT_EQ(ui.fileDialogs[0].title, "Select graphics file");
+    EXPECT_EQ(browsed, 1);
     EXPECT_EQ(doc->currentTool, 0);
 }
 
 TEST_F(PictureToolTest, ImportPictureUndoSwapsBothWays) {
-    ui.fileAnswers.push_back(first);
+    answers.push_back(first);
     doc->SelectTool(15, 1);
     ASSERT_EQ(doc->currentTool, 15);
     Drag(Point{300, 120}, {Point{340, 160}});
@@ -130,7 +154,7 @@ TEST_F(PictureToolTest, ImportPictureUndoSwapsBothWays) {
     const QRgb red = Pixel(picture);
     EXPECT_EQ(qRed(red), 255);
 
-    ui.fileAnswers.push_back(second);
+    answers.push_back(second);
     doc->SelectTool(15, 1);
     EXPECT_EQ(doc->currentTool, 0);
     EXPECT_EQ(qBlue(Pixel(picture)), 255);
