@@ -6,7 +6,7 @@
 #include "docmodel/frame_table.h"
 #include "docmodel/picture_frame.h"
 #include "docmodel/story_table.h"
-#include "editor/file_choosers.h"
+#include "dialogs/image_browser.h"
 #include "editor/label_prefs.h"
 #include "editor/labels_doc.h"
 #include "editor/line_end_tracker.h"
@@ -228,8 +228,7 @@ void CPictureTool::Activate(CDrawTool* previous, int32_t flag) {
         if (auto* pointer = dynamic_cast<CSelectTool*>(previous))
             if (pointer->SavedCount() == 1 && pointer->SelectedAt(0)->GetType() == kFramePicture)
                 frame_ = pointer->SelectedAt(0);
-    // The image browser comes later; the file chooser stands in for it.
-    if (!ChooseGraphicsFile(&file_)) {
+    if (!BrowseImageFile(&file_)) {
         document_->SelectTool(kSelectionTool, 1);
         return;
     }

@@ -1,4 +1,5 @@
 // The zoom, hand, preview and picture tools in a shown document.
+#include "dialogs/image_browser.h"
 #include "docmodel/picture_frame.h"
 #include "editor/ruler.h"
 #include "editor/shape_tools.h"
@@ -7,6 +8,8 @@
 #include "tool_session_fixture.h"
 
 #include <QColor>
+#include <QFileInfo>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -91,8 +94,28 @@ protected:
     void SetUp() override {
         ToolSessionTest::SetUp();
         ASSERT_TRUE(dir.isValid());
-        first = Write("first.png", Qt::red);
-        second = Write("second.png", Qt::blue);
+        first = Write("first.bmp", Qt::red);
+        second = Write("second.bmp", Qt::blue);
+    }
+    void TearDown() override {
+        CImageBrowserDlg::SetScript(nullptr);
+        ToolSessionTest::TearDown();
+    }
+    // The image browser chooses the picture, or with none is cancelled.
+    void Answer(const QString& path) {
+        CImageBrowserDlg::SetScript([this, path](CImageBrowserDlg& d) {
+            ++browsed;
+            if (path.isEmpty()) {
+                d.CancelButton()->click();
+                return;
+            }
+            ASSERT_TRUE(d.Tree()->SelectPath(dir.path()));
+            const std::vector<QString>& files = d.Pane()->Files();
+            const auto at = std::find(files.begin(), files.end(), QFileInfo(path).fileName());
+            ASSERT_NE(at, files.end());
+            d.Pane()->Select(int32_t(at - files.begin()));
+            d.OkButton()->click();
+        });
     }
     QString Write(const char* name, Qt::GlobalColor color) {
         QImage image(8, 8, QImage::Format_RGB32);
@@ -108,17 +131,30 @@ protected:
     QTemporaryDir dir;
     QString first;
     QString second;
+    int browsed = 0;
 };
 
 TEST_F(PictureToolTest, CancelInTheBrowserLeavesThePointerCurrent) {
+    Answer({});
     doc->SelectTool(15, 1);
-    ASSERT_EQ(ui.fileDialogs.size(), 1u);
-    EXPECT_EQ(ui.fileDialogs[0].title, "Select graphics file");
+    EXPECT_EQ(browsed, 1);
     EXPECT_EQ(doc->currentTool, 0);
 }
 
+TEST_F(PictureToolTest, ImportGraphicsPlacesTheBrowsersPicture) {
+    Answer(first);
+    EXPECT_TRUE(doc->OnCommand(32834));
+    EXPECT_EQ(browsed, 1);
+    ASSERT_EQ(doc->currentTool, 15);
+    Drag(Point{300, 120}, {Point{340, 160}});
+    ASSERT_EQ(doc->CurrPage()->FrameCount(), 1);
+    auto* picture = dynamic_cast<CPictureFrame*>(doc->CurrPage()->FrameAt(0));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(qRed(Pixel(picture)), 255);
+}
+
 TEST_F(PictureToolTest, ImportPictureUndoSwapsBothWays) {
-    ui.fileAnswers.push_back(first);
+    Answer(first);
     doc->SelectTool(15, 1);
     ASSERT_EQ(doc->currentTool, 15);
     Drag(Point{300, 120}, {Point{340, 160}});
@@ -130,7 +166,7 @@ TEST_F(PictureToolTest, ImportPictureUndoSwapsBothWays) {
     const QRgb red = Pixel(picture);
     EXPECT_EQ(qRed(red), 255);
 
-    ui.fileAnswers.push_back(second);
+    Answer(second);
     doc->SelectTool(15, 1);
     EXPECT_EQ(doc->currentTool, 0);
     EXPECT_EQ(qBlue(Pixel(picture)), 255);
