@@ -1,5 +1,7 @@
 // The zoom, hand, preview and picture tools in a shown document.
 #include "dialogs/image_browser.h"
+#include "dialogs/modal_dialog.h"
+#include "dialogs/print_preview_dlg.h"
 #include "docmodel/picture_frame.h"
 #include "editor/ruler.h"
 #include "editor/shape_tools.h"
@@ -11,6 +13,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -202,6 +205,38 @@ TEST_F(ToolSessionTest, PicturesMoveInsideTheirFramesByAltDragAndByTheHand) {
     EXPECT_EQ(picture->placement.offset, (Point{-10, 0}));
     EXPECT_EQ(UndoText(), "Undo Move Picture");
     EXPECT_EQ(view->ScrollPosition(), (Point{0, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ToolSessionTest, ThePreviewDrawsInItsPaneAndTheViewComesBackAsItWas) {
+    Place(kFrameRect, Rect{300, 120, 380, 180});
+    Settle();
+    const int32_t zoom = doc->GetZoomPercent();
+    const int32_t depth = view->DrawTargetDepth();
+    const QImage before = Image();
+    bool green = false;
+    SetModalScript([&](QDialog& shown) {
+        auto& d = dynamic_cast<CDlgPrintPreview&>(shown);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
+        d.Pane()->invalidateAll();
+        d.Pane()->updateNow();
+        const QImage pane = d.Pane()->surface();
+        for (int y = 0; y < pane.height() && !green; ++y)
+            for (int x = 0; x < pane.width() && !green; ++x)
+                green = pane.pixel(x, y) == qRgb(0, 255, 0);
+        EXPECT_EQ(doc->viewDrawing, 0);
+        EXPECT_EQ(view->DrawTargetDepth(), depth);
+        d.CloseButton()->click();
+    });
+    EXPECT_TRUE(doc->OnCommand(33441));
+    SetModalScript(nullptr);
+    EXPECT_TRUE(green);
+    EXPECT_EQ(doc->GetZoomPercent(), zoom);
+    Settle();
+    EXPECT_EQ(Image(), before);
 }
 
 }  // namespace
