@@ -1,5 +1,7 @@
 #include "dialogs/image_browser.h"
 
+#include "dialogs/modal_dialog.h"
+
 #include "dialogs/regular_file.h"
 #include "host/emf_player.h"
 #include "host/imaging.h"
@@ -579,7 +581,7 @@ void CImageBrowserDlg::Arrange() {
 
 int CImageBrowserDlg::DoModal() {
     if (!ActiveScript())
-        return exec();
+        return RunModalDialog(*this);
     show();
     ActiveScript()(*this);
     if (isVisible())

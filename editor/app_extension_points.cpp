@@ -1,6 +1,7 @@
 #include "editor/app_extension_points.h"
 
 #include "dialogs/menu_conversions.h"
+#include "dialogs/print_job_dlgs.h"
 #include "editor/fill_patterns.h"
 #include "editor/label_chooser_dlg.h"
 #include "editor/label_type.h"
@@ -24,8 +25,8 @@ AppExtensionPoints StandIns() {
     p.convertLabelMenus = ConvertLabelMenus;
     p.convertDatabaseMenus = ConvertDatabaseMenus;
     p.printDocument = PrintShellDocument;
-    p.firstLabelDialog = [](PrintJobRecord&) { return false; };
-    p.changeDatabaseDialog = [](int16_t&) { return 2; };
+    p.firstLabelDialog = RunFirstLabelDialog;
+    p.changeDatabaseDialog = RunChangeDatabaseDialog;
     return p;
 }
 

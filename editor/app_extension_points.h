@@ -37,10 +37,10 @@ struct AppExtensionPoints {
     // command for /pt): every label once, as "Sheet of Active Labels...".
     std::function<bool(host::Document&, const ShellCommand&)> printDocument;
     // "Skip cards" of the print dialog: the First Label dialog on the job,
-    // true when confirmed. Stand-in: nothing, false.
+    // true when confirmed.
     std::function<bool(PrintJobRecord&)> firstLabelDialog;
     // "Change Database" of the print dialog: 1 (OK) with the chosen
-    // database's ordinal in the argument. Stand-in: cancelled.
+    // database's ordinal in the argument.
     std::function<int(int16_t&)> changeDatabaseDialog;
 };
 

@@ -23,7 +23,14 @@ int32_t PointsOf(double value, int32_t resolution) {
     return int32_t(points < 0 ? points - 0.5 : points + 0.5);
 }
 
+std::optional<PrinterPageStandIn>& StandIn() {
+    static std::optional<PrinterPageStandIn> standIn;
+    return standIn;
+}
+
 }  // namespace
+
+void SetPrinterPageStandIn(const std::optional<PrinterPageStandIn>& standIn) { StandIn() = standIn; }
 
 void PageMetricsOf(const QPrinter& printer, Size* pageSize, Rect* printable, int32_t* xResolution,
                    int32_t* yResolution) {
@@ -63,6 +70,15 @@ bool CLabelsApp::HasSystemPrinter() { return Printer().outputFormat() == QPrinte
 
 bool CLabelsApp::GetPrinterPageMetrics(Size* pageSize, Rect* printable, int32_t* horizontalRes,
                                        int32_t* verticalRes) {
+    if (const auto& standIn = StandIn()) {
+        *pageSize = standIn->page;
+        *printable = standIn->printable;
+        if (horizontalRes)
+            *horizontalRes = standIn->resolution;
+        if (verticalRes)
+            *verticalRes = standIn->resolution;
+        return true;
+    }
     if (!HasSystemPrinter()) {
         *pageSize = kNoPrinterPageSize;
         *printable = kNoPrinterPrintable;

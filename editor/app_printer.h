@@ -5,6 +5,7 @@
 #include "host/types.h"
 
 #include <cstdint>
+#include <optional>
 
 class QPrinter;
 
@@ -16,3 +17,12 @@ void PageMetricsOf(const QPrinter& printer, Size* pageSize, Rect* printable, int
 // The metrics without a printer: a Letter sheet with the usual margins.
 constexpr Size kNoPrinterPageSize{612, 792};
 constexpr Rect kNoPrinterPrintable{31, 30, 583, 760};
+
+// A printer's page that tests put in place of the system's: while set, the
+// application reports these metrics as a printer's.
+struct PrinterPageStandIn {
+    Size page;
+    Rect printable;
+    int32_t resolution = 300;
+};
+void SetPrinterPageStandIn(const std::optional<PrinterPageStandIn>& standIn);

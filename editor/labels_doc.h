@@ -211,6 +211,17 @@ public:
     // the start cell shows the next record; frames go back where they were.
     void DrawSheetPage(host::DrawContext& dc, int32_t horizontalRes, int32_t verticalRes, int16_t page, int16_t mode,
                        int32_t skip, int32_t startColumn, int32_t startRow, int32_t from, int32_t to);
+    // The same at a zoom of the caller's (a preview's) instead of the
+    // printer's resolution.
+    struct SheetZoom {
+        int16_t numerator;
+        int16_t denominator;
+        int16_t mode;
+    };
+    void DrawSheetPage(host::DrawContext& dc, const SheetZoom& zoom, int16_t page, int16_t mode, int32_t skip,
+                       int32_t startColumn, int32_t startRow, int32_t from, int32_t to);
+    // "Print Preview": the preview dialog, and printing when it says so.
+    void OnPrintPreview();
     // The cell's rectangle on the sheet, in points.
     void GetCellRect(Rect* out, int32_t column, int32_t row) const;
     void BeginPagePrint(int16_t kind, int16_t page);

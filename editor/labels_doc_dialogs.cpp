@@ -9,12 +9,22 @@
 namespace {
 
 constexpr int kCreateColorCommand = 32952;
+constexpr int kImportGraphicsCommand = 32834;
+constexpr int16_t kPictureTool = 15;
 
 }  // namespace
 
-bool CLabelsDoc::OnUpdateDialogCommand(int id, host::CommandState&) { return id == kCreateColorCommand; }
+// "Import Graphics..." leaves its item as it is.
+bool CLabelsDoc::OnUpdateDialogCommand(int id, host::CommandState&) {
+    return id == kCreateColorCommand || id == kImportGraphicsCommand;
+}
 
 bool CLabelsDoc::OnDialogCommand(int id) {
+    if (id == kImportGraphicsCommand) {
+        // The picture tool asks for the picture as it becomes current.
+        SelectTool(kPictureTool, 0);
+        return true;
+    }
     if (id != kCreateColorCommand)
         return false;
     OnCreateColor();

@@ -4,6 +4,7 @@
 
 #include "docmodel/curr_page.h"
 #include "editor/child_frames.h"
+#include "editor/labels_app.h"
 #include "editor/labels_autosave.h"
 #include "editor/labels_view.h"
 #include "editor/ruler.h"
@@ -20,12 +21,23 @@ namespace {
 
 constexpr int32_t kPointerTool = 0;
 
-// A page and its printable part, in points: the page taken when no
-// printer tells its own.
+// A page and its printable part, in points: the printer's, or without a
+// printer a page a point off Letter with the usual margins.
 struct PrinterPageMetrics {
     Rect page{0, 0, 613, 791};
     Rect printable{31, 30, 583, 760};
 };
+
+PrinterPageMetrics CurrentPrinterPage() {
+    PrinterPageMetrics metrics;
+    Size page;
+    Rect printable;
+    if (CLabelsApp* app = TheApp(); app && app->GetPrinterPageMetrics(&page, &printable)) {
+        metrics.page = Rect{0, 0, page.cx, page.cy};
+        metrics.printable = printable;
+    }
+    return metrics;
+}
 
 // The strip of the right or bottom side: how far the labels reach past the
 // printable edge, counted until one passes it; at most the label less the
@@ -203,7 +215,7 @@ void CLabelsDoc::SaveDocPrefs(const PathRecord& path) {
 // ---- non-printing margins ----
 
 void CLabelsDoc::ComputeNonPrintingMargins(const CLabelType& type, Rect* out) const {
-    const PrinterPageMetrics metrics;
+    const PrinterPageMetrics metrics = CurrentPrinterPage();
     const UnitInfo* unit = FindUnitInfo(type.unit);
     const double f = unit ? double(unit->pointsPerUnit) / double(kUnitTable[0].pointsPerUnit) : 1.0;
     const double top = f * type.topMargin;

@@ -21,6 +21,7 @@ constexpr int CmdSheetOfActiveLabels = 32838;
 constexpr int CmdBulkMailLabels = 32839;
 constexpr int CmdReturnAddressLabels = 33391;
 constexpr int CmdPageSetup = 32836;
+constexpr int CmdPrintPreview = 33441;
 
 // Sets the print-mode flags for one call and clears them after it.
 class PrintModeFlags {
@@ -94,6 +95,7 @@ bool CLabelsDoc::OnPrintCommand(int id) {
         PrintLabels();
         return true;
     }
+    case CmdPrintPreview: OnPrintPreview(); return true;
     case CmdPageSetup:
         if (CLabelsApp* app = TheApp())
             app->OnPageSetup();
@@ -110,6 +112,7 @@ bool CLabelsDoc::OnUpdatePrintCommand(int id, host::CommandState& state) {
     case CmdBulkMailLabels: state.Enable(CurrentDatabase() != nullptr); return true;
     case CmdSheetOfActiveLabels:
     case CmdReturnAddressLabels:
+    case CmdPrintPreview:
     case CmdPageSetup: state.Enable(true); return true;
     default: return false;
     }
@@ -147,6 +150,12 @@ void CLabelsDoc::GetCellRect(Rect* out, int32_t column, int32_t row) const {
 void CLabelsDoc::DrawSheetPage(host::DrawContext& dc, int32_t horizontalRes, int32_t verticalRes, int16_t page,
                                int16_t mode, int32_t skip, int32_t startColumn, int32_t startRow, int32_t from,
                                int32_t to) {
+    const auto m = int16_t(std::min(horizontalRes, verticalRes));
+    DrawSheetPage(dc, SheetZoom{m, 72, -1}, page, mode, skip, startColumn, startRow, from, to);
+}
+
+void CLabelsDoc::DrawSheetPage(host::DrawContext& dc, const SheetZoom& zoom, int16_t page, int16_t mode,
+                               int32_t skip, int32_t startColumn, int32_t startRow, int32_t from, int32_t to) {
     const bool hasDatabase = CurrentDatabase() != nullptr;
     const int32_t across = viewBlock.across;
     const int32_t down = viewBlock.down;
@@ -169,9 +178,8 @@ void CLabelsDoc::DrawSheetPage(host::DrawContext& dc, int32_t horizontalRes, int
     }
     if (hasDatabase && record > to)
         return;
-    const auto m = int16_t(std::min(horizontalRes, verticalRes));
     BeginPagePrint(mode, documentPage);
-    currPage_->SetZoom(m, 72, -1, true);
+    currPage_->SetZoom(zoom.numerator, zoom.denominator, zoom.mode, true);
     bool done = false;
     for (int32_t r = 0; r < down && !done; ++r) {
         for (int32_t c = 0; c < across; ++c) {

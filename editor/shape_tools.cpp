@@ -7,7 +7,6 @@
 #include "docmodel/picture_frame.h"
 #include "docmodel/story_table.h"
 #include "dialogs/image_browser.h"
-#include "editor/file_choosers.h"
 #include "editor/label_prefs.h"
 #include "editor/labels_doc.h"
 #include "editor/line_end_tracker.h"

@@ -3,8 +3,10 @@
 #include "dialogs/picture_open_dialog.h"
 #include "docmodel/curr_page.h"
 #include "docmodel/page_table.h"
+#include "editor/app_printer.h"
 #include "editor/doc_prefs.h"
 #include "editor/file_choosers.h"
+#include "editor/labels_app.h"
 #include "editor/labels_autosave.h"
 #include "host/data_folder.h"
 #include "host/input.h"
@@ -177,6 +179,28 @@ TEST(NonPrintingMargins, StripsOfOneLabelOnTheDefaultPage) {
     EXPECT_EQ(made->viewBlock.nonPrintingMargins[1], 30);
     EXPECT_EQ(made->viewBlock.nonPrintingMargins[2], 252);
     EXPECT_EQ(made->viewBlock.nonPrintingMargins[3], 73);
+}
+
+TEST(NonPrintingMargins, StripsFollowThePrintersPage) {
+    CLabelType sheet = MakeLabelType(4, 1.5);  // 3 x 10, no margins or gaps
+    const CLabelsDoc doc;
+    CLabelsApp app;
+    const struct {
+        std::optional<PrinterPageStandIn> printer;
+        Rect expected;
+    } cases[] = {
+        {PrinterPageStandIn{Size{595, 842}, Rect{18, 18, 577, 824}, 600}, {18, 18, 265, 40}},
+        {std::nullopt, {31, 30, 252, 73}},
+    };
+    for (const auto& c : cases) {
+        SetPrinterPageStandIn(c.printer);
+        if (!c.printer && app.HasSystemPrinter())
+            continue;
+        Rect out;
+        doc.ComputeNonPrintingMargins(sheet, &out);
+        EXPECT_EQ(out, c.expected) << (c.printer ? "printer" : "none");
+    }
+    SetPrinterPageStandIn(std::nullopt);
 }
 
 // ---- autosave ----

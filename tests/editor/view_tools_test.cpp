@@ -1,5 +1,7 @@
 // The zoom, hand, preview and picture tools in a shown document.
 #include "dialogs/image_browser.h"
+#include "dialogs/modal_dialog.h"
+#include "dialogs/print_preview_dlg.h"
 #include "docmodel/picture_frame.h"
 #include "editor/ruler.h"
 #include "editor/shape_tools.h"
@@ -11,6 +13,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -96,26 +99,26 @@ protected:
         ASSERT_TRUE(dir.isValid());
         first = Write("first.bmp", Qt::red);
         second = Write("second.bmp", Qt::blue);
-        // The browser takes the next answer, or is cancelled without one.
-        CImageBrowserDlg::SetScript([this](CImageBrowserDlg& d) {
+    }
+    void TearDown() override {
+        CImageBrowserDlg::SetScript(nullptr);
+        ToolSessionTest::TearDown();
+    }
+    // The image browser chooses the picture, or with none is cancelled.
+    void Answer(const QString& path) {
+        CImageBrowserDlg::SetScript([this, path](CImageBrowserDlg& d) {
             ++browsed;
-            if (answers.empty()) {
+            if (path.isEmpty()) {
                 d.CancelButton()->click();
                 return;
             }
-            const QString path = answers.front();
-            answers.erase(answers.begin());
             ASSERT_TRUE(d.Tree()->SelectPath(dir.path()));
-            const auto& files = d.Pane()->Files();
+            const std::vector<QString>& files = d.Pane()->Files();
             const auto at = std::find(files.begin(), files.end(), QFileInfo(path).fileName());
             ASSERT_NE(at, files.end());
             d.Pane()->Select(int32_t(at - files.begin()));
             d.OkButton()->click();
         });
-    }
-    void TearDown() override {
-        CImageBrowserDlg::SetScript(nullptr);
-        ToolSessionTest::TearDown();
     }
     QString Write(const char* name, Qt::GlobalColor color) {
         QImage image(8, 8, QImage::Format_RGB32);
@@ -131,18 +134,30 @@ protected:
     QTemporaryDir dir;
     QString first;
     QString second;
-    std::vector<QString> answers;
     int browsed = 0;
 };
 
 TEST_F(PictureToolTest, CancelInTheBrowserLeavesThePointerCurrent) {
+    Answer({});
     doc->SelectTool(15, 1);
     EXPECT_EQ(browsed, 1);
     EXPECT_EQ(doc->currentTool, 0);
 }
 
+TEST_F(PictureToolTest, ImportGraphicsPlacesTheBrowsersPicture) {
+    Answer(first);
+    EXPECT_TRUE(doc->OnCommand(32834));
+    EXPECT_EQ(browsed, 1);
+    ASSERT_EQ(doc->currentTool, 15);
+    Drag(Point{300, 120}, {Point{340, 160}});
+    ASSERT_EQ(doc->CurrPage()->FrameCount(), 1);
+    auto* picture = dynamic_cast<CPictureFrame*>(doc->CurrPage()->FrameAt(0));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(qRed(Pixel(picture)), 255);
+}
+
 TEST_F(PictureToolTest, ImportPictureUndoSwapsBothWays) {
-    answers.push_back(first);
+    Answer(first);
     doc->SelectTool(15, 1);
     ASSERT_EQ(doc->currentTool, 15);
     Drag(Point{300, 120}, {Point{340, 160}});
@@ -154,7 +169,7 @@ TEST_F(PictureToolTest, ImportPictureUndoSwapsBothWays) {
     const QRgb red = Pixel(picture);
     EXPECT_EQ(qRed(red), 255);
 
-    answers.push_back(second);
+    Answer(second);
     doc->SelectTool(15, 1);
     EXPECT_EQ(doc->currentTool, 0);
     EXPECT_EQ(qBlue(Pixel(picture)), 255);
@@ -190,6 +205,38 @@ TEST_F(ToolSessionTest, PicturesMoveInsideTheirFramesByAltDragAndByTheHand) {
     EXPECT_EQ(picture->placement.offset, (Point{-10, 0}));
     EXPECT_EQ(UndoText(), "Undo Move Picture");
     EXPECT_EQ(view->ScrollPosition(), (Point{0, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ToolSessionTest, ThePreviewDrawsInItsPaneAndTheViewComesBackAsItWas) {
+    Place(kFrameRect, Rect{300, 120, 380, 180});
+    Settle();
+    const int32_t zoom = doc->GetZoomPercent();
+    const int32_t depth = view->DrawTargetDepth();
+    const QImage before = Image();
+    bool green = false;
+    SetModalScript([&](QDialog& shown) {
+        auto& d = dynamic_cast<CDlgPrintPreview&>(shown);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
+        d.Pane()->invalidateAll();
+        d.Pane()->updateNow();
+        const QImage pane = d.Pane()->surface();
+        for (int y = 0; y < pane.height() && !green; ++y)
+            for (int x = 0; x < pane.width() && !green; ++x)
+                green = pane.pixel(x, y) == qRgb(0, 255, 0);
+        EXPECT_EQ(doc->viewDrawing, 0);
+        EXPECT_EQ(view->DrawTargetDepth(), depth);
+        d.CloseButton()->click();
+    });
+    EXPECT_TRUE(doc->OnCommand(33441));
+    SetModalScript(nullptr);
+    EXPECT_TRUE(green);
+    EXPECT_EQ(doc->GetZoomPercent(), zoom);
+    Settle();
+    EXPECT_EQ(Image(), before);
 }
 
 }  // namespace
