@@ -2,6 +2,7 @@
 
 #include "dbforms/numeric_edits.h"
 #include "dialogs/fill_info_dlg.h"
+#include "dialogs/dialog_placement.h"
 #include "dialogs/modal_dialog.h"
 #include "dialogs/property_lists.h"
 #include "host/draw_context.h"
@@ -248,6 +249,7 @@ CFloatEdit* CDlgLineInfo::Edit(int id) const {
 
 void CDlgLineInfo::InitDialog() {
     ready_ = false;
+    CentreOnMainWindow(this);
     FillUnitsCombo(units_);
     units_->setCurrentIndex(data.unit);
     pointsPerUnit_ = PointsPerUnit(data.unit);

@@ -1,6 +1,7 @@
 #include "dialogs/quick_address_dlg.h"
 
 #include "dbengine/field_table.h"
+#include "dialogs/dialog_placement.h"
 #include "dialogs/modal_dialog.h"
 #include "dialogs/value_record.h"
 #include "docmodel/barcode_postnet_fim_i25.h"
@@ -153,6 +154,7 @@ CDlgQuickAddress::CDlgQuickAddress(QWidget* parent) : QDialog(parent) {
 }
 
 int CDlgQuickAddress::DoModal() {
+    CentreOnMainWindow(this);
     blankSpace_->setChecked(spec.keepHiddenWidths != 0);
     blankLines_->setChecked(spec.breaksOnlyOnFilledFields != 0);
     for (int i = 0; i < kAddressFields; ++i) {
