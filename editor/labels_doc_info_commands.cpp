@@ -219,8 +219,7 @@ void CLabelsDoc::EditBarcodeInfo(BarcodeSpec* given) {
     if (source.home)
         *source.home = dialog.spec;
     if (source.frames.empty()) {
-        if (!given)
-            SelectTool(kBarcodeTool, 0);
+        SelectTool(kBarcodeTool, 0);
         return;
     }
     auto* pointer = dynamic_cast<CSelectTool*>(Tool(kPointerTool));
@@ -261,8 +260,7 @@ void CLabelsDoc::EditCounterInfo(CounterSpec* given) {
     if (source.home)
         *source.home = source.work;
     if (source.frames.empty()) {
-        if (!given)
-            SelectTool(kCounterTool, 0);
+        SelectTool(kCounterTool, 0);
         return;
     }
     auto* pointer = dynamic_cast<CSelectTool*>(Tool(kPointerTool));
@@ -306,8 +304,7 @@ void CLabelsDoc::EditQuickAddressInfo(AddressSpec* given) {
         QuickAddressDefaults() = DecodeLabelPrefFlags(bytes);
     }
     if (source.frames.empty()) {
-        if (!given)
-            SelectTool(kAddressTool, 0);
+        SelectTool(kAddressTool, 0);
         return;
     }
     auto* pointer = dynamic_cast<CSelectTool*>(Tool(kPointerTool));
