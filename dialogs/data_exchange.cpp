@@ -71,3 +71,10 @@ bool CheckDoubleRange(QLineEdit* edit, double value, double minimum, double maxi
     Refuse(edit, "Please enter a number between " + NumberText(minimum) + " and " + NumberText(maximum) + ".");
     return false;
 }
+
+bool CheckTextLength(QLineEdit* edit, int32_t maxLength) {
+    if (edit->text().size() <= maxLength)
+        return true;
+    Refuse(edit, "Please enter no more than " + std::to_string(maxLength) + " characters.");
+    return false;
+}

@@ -14,3 +14,5 @@ bool ExchangeDouble(QLineEdit* edit, double* value);
 // minimum..maximum inclusive; false, after the message, outside.
 bool CheckIntRange(QLineEdit* edit, int32_t value, int32_t minimum, int32_t maximum);
 bool CheckDoubleRange(QLineEdit* edit, double value, double minimum, double maximum);
+// At most maxLength characters; false, after the message, when longer.
+bool CheckTextLength(QLineEdit* edit, int32_t maxLength);

@@ -1,6 +1,7 @@
 #include "dialogs/modal_dialog.h"
 
 #include <QDialog>
+#include <QMenu>
 
 #include <utility>
 
@@ -8,6 +9,11 @@ namespace {
 
 ModalScript& ActiveScript() {
     static ModalScript script;
+    return script;
+}
+
+PopupScript& ActivePopupScript() {
+    static PopupScript script;
     return script;
 }
 
@@ -28,4 +34,13 @@ int RunModalDialog(QDialog& dialog) {
     if (dialog.isVisible())
         dialog.reject();
     return dialog.result();
+}
+
+void SetPopupScript(PopupScript script) { ActivePopupScript() = std::move(script); }
+
+QAction* RunPopupMenu(QMenu& menu, const QPoint& at) {
+    if (!ActivePopupScript())
+        return menu.exec(at);
+    const PopupScript script = ActivePopupScript();
+    return script(menu, at);
 }

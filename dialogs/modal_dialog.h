@@ -4,7 +4,10 @@
 // through its controls (tests).
 #include <functional>
 
+class QAction;
 class QDialog;
+class QMenu;
+class QPoint;
 
 using ModalScript = std::function<void(QDialog&)>;
 
@@ -15,3 +18,9 @@ bool HasModalScript();
 
 // Shows the dialog modally; the dialog's result (QDialog::Accepted on OK).
 int RunModalDialog(QDialog& dialog);
+
+// Popup menus of the dialogs run the same way: the menu's own loop at the
+// point, or the installed script choosing an item (none: closed unchosen).
+using PopupScript = std::function<QAction*(QMenu&, const QPoint&)>;
+void SetPopupScript(PopupScript script);
+QAction* RunPopupMenu(QMenu& menu, const QPoint& at);

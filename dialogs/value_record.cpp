@@ -5,6 +5,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -24,6 +26,46 @@ double PointsPerUnit(int32_t unit) {
 }
 
 void SetControlId(QWidget* widget, int id) { widget->setObjectName(QStringLiteral("id%1").arg(id)); }
+
+CFloatEdit* MakeRecordEdit(QWidget* parent, int id) {
+    auto* edit = new CFloatEdit(parent);
+    SetControlId(edit, id);
+    edit->SetControlId(id);
+    return edit;
+}
+
+QCheckBox* MakeThreeState(QWidget* parent, int id, const char* text) {
+    auto* box = new QCheckBox(QString::fromLatin1(text), parent);
+    SetControlId(box, id);
+    box->setTristate(true);
+    return box;
+}
+
+QComboBox* MakeNumberBox(QWidget* parent, int id, std::initializer_list<int> items) {
+    auto* box = new QComboBox(parent);
+    SetControlId(box, id);
+    box->setEditable(true);
+    for (int item : items)
+        box->addItem(QString::number(item));
+    return box;
+}
+
+QWidget* MakeStepArrows(QWidget* parent, int id, std::function<void(int)> step) {
+    auto* arrows = new QWidget(parent);
+    SetControlId(arrows, id);
+    auto* layout = new QVBoxLayout(arrows);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (int direction : {1, -1}) {
+        auto* button = new QToolButton(arrows);
+        button->setArrowType(direction > 0 ? Qt::UpArrow : Qt::DownArrow);
+        button->setAutoRepeat(true);
+        button->setFixedSize(16, 11);
+        QObject::connect(button, &QToolButton::clicked, arrows, [step, direction] { step(direction); });
+        layout->addWidget(button);
+    }
+    return arrows;
+}
 
 void ShowCheckState(QCheckBox* box, int32_t state, bool known) {
     box->setTristate(true);

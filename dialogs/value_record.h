@@ -5,6 +5,8 @@
 // a clear one shows the field as mixed. After initialisation the record's
 // mask collects the fields the user changed.
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <vector>
 
 class CFloatEdit;
@@ -58,6 +60,15 @@ void FillUnitsCombo(QComboBox* combo);
 double PointsPerUnit(int32_t unit);
 // A control's object name from its id: "id1201".
 void SetControlId(QWidget* widget, int id);
+
+// Controls made with their ids: a float edit, a three-state box, and a
+// drop-down with an edit holding the numbers (shade and width boxes).
+CFloatEdit* MakeRecordEdit(QWidget* parent, int id);
+QCheckBox* MakeThreeState(QWidget* parent, int id, const char* text);
+QComboBox* MakeNumberBox(QWidget* parent, int id, std::initializer_list<int> items);
+
+// Up and down arrows beside an edit that call step with 1 or -1.
+QWidget* MakeStepArrows(QWidget* parent, int id, std::function<void(int)> step);
 
 // A three-state box shows a check state; mixed shows indeterminate.
 void ShowCheckState(QCheckBox* box, int32_t state, bool known);

@@ -25,6 +25,9 @@
 #include <string>
 #include <vector>
 
+struct AddressSpec;
+struct BarcodeSpec;
+struct CounterSpec;
 class CCurrPage;
 class CDlgFindReplace;
 class CFrame;
@@ -245,6 +248,36 @@ public:
     void OnFrameInfo(const std::vector<CFrame*>& selection);
     void OnFillInfo(const std::vector<CFrame*>& selection);
     void OnTextRunaround(const std::vector<CFrame*>& selection);
+    void EditLineInfo(const std::vector<CFrame*>& selection);
+    // Nothing unless the first frame is a picture.
+    void EditPictureInfo(const std::vector<CFrame*>& selection);
+    // Under the selection tool with more than one frame selected.
+    void OnAlignObject();
+    // On the given record, the current tool's defaults, or the selected
+    // frames of the kind; OK writes back where the record came from.
+    void EditBarcodeInfo(BarcodeSpec* given);
+    void EditCounterInfo(CounterSpec* given);
+    void EditQuickAddressInfo(AddressSpec* given);
+    // A frame's own request for its dialog (double click), with the keys held.
+    void ShowFrameInfoDialog(CFrame* frame, bool shift, bool ctrl);
+    // One number for the current tool: target 0 line, 3 text, others fill.
+    void AskOtherShade(int32_t target);
+    void AskOtherWidth();
+    void AskOtherSize();
+    void SetShade(int32_t value, int32_t target);
+    void SetLineWidth(int32_t value);
+    // Held to 6..400.
+    void SetFontSize(int32_t value);
+    // The frame dialog commands of the menus, toolbars and context menus;
+    // false for other commands. Each does nothing without a selection it
+    // can work on.
+    bool OnInfoCommand(int id);
+    bool OnUpdateInfoCommand(int id, host::CommandState& state);
+    // The selection tool's selected frames while it is current, else none.
+    std::vector<CFrame*> PointerSelection() const;
+    // After a frame dialog's OK: the selection publishes its attributes,
+    // keeps an undo step and the spread is redrawn.
+    void FinishFrameDialog();
 
     // ---- text commands ----
     // Find/Replace Text and the three spelling checks, enabled while the

@@ -6,11 +6,14 @@
 #include "dialogs/fill_info_dlg.h"
 #include "dialogs/frame_info_dlg.h"
 #include "dialogs/group_info_dlg.h"
+#include "dialogs/line_info_dlg.h"
 #include "dialogs/object_info_dlg.h"
+#include "dialogs/picture_info_dlg.h"
 #include "dialogs/text_box_info_dlg.h"
 #include "dialogs/text_runaround_dlg.h"
 #include "docmodel/curr_page.h"
 #include "docmodel/frame.h"
+#include "docmodel/picture_frame.h"
 #include "editor/labels_view.h"
 #include "editor/ruler.h"
 
@@ -61,13 +64,19 @@ bool HasFixedSizeFrame(const std::vector<CFrame*>& selection) {
 int32_t Truncated(double value) { return int32_t(std::trunc(value)); }
 
 // The selection moved so that its bounds start at the value on one axis.
+// The frames are shifted, not set anew: a line set by value is rebuilt
+// from its length and angle and could lose a point at its far end.
 void MoveSelection(const std::vector<CFrame*>& selection, int32_t index, int32_t value) {
     int32_t first = index == 0 ? selection.front()->attr.geometry.x : selection.front()->attr.geometry.y;
     for (const CFrame* frame : selection)
         first = std::min(first, index == 0 ? frame->attr.geometry.x : frame->attr.geometry.y);
     const int32_t delta = value - first;
-    for (CFrame* frame : selection)
-        frame->SetGeometryValue(index, (index == 0 ? frame->attr.geometry.x : frame->attr.geometry.y) + delta);
+    if (delta == 0)
+        return;
+    for (CFrame* frame : selection) {
+        frame->Offset(Point{index == 0 ? delta : 0, index == 1 ? delta : 0}, 0, true);
+        frame->Recalc(true);
+    }
 }
 
 }  // namespace
@@ -85,17 +94,22 @@ int32_t CLabelsDoc::GetRulerOriginY() const {
 void CLabelsDoc::ShowObjectInfo(const std::vector<CFrame*>& selection) {
     if (selection.empty())
         return;
-    const int16_t kind = selection.front()->GetType();
-    const bool oneKind = std::all_of(selection.begin(), selection.end(),
-                                     [kind](const CFrame* frame) { return frame->GetType() == kind; });
-    if (oneKind && kind == kFrameGroup)
-        EditGroupInfo(selection);
-    else if (oneKind && kind == kFrameText)
-        EditTextBoxInfo(selection);
-    else if (oneKind && kind == kFrameLine)
-        return;  // lines have their own dialog, which is not here yet
-    else
-        EditObjectInfo(selection);
+    // Frames of different kinds have no common kind and share the group's
+    // fields only.
+    int16_t kind = selection.front()->GetType();
+    if (!std::all_of(selection.begin(), selection.end(), [kind](const CFrame* frame) { return frame->GetType() == kind; }))
+        kind = 0;
+    switch (kind) {
+    case 0:
+    case kFrameGroup: EditGroupInfo(selection); break;
+    case kFrameLine: EditLineInfo(selection); break;
+    case kFrameText: EditTextBoxInfo(selection); break;
+    case kFramePicture:
+    case 8:
+    case kFrameFieldPicture:
+    case kFrameRecordPicture: EditPictureInfo(selection); break;
+    default: EditObjectInfo(selection); break;
+    }
 }
 
 void CLabelsDoc::EditObjectInfo(const std::vector<CFrame*>& selection) {
@@ -144,7 +158,7 @@ void CLabelsDoc::EditObjectInfo(const std::vector<CFrame*>& selection) {
         if (result.mask & Angle)
             frame->SetGeometryValue(4, Truncated(result.angle));
     }
-    currPage_->RedrawPage(false, false, false);
+    FinishFrameDialog();
 }
 
 void CLabelsDoc::EditTextBoxInfo(const std::vector<CFrame*>& selection) {
@@ -206,7 +220,7 @@ void CLabelsDoc::EditTextBoxInfo(const std::vector<CFrame*>& selection) {
         if (result.mask & Angle)
             frame->SetGeometryValue(4, Truncated(result.angle));
     }
-    currPage_->RedrawPage(false, false, false);
+    FinishFrameDialog();
 }
 
 void CLabelsDoc::EditGroupInfo(const std::vector<CFrame*>& selection) {
@@ -248,7 +262,7 @@ void CLabelsDoc::EditGroupInfo(const std::vector<CFrame*>& selection) {
     if (result.mask & Angle)
         for (CFrame* frame : selection)
             frame->SetGeometryValue(4, Truncated(result.angle));
-    currPage_->RedrawPage(false, false, false);
+    FinishFrameDialog();
 }
 
 namespace {
@@ -349,7 +363,7 @@ void CLabelsDoc::OnFrameInfo(const std::vector<CFrame*>& selection) {
             a.linePattern = uint8_t(result.pattern);
         frame->Recalc(false);
     }
-    currPage_->RedrawPage(false, false, false);
+    FinishFrameDialog();
 }
 
 void CLabelsDoc::OnFillInfo(const std::vector<CFrame*>& selection) {
@@ -419,7 +433,7 @@ void CLabelsDoc::OnFillInfo(const std::vector<CFrame*>& selection) {
             a.backColor = uint8_t(result.background);
         }
     }
-    currPage_->RedrawPage(false, false, false);
+    FinishFrameDialog();
 }
 
 void CLabelsDoc::OnTextRunaround(const std::vector<CFrame*>& selection) {
@@ -442,4 +456,212 @@ void CLabelsDoc::OnTextRunaround(const std::vector<CFrame*>& selection) {
     SetUndoTool(nullptr);
     currPage_->InvalidateAround(selection.back(), false, true);
     currPage_->RedrawPage(true, true, false);
+}
+
+void CLabelsDoc::EditLineInfo(const std::vector<CFrame*>& selection) {
+    if (selection.empty())
+        return;
+    const FrameAttributeBlock& first = selection.front()->attr;
+    LineGeometry line;
+    GeometryToLine(first.geometry, &line);
+    uint32_t known = Style | LinePattern | LeftSide | RightSide | LineColor | LineShade | PenWidth | Printable |
+                     Locked | Visible | OriginAcross | OriginDown | Width | Height;
+    int32_t left = first.geometry.x;
+    int32_t top = first.geometry.y;
+    for (const CFrame* frame : selection) {
+        const FrameAttributeBlock& a = frame->attr;
+        left = std::min(left, a.geometry.x);
+        top = std::min(top, a.geometry.y);
+        const std::pair<bool, uint32_t> differs[] = {
+            {a.geometry.style != first.geometry.style, Style},
+            {a.linePattern != first.linePattern, LinePattern},
+            {(a.geometry.flags >> 4) != (first.geometry.flags >> 4), LeftSide},
+            {(a.geometry.flags & 0x0F) != (first.geometry.flags & 0x0F), RightSide},
+            {a.lineColor != first.lineColor, LineColor},
+            {a.lineShade != first.lineShade, LineShade},
+            {a.geometry.penWidth != first.geometry.penWidth, PenWidth},
+            {a.printable != first.printable, Printable},
+            {a.locked != first.locked, Locked},
+            {a.visible != first.visible, Visible},
+        };
+        for (const auto& [different, bit] : differs)
+            if (different)
+                known &= ~bit;
+    }
+    const int32_t originX = GetRulerOriginX();
+    const int32_t originY = GetRulerOriginY();
+    CDlgLineInfo dialog;
+    dialog.Colors().CopyFrom(*colorTable_);
+    LineInfoData& data = dialog.data;
+    data.style = first.geometry.style;
+    data.pattern = first.linePattern;
+    data.leftCap = line.startCap;
+    data.rightCap = line.endCap;
+    data.color = first.lineColor;
+    data.shade = first.lineShade;
+    data.width = first.geometry.penWidth;
+    data.printable = first.printable;
+    data.locked = first.locked;
+    data.visible = first.visible;
+    // Several lines show where the selection starts; its left end moves it.
+    data.leftAcross = double((selection.size() > 1 ? left : line.x1) - originX);
+    data.leftDown = double((selection.size() > 1 ? top : line.y1) - originY);
+    data.rightAcross = double(line.x2 - originX);
+    data.rightDown = double(line.y2 - originY);
+    data.unit = std::min(first.unitFlags & 0x0F, 3);
+    data.frameCount = int32_t(selection.size());
+    data.mask = known;
+    if (dialog.DoModal() != QDialog::Accepted)
+        return;
+    const LineInfoData result = dialog.data;
+    const bool ends = selection.size() == 1 && (result.mask & (OriginAcross | OriginDown | Width | Height));
+    for (CFrame* frame : selection) {
+        frame->BeginChange(true, false);
+        FrameAttributeBlock& a = frame->attr;
+        if (result.mask & RightSide)
+            a.geometry.flags = uint8_t((a.geometry.flags & 0xF0) | (result.rightCap & 0x0F));
+        if (result.mask & LeftSide)
+            a.geometry.flags = uint8_t((a.geometry.flags & 0x0F) | ((result.leftCap & 0x0F) << 4));
+        if (result.mask & PenWidth)
+            a.geometry.penWidth = int16_t(result.width);
+        if (result.mask & Style)
+            a.geometry.style = int16_t(result.style);
+        if (result.mask & LineColor)
+            a.lineColor = a.fillColor = uint8_t(result.color);
+        if (result.mask & LineShade)
+            a.lineShade = a.fillShade = uint8_t(result.shade);
+        if (result.mask & LinePattern)
+            a.linePattern = a.fillPattern = uint8_t(result.pattern);
+        if (result.mask & Printable)
+            a.printable = uint8_t(result.printable);
+        if (result.mask & Locked)
+            a.locked = uint8_t(result.locked);
+        if (result.mask & Visible)
+            a.visible = uint8_t(result.visible);
+        if (result.mask & Unit)
+            frame->SetUnits(uint8_t(result.unit));
+        if (ends) {
+            LineGeometry moved;
+            GeometryToLine(a.geometry, &moved);
+            moved.x1 = originX + Truncated(result.leftAcross);
+            moved.y1 = originY + Truncated(result.leftDown);
+            moved.x2 = originX + Truncated(result.rightAcross);
+            moved.y2 = originY + Truncated(result.rightDown);
+            LineToGeometry(moved, &a.geometry);
+        }
+        frame->Recalc(true);
+    }
+    if (selection.size() > 1) {
+        if (result.mask & OriginAcross)
+            MoveSelection(selection, 0, int16_t(originX) + Truncated(result.leftAcross));
+        if (result.mask & OriginDown)
+            MoveSelection(selection, 1, int16_t(originY) + Truncated(result.leftDown));
+    }
+    FinishFrameDialog();
+}
+
+void CLabelsDoc::EditPictureInfo(const std::vector<CFrame*>& selection) {
+    if (selection.empty())
+        return;
+    auto* first = dynamic_cast<CPictureFrame*>(selection.front());
+    const int16_t firstKind = selection.front()->GetType();
+    if (!first || (firstKind != kFramePicture && firstKind != kFrameFieldPicture && firstKind != kFrameRecordPicture))
+        return;
+    FrameAttributeBlock common;
+    uint32_t known = CommonAttributes(selection, &common) | PictureOffsetAcross | PictureOffsetDown | PictureAngle |
+                     ScaleAcross | ScaleDown | ScaleWithBox | Display | Printout;
+    const PicturePlacement& p0 = first->placement;
+    for (const CFrame* frame : selection) {
+        const auto* picture = dynamic_cast<const CPictureFrame*>(frame);
+        if (!picture) {
+            known &= ~(PictureOffsetAcross | PictureOffsetDown | PictureAngle | ScaleAcross | ScaleDown | ScaleWithBox |
+                       Display | Printout);
+            continue;
+        }
+        const PicturePlacement& p = picture->placement;
+        const std::pair<bool, uint32_t> differs[] = {
+            {p.offset.x != p0.offset.x, PictureOffsetAcross}, {p.offset.y != p0.offset.y, PictureOffsetDown},
+            {p.angle != p0.angle, PictureAngle},               {p.scaleX != p0.scaleX, ScaleAcross},
+            {p.scaleY != p0.scaleY, ScaleDown},                {p.scaleWithBox != p0.scaleWithBox, ScaleWithBox},
+            {p.show != p0.show, Display},                      {p.print != p0.print, Printout},
+        };
+        for (const auto& [different, bit] : differs)
+            if (different)
+                known &= ~bit;
+    }
+    const int32_t originX = GetRulerOriginX();
+    const int32_t originY = GetRulerOriginY();
+    CDlgPictureInfo dialog;
+    PictureInfoData& data = dialog.data;
+    data.originAcross = double(common.geometry.x - originX);
+    data.originDown = double(common.geometry.y - originY);
+    data.width = common.geometry.width;
+    data.height = common.geometry.height;
+    data.angle = common.geometry.angle;
+    data.offsetAcross = p0.offset.x;
+    data.offsetDown = p0.offset.y;
+    data.pictureAngle = p0.angle;
+    data.scaleAcross = p0.scaleX;
+    data.scaleDown = p0.scaleY;
+    data.printable = common.printable;
+    data.locked = common.locked;
+    data.visible = common.visible;
+    data.scaleWithBox = p0.scaleWithBox ? kChecked : kUnchecked;
+    data.display = p0.show ? kChecked : kUnchecked;
+    data.printout = p0.print ? kChecked : kUnchecked;
+    data.unit = int16_t(std::min(common.unitFlags & 0x0F, 3));
+    data.one = 1;
+    data.frameCount = int32_t(selection.size());
+    data.mask = known;
+    if (dialog.DoModal() != QDialog::Accepted)
+        return;
+    const PictureInfoData result = dialog.data;
+    for (CFrame* frame : selection) {
+        frame->BeginChange(true, false);
+        if (result.mask & Printable)
+            frame->attr.printable = uint8_t(result.printable);
+        if (result.mask & Locked)
+            frame->attr.locked = uint8_t(result.locked);
+        if (result.mask & Visible)
+            frame->attr.visible = uint8_t(result.visible);
+        if (result.mask & Unit)
+            frame->SetUnits(uint8_t(result.unit));
+        auto* picture = dynamic_cast<CPictureFrame*>(frame);
+        if (!picture)
+            continue;
+        PicturePlacement& p = picture->placement;
+        if (result.mask & PictureOffsetAcross)
+            p.offset.x = Truncated(result.offsetAcross);
+        if (result.mask & PictureOffsetDown)
+            p.offset.y = Truncated(result.offsetDown);
+        if (result.mask & PictureAngle)
+            p.angle = int16_t(Truncated(result.pictureAngle));
+        if (result.mask & ScaleAcross)
+            p.scaleX = float(result.scaleAcross);
+        if (result.mask & ScaleDown)
+            p.scaleY = float(result.scaleDown);
+        if (result.mask & Display)
+            p.show = result.display == kChecked;
+        if (result.mask & Printout)
+            p.print = result.printout == kChecked;
+        if (result.mask & ScaleWithBox)
+            picture->SetScaleWithBox(result.scaleWithBox == kChecked);
+        // The turned and scaled picture is made again from the new values.
+        if (result.mask & (0xF000000 | Angle))
+            frame->MarkContentChanged(true);
+    }
+    if (result.mask & OriginAcross)
+        MoveSelection(selection, 0, int16_t(originX) + Truncated(result.originAcross));
+    if (result.mask & OriginDown)
+        MoveSelection(selection, 1, int16_t(originY) + Truncated(result.originDown));
+    for (CFrame* frame : selection) {
+        if (result.mask & Height)
+            frame->SetGeometryValue(3, Truncated(result.height));
+        if (result.mask & Width)
+            frame->SetGeometryValue(2, Truncated(result.width));
+        if (result.mask & Angle)
+            frame->SetGeometryValue(4, Truncated(result.angle));
+        frame->Recalc(true);
+    }
+    FinishFrameDialog();
 }

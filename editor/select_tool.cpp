@@ -415,6 +415,8 @@ bool CSelectTool::OnMouseDown(const ToolMouseEvent& event) {
             document_->SelectTool(kTextTool, 0);
             return true;
         }
+        if (selectionCount_ > 0)
+            document_->ShowFrameInfoDialog(selection_[0], event.shift, event.ctrl);
         return false;
     }
     std::unique_ptr<CTracker> tracker;

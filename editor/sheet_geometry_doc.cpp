@@ -313,7 +313,7 @@ bool CLabelsDoc::OnCommand(int id) {
         OnLabelSetup();
         return true;
     }
-    if (OnTextCommand(id) || OnPrintCommand(id) || OnFrameCommand(id) || OnDialogCommand(id))
+    if (OnTextCommand(id) || OnPrintCommand(id) || OnFrameCommand(id) || OnDialogCommand(id) || OnInfoCommand(id))
         return true;
     return host::Document::OnCommand(id);
 }
