@@ -29,9 +29,15 @@ int16_t HeldInt16(double v) { return int16_t(std::clamp(v, double(INT16_MIN), do
 // The pasteboard percentage, lowered as far as needed for the extent
 // (extra: a second page beside the first) to stay within 16 bits.
 int32_t FittingPercent(int32_t size, int32_t percent, int32_t extra) {
-    while (percent > 0 && SpreadExtent(size, percent) + extra > 32767)
-        --percent;
-    return percent;
+    if (percent <= 0 || size <= 0 || SpreadExtent(size, percent) + extra <= 32767)
+        return percent;
+    // A damaged document can hold any percentage: start just above the
+    // answer instead of counting down from there.
+    const double room = (32768.0 - extra - size) / (0.02 * size);
+    int32_t fitting = room < 0 ? 0 : int32_t(std::min(double(percent), std::floor(room) + 1));
+    while (fitting > 0 && SpreadExtent(size, fitting) + extra > 32767)
+        --fitting;
+    return fitting;
 }
 
 }  // namespace

@@ -227,6 +227,9 @@ TEST(SheetGeometryTest, ThePasteboardSurroundsTheLabel) {
         // fits 16 bits, with a facing page too.
         {14400, 14400, 100, 100, false, 32544, 32544, 9072, 9072},
         {14400, 100, 100, 10, true, 32544, 120, 1872, 10},
+        // Any stored percentage gives way at once, to the largest that fits.
+        {14400, 14400, INT32_MAX, INT32_MAX, false, 32544, 32544, 9072, 9072},
+        {288, 108, INT32_MAX, INT32_MAX, false, 32762, 32767, 16237, 16329},
     };
     for (const Case& c : cases) {
         ViewBlock b;
