@@ -129,7 +129,9 @@ CDlgLabelList2::CDlgLabelList2(QWidget* parent) : QDialog(parent) {
         FillList(nullptr);
         UpdateButtons();
     });
-    connect(list_, &QListWidget::currentRowChanged, this, [this] { OnSelectionChanged(); });
+    // A click on the row that is already current selects it without a row
+    // change: follow the selection itself.
+    connect(list_, &QListWidget::itemSelectionChanged, this, [this] { OnSelectionChanged(); });
     connect(list_, &QListWidget::itemDoubleClicked, this, [this] { OnOK(); });
     connect(findButton_, &QPushButton::clicked, this, [this] { OnFind(); });
     connect(edit_, &QPushButton::clicked, this, [this] { OnEdit(); });

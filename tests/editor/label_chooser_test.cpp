@@ -176,6 +176,12 @@ TEST_F(ChooserTest, FindsByProductNumberAndShowsTheRecentOnes) {
         Find(d, "5160");
         EXPECT_EQ(Entries(d), QStringList{QStringLiteral("5160  Address")});
         EXPECT_FALSE(d.ViewCombo()->isEnabled());
+        // The only row found is already current: a click must still choose it.
+        EXPECT_FALSE(d.OkButton()->isEnabled());
+        QListWidget* list = d.List();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        EXPECT_TRUE(d.OkButton()->isEnabled());
+        EXPECT_STREQ(d.Preview()->LabelType().itemNumber, "5160");
         Find(d, "");
         EXPECT_EQ(d.List()->count(), 839);
         d.RecentRadio()->click();
