@@ -174,7 +174,16 @@ int32_t CPictureFrame::ReadFromStore(FileHandle swap, int32_t position) {
     if (int32_t result = CRectFrame::ReadFromStore(swap, position); result != 0)
         return result;
     ClearMemory();
-    const int32_t result = ReadBlocks(swap, &placement, &state);
+    // A document's frames are loaded from the document itself: the same
+    // outside data as Read sees.
+    int32_t result = ReadBlocks(swap, &placement, &state);
+    if (result == 0 && !IsSoundPlacement(placement))
+        result = host::err::InvalidData;
+    if (result != 0) {
+        placement = PicturePlacement{};
+        placement.type = kPictureNone;
+        state = PictureState{};
+    }
     geometryChanged_ = 1;
     maskStale_ = true;
     return result;

@@ -468,6 +468,33 @@ TEST_F(PictureFrameTest, TheSwapRecordKeepsThePictureInTheSwapFile) {
     EXPECT_EQ(copy.LoadCachedBitmap(kBitmapRotated), kCachedNoRotated);
 }
 
+// A document's frames are read back through the store: a damaged scale
+// there is refused as it is from a file.
+TEST_F(PictureFrameTest, ANonFiniteScaleInTheStoreIsRefused) {
+    CPictureFrame* frame = PlacePicture(Rect{300, 120, 400, 180}, SamplePng());
+    ASSERT_NE(frame, nullptr);
+    const int32_t size = frame->GetRecordSize();
+    const int32_t at = doc->SwapFile()->AllocBlock(size);
+    FileHandle swap = doc->SwapFile()->File();
+    ASSERT_EQ(frame->WriteToStore(swap, at), 0);
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    FileSeek(swap, SeekFromStart, at);
+    ASSERT_EQ(FileRead(swap, bytes.data(), size), 0);
+    // Scales 100 and 100, side by side.
+    const uint8_t scales[] = {0, 0, 0xC8, 0x42, 0, 0, 0xC8, 0x42};
+    const auto found = std::search(bytes.begin(), bytes.end(), std::begin(scales), std::end(scales));
+    ASSERT_NE(found, bytes.end());
+    const uint8_t nan[] = {0, 0, 0xC0, 0x7F};
+    std::copy(std::begin(nan), std::end(nan), found + 4);
+    FileSeek(swap, SeekFromStart, at);
+    ASSERT_EQ(FileWrite(swap, bytes.data(), size), 0);
+    CPictureFrame copy;
+    copy.SetDocument(doc.get());
+    EXPECT_NE(copy.ReadFromStore(swap, at), 0);
+    EXPECT_EQ(copy.placement.type, kPictureNone);
+    EXPECT_EQ(copy.placement.scaleY, 100);
+}
+
 TEST_F(PictureFrameTest, TheContourFollowsThePictureUnlessItHasABorder) {
     QImage art(40, 40, QImage::Format_RGB32);
     art.fill(Qt::white);
