@@ -12,9 +12,13 @@ constexpr int kCreateColorCommand = 32952;
 
 }  // namespace
 
-bool CLabelsDoc::OnUpdateDialogCommand(int id, host::CommandState&) { return id == kCreateColorCommand; }
+bool CLabelsDoc::OnUpdateDialogCommand(int id, host::CommandState& state) {
+    return id == kCreateColorCommand || OnUpdateTextPageDialogCommand(id, state);
+}
 
 bool CLabelsDoc::OnDialogCommand(int id) {
+    if (OnTextPageDialogCommand(id))
+        return true;
     if (id != kCreateColorCommand)
         return false;
     OnCreateColor();
