@@ -458,7 +458,8 @@ void CDlgTabs::SetTabs(const TabStopBlock& tabs, int16_t textWidth, int16_t firs
     document_ = document;
     unit_ = document ? int16_t(document->horizontalRulerUnitPref) : 0;
     for (TabStop& stop : data.tabs.stops) {
-        if (tabs.inUse == 0)
+        // The engine counts a position of 0 or less as a free slot too.
+        if (tabs.inUse == 0 || stop.position <= 0)
             stop.position = -1;
         stop.leader = ' ';
         stop.kind = uint8_t(stop.kind | 0x08);

@@ -1,6 +1,7 @@
 // The page, guide, ruler, zoom and preference dialogs and Character Info
 // on whole frames, each run from its command on a document: values set
 // through the controls, OK, the document checked; Cancel leaves it alone.
+#include "dbforms/numeric_edits.h"
 #include "dialogs/char_info_dlg.h"
 #include "dialogs/modal_dialog.h"
 #include "dialogs/page_dialogs.h"
@@ -18,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>

@@ -46,11 +46,19 @@ protected:
         AppFixture::TearDown();
     }
 
+    static QAction* Find(QMenu* menu, int id) {
+        for (QAction* a : menu->actions()) {
+            if (host::CommandId(a) == id)
+                return a;
+            if (QAction* inner = a->menu() ? Find(a->menu(), id) : nullptr)
+                return inner;
+        }
+        return nullptr;
+    }
     QAction* Item(int id) {
         for (QMenu* popup : app->MainFrame()->MenuPopups())
-            for (QAction* a : popup->actions())
-                if (host::CommandId(a) == id)
-                    return a;
+            if (QAction* a = Find(popup, id))
+                return a;
         return nullptr;
     }
 

@@ -166,6 +166,7 @@ TEST_F(TextDialogsTest, ChoosingAFaceAddsItAndTheSampleShowsIt) {
     ASSERT_TRUE(Run<CDlgCharInfo>(kCharacterInfo, [&](CDlgCharInfo& d) {
         d.FontCombo()->setCurrentIndex(serif);
         d.OnFontChosen();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
         d.Sample()->updateNow();
         EXPECT_STREQ(d.Sample()->LastFont().face, "Liberation Serif");
         d.OkButton()->click();
