@@ -89,8 +89,8 @@ void CLabelsDoc::OnPreferences() {
         return;
     const LabelPrefs old = labelPrefs_;
     const LabelPrefs& now = dialog.prefs;
-    const bool marginsChanged =
-        old.pasteboardWidthPercent != now.pasteboardWidthPercent || old.pasteboardHeightPercent != now.pasteboardHeightPercent;
+    const bool marginsChanged = old.pasteboardWidthPercent != now.pasteboardWidthPercent ||
+                                old.pasteboardHeightPercent != now.pasteboardHeightPercent;
     const bool textChanged = old.smallCapsPercent != now.smallCapsPercent ||
                              old.superscriptPercent != now.superscriptPercent ||
                              old.subscriptPercent != now.subscriptPercent || old.justifyMode != now.justifyMode ||

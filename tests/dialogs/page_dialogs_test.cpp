@@ -350,11 +350,8 @@ TEST_F(PreferencesTest, AFailedMakeDefaultShowsTheFileError) {
     EXPECT_FALSE(LastBox().empty());
 }
 
-TEST_F(PreferencesTest, AGuideColourChangeRefreshesWithoutRelayout) {
+TEST_F(PreferencesTest, AGuideColourChangeIsStoredAndRefreshed) {
     auto doc = MakeLabelDocument();
-    CFrame* frame = PlaceFrame(*doc, kFrameRect, Rect{300, 120, 340, 160});
-    ASSERT_NE(frame, nullptr);
-    frame->SetRedrawState(kRedrawNone);
     ui.colorAnswers.push_back(QColor(10, 20, 30));
     ASSERT_TRUE(Run<CDlgPreferences>(*doc, kPreferences, [](CDlgPreferences& d) {
         d.GuideColorButton()->click();
@@ -362,8 +359,13 @@ TEST_F(PreferencesTest, AGuideColourChangeRefreshesWithoutRelayout) {
     }));
     EXPECT_EQ(doc->guideColor, MakeColorRef(10, 20, 30));
     EXPECT_EQ(doc->GetLabelPrefs().guideColor, MakeColorRef(10, 20, 30));
-    EXPECT_EQ(doc->textPreferences.tabWidth, 20);
     EXPECT_TRUE(doc->IsModified());
+
+    ASSERT_TRUE(Run<CDlgPreferences>(*doc, kPreferences, [](CDlgPreferences& d) {
+        TypeInto(d.NumberEdit(1228), "30");
+        d.OkButton()->click();
+    }));
+    EXPECT_EQ(doc->textPreferences.tabWidth, 30);
 }
 
 // ---- Character Info on frames ----
