@@ -196,3 +196,16 @@ LabelPrefFlags& QuickAddressDefaults() {
     }();
     return flags;
 }
+
+LabelPrefs ClampedLabelPrefs(const LabelPrefs& prefs) {
+    LabelPrefs p = prefs;
+    auto hold = [](int32_t& value, int32_t low, int32_t high) { value = value < low ? low : value > high ? high : value; };
+    hold(p.pasteboardWidthPercent, 0, kPasteboardPercentMax);
+    hold(p.pasteboardHeightPercent, 0, kPasteboardPercentMax);
+    hold(p.smallCapsPercent, kTextPercentMin, kTextPercentMax);
+    hold(p.superscriptPercent, kTextPercentMin, kTextPercentMax);
+    hold(p.subscriptPercent, kTextPercentMin, kTextPercentMax);
+    hold(p.tabWidth, kTabWidthMin, kTabWidthMax);
+    hold(p.autosaveMinutes, 0, kAutosaveMinutesMax);
+    return p;
+}

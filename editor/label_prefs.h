@@ -51,6 +51,20 @@ struct LabelPrefs {
     friend bool operator==(const LabelPrefs&, const LabelPrefs&) = default;
 };
 
+// Ranges of the number fields, so that the sizes and extents derived from
+// them stay within 16 bits.
+constexpr int32_t kPasteboardPercentMax = 1000;
+constexpr int32_t kTextPercentMin = 1;
+constexpr int32_t kTextPercentMax = 1000;
+constexpr int32_t kTabWidthMin = 1;
+constexpr int32_t kTabWidthMax = 1000;
+constexpr int32_t kAutosaveMinutesMax = 35791;
+constexpr int32_t kScrollSpeedMin = 1;
+constexpr int32_t kScrollSpeedMax = 30;
+
+// A record from a file held to those ranges.
+LabelPrefs ClampedLabelPrefs(const LabelPrefs& prefs);
+
 // The Quick Address tool's default choice of address lines, laid out as an
 // address block frame keeps its own.
 struct LabelPrefFlags {

@@ -4,6 +4,7 @@
 #include "dbforms/app_db_host.h"
 #include "dbforms/db_document.h"
 #include "dbforms/view_browser.h"
+#include "dialogs/page_dialogs.h"
 #include "docmodel/font_catalog.h"
 #include "docmodel/merge_field_texts.h"
 #include "editor/app_extension_points.h"
@@ -17,6 +18,7 @@
 #include "editor/shell_registration.h"
 #include "editor/splash_wnd.h"
 #include "editor/swap_store_adapter.h"
+#include "editor/zoom.h"
 #include "host/busy_gate.h"
 #include "host/child_frame.h"
 #include "host/cp1252.h"
@@ -103,6 +105,9 @@ bool CLabelsApp::InitInstance(const ShellCommand& command) {
     host::TheDocManager().AddTemplate(std::make_unique<host::DocTemplate>(
         kDatabaseTemplate, host::ResString(kDatabaseTemplate), [] { return new CDBDocument; },
         [] { return new CChFrameDB; }, [](QWidget* parent) { return new CViewBrowser(parent); }));
+
+    // View Size "Other..." asks through the Zoom dialog.
+    SetZoomDialogRunner(RunZoomDialogBox);
 
     // 4. Every installed font, in every character set.
     FillFontCatalog();

@@ -291,6 +291,21 @@ public:
     bool OnDialogCommand(int id);
     bool OnUpdateDialogCommand(int id, host::CommandState& state);
     void OnCreateColor();
+    // The character, paragraph and tab dialogs, the page dialogs, the guide
+    // grid, the ruler units and the preferences; false for other commands.
+    bool OnTextPageDialogCommand(int id);
+    bool OnUpdateTextPageDialogCommand(int id, host::CommandState& state);
+    // Character Info on the edited text, else on the selected frames.
+    void OnCharacterInfo();
+    // Paragraph Info and Tabs on the paragraph being edited.
+    void OnParagraphInfo();
+    void OnTabs();
+    void OnGotoPage();
+    void OnInsertPage();
+    void OnDeletePages();
+    void OnGuideSettings();
+    void OnRulerSettings();
+    void OnPreferences();
     // The missing fonts of an opened document, with their substitutes; true
     // when the user made a substitute permanent and confirmed.
     bool RunFontReplacement();

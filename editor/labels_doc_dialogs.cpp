@@ -15,8 +15,8 @@ constexpr int16_t kPictureTool = 15;
 }  // namespace
 
 // "Import Graphics..." leaves its item as it is.
-bool CLabelsDoc::OnUpdateDialogCommand(int id, host::CommandState&) {
-    return id == kCreateColorCommand || id == kImportGraphicsCommand;
+bool CLabelsDoc::OnUpdateDialogCommand(int id, host::CommandState& state) {
+    return id == kCreateColorCommand || id == kImportGraphicsCommand || OnUpdateTextPageDialogCommand(id, state);
 }
 
 bool CLabelsDoc::OnDialogCommand(int id) {
@@ -25,6 +25,8 @@ bool CLabelsDoc::OnDialogCommand(int id) {
         SelectTool(kPictureTool, 0);
         return true;
     }
+    if (OnTextPageDialogCommand(id))
+        return true;
     if (id != kCreateColorCommand)
         return false;
     OnCreateColor();

@@ -59,7 +59,9 @@ host::ChildFrame* FrameOfView(CLabelsView* view) { return view ? view->GetParent
 
 // ---- preferences ----
 
-void CLabelsDoc::SetLabelPrefs(const LabelPrefs& prefs) {
+void CLabelsDoc::SetLabelPrefs(const LabelPrefs& given) {
+    // A file may hold any numbers; the sizes and extents made from them are 16-bit.
+    const LabelPrefs prefs = ClampedLabelPrefs(given);
     labelPrefs_ = prefs;
     textPreferences.smallCapsPercent = prefs.smallCapsPercent;
     textPreferences.superscriptPercent = prefs.superscriptPercent;

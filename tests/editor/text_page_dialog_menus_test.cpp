@@ -1,0 +1,139 @@
+// The character, paragraph, tab, page, guide, ruler, preference and zoom
+// dialogs reached from their menu items in a label window.
+#include "app_fixture.h"
+
+#include "dialogs/char_info_dlg.h"
+#include "dialogs/modal_dialog.h"
+#include "dialogs/page_dialogs.h"
+#include "dialogs/preferences_dlg.h"
+#include "docmodel/frame.h"
+#include "editor/child_frames.h"
+#include "editor/command_ids.h"
+#include "editor/labels_doc.h"
+#include "editor/page_bar.h"
+#include "editor/select_tool.h"
+#include "host/command_target.h"
+#include "support/label_doc_fixture.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+
+namespace {
+
+class TextPageDialogMenusTest : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        ASSERT_TRUE(Start(Command(ShellCommand::FileWait)));
+        host::SendCommand(cmd::NewLabel);
+        QMdiSubWindow* sub = app->MainFrame()->MdiArea()->activeSubWindow();
+        frame = sub ? qobject_cast<CChildFrame*>(sub->widget()) : nullptr;
+        ASSERT_NE(frame, nullptr);
+        doc = frame->LabelDocument();
+        ASSERT_NE(doc, nullptr);
+    }
+    void TearDown() override {
+        SetModalScript(nullptr);
+        if (doc)
+            doc->SetModifiedFlag(false);
+        AppFixture::TearDown();
+    }
+
+    static QAction* Find(QMenu* menu, int id) {
+        for (QAction* a : menu->actions()) {
+            if (host::CommandId(a) == id)
+                return a;
+            if (QAction* inner = a->menu() ? Find(a->menu(), id) : nullptr)
+                return inner;
+        }
+        return nullptr;
+    }
+    QAction* Item(int id) {
+        for (QMenu* popup : app->MainFrame()->MenuPopups())
+            if (QAction* a = Find(popup, id))
+                return a;
+        return nullptr;
+    }
+
+    // Chooses the menu item; the title of the dialog it opened (cancelled),
+    // empty when none opened.
+    QString Choose(QAction* item) {
+        QString title;
+        SetModalScript([&](QDialog& d) {
+            title = d.windowTitle();
+            d.reject();
+        });
+        host::UpdateAction(item);
+        item->trigger();
+        SetModalScript(nullptr);
+        return title;
+    }
+
+    CChildFrame* frame = nullptr;
+    CLabelsDoc* doc = nullptr;
+};
+
+TEST_F(TextPageDialogMenusTest, EachItemOpensItsDialog) {
+    const struct {
+        int id;
+        const char* title;
+    } cases[] = {
+        {32860, "Goto Page"},      {32858, "Insert Page"},     {32859, "Delete Pages"}, {32954, "Guide settings"},
+        {32953, "Ruler Settings"}, {32955, "Preferences"},     {32854, "Zoom"},
+    };
+    for (const auto& c : cases) {
+        QAction* item = Item(c.id);
+        ASSERT_NE(item, nullptr) << c.id;
+        EXPECT_EQ(Choose(item), QString::fromLatin1(c.title)) << c.id;
+    }
+}
+
+TEST_F(TextPageDialogMenusTest, TextItemsNeedTextOrFrames) {
+    // Nothing selected, nothing edited: the items are off and open nothing.
+    for (int id : {32928, 32929, 32921}) {
+        QAction* item = Item(id);
+        ASSERT_NE(item, nullptr) << id;
+        EXPECT_TRUE(Choose(item).isEmpty()) << id;
+        EXPECT_FALSE(item->isEnabled()) << id;
+    }
+    CFrame* box = zendrel::test::PlaceFrame(*doc, kFrameRect, Rect{300, 120, 340, 160});
+    ASSERT_NE(box, nullptr);
+    doc->SelectTool(0, 1);
+    auto* pointer = dynamic_cast<CSelectTool*>(doc->Tool(0));
+    ASSERT_NE(pointer, nullptr);
+    pointer->SelectFrameOrGroup(box, false);
+    EXPECT_EQ(Choose(Item(32928)), QStringLiteral("Character Info"));
+}
+
+TEST_F(TextPageDialogMenusTest, ViewSizeOtherZoomsToTheTypedPercent) {
+    auto zoomTo = [&](QAction* item, const char* typed) {
+        SetModalScript([&](QDialog& d) {
+            auto& zoom = dynamic_cast<CDlgZoom&>(d);
+            zoom.PercentEdit()->selectAll();
+            QTest::keyClicks(zoom.PercentEdit(), typed);
+            zoom.OkButton()->click();
+        });
+        host::UpdateAction(item);
+        item->trigger();
+        SetModalScript(nullptr);
+    };
+    zoomTo(Item(32854), "250");
+    EXPECT_EQ(doc->GetZoomPercent(), 250);
+    QAction* barItem = nullptr;
+    for (QAction* a : frame->PageBar()->ZoomMenu()->actions())
+        if (host::CommandId(a) == 32854)
+            barItem = a;
+    ASSERT_NE(barItem, nullptr);
+    zoomTo(barItem, "40");
+    EXPECT_EQ(doc->GetZoomPercent(), 40);
+    EXPECT_EQ(frame->PageBar()->ZoomText()->text(), QStringLiteral("40%"));
+}
+
+}  // namespace
