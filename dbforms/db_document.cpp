@@ -9,6 +9,7 @@
 #include "dbforms/brs_list_box.h"
 #include "dbforms/db_defaults_file.h"
 #include "dbforms/db_progress_dlg.h"
+#include "dbforms/db_find_dialogs.h"
 #include "dbforms/dlg_db_tools.h"
 #include "dbforms/view_browser.h"
 #include "dbforms/view_data_entry.h"
@@ -66,6 +67,11 @@ constexpr int ShowAllRecords = 32878;
 constexpr int FindNext = 36004;
 constexpr int FindPrevious = 36005;
 constexpr int ViewCategories = 32870;
+constexpr int FindOne = 32874;
+constexpr int FindAll = 32875;
+constexpr int SearchAll = 32876;
+constexpr int Query = 32877;
+constexpr int ReturnAddress = 32846;
 constexpr int SetCategories = 32960;
 constexpr int InverseCategories = 32962;
 constexpr int NameCategories = 32843;
@@ -141,6 +147,9 @@ CDBDocument::~CDBDocument() {
     engine_->Close(header_.discardIndex != 0, true);
     UnregisterDatabase(this);
     engine_.reset();
+    // The find windows search "the current database": none is left.
+    if (OpenDatabaseCount() == 0)
+        CloseFindWindows();
 }
 
 bool CDBDocument::Fail(const char* text, int32_t code) {
@@ -878,6 +887,11 @@ bool CDBDocument::OnCommand(int command) {
     case id::FindNext: FindOneSearch(FindForward); return true;
     case id::FindPrevious: FindOneSearch(FindBackward); return true;
     case id::ViewCategories: SelectViewCategories(); return true;
+    case id::FindOne: OpenFindOne(); return true;
+    case id::FindAll: FindAll(); return true;
+    case id::SearchAll: OpenSearchAll(); return true;
+    case id::Query: Query(); return true;
+    case id::ReturnAddress: EditReturnAddress(); return true;
     case id::NameCategories: NameCategories(); return true;
     case id::NameUserFields: NameUserFields(); return true;
     case id::Sort: SetSortOrder(0, -1); return true;
@@ -939,6 +953,14 @@ bool CDBDocument::OnUpdateCommand(int command, host::CommandState& state) {
     case id::SetCategories:
     case id::SetCategories + 1:
     case id::InverseCategories: state.Enable(true); return true;
+    case id::FindOne:
+    case id::ReturnAddress: state.Enable(true); return true;
+    case id::FindAll:
+    case id::SearchAll:
+    case id::Query:
+        state.Enable(true);
+        state.SetCheck(IsFilterActive(command - id::FindAll + 1) != 0 ? 1 : 0);
+        return true;
     case id::ViewCategories:
         state.Enable(true);
         state.SetCheck(header_.showAll == 0 ? 1 : 0);

@@ -130,6 +130,11 @@ public:
     // The toolbar's find box: -1 its text changed, 0-4 a choice.
     void OnSearchOption(int32_t choice, const std::string& text);
     void UpdateDBToolbar();
+    void OpenFindOne();
+    void FindAll();
+    void OpenSearchAll();
+    void Query();
+    void EditReturnAddress();
     DBHeader& MutableHeader() { return header_; }
 
     // ---- Order and categories.

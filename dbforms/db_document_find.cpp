@@ -4,7 +4,10 @@
 
 #include "dbengine/db_engine.h"
 #include "dbengine/field_table.h"
+#include "dbforms/db_find_dialogs.h"
 #include "dbforms/view_browser.h"
+#include "dialogs/modal_dialog.h"
+#include "dbengine/return_address.h"
 #include "dialogs/toolbar_db.h"
 #include "editor/labels_app.h"
 #include "editor/main_frame.h"
@@ -62,6 +65,8 @@ void CDBDocument::ShowAllRecords() {
 }
 
 int32_t CDBDocument::FindOneSearch(int32_t direction) {
+    if (CDlgFindOne* window = CDlgFindOne::Window())
+        window->FieldValuesToSlots(header_.findOneTexts);
     if (IsBulkMail() && direction != FindFromFirst) {
         PlayBeep(BeepDefault);
         return -1;
@@ -84,6 +89,8 @@ int32_t CDBDocument::FindOneSearch(int32_t direction) {
 }
 
 void CDBDocument::SearchAllFields(int32_t type) {
+    if (CDlgSearchAll* window = CDlgSearchAll::Window())
+        StrCopyBounded(header_.searchText, window->Text().c_str(), sizeof header_.searchText);
     if (type == 3) {
         AddActiveFilter(2);
         RebuildView(1);
@@ -119,13 +126,10 @@ void CDBDocument::OnSearchOption(int32_t choice, const std::string& text) {
         header_.keySearchField = header_.browseField;
         SearchAllFields(4);
         break;
-    case 1:
-    case 2:
-    case 3:
-        // The filter of that kind, with the criteria the header holds.
-        AddActiveFilter(choice);
-        RebuildView(1);
-        break;
+    case 0: OpenFindOne(); break;
+    case 1: FindAll(); break;
+    case 2: OpenSearchAll(); break;
+    case 3: Query(); break;
     case 4: ShowAllRecords(); break;
     default: break;
     }
@@ -153,5 +157,54 @@ void CDBDocument::UpdateDBToolbar() {
     const QSignalBlocker blockSort(bar->SortCombo());
     const QSignalBlocker blockFind(bar->FindCombo());
     bar->SortCombo()->setCurrentIndex(sort);
-    bar->FindCombo()->setCurrentIndex(filter != 0 ? filter : 4);
+    bar->FindCombo()->setCurrentIndex(CDlgFindOne::Window() ? 0 : filter != 0 ? filter : 4);
+}
+
+void CDBDocument::OpenFindOne() { CDlgFindOne::Open(header_); }
+
+void CDBDocument::FindAll() {
+    std::array<std::string, 28> texts;
+    for (size_t i = 0; i < texts.size(); ++i)
+        texts[i].assign(header_.findAllTexts[i], strnlen(header_.findAllTexts[i], 40));
+    CDlgFindOne dialog(CDlgFindOne::FindAllMode, texts, header_.userFieldNames, header_.dateFormat);
+    if (RunModalDialog(dialog) == QDialog::Accepted) {
+        dialog.FieldValuesToSlots(header_.findAllTexts);
+        AddActiveFilter(1);
+        RebuildView(1);
+    }
+    UpdateDBToolbar();
+}
+
+void CDBDocument::OpenSearchAll() { CDlgSearchAll::Open(header_); }
+
+void CDBDocument::Query() {
+    CDlgQuery dialog(header_);
+    if (RunModalDialog(dialog) != QDialog::Accepted)
+        return;
+    header_.queryField = dialog.Field();
+    header_.queryOperator = dialog.Operator();
+    StrCopyBounded(header_.queryText, dialog.Text().c_str(), sizeof header_.queryText);
+    AddActiveFilter(3);
+    RebuildView(1);
+    UpdateDBToolbar();
+}
+
+void CDBDocument::EditReturnAddress() {
+    std::array<std::string, 28> texts;
+    for (int32_t pos = 1; pos <= FieldListCount(FieldListForm); ++pos) {
+        const int32_t field = FieldAtListPos(pos, FieldListForm);
+        char text[256] = {};
+        ReturnAddressFieldText(field, false, text);
+        texts[size_t(field - 1)] = text;
+    }
+    CDlgFindOne dialog(CDlgFindOne::ReturnAddressMode, texts, header_.userFieldNames, header_.dateFormat);
+    if (RunModalDialog(dialog) != QDialog::Accepted)
+        return;
+    texts = dialog.FieldValues();
+    for (int32_t pos = 1; pos <= FieldListCount(FieldListForm); ++pos) {
+        const int32_t field = FieldAtListPos(pos, FieldListForm);
+        char text[256] = {};
+        StrCopyBounded(text, texts[size_t(field - 1)].c_str(), sizeof text);
+        ReturnAddressFieldText(field, true, text);
+    }
 }
