@@ -67,6 +67,8 @@ constexpr int ShowAllRecords = 32878;
 constexpr int FindNext = 36004;
 constexpr int FindPrevious = 36005;
 constexpr int ViewCategories = 32870;
+constexpr int DataEntryOptions = 32845;
+constexpr int Preferences = 32955;
 constexpr int FindOne = 32874;
 constexpr int FindAll = 32875;
 constexpr int SearchAll = 32876;
@@ -887,6 +889,8 @@ bool CDBDocument::OnCommand(int command) {
     case id::FindNext: FindOneSearch(FindForward); return true;
     case id::FindPrevious: FindOneSearch(FindBackward); return true;
     case id::ViewCategories: SelectViewCategories(); return true;
+    case id::DataEntryOptions: DataEntryOptions(); return true;
+    case id::Preferences: Preferences(); return true;
     case id::FindOne: OpenFindOne(); return true;
     case id::FindAll: FindAll(); return true;
     case id::SearchAll: OpenSearchAll(); return true;
@@ -954,6 +958,8 @@ bool CDBDocument::OnUpdateCommand(int command, host::CommandState& state) {
     case id::SetCategories + 1:
     case id::InverseCategories: state.Enable(true); return true;
     case id::FindOne:
+    case id::DataEntryOptions:
+    case id::Preferences:
     case id::ReturnAddress: state.Enable(true); return true;
     case id::FindAll:
     case id::SearchAll:

@@ -148,6 +148,9 @@ public:
     void ChangeCategories(int32_t operation);
     void NameCategories();
     void NameUserFields();
+    // The options sheet on this header, or on the defaults of new databases.
+    void DataEntryOptions();
+    void Preferences();
 
     // ---- Fast fill.
     bool FastFillPending() const;

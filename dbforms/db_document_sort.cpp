@@ -7,7 +7,10 @@
 #include "dbengine/field_table.h"
 #include "dbengine/progress_texts.h"
 #include "dbforms/db_category_dialogs.h"
+#include "dbforms/db_defaults_file.h"
 #include "dbforms/db_sort_dialogs.h"
+#include "dbforms/ps_data_entry.h"
+#include "dbforms/view_browser.h"
 #include "dialogs/modal_dialog.h"
 #include "dialogs/toolbar_db.h"
 #include "editor/main_frame.h"
@@ -139,4 +142,43 @@ void CDBDocument::NameUserFields() {
     if (CMainFrame* frame = TheMainFrame(); frame && frame->DatabaseToolBar())
         frame->DatabaseToolBar()->FillFieldLists();
     UpdateDBToolbar();
+}
+
+// ---- Data-entry options
+
+void CDBDocument::DataEntryOptions() {
+    CPSDataEntry sheet(nullptr, false);
+    sheet.LoadHeader(header_);
+    if (RunModalDialog(sheet) != QDialog::Accepted) {
+        header_.sortFields[0] = engine_->SortField(0);
+        header_.sortFields[1] = engine_->SortField(1);
+        header_.sortFields[2] = engine_->SortField(2);
+        header_.bulkMailLevel = engine_->BulkMailLevel();
+        header_.descending = engine_->IsDescending() ? 1 : 0;
+        return;
+    }
+    sheet.StoreHeader(&header_);
+    engine_->RevertCurrentRecord(true);
+    RecordToForm();
+    const bool sortChanged = engine_->SortField(0) != header_.sortFields[0] ||
+                             engine_->SortField(1) != header_.sortFields[1] ||
+                             engine_->SortField(2) != header_.sortFields[2] ||
+                             engine_->BulkMailLevel() != header_.bulkMailLevel ||
+                             engine_->IsDescending() != (header_.descending != 0);
+    if (sortChanged) {
+        GiveEngineSortKeys();
+        RebuildView(1);
+    } else if (header_.browseField == FieldDate && browser_) {
+        browser_->RedrawList();
+    }
+    FocusFirstField(false);
+}
+
+void CDBDocument::Preferences() {
+    CPSDataEntry sheet(nullptr, true);
+    sheet.LoadHeader(DefaultDBHeader());
+    if (RunModalDialog(sheet) != QDialog::Accepted)
+        return;
+    sheet.StoreHeader(&DefaultDBHeader());
+    SaveDefaultDBHeader();
 }
