@@ -51,6 +51,7 @@ struct Stored {
     int32_t position;
     std::string lastName;
     std::string city;
+    CategoryMask categories;
     bool operator<(const Stored& o) const { return position < o.position; }
 };
 
@@ -66,11 +67,16 @@ std::vector<Stored> ReadBack(const QString& file) {
     engine.SyncHeaderCounts(true, &header);
     engine.RebuildView(CategoryWordsOf(header), header);
     std::vector<Stored> records;
-    for (int32_t row = 0; row < engine.LiveRecordCount(); ++row) {
-        engine.GoToRow(row, false, true);
-        records.push_back({engine.WorkingPosition(), TextOf(engine.CurrentRecord(), FieldLastName),
-                           TextOf(engine.CurrentRecord(), FieldCity)});
+    DBIndexEntry entry;
+    CDBRecord record;
+    if (engine.Index().Rewind() == 1) {
+        while (engine.Index().Next(&entry) == kIndexFound) {
+            engine.ReadRecordImage(entry.record, &record, -1);
+            records.push_back(
+                {entry.record, TextOf(record, FieldLastName), TextOf(record, FieldCity), record.GetCategories()});
+        }
     }
+    EXPECT_EQ(int32_t(records.size()), engine.LiveRecordCount());
     std::sort(records.begin(), records.end());
     engine.Close(true, false);
     return records;
@@ -145,35 +151,27 @@ TEST_F(RecordCommandsTest, TheFieldsFilterAndTabFollowsTheEntryOrder) {
     Type(frame, FieldState, "ar");
     EXPECT_EQ(Shown(frame, FieldState), "AR");
 
-    // The entry order with the second field skipped.
+    // The entry order (of the fields shown) with its second field skipped.
     DBHeader& header = doc->MutableHeader();
-    const auto byOrder = [&](int32_t order) {
+    std::vector<int32_t> shown;
+    for (int32_t order = 1; order <= FieldListCount(FieldListOrder); ++order) {
         for (int32_t f = 1; f <= kFieldCount; ++f) {
-            if (std::abs(header.formOrder[f - 1]) == order)
-                return f;
+            if (header.formOrder[f - 1] == order && doc->FieldEditOf(f))
+                shown.push_back(f);
         }
-        return 0;
-    };
-    const int32_t first = byOrder(1);
-    const int32_t second = byOrder(2);
-    const int32_t third = byOrder(3);
-    ASSERT_TRUE(doc->FieldEditOf(first) && doc->FieldEditOf(third));
-    header.formOrder[second - 1] = -2;
-    FieldEdit* firstEdit = doc->FieldEditOf(first);
+    }
+    ASSERT_GE(shown.size(), 4u);
+    header.formOrder[shown[1] - 1] = -header.formOrder[shown[1] - 1];
+    FieldEdit* firstEdit = doc->FieldEditOf(shown[0]);
     firstEdit->setFocus();
     QTest::keyClick(firstEdit, Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), doc->FieldEditOf(third));
-    EXPECT_EQ(doc->FieldEditOf(third)->selectedText(), doc->FieldEditOf(third)->text());
-    // Backwards from the first wraps to the last field that has an edit.
-    int32_t lastWithEdit = 0;
-    for (int32_t order = FieldListCount(FieldListOrder); order > 0 && !lastWithEdit; --order) {
-        const int32_t f = byOrder(order);
-        if (f && header.formOrder[f - 1] > 0 && doc->FieldEditOf(f))
-            lastWithEdit = f;
-    }
-    firstEdit->setFocus();
+    EXPECT_EQ(QApplication::focusWidget(), doc->FieldEditOf(shown[2]));
+    EXPECT_EQ(doc->FieldEditOf(shown[2])->selectedText(), doc->FieldEditOf(shown[2])->text());
+    // Backwards from the first wraps to the last; forwards back again.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), firstEdit);
     QTest::keyClick(firstEdit, Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_EQ(QApplication::focusWidget(), doc->FieldEditOf(lastWithEdit));
+    EXPECT_EQ(QApplication::focusWidget(), doc->FieldEditOf(shown.back()));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), firstEdit);
     EXPECT_FALSE(firstEdit->text().contains('\t'));
@@ -211,13 +209,12 @@ TEST_F(RecordCommandsTest, UndoAndRedoOfEachRecordCommand) {
         int32_t rowsAfter;
         const char* lastNameAfter;
         const char* lastNameUndone;  // null: whichever record the view reaches
-        int32_t storedAfterRedo;     // the empty records the adds left are dropped by a reopen
     } cases[] = {
-        {kDeleteRecord, "Delete Record", 4, "Name00003", "Name00002", 4},
-        {kDuplicate, "Duplicate Record", 6, "Name00002", nullptr, 6},
-        {kNewRecord, "Add Record", 6, "", nullptr, 5},
-        {kAddAsNew, "Add Record", 7, "", nullptr, 6},
-        {kClearAllFields, "Clear All Fields", 5, "", "Name00002", 5},
+        {kDeleteRecord, "Delete Record", 4, "Name00003", "Name00002"},
+        {kDuplicate, "Duplicate Record", 6, "Name00002", nullptr},
+        {kNewRecord, "Add Record", 6, "", nullptr},
+        {kAddAsNew, "Add Record", 7, "", nullptr},
+        {kClearAllFields, "Clear All Fields", 5, "", "Name00002"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -240,7 +237,7 @@ TEST_F(RecordCommandsTest, UndoAndRedoOfEachRecordCommand) {
         EXPECT_EQ(host::QueryCommand(kUndo).text, QString("Undo ") + c.name);
         host::SendCommand(kUpdateRecord);
         Close();
-        EXPECT_EQ(int32_t(ReadBack(file).size()), c.storedAfterRedo);
+        EXPECT_EQ(int32_t(ReadBack(file).size()), c.rowsAfter);
     }
 }
 
@@ -259,7 +256,7 @@ TEST_F(RecordCommandsTest, FastFillCompletesAndStoresIntoTheFoundRecord) {
     EXPECT_EQ(last->text(), "Sm");
     EXPECT_EQ(last->Completion(), "Smith");
     EXPECT_TRUE(last->CompletionShown());
-    EXPECT_EQ(List(frame)->SelectedRow(), 2);  // Brown, Jones, Smith
+    EXPECT_EQ(List(frame)->SelectedRow(), 3);  // the new record, Brown, Jones, Smith
     QTest::keyClick(last, Qt::Key_Tab);
     EXPECT_EQ(last->text(), "Smith");
     Type(frame, FieldCity, "Paris");
@@ -267,7 +264,7 @@ TEST_F(RecordCommandsTest, FastFillCompletesAndStoresIntoTheFoundRecord) {
     EXPECT_EQ(doc->FastFillStartRow(), -1);
     Close();
     const std::vector<Stored> stored = ReadBack(file);
-    ASSERT_EQ(stored.size(), 4u);
+    ASSERT_EQ(stored.size(), 5u);  // with the empty record
     for (const Stored& s : stored)
         EXPECT_EQ(s.city, s.lastName == "Smith" ? "Paris" : "") << s.lastName;
 }
@@ -306,19 +303,20 @@ TEST_F(RecordCommandsTest, DeleteDuplicatesKeepsTheFirstOfEachSetInOnePass) {
     CChFrameDB* frame = Open(kCount, [&](int32_t i, CDBRecord& r) {
         r.SetFieldText(FieldLastName, lastNames[values[size_t(i)].first]);
         r.SetFieldText(FieldCity, cities[values[size_t(i)].second]);
-        r.SetCategories(CategoryMask(i & 3));  // categories are not compared
+        r.SetCategories(CategoryMask(i));  // not compared: they tell the records apart
     });
     CDBDocument* doc = Document(frame);
     CDBEngine* engine = doc->Engine();
 
     // The reference: from each head, the walk over the rest of its last name.
     std::vector<Stored> view;
-    for (int32_t row = 0; row < engine->LiveRecordCount(); ++row) {
-        engine->GoToRow(row, false, true);
-        view.push_back({engine->WorkingPosition(), TextOf(engine->CurrentRecord(), FieldLastName),
-                        TextOf(engine->CurrentRecord(), FieldCity)});
+    DBIndexEntry entry;
+    CDBRecord record;
+    ASSERT_EQ(engine->Index().Rewind(), 1);
+    while (engine->Index().Next(&entry) == kIndexFound) {
+        engine->ReadRecordImage(entry.record, &record, -1);
+        view.push_back({entry.record, TextOf(record, FieldLastName), TextOf(record, FieldCity), record.GetCategories()});
     }
-    doc->GoToRow(0, false, true);
     std::vector<bool> gone(view.size());
     for (size_t head = 0; head < view.size(); ++head) {
         if (gone[head])
@@ -328,10 +326,10 @@ TEST_F(RecordCommandsTest, DeleteDuplicatesKeepsTheFirstOfEachSetInOnePass) {
                 gone[j] = true;
         }
     }
-    std::vector<Stored> expected;
+    std::vector<CategoryMask> expected;
     for (size_t i = 0; i < view.size(); ++i) {
         if (!gone[i])
-            expected.push_back(view[i]);
+            expected.push_back(view[i].categories);
     }
     std::sort(expected.begin(), expected.end());
 
@@ -341,10 +339,12 @@ TEST_F(RecordCommandsTest, DeleteDuplicatesKeepsTheFirstOfEachSetInOnePass) {
     EXPECT_EQ(List(frame)->RowCount(), int32_t(expected.size()));
     EXPECT_EQ(engine->SortField(0), FieldLastName);
     Close();
-    const std::vector<Stored> stored = ReadBack(file);
-    ASSERT_EQ(stored.size(), expected.size());
-    for (size_t i = 0; i < stored.size(); ++i)
-        EXPECT_EQ(stored[i].position, expected[i].position) << i;
+    // The file is packed at the close: the records are told apart by id.
+    std::vector<CategoryMask> kept;
+    for (const Stored& s : ReadBack(file))
+        kept.push_back(s.categories);
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, expected);
 }
 
 TEST_F(RecordCommandsTest, DeleteAllStoppedByEscapeLeavesViewCountersAndFileAgreeing) {
