@@ -283,6 +283,7 @@ void CDBDocument::OnViewsReady(ReadyView view) {
         ApplyHeaderToForm(true);
         NewRecord();
         FocusFirstField(false);
+        UpdateDBToolbar();
     } else if (openState_ == 2) {
         // The first rebuild after opening drops the empty records the file
         // still holds.
@@ -630,6 +631,7 @@ void CDBDocument::RebuildView(int32_t commitMode) {
         StartFastFillAtEmptyRecord(true);
     }
     UpdateCounters(true, false);
+    UpdateDBToolbar();
 }
 
 void CDBDocument::UpdateCounters(bool repaintNow, bool useWorkingRow) {

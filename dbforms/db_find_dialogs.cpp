@@ -12,7 +12,6 @@
 #include "platform/dates.h"
 #include "platform/strings.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -178,7 +177,6 @@ void CDlgFindOne::Open(const DBHeader& header) {
     for (size_t i = 0; i < texts.size(); ++i)
         texts[i].assign(header.findOneTexts[i], strnlen(header.findOneTexts[i], 40));
     auto* window = new CDlgFindOne(FindOneMode, texts, header.userFieldNames, header.dateFormat);
-    window->setAttribute(Qt::WA_DeleteOnClose);
     FindOneWindow() = window;
     window->show();
 }
@@ -262,22 +260,22 @@ void CDlgFindOne::accept() {
         return;
     }
     doc->FindOneSearch(FindFromFirst);
-    close();
+    Finish();
 }
 
 void CDlgFindOne::reject() {
     if (mode_ == FindOneMode)
-        close();
+        Finish();
     else
         QDialog::reject();
 }
 
-void CDlgFindOne::closeEvent(QCloseEvent* e) {
-    QDialog::closeEvent(e);
-    if (mode_ == FindOneMode && FindOneWindow() == this) {
+void CDlgFindOne::Finish() {
+    hide();
+    if (FindOneWindow() == this)
         FindOneWindow() = nullptr;
-        UpdateCurrentToolbar();
-    }
+    UpdateCurrentToolbar();
+    deleteLater();
 }
 
 // ---- Search All Fields
@@ -318,7 +316,6 @@ CDlgSearchAll* CDlgSearchAll::Window() { return SearchAllWindow(); }
 void CDlgSearchAll::Open(const DBHeader& header) {
     if (!SearchAllWindow()) {
         auto* window = new CDlgSearchAll(std::string(header.searchText, strnlen(header.searchText, 64)));
-        window->setAttribute(Qt::WA_DeleteOnClose);
         SearchAllWindow() = window;
     }
     SearchAllWindow()->show();
@@ -335,17 +332,17 @@ void CDlgSearchAll::accept() {
         return;
     }
     doc->SearchAllFields(3);
-    close();
+    Finish();
 }
 
-void CDlgSearchAll::reject() { close(); }
+void CDlgSearchAll::reject() { Finish(); }
 
-void CDlgSearchAll::closeEvent(QCloseEvent* e) {
-    QDialog::closeEvent(e);
-    if (SearchAllWindow() == this) {
+void CDlgSearchAll::Finish() {
+    hide();
+    if (SearchAllWindow() == this)
         SearchAllWindow() = nullptr;
-        UpdateCurrentToolbar();
-    }
+    UpdateCurrentToolbar();
+    deleteLater();
 }
 
 // ---- Query
@@ -394,9 +391,16 @@ void CDlgQuery::accept() {
     QDialog::accept();
 }
 
+void UpdateFindDialogUserFields() {
+    CDlgFindOne* window = FindOneWindow();
+    CDBDocument* doc = CurrentDatabase();
+    if (window && doc)
+        window->SetUserFieldNames(doc->Header().userFieldNames);
+}
+
 void CloseFindWindows() {
     if (CDlgFindOne* w = FindOneWindow())
-        w->close();
+        w->reject();
     if (CDlgSearchAll* w = SearchAllWindow())
-        w->close();
+        w->reject();
 }

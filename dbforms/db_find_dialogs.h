@@ -50,10 +50,9 @@ public:
     void accept() override;
     void reject() override;
 
-protected:
-    void closeEvent(QCloseEvent* e) override;
-
 private:
+    // The modeless window goes: hidden, forgotten, deleted.
+    void Finish();
     void Step(int32_t direction);
     void ActivateRecord();
 
@@ -85,10 +84,9 @@ public:
     void accept() override;
     void reject() override;
 
-protected:
-    void closeEvent(QCloseEvent* e) override;
-
 private:
+    void Finish();
+
     QLineEdit* edit_ = nullptr;
     QPushButton* search_ = nullptr;
     QPushButton* searchAll_ = nullptr;
@@ -116,5 +114,7 @@ private:
     std::string text_;
 };
 
+// The open "Find One" window takes the current database's user field names.
+void UpdateFindDialogUserFields();
 // Closes the modeless find windows (the last database went).
 void CloseFindWindows();

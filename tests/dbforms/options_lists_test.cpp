@@ -10,6 +10,7 @@
 #include "dbforms/ps_data_entry.h"
 #include "dialogs/modal_dialog.h"
 #include "editor/child_frames.h"
+#include "host/data_folder.h"
 #include "host/command_target.h"
 #include "platform/dates.h"
 #include "platform/strings.h"
@@ -30,6 +31,19 @@ using dbformstest::MakeDatabase;
 
 constexpr int kDataEntryOptions = 32845;
 constexpr int kPreferences = 32955;
+
+// Equal headers; what lies after the end of a text does not count.
+bool Same(const DBHeader& a, const DBHeader& b) {
+    DBHeader x = a;
+    DBHeader y = b;
+    for (DBHeader* h : {&x, &y}) {
+        for (auto& text : h->defaultData) {
+            const size_t n = strnlen(text, sizeof text);
+            std::memset(text + n, 0, sizeof text - n);
+        }
+    }
+    return std::memcmp(&x, &y, sizeof x) == 0;
+}
 
 class OptionsTest : public DBWindowTest {
 protected:
@@ -66,12 +80,12 @@ TEST_F(OptionsTest, AlwaysFastFillSortsByLastNameAndReordersOnOkOnly) {
             ASSERT_EQ(ui->boxes.size(), 1u);
             EXPECT_EQ(std::abs(sheet.DisplayList()[0]), FieldLastName);
             EXPECT_EQ(std::abs(sheet.DisplayList()[4]), FieldStreet);
-            EXPECT_EQ(std::memcmp(&doc->Header(), &before, sizeof before), 0);
+            EXPECT_TRUE(Same(doc->Header(), before));
             if (ok)
                 sheet.accept();
         });
         if (!ok) {
-            EXPECT_EQ(std::memcmp(&doc->Header(), &before, sizeof before), 0);
+            EXPECT_TRUE(Same(doc->Header(), before));
             EXPECT_EQ(doc->Engine()->SortField(0), FieldCompany);
         }
     }
@@ -90,7 +104,7 @@ TEST_F(OptionsTest, DefaultDataFollowsTheVerificationAndIsStoredCut) {
     const DBHeader before = doc->Header();
     // Opening only the first page and OK changes nothing.
     Run(kDataEntryOptions, [](CPSDataEntry& sheet) { sheet.accept(); });
-    EXPECT_EQ(std::memcmp(&doc->Header(), &before, sizeof before), 0);
+    EXPECT_TRUE(Same(doc->Header(), before));
 
     Run(kDataEntryOptions, [&](CPSDataEntry& sheet) {
         const QString domestic = sheet.DefaultEdit(FieldDate)->text();
@@ -110,8 +124,7 @@ TEST_F(OptionsTest, DefaultDataFollowsTheVerificationAndIsStoredCut) {
 TEST_F(OptionsTest, PreferencesChangeTheDefaultsFileOnly) {
     CDBDocument* doc = Open();
     const DBHeader before = doc->Header();
-    const std::string fileBefore = zendrel::test::ReadFile(data + "/BVLDBPref");
-    ASSERT_FALSE(fileBefore.empty());
+    const std::string fileBefore = zendrel::test::ReadFile(host::DataFolder() + "/BVLDBPref");
     Run(kPreferences, [](CPSDataEntry& sheet) {
         EXPECT_EQ(sheet.Tabs()->count(), 5);
         sheet.ShowPage(CPSDataEntry::BrowseFieldPage);
@@ -119,17 +132,18 @@ TEST_F(OptionsTest, PreferencesChangeTheDefaultsFileOnly) {
         sheet.accept();
     });
     EXPECT_EQ(DefaultDBHeader().browseField, FieldCity);
-    EXPECT_NE(zendrel::test::ReadFile(data + "/BVLDBPref"), fileBefore);
-    EXPECT_EQ(std::memcmp(&doc->Header(), &before, sizeof before), 0);
+    EXPECT_NE(zendrel::test::ReadFile(host::DataFolder() + "/BVLDBPref"), fileBefore);
+    EXPECT_FALSE(zendrel::test::ReadFile(host::DataFolder() + "/BVLDBPref").empty());
+    EXPECT_TRUE(Same(doc->Header(), before));
     // Cancel leaves the defaults alone.
-    const std::string fileAfter = zendrel::test::ReadFile(data + "/BVLDBPref");
+    const std::string fileAfter = zendrel::test::ReadFile(host::DataFolder() + "/BVLDBPref");
     Run(kPreferences, [](CPSDataEntry& sheet) {
         sheet.ShowPage(CPSDataEntry::BrowseFieldPage);
         sheet.BrowseCombo()->setCurrentIndex(0);
         sheet.reject();
     });
     EXPECT_EQ(DefaultDBHeader().browseField, FieldCity);
-    EXPECT_EQ(zendrel::test::ReadFile(data + "/BVLDBPref"), fileAfter);
+    EXPECT_EQ(zendrel::test::ReadFile(host::DataFolder() + "/BVLDBPref"), fileAfter);
 }
 
 QPoint RowPoint(const CFieldListBase& list, int row, int x = 20) { return QPoint(x, row * list.RowHeight() + 2); }
