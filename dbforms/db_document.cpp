@@ -467,6 +467,8 @@ void CDBDocument::ClearForm() {
         if (box)
             box->setChecked(false);
     }
+    // No record is shown: a commit adds one.
+    shownPosition_ = -1;
     FocusFirstField(false);
     formDirty_ = false;
     formLoading_ = false;

@@ -87,12 +87,20 @@ TEST_F(FindSortTest, FindOneSearchesTheCurrentDatabaseFromOneWindow) {
     EXPECT_EQ(List(frame)->SelectedRow(), 3);
     EXPECT_EQ(doc->FieldEditOf(FieldLastName)->text(), "Name00003");
 
+    // Ctrl+] and Ctrl+[ in a field step through the matches.
+    std::strcpy(doc->MutableHeader().findOneTexts[FieldLastName - 1], "Name0000");
+    QTest::keyClick(doc->FieldEditOf(FieldLastName), Qt::Key_BracketRight, Qt::ControlModifier);
+    EXPECT_EQ(List(frame)->SelectedRow(), 4);
+    QTest::keyClick(doc->FieldEditOf(FieldLastName), Qt::Key_BracketLeft, Qt::ControlModifier);
+    QTest::keyClick(doc->FieldEditOf(FieldLastName), Qt::Key_BracketLeft, Qt::ControlModifier);
+    EXPECT_EQ(List(frame)->SelectedRow(), 2);
+
     // Texts are stored cut to 39 characters; a search that finds nothing
     // beeps and the window stays.
     host::SendCommand(kFindOne);
     window = CDlgFindOne::Window();
     ASSERT_TRUE(window);
-    EXPECT_EQ(window->Edit(FieldLastName)->text(), "Name00003");
+    EXPECT_EQ(window->Edit(FieldLastName)->text(), "Name0000");
     window->Edit(FieldCompany)->SetText1252(std::string(45, 'x'));
     ui->beeps.clear();
     QTest::mouseClick(window->NextButton(), Qt::LeftButton);
@@ -106,7 +114,7 @@ TEST_F(FindSortTest, FindOneSearchesTheCurrentDatabaseFromOneWindow) {
     ui->beeps.clear();
     host::SendCommand(kFindNext);
     EXPECT_EQ(ui->beeps.size(), 1u);
-    EXPECT_EQ(List(frame)->SelectedRow(), 3);
+    EXPECT_EQ(List(frame)->SelectedRow(), 2);
     doc->MutableHeader().bulkMailLevel = 0;
 
     // Without a database the window goes; one made then only beeps.
@@ -312,6 +320,37 @@ TEST_F(FindSortTest, CategoriesChangeOnlyTheViewsRecords) {
     host::SendCommand(kNameCategories);
     EXPECT_EQ(std::string(doc->Header().categoryNames[0]), std::string(31, 'N'));
     EXPECT_EQ(doc->CategoryButton(0)->text(), QString(31, 'N'));
+}
+
+TEST_F(FindSortTest, FiltersSortAndAnEditOnTheFullFile) {
+    CChFrameDB* frame = Open(32000, {}, "full.dbl");
+    CDBDocument* doc = Document(frame);
+    SetModalScript([](QDialog& d) {
+        auto& find = dynamic_cast<CDlgFindOne&>(d);
+        find.Edit(FieldLastName)->SetText1252("Name3199");
+        find.accept();
+    });
+    host::SendCommand(kFindAll);
+    EXPECT_EQ(List(frame)->RowCount(), 10);
+    doc->ShowAllRecords();
+    SetModalScript([](QDialog& d) {
+        auto& query = dynamic_cast<CDlgQuery&>(d);
+        query.FieldCombo()->setCurrentIndex(FieldListPos(FieldFirstName, FieldListForm) - 1);
+        query.OperatorCombo()->setCurrentIndex(1);  // "Ends With"
+        query.TextEdit()->setText("999");
+        query.accept();
+    });
+    host::SendCommand(kQuery);
+    EXPECT_EQ(List(frame)->RowCount(), 32);  // First999, First1999, ... First31999
+    doc->ShowAllRecords();
+    EXPECT_EQ(doc->SetSortOrder(1, FieldFirstName), 0);
+    ASSERT_EQ(List(frame)->RowCount(), 32000);
+    ASSERT_TRUE(doc->GoToRow(31999, true, true));
+    EXPECT_EQ(doc->FieldEditOf(FieldFirstName)->text(), "First9999");
+    Type(frame, FieldCity, "Paris");
+    host::SendCommand(kUpdateRecord);
+    EXPECT_EQ(TextOf(doc->Engine()->CommittedRecord(), FieldCity), "Paris");
+    EXPECT_EQ(TextOf(doc->Engine()->CommittedRecord(), FieldLastName), "Name09999");
 }
 
 }  // namespace

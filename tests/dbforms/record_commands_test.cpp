@@ -333,11 +333,13 @@ TEST_F(RecordCommandsTest, DeleteDuplicatesKeepsTheFirstOfEachSetInOnePass) {
     }
     std::sort(expected.begin(), expected.end());
 
+    // The deletion walks by LastName, then the view's own order comes back.
+    doc->SetSortOrder(1, FieldCity);
     const int64_t readsBefore = engine->Counters().recordReads;
     host::SendCommand(kDeleteDuplicates);
     EXPECT_LT(engine->Counters().recordReads - readsBefore, 4 * kCount);
     EXPECT_EQ(List(frame)->RowCount(), int32_t(expected.size()));
-    EXPECT_EQ(engine->SortField(0), FieldLastName);
+    EXPECT_EQ(engine->SortField(0), FieldCity);
     Close();
     // The file is packed at the close: the records are told apart by id.
     std::vector<CategoryMask> kept;
@@ -360,8 +362,17 @@ TEST_F(RecordCommandsTest, DeleteAllStoppedByEscapeLeavesViewCountersAndFileAgre
     EXPECT_LT(left, 600);
     EXPECT_EQ(doc->Engine()->LiveRecordCount(), left);
     EXPECT_EQ(doc->Engine()->TotalRecordCount() - doc->Engine()->DeletedRecordCount(), left);
+
+    // All of them; what is typed then is a new record, not a deleted one.
+    host::SendCommand(kDeleteAll);
+    EXPECT_EQ(List(frame)->RowCount(), 0);
+    Type(frame, FieldLastName, "Fresh");
+    QTest::keyClick(doc->FieldEditOf(FieldLastName), Qt::Key_Return);
+    EXPECT_EQ(List(frame)->RowCount(), 1);
     Close();
-    EXPECT_EQ(int32_t(ReadBack(file).size()), left);
+    const std::vector<Stored> stored = ReadBack(file);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].lastName, "Fresh");
 }
 
 TEST(DatabaseFilterWord, EachKindOnceAndTheLatestLast) {
