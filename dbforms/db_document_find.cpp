@@ -122,10 +122,11 @@ void CDBDocument::SearchAllFields(int32_t type) {
 void CDBDocument::OnSearchOption(int32_t choice, const std::string& text) {
     switch (choice) {
     case -1:
+        // The box keeps what is being typed: no toolbar update here.
         StrCopyBounded(header_.keySearchText, text.c_str(), sizeof header_.keySearchText);
         header_.keySearchField = header_.browseField;
         SearchAllFields(4);
-        break;
+        return;
     case 0: OpenFindOne(); break;
     case 1: FindAll(); break;
     case 2: OpenSearchAll(); break;

@@ -200,6 +200,22 @@ TEST_F(FindSortTest, FiltersCombineAndTheToolbarShowsTheLatest) {
     EXPECT_EQ(List(frame)->RowCount(), 12);
 }
 
+TEST_F(FindSortTest, TheFindBoxSearchesAsTyped) {
+    CChFrameDB* frame = Open(8);
+    QComboBox* findBox = app->MainFrame()->DatabaseToolBar()->FindCombo();
+    ASSERT_TRUE(findBox->isEnabled());
+    ui->beeps.clear();
+    findBox->lineEdit()->selectAll();
+    QTest::keyClicks(findBox->lineEdit(), "Name00005");
+    EXPECT_EQ(List(frame)->SelectedRow(), 5);
+    EXPECT_STREQ(Document(frame)->Header().keySearchText, "Name00005");
+    EXPECT_EQ(findBox->lineEdit()->text(), "Name00005");
+    // A key no record has: the place it would stand, without a beep.
+    QTest::keyClicks(findBox->lineEdit(), "x");
+    EXPECT_EQ(List(frame)->SelectedRow(), 6);
+    EXPECT_TRUE(ui->beeps.empty());
+}
+
 TEST_F(FindSortTest, SortByNoneGivesFileOrder) {
     CChFrameDB* frame = Open(4, [](int32_t i, CDBRecord& r) {
         const char* names[] = {"Delta", "Alpha", "Charlie", "Bravo"};
@@ -310,6 +326,24 @@ TEST_F(FindSortTest, CategoriesChangeOnlyTheViewsRecords) {
     std::vector<CategoryMask> jones = masks["Jones"];
     std::sort(jones.begin(), jones.end());
     EXPECT_EQ(jones, (std::vector<CategoryMask>{0, 0, 1u << 2, 1u << 2}));
+
+    // "View All Categories" disables the boxes at once; Cancel keeps the view.
+    SetModalScript([](QDialog& d) {
+        auto& dialog = dynamic_cast<CDlgCategories&>(d);
+        ASSERT_TRUE(dialog.ViewAllBox());
+        EXPECT_TRUE(dialog.ViewAllBox()->isChecked());
+        EXPECT_FALSE(dialog.Box(0)->isEnabled());
+        QTest::mouseClick(dialog.ViewAllBox(), Qt::LeftButton, {}, QPoint(6, dialog.ViewAllBox()->height() / 2));
+        EXPECT_TRUE(dialog.Box(0)->isEnabled());
+        dialog.Box(3)->setChecked(true);
+        QTest::mouseClick(dialog.ViewAllBox(), Qt::LeftButton, {}, QPoint(6, dialog.ViewAllBox()->height() / 2));
+        EXPECT_FALSE(dialog.Box(3)->isEnabled());
+        EXPECT_TRUE(dialog.Box(3)->isChecked());
+        dialog.reject();
+    });
+    host::SendCommand(32870);
+    EXPECT_EQ(doc->Header().showAll, 1);
+    EXPECT_EQ(List(frame)->RowCount(), 8);
 
     // Names are cut to 31 and reach the form's boxes.
     SetModalScript([](QDialog& d) {
