@@ -586,10 +586,8 @@ void CDBDocument::MoveBy(int32_t n) {
 void CDBDocument::Navigate(int32_t code) {
     if (code == 1 || code == -1)
         MoveBy(code);
-    else if (code == 2)
-        GoToRow(engine_->LiveRecordCount() - 1, true, true);
-    else if (code == -2)
-        GoToRow(0, true, true);
+    else if ((code == 2 || code == -2) && GoToRow(code == 2 ? engine_->LiveRecordCount() - 1 : 0, true, true))
+        ForgetUndo();
 }
 
 void CDBDocument::OnListSelChange() {
