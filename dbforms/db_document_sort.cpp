@@ -139,8 +139,11 @@ void CDBDocument::NameUserFields() {
         StrCopyBounded(header_.userFieldNames[FieldAtListPos(pos, FieldListUserFields) - 1],
                        dialog.Names()[size_t(pos - 1)].c_str(), 32);
     ApplyHeaderToForm(false);
-    if (CMainFrame* frame = TheMainFrame(); frame && frame->DatabaseToolBar())
-        frame->DatabaseToolBar()->FillFieldLists();
+    if (CMainFrame* frame = TheMainFrame()) {
+        frame->RefreshFieldMenus();
+        if (frame->DatabaseToolBar())
+            frame->DatabaseToolBar()->FillFieldLists();
+    }
     UpdateDBToolbar();
 }
 

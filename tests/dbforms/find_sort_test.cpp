@@ -21,6 +21,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
@@ -354,6 +355,14 @@ TEST_F(FindSortTest, CategoriesChangeOnlyTheViewsRecords) {
     host::SendCommand(kNameCategories);
     EXPECT_EQ(std::string(doc->Header().categoryNames[0]), std::string(31, 'N'));
     EXPECT_EQ(doc->CategoryButton(0)->text(), QString(31, 'N'));
+    SetModalScript([](QDialog& d) {
+        auto& names = dynamic_cast<CDlgNames&>(d);
+        names.Edit(0)->setText(QString(40, 'U'));
+        names.accept();
+    });
+    host::SendCommand(32844);
+    EXPECT_EQ(std::string(doc->Header().userFieldNames[FieldUserField1 - 1]), std::string(31, 'U'));
+    EXPECT_EQ(doc->UserCaption(FieldUserField1)->text(), QString(31, 'U'));
 }
 
 TEST_F(FindSortTest, FiltersSortAndAnEditOnTheFullFile) {
