@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <cstring>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -143,6 +144,52 @@ void BM_SortByAnotherField(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SortByAnotherField)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+// The document's filters and sort command over the whole file.
+void BM_FindAllThenShowAll(benchmark::State& state) {
+    MakeDatabase();
+    auto w = OpenWindow();
+    DBHeader& header = w->doc->MutableHeader();
+    std::strcpy(header.findAllTexts[FieldCity - 1], "Lyon");
+    for (auto _ : state) {
+        w->doc->AddActiveFilter(1);
+        w->doc->RebuildView(1);
+        state.PauseTiming();
+        state.counters["rows"] = w->doc->Engine()->LiveRecordCount();
+        w->doc->ShowAllRecords();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FindAllThenShowAll)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+void BM_QueryThenShowAll(benchmark::State& state) {
+    MakeDatabase();
+    auto w = OpenWindow();
+    DBHeader& header = w->doc->MutableHeader();
+    header.queryField = FieldStreet;
+    header.queryOperator = QueryContains;
+    std::strcpy(header.queryText, "77");
+    for (auto _ : state) {
+        w->doc->AddActiveFilter(3);
+        w->doc->RebuildView(1);
+        state.PauseTiming();
+        state.counters["rows"] = w->doc->Engine()->LiveRecordCount();
+        w->doc->ShowAllRecords();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_QueryThenShowAll)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+void BM_SortCommandByField(benchmark::State& state) {
+    MakeDatabase();
+    auto w = OpenWindow();
+    bool byCity = false;
+    for (auto _ : state) {
+        byCity = !byCity;
+        w->doc->SetSortOrder(1, byCity ? FieldCity : FieldLastName);
+    }
+}
+BENCHMARK(BM_SortCommandByField)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 }  // namespace
 

@@ -40,7 +40,9 @@ int32_t CAppDBHost::DocumentRowCount(CDBDocument* document) {
     return engine ? engine->LiveRecordCount() : 0;
 }
 
-int32_t CAppDBHost::DocumentSetSortOrder(CDBDocument*, int32_t, int32_t) { return 1; }
+int32_t CAppDBHost::DocumentSetSortOrder(CDBDocument* document, int32_t mode, int32_t value) {
+    return document ? document->SetSortOrder(mode, value) : 1;
+}
 
 int32_t CAppDBHost::FastFillFieldPos(CDBDocument* document, int32_t rank) {
     return document ? document->FastFillFieldPos(rank) : DefaultFastFillFieldPos(rank);

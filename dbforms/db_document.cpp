@@ -9,10 +9,13 @@
 #include "dbforms/brs_list_box.h"
 #include "dbforms/db_defaults_file.h"
 #include "dbforms/db_progress_dlg.h"
+#include "dbforms/db_find_dialogs.h"
 #include "dbforms/dlg_db_tools.h"
 #include "dbforms/view_browser.h"
 #include "dbforms/view_data_entry.h"
+#include "dialogs/command_objects.h"
 #include "editor/command_ids.h"
+#include "editor/main_frame.h"
 #include "host/cp1252.h"
 #include "host/doc_template.h"
 #include "host/resources.h"
@@ -52,6 +55,32 @@ constexpr int SelectAll = 32842;
 constexpr int NewRecord = 32968;
 constexpr int AddNewRecord = 33252;
 constexpr int UpdateRecord = 32866;
+constexpr int AddAsNewRecord = 32865;
+constexpr int DeleteRecord = 32867;
+constexpr int DuplicateRecord = 32868;
+constexpr int ClearAllFields = 32869;
+constexpr int DeleteDuplicates = 32970;
+constexpr int DeleteAllRecords = 36006;
+constexpr int DeleteCurrentRecord = 33254;
+constexpr int FastFill = 32880;
+constexpr int ShowAllRecords = 32878;
+constexpr int FindNext = 36004;
+constexpr int FindPrevious = 36005;
+constexpr int ViewCategories = 32870;
+constexpr int DataEntryOptions = 32845;
+constexpr int Preferences = 32955;
+constexpr int FindOne = 32874;
+constexpr int FindAll = 32875;
+constexpr int SearchAll = 32876;
+constexpr int Query = 32877;
+constexpr int ReturnAddress = 32846;
+constexpr int SetCategories = 32960;
+constexpr int InverseCategories = 32962;
+constexpr int NameCategories = 32843;
+constexpr int NameUserFields = 32844;
+constexpr int Sort = 32808;
+constexpr int SearchOption = 33240;
+constexpr int SortCriteria = 33243;
 constexpr int FieldsOperations = 36020;
 constexpr int FirstRecord = 33251;
 constexpr int PreviousRecord = 33249;
@@ -61,6 +90,16 @@ constexpr int PrintActive = 57607;
 constexpr int PrintExtra1 = 33312;
 constexpr int PrintExtra2 = 33313;
 }  // namespace id
+
+const CChoosenFind* ChosenFind() {
+    CMainFrame* frame = TheMainFrame();
+    return frame ? dynamic_cast<const CChoosenFind*>(frame->CommandObject()) : nullptr;
+}
+
+const CChoosenField* ChosenField() {
+    CMainFrame* frame = TheMainFrame();
+    return frame ? dynamic_cast<const CChoosenField*>(frame->CommandObject()) : nullptr;
+}
 
 PathRecord PathOf(const QString& path) {
     PathRecord record;
@@ -83,7 +122,7 @@ std::string DocString(host::DocTemplate* t, host::DocTemplate::DocStringIndex in
 
 }  // namespace
 
-CDBDocument::CDBDocument() : engine_(std::make_unique<CDBEngine>()) {
+CDBDocument::CDBDocument() : fastFill_(std::make_unique<DBFastFillTexts>()), engine_(std::make_unique<CDBEngine>()) {
     engine_->SetOwner(this);
     LoadDefaultDBHeader();
 }
@@ -110,6 +149,9 @@ CDBDocument::~CDBDocument() {
     engine_->Close(header_.discardIndex != 0, true);
     UnregisterDatabase(this);
     engine_.reset();
+    // The find windows search "the current database": none is left.
+    if (OpenDatabaseCount() == 0)
+        CloseFindWindows();
 }
 
 bool CDBDocument::Fail(const char* text, int32_t code) {
@@ -241,6 +283,7 @@ void CDBDocument::OnViewsReady(ReadyView view) {
         ApplyHeaderToForm(true);
         NewRecord();
         FocusFirstField(false);
+        UpdateDBToolbar();
     } else if (openState_ == 2) {
         // The first rebuild after opening drops the empty records the file
         // still holds.
@@ -381,6 +424,7 @@ void CDBDocument::RecordToForm() {
         if (CFVButton* box = categoryButtons_[size_t(i)])
             box->setChecked((mask & (1u << i)) != 0);
     }
+    shownPosition_ = engine_->WorkingPosition();
     formDirty_ = false;
     formLoading_ = false;
 }
@@ -423,6 +467,8 @@ void CDBDocument::ClearForm() {
         if (box)
             box->setChecked(false);
     }
+    // No record is shown: a commit adds one.
+    shownPosition_ = -1;
     FocusFirstField(false);
     formDirty_ = false;
     formLoading_ = false;
@@ -448,16 +494,24 @@ void CDBDocument::ApplyDefaultsToRecord() {
 }
 
 bool CDBDocument::RefreshRecordView(bool refreshList) {
+    const bool fastFill = FastFillPending();
     fastFillStartRow_ = -1;
-    if (!formDirty_ || !engine_->IsOpen())
+    fastFillArmed_ = false;
+    if (!formDirty_ || !engine_->IsOpen()) {
+        if (fastFill && engine_->IsOpen())
+            RecordToForm();
         return false;
+    }
     if (IsBulkMail()) {
         ShowInfoAlertById(GroupDatabase, kMessageBulkMailEdit, 0);
         formDirty_ = false;
         return false;
     }
     host::Ui().setWaitCursor(true);
+    ReturnToShownRecord();
     engine_->RevertCurrentRecord(true);
+    if (fastFill)
+        RestoreTypedTexts();
     FormToRecord();
     int32_t r = engine_->UpdateRecord(true, true);
     formDirty_ = false;
@@ -478,6 +532,10 @@ bool CDBDocument::RefreshRecordView(bool refreshList) {
         else
             browser_->RedrawList();
     }
+    if (r > 0)
+        shownPosition_ = engine_->CommittedPosition();
+    if (refreshList && r > 0 && fastFill)
+        RecordToForm();
     UpdateCounters(false, false);
     host::Ui().setWaitCursor(false);
     return r != 0;
@@ -486,6 +544,7 @@ bool CDBDocument::RefreshRecordView(bool refreshList) {
 void CDBDocument::StartFastFillAtEmptyRecord(bool focus) {
     if (!engine_->IsCurrentEmpty())
         return;
+    ClearFastFillTexts();
     fastFillStartRow_ = engine_->CommittedRow();
     if (focus)
         FocusFirstField(false);
@@ -520,16 +579,15 @@ void CDBDocument::MoveBy(int32_t n) {
     ShowRecord(true);
     browser_->EnsureRowVisible(engine_->CommittedRow());
     browser_->SelectRow(engine_->CommittedRow());
+    ForgetUndo();
     StartFastFillAtEmptyRecord(true);
 }
 
 void CDBDocument::Navigate(int32_t code) {
     if (code == 1 || code == -1)
         MoveBy(code);
-    else if (code == 2)
-        GoToRow(engine_->LiveRecordCount() - 1, true, true);
-    else if (code == -2)
-        GoToRow(0, true, true);
+    else if ((code == 2 || code == -2) && GoToRow(code == 2 ? engine_->LiveRecordCount() - 1 : 0, true, true))
+        ForgetUndo();
 }
 
 void CDBDocument::OnListSelChange() {
@@ -546,6 +604,7 @@ void CDBDocument::OnListSelChange() {
         engine_->GoToRow(selected, false, true);
     engine_->RevertCurrentRecord(true);
     ShowRecord(true);
+    ForgetUndo();
     StartFastFillAtEmptyRecord(true);
 }
 
@@ -572,6 +631,7 @@ void CDBDocument::RebuildView(int32_t commitMode) {
         StartFastFillAtEmptyRecord(true);
     }
     UpdateCounters(true, false);
+    UpdateDBToolbar();
 }
 
 void CDBDocument::UpdateCounters(bool repaintNow, bool useWorkingRow) {
@@ -601,13 +661,21 @@ void CDBDocument::NewRecord() {
 bool CDBDocument::AddRecord(bool asNew) {
     if (IsBulkMail())
         return false;
+    int32_t copy = -1;
     if (fastFillStartRow_ != -1) {
         // The record typed into the empty record is stored there.
+        if (FastFillPending()) {
+            RestoreTypedTexts();
+            engine_->GoToRow(fastFillStartRow_, false, true);
+            shownPosition_ = engine_->CommittedPosition();
+            fastFillStartRow_ = -1;
+        }
         formDirty_ = true;
         RefreshRecordView(true);
     } else if (asNew) {
         FormToRecord();
-        if (engine_->AddDuplicateRecord(true, true) >= 0 && browser_)
+        copy = engine_->AddDuplicateRecord(true, true);
+        if (copy >= 0 && browser_)
             browser_->AddRows(1);
     }
     bool added = true;
@@ -628,15 +696,11 @@ bool CDBDocument::AddRecord(bool asNew) {
         browser_->RedrawList();
     }
     UpdateCounters(false, false);
+    SetUndo(copy >= 0 ? UndoAddAsNew : UndoAdd, 5, engine_->CommittedPosition(), copy >= 0 ? copy : 0);
     FocusFirstField(false);
+    ClearFastFillTexts();
     fastFillStartRow_ = engine_->CommittedRow();
     return true;
-}
-
-void CDBDocument::OnFieldEdited(int) {
-    if (formLoading_)
-        return;
-    formDirty_ = true;
 }
 
 void CDBDocument::OnCategoryClicked() {
@@ -759,7 +823,7 @@ void CDBDocument::SendToFocusedField(int command) {
     case id::Cut: edit->cut(); break;
     case id::Copy: edit->copy(); break;
     case id::Clear: edit->del(); break;
-    case id::Paste: edit->paste(); break;
+    case id::Paste: edit->PasteFiltered(); break;
     case id::SelectAll: edit->selectAll(); break;
     case id::Undo: edit->undo(); break;
     default: break;
@@ -779,6 +843,8 @@ bool CDBDocument::UpdateEditCommand(int command, host::CommandState& state) cons
     }
     case id::SelectAll: state.Enable(edit && !edit->text().isEmpty()); return true;
     case id::Undo:
+        if (UpdateUndoCommand(state))
+            return true;
         if (edit && edit->isUndoAvailable()) {
             state.SetText(QStringLiteral("Undo Text"));
             state.Enable(true);
@@ -796,15 +862,53 @@ bool CDBDocument::OnCommand(int command) {
         SetBrowseField(command - CBrsListBox::kFirstBrowseCommand);
         return true;
     }
+    if (command >= id::SetCategories && command <= id::InverseCategories) {
+        ChangeCategories(command - id::SetCategories + 1);
+        return true;
+    }
     switch (command) {
     case cmd::FileSave: return true;
     case cmd::FileSaveAs: OnFileSaveAs(); return true;
     case id::Undo:
+        // The record undo first; a field just filled has nothing to undo.
+        Undo();
+        SendToFocusedField(command);
+        return true;
     case id::Cut:
     case id::Copy:
     case id::Clear:
     case id::Paste:
     case id::SelectAll: SendToFocusedField(command); return true;
+    case id::AddAsNewRecord: AddRecord(true); return true;
+    case id::DuplicateRecord: DuplicateRecord(); return true;
+    case id::ClearAllFields: ClearAllFields(); return true;
+    case id::DeleteRecord:
+    case id::DeleteCurrentRecord: DeleteRecord(true, true); return true;
+    case id::DeleteDuplicates: DeleteDuplicateRecords(); return true;
+    case id::DeleteAllRecords: DeleteAllRecords(); return true;
+    case id::FastFill: OnFastFill(); return true;
+    case id::ShowAllRecords: ShowAllRecords(); UpdateDBToolbar(); return true;
+    case id::FindNext: FindOneSearch(FindForward); return true;
+    case id::FindPrevious: FindOneSearch(FindBackward); return true;
+    case id::ViewCategories: SelectViewCategories(); return true;
+    case id::DataEntryOptions: DataEntryOptions(); return true;
+    case id::Preferences: Preferences(); return true;
+    case id::FindOne: OpenFindOne(); return true;
+    case id::FindAll: FindAll(); return true;
+    case id::SearchAll: OpenSearchAll(); return true;
+    case id::Query: Query(); return true;
+    case id::ReturnAddress: EditReturnAddress(); return true;
+    case id::NameCategories: NameCategories(); return true;
+    case id::NameUserFields: NameUserFields(); return true;
+    case id::Sort: SetSortOrder(0, -1); return true;
+    case id::SearchOption:
+        if (const auto* chosen = ChosenFind())
+            OnSearchOption(chosen->index, chosen->text);
+        return true;
+    case id::SortCriteria:
+        if (const auto* chosen = ChosenField())
+            OnSortCriteria(chosen->index);
+        return true;
     case id::NewRecord:
     case id::AddNewRecord: NewRecord(); return true;
     case id::UpdateRecord: RefreshRecordView(true); return true;
@@ -835,8 +939,44 @@ bool CDBDocument::OnUpdateCommand(int command, host::CommandState& state) {
     case id::PrintActive:
     case id::PrintExtra1:
     case id::PrintExtra2: state.Enable(true); return true;
+    case id::DeleteRecord:
+    case id::DeleteCurrentRecord:
+    case id::DeleteDuplicates:
+    case id::DeleteAllRecords: state.Enable(engine_->LiveRecordCount() > 0 && !IsBulkMail()); return true;
+    case id::ClearAllFields: state.Enable(!IsBulkMail()); return true;
+    case id::FastFill: state.Enable(fastFillStartRow_ != -1 && header_.alwaysFastFill != 1); return true;
+    case id::ShowAllRecords:
+        state.Enable(true);
+        state.SetCheck(header_.activeFilters == 0 ? 1 : 0);
+        return true;
+    case id::FindNext:
+    case id::FindPrevious:
+    case id::NameCategories:
+    case id::NameUserFields:
+    case id::Sort:
+    case id::SearchOption:
+    case id::SortCriteria:
+    case id::SetCategories:
+    case id::SetCategories + 1:
+    case id::InverseCategories: state.Enable(true); return true;
+    case id::FindOne:
+    case id::DataEntryOptions:
+    case id::Preferences:
+    case id::ReturnAddress: state.Enable(true); return true;
+    case id::FindAll:
+    case id::SearchAll:
+    case id::Query:
+        state.Enable(true);
+        state.SetCheck(IsFilterActive(command - id::FindAll + 1) != 0 ? 1 : 0);
+        return true;
+    case id::ViewCategories:
+        state.Enable(true);
+        state.SetCheck(header_.showAll == 0 ? 1 : 0);
+        return true;
     case id::NewRecord:
     case id::AddNewRecord:
+    case id::AddAsNewRecord:
+    case id::DuplicateRecord:
         state.Enable(!IsBulkMail() &&
                      engine_->TotalRecordCount() - engine_->DeletedRecordCount() < kMaxDatabaseRecords);
         return true;

@@ -12,12 +12,21 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 class CDBEngine;
 class CFVButton;
+struct DBFastFillTexts;
 class CViewBrowser;
 class QLabel;
 class QWidget;
+
+// A four-character code, first character in the high byte.
+constexpr int32_t UndoTagOf(const char (&code)[5]) {
+    return int32_t(uint32_t(uint8_t(code[0])) << 24 | uint32_t(uint8_t(code[1])) << 16 |
+                   uint32_t(uint8_t(code[2])) << 8 | uint32_t(uint8_t(code[3])));
+}
 
 class CDBDocument : public host::Document {
 public:
@@ -86,6 +95,71 @@ public:
     bool ShowEmptyRowFirst();
     void OnFieldEdited(int controlId);
     void OnCategoryClicked();
+    // Tab and the navigation keys of the form's fields.
+    void OnFieldTab(bool forward, int controlId);
+    void OnFieldKey(int key);
+
+    // ---- Record commands and their undo.
+    void DuplicateRecord();
+    void ClearAllFields();
+    void DeleteRecord(bool confirm, bool recordUndo);
+    void DeleteDuplicateRecords();
+    void DeleteAllRecords();
+    void Undo();
+    // The Undo item's text and state; false when there is no record undo.
+    bool UpdateUndoCommand(host::CommandState& state) const;
+    enum UndoTag : int32_t {
+        UndoClearFields = UndoTagOf("UnCf"),
+        UndoDelete = UndoTagOf("UnDr"),
+        UndoAdd = UndoTagOf("UnAr"),
+        UndoAddAsNew = UndoTagOf("UnAs"),
+        UndoDuplicate = UndoTagOf("UnDp"),
+    };
+    int32_t UndoKind() const { return undo_.tag; }
+    bool UndoDone() const { return undo_.undone != 0; }
+
+    // ---- Searches and filters.
+    // 0 from the first record, 1 next, 2 previous; the row found or -1.
+    int32_t FindOneSearch(int32_t direction);
+    // 1 next, 2 previous, 3 applied as a filter, 4 the key search.
+    void SearchAllFields(int32_t type);
+    // Filter kinds: 1 Find All, 2 Search All Fields, 3 Query.
+    void AddActiveFilter(int32_t kind);
+    int32_t IsFilterActive(int32_t kind) const;
+    void ShowAllRecords();
+    // The toolbar's find box: -1 its text changed, 0-4 a choice.
+    void OnSearchOption(int32_t choice, const std::string& text);
+    void UpdateDBToolbar();
+    void OpenFindOne();
+    void FindAll();
+    void OpenSearchAll();
+    void Query();
+    void EditReturnAddress();
+    DBHeader& MutableHeader() { return header_; }
+
+    // ---- Order and categories.
+    // type 0 the sorting dialog, 1 by the field id value alone, 2 the
+    // bulk-mail presort; 0 when the view was rebuilt, 1 when dropped.
+    int32_t SetSortOrder(int32_t type, int32_t value);
+    // The toolbar's "Sort by:" position.
+    void OnSortCriteria(int32_t index);
+    void SelectViewCategories();
+    // 1 set, 2 reset, 3 invert the chosen categories on the view's records.
+    void ChangeCategories(int32_t operation);
+    void NameCategories();
+    void NameUserFields();
+    // The options sheet on this header, or on the defaults of new databases.
+    void DataEntryOptions();
+    void Preferences();
+
+    // ---- Fast fill.
+    bool FastFillPending() const;
+    int32_t FastFillSearch();
+    void ShowFastFillResult();
+    void RestoreTypedTexts();
+    void ClearFastFillTexts();
+    void OnFastFill();
+    int32_t FastFillStartRow() const { return fastFillStartRow_; }
 
     // ---- Commands.
     void SetBrowseField(int32_t index);
@@ -123,6 +197,33 @@ private:
     void SendToFocusedField(int id);
     bool UpdateEditCommand(int id, host::CommandState& state) const;
     void StartFastFillAtEmptyRecord(bool focus);
+    void SetUndo(int32_t tag, int16_t nameIndex, int32_t offset, int32_t secondOffset);
+    void ForgetUndo();
+    bool RestoreDeleted(int32_t offset);
+    // Something else (label printing) may have moved the engine since the
+    // form was filled: the engine goes back to the record the form shows.
+    void ReturnToShownRecord();
+    // The LastName order for the bulk deletions; false when it already was.
+    bool UseLastNameOrder(int32_t* kept);
+    void RestoreOrder(const int32_t* kept);
+    bool IsKeyField(int32_t field) const { return field >= 1 && field <= 28 && fastFillKeys_[size_t(field - 1)] != 0; }
+    // The field's text in the current record, in the form's date order.
+    std::string DisplayText(int32_t field) const;
+    std::string TypedOrRecordText(int32_t field) const;
+
+    struct DBUndoRecord {
+        int32_t tag = 0;
+        int16_t nameIndex = 0;
+        int16_t undone = 0;
+        int32_t offset = -1;
+        int32_t secondOffset = 0;
+        std::vector<uint8_t> savedImage;
+    };
+    DBUndoRecord undo_;
+    std::unique_ptr<DBFastFillTexts> fastFill_;
+    bool fastFillArmed_ = false;
+    int32_t fastFillResult_ = -1;
+    int32_t shownPosition_ = -1;
 
     DBHeader header_;
     std::array<int32_t, 28> fastFillKeys_{};

@@ -2,34 +2,46 @@
 
 #include "dbengine/field_table.h"
 #include "dbforms/db_document.h"
-#include "host/cp1252.h"
+#include "dbforms/record_edits.h"
 
 namespace {
 constexpr int kMaxFieldText = 255;
+
+FieldEdit* NewEditOfField(int32_t field, QWidget* parent) {
+    switch (field) {
+    case FieldDate: return new CDateEdit(parent);
+    case FieldState: return new CStateEdit(parent);
+    case FieldZipCode: return new CZipEdit(parent);
+    default: return new CTextEdit(parent);
+    }
 }
+}  // namespace
 
 FieldEdit* CreateFieldControl(int32_t field, CDBDocument* owner, QWidget* parent) {
     const FieldDescriptor* d = FieldDescriptorOf(field);
-    auto* edit = new FieldEdit(parent);
+    FieldEdit* edit = NewEditOfField(field, parent);
+    const int32_t maxLength = d && d->maxLength > 0 ? d->maxLength : kMaxFieldText;
     if (d) {
         edit->setObjectName(QString::number(d->controlId));
-        edit->setMaxLength(d->maxLength > 0 ? d->maxLength : kMaxFieldText);
+        edit->SetControlId(d->controlId);
     }
-    if (owner && d) {
-        const int controlId = d->controlId;
-        QObject::connect(edit, &QLineEdit::textEdited, edit, [owner, controlId] { owner->OnFieldEdited(controlId); });
-        QObject::connect(edit, &QLineEdit::returnPressed, edit, [owner] { owner->RefreshRecordView(true); });
+    edit->SetupEdit(std::string(), maxLength, std::string(), owner);
+    if (owner) {
+        edit->SetFormNavigation(true);
+        QObject::connect(edit, &CFilteredEdit::formTab, edit,
+                         [owner](int controlId, bool backward) { owner->OnFieldTab(!backward, controlId); });
+        QObject::connect(edit, &CFilteredEdit::formKey, edit, [owner](int key) { owner->OnFieldKey(key); });
     }
     return edit;
 }
 
 void SetFieldControlText(FieldEdit* edit, const char* text) {
-    edit->setText(host::FromCp1252(text ? text : ""));
-    edit->setCursorPosition(int(edit->text().size()));
+    const std::string value(text ? text : "");
+    edit->SetTextAndCompletion(&value, &value, false, true);
 }
 
 std::string FieldControlText(const FieldEdit* edit) {
-    std::string text = host::ToCp1252(edit->text());
+    std::string text = edit->Text1252();
     if (text.size() > size_t(kMaxFieldText))
         text.resize(kMaxFieldText);
     return text;

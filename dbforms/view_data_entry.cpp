@@ -171,6 +171,7 @@ void CViewDataEntry::BuildControls() {
                                                              : &CViewDataEntry::OpenMailAddress);
             (web ? webButton_ : mailButton_) = button;
         }
+        connect(edit, &CFilteredEdit::formKey, this, [this] { RefreshButtons(); });
         connect(edit, &QLineEdit::textChanged, this, [this] {
             // The timer refreshes the buttons; this only keeps them current
             // when the form is filled.

@@ -1,16 +1,22 @@
 #include "dialogs/toolbar_db.h"
 
 #include "dbengine/field_table.h"
+#include "dialogs/command_objects.h"
+#include "editor/main_frame.h"
+#include "host/command_target.h"
 #include "dialogs/toolbar_buttons.h"
 #include "dialogs/toolbar_font.h"
 #include "host/cp1252.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <memory>
 
 namespace {
 
 constexpr int kComboWidth = 105;
+constexpr int kFindCommand = 33240;
+constexpr int kSortCommand = 33243;
 constexpr int kDropHeight = 350;
 const char* const kFindModes[] = {"Find One", "Find All", "Search All Fields", "Query", "Show All Records"};
 
@@ -26,14 +32,14 @@ bool CToolBarDB::Create() {
     setFont(ToolbarFont());
     toolbar::AddCaption(this, QStringLiteral("Find:"));
     toolbar::AddGap(this, 6);
-    find_ = toolbar::AddCombo(this, 33240, kComboWidth, kDropHeight, true);
+    find_ = toolbar::AddCombo(this, kFindCommand, kComboWidth, kDropHeight, true);
     for (const char* mode : kFindModes)
         find_->addItem(QString::fromLatin1(mode));
     find_->setCurrentIndex(-1);
     toolbar::AddGap(this, 12);
     toolbar::AddCaption(this, QStringLiteral("Sort by:"));
     toolbar::AddGap(this, 6);
-    sort_ = toolbar::AddCombo(this, 33243, kComboWidth, kDropHeight, false);
+    sort_ = toolbar::AddCombo(this, kSortCommand, kComboWidth, kDropHeight, false);
     toolbar::AddGap(this, 15);
     for (int id : {33248, 33249, 33250, 33251})
         toolbar::AddCommandButton(this, id);
@@ -45,7 +51,42 @@ bool CToolBarDB::Create() {
     toolbar::AddGap(this, 6);
     insertField_ = toolbar::AddCombo(this, 33256, kComboWidth, kDropHeight, false);
     FillFieldLists();
+    connect(find_, &QComboBox::activated, this, [this](int index) { SendFind(index, find_->itemText(index)); });
+    connect(find_->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
+        // Typing goes on in the box while the database searches.
+        QLineEdit* edit = find_->lineEdit();
+        const int start = edit->selectionStart();
+        const int length = int(edit->selectedText().size());
+        const int caret = edit->cursorPosition();
+        SendFind(-1, text);
+        edit->setFocus();
+        if (length > 0)
+            edit->setSelection(start, length);
+        else
+            edit->setCursorPosition(caret);
+    });
+    connect(sort_, &QComboBox::activated, this, [this](int index) {
+        CMainFrame* frame = TheMainFrame();
+        if (!frame || index < 0)
+            return;
+        auto chosen = std::make_unique<CChoosenField>();
+        chosen->index = index;
+        chosen->text = host::ToCp1252(sort_->itemText(index));
+        frame->SetCommandObject(std::move(chosen));
+        host::RouteCommand(kSortCommand);
+    });
     return true;
+}
+
+void CToolBarDB::SendFind(int index, const QString& text) {
+    CMainFrame* frame = TheMainFrame();
+    if (!frame)
+        return;
+    auto chosen = std::make_unique<CChoosenFind>();
+    chosen->index = index;
+    chosen->text = host::ToCp1252(text);
+    frame->SetCommandObject(std::move(chosen));
+    host::RouteCommand(kFindCommand);
 }
 
 void CToolBarDB::FillFieldLists() {

@@ -24,6 +24,10 @@ public:
     QComboBox* InsertFieldCombo() const { return insertField_; }
 
 private:
+    // Hands the find choice (or, with index -1, the typed text) to the main
+    // frame and sends the find command.
+    void SendFind(int index, const QString& text);
+
     QComboBox* find_ = nullptr;
     QComboBox* sort_ = nullptr;
     QComboBox* insertField_ = nullptr;

@@ -3,6 +3,7 @@
 #include "dbengine/field_table.h"
 #include "dbengine/open_database_table.h"
 #include "dbforms/db_document.h"
+#include "dbforms/db_find_dialogs.h"
 #include "dbforms/view_browser.h"
 #include "dbforms/view_data_entry.h"
 #include "dialogs/toolbar_db.h"
@@ -307,4 +308,8 @@ void CChFrameDB::OnMDIActivate(bool activate) {
     main->OnDatabaseWindowActivate(activate);
     main->RefreshFieldMenus();
     main->DatabaseToolBar()->FillFieldLists();
+    if (doc) {
+        doc->UpdateDBToolbar();
+        UpdateFindDialogUserFields();
+    }
 }

@@ -245,6 +245,9 @@ TEST_F(DBWindowTest, TheLastOfManyRecordsIsEditedAndReadBack) {
     CDBDocument* doc = Document(frame);
     CBrsListBox* list = List(frame);
     ASSERT_EQ(list->RowCount(), 32000);
+    // The file is full: no record can be added.
+    EXPECT_FALSE(host::QueryCommand(32968).enabled);
+    EXPECT_FALSE(host::QueryCommand(32865).enabled);
     list->Scroll(ListBottom);
     const int lastSlot = list->VisibleRows() - 1;
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(10, lastSlot * list->RowHeight() + 2));
