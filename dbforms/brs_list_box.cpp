@@ -238,8 +238,7 @@ void CBrsListBox::PrefetchAround() {
     if (top_ >= cacheFirst_ && top_ + visible_ - 1 <= cacheLast_)
         return;
     int32_t first = top_ < cacheFirst_ ? top_ - 23 : top_ + visible_ - 23;
-    // A list of more than 23 rows still gets its top row into the window.
-    first = std::max(0, std::min(first, top_));
+    first = std::max(0, first);
     const int32_t last = std::min(count_, first + kPrefetchRows);
     cacheFirst_ = first;
     cacheLast_ = last;
