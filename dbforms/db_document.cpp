@@ -487,12 +487,26 @@ void CDBDocument::FormToRecord() {
     }
     if (boxes)
         record.SetCategories(mask);
+    // A reference to a block of the other kind (or to none) is dropped
+    // before the write, which would otherwise free the other field's block.
+    auto dropForeignReference = [&record](int32_t field, int32_t expected) {
+        const int32_t offset = record.MemoBlockOffset(field);
+        if (offset == 0 || !record.MemoFile())
+            return;
+        int32_t kind = 0;
+        int32_t tag = 0;
+        record.MemoFile()->BlockInfo(offset, &kind, &tag);
+        if (kind != expected)
+            record.SetMemoRef(field, 0);
+    };
     if (IsPictureModified()) {
+        dropForeignReference(FieldImage, kMemoPicture);
         int32_t kind = 0;
         MemHandle picture = GetPictureValue(&kind);
         record.WriteMemo(FieldImage, picture, kMemoPicture, kind);
     }
     if (IsNotesModified()) {
+        dropForeignReference(FieldNotes, kMemoNotes);
         int32_t memoValue = 0;
         MemHandle notes = GetNotesValue(&memoValue);
         record.WriteMemo(FieldNotes, notes, kMemoNotes, memoValue);

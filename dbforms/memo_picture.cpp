@@ -221,8 +221,10 @@ bool CMemoPict::Copy() { return CopyPictureData(GetPicture(nullptr)); }
 
 void CMemoPict::Cut() {
     // Only a picture that reached the clipboard leaves the record.
-    if (Copy() && HasPicture())
+    if (Copy() && HasPicture()) {
         SetPicture(nullptr, 0, true);
+        NotifyParent();
+    }
 }
 
 void CMemoPict::Paste() {
@@ -235,8 +237,11 @@ void CMemoPict::Paste() {
 }
 
 void CMemoPict::Clear() {
-    if (HasPicture())
+    // The form learns of it too, or the next commit would keep the picture.
+    if (HasPicture()) {
         SetPicture(nullptr, 0, true);
+        NotifyParent();
+    }
 }
 
 bool CMemoPict::OnCommand(int id) {
