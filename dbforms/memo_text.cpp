@@ -18,6 +18,7 @@
 #include <QTextBlock>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstring>
 
 namespace {

@@ -10,11 +10,13 @@
 #include "dbforms/memo_picture.h"
 #include "dbforms/memo_text.h"
 #include "dbforms/view_data_entry.h"
+#include "dialogs/image_browser.h"
 #include "dialogs/modal_dialog.h"
 #include "editor/child_frames.h"
 #include "host/command_target.h"
 #include "host/metafile_records.h"
 #include "host/ui_sink.h"
+#include "platform/imaging_bitmaps.h"
 #include "platform/picture_kind.h"
 #include "support/picture_fixtures.h"
 #include "support/test_environment.h"
@@ -488,6 +490,33 @@ TEST_F(MemoFieldsTest, ImportGraphicsOpensTheEditorOnlyFromThePictureWindow) {
     });
     host::SendCommand(CMemoPict::kImportGraphics);
     EXPECT_TRUE(BytesOf(doc->PictureWindow()->GetPicture(nullptr)) == after);
+
+    // "Choose..." takes a picture file from the image browser.
+    const QString folder = zendrel::test::MakeTempFolder();
+    QImage red(30, 30, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    WriteFile(folder + "/red.bmp", EncodeWithQt(red, "BMP"));
+    CImageBrowserDlg::SetScript([&](CImageBrowserDlg& d) {
+        ASSERT_TRUE(d.Tree()->SelectPath(folder));
+        ASSERT_EQ(d.Pane()->PictureCount(), 1);
+        const Rect cell = CThumbnailPane::CellRect(0, d.Pane()->Columns());
+        QTest::mouseClick(d.Pane(), Qt::LeftButton, {},
+                          QPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
+        d.OkButton()->click();
+    });
+    SetModalScript([&](QDialog& shown) {
+        auto& editor = static_cast<CImageSelect&>(shown);
+        editor.Button(CImageSelect::kChooseId)->click();
+        EXPECT_EQ(editor.PictureRect(), (Rect{0, 0, 30, 30}));
+        editor.Button(1)->click();
+    });
+    host::SendCommand(CMemoPict::kImportGraphics);
+    CImageBrowserDlg::SetScript(nullptr);
+    MemHandle chosen = doc->PictureWindow()->GetPicture(&kind);
+    EXPECT_EQ(kind, kPictureJpeg);
+    host::ImageBitmap bitmap;
+    ASSERT_EQ(LoadLeadBitmapFromBits(chosen, &bitmap), 0);
+    EXPECT_EQ(bitmap.width(), 30);
 }
 
 TEST_F(MemoFieldsTest, DamagedPictureBlocksShowNothingAndChangeNothing) {
