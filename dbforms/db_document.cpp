@@ -11,6 +11,8 @@
 #include "dbforms/db_progress_dlg.h"
 #include "dbforms/db_find_dialogs.h"
 #include "dbforms/dlg_db_tools.h"
+#include "dbforms/memo_picture.h"
+#include "dbforms/memo_text.h"
 #include "dbforms/view_browser.h"
 #include "dbforms/view_data_entry.h"
 #include "dialogs/command_objects.h"
@@ -320,6 +322,69 @@ void CDBDocument::ForgetFormControls() {
     userCaptions_.fill(nullptr);
     entryWindows_.fill(nullptr);
     categoryButtons_.fill(nullptr);
+    notesWindow_ = nullptr;
+    pictureWindow_ = nullptr;
+}
+
+void CDBDocument::SetMemoWindows(CMemoText* notes, CMemoPict* picture) {
+    notesWindow_ = notes;
+    pictureWindow_ = picture;
+    entryWindows_[size_t(FieldNotes - 1)] = FieldListPos(FieldNotes, FieldListOrder) != 0 ? notes : nullptr;
+    entryWindows_[size_t(FieldImage - 1)] = FieldListPos(FieldImage, FieldListOrder) != 0 ? picture : nullptr;
+}
+
+void CDBDocument::SetPictureValue(MemHandle handle, int32_t kind, bool modified) {
+    if (pictureWindow_)
+        pictureWindow_->SetPicture(handle, kind, modified);
+    else
+        MemHandleFree(&handle);
+}
+
+void CDBDocument::SetNotesValue(MemHandle handle, int32_t memoValue, bool modified) {
+    if (notesWindow_)
+        notesWindow_->SetNotes(handle, memoValue, modified);
+    else
+        MemHandleFree(&handle);
+}
+
+MemHandle CDBDocument::GetNotesValue(int32_t* memoValue) const {
+    if (memoValue)
+        *memoValue = 0;
+    return notesWindow_ ? notesWindow_->GetNotes(memoValue) : nullptr;
+}
+
+MemHandle CDBDocument::GetPictureValue(int32_t* kind) const {
+    if (kind)
+        *kind = 0;
+    return pictureWindow_ ? pictureWindow_->GetPicture(kind) : nullptr;
+}
+
+void CDBDocument::ClearPictureValue() {
+    if (pictureWindow_)
+        pictureWindow_->ClearPicture();
+}
+
+void CDBDocument::ClearNotesValue() {
+    if (notesWindow_)
+        notesWindow_->ClearNotes();
+}
+
+bool CDBDocument::IsNotesModified() const { return notesWindow_ && notesWindow_->IsModified(); }
+
+bool CDBDocument::IsPictureModified() const { return pictureWindow_ && pictureWindow_->IsModified(); }
+
+void CDBDocument::EditNotes() {
+    if (!notesWindow_)
+        return;
+    CDlgMemo dialog(notesWindow_->window());
+    dialog.SetText(notesWindow_->GetNotes(nullptr));
+    dialog.DoModal();
+    if (!dialog.Result())
+        return;
+    formDirty_ = true;
+    int32_t memoValue = 0;
+    notesWindow_->GetNotes(&memoValue);
+    notesWindow_->SetNotes(dialog.GetText(), memoValue, true);
 }
 
 void CDBDocument::SetFieldControls(int32_t field, FieldEdit* edit, QLabel* userCaption) {
@@ -426,6 +491,17 @@ void CDBDocument::RecordToForm() {
     }
     shownPosition_ = engine_->WorkingPosition();
     formDirty_ = false;
+    // Only a block of the wrong kind counts as a change: the next commit
+    // then drops it. Notes shown as they are stored are not written back.
+    int32_t kind = 0;
+    int32_t tag = 0;
+    MemHandle picture = record.ReadMemo(FieldImage, &kind, &tag);
+    SetPictureValue(picture, picture ? tag : 0, kind == kMemoWrongKind);
+    formDirty_ = formDirty_ || kind == kMemoWrongKind;
+    tag = 0;
+    MemHandle notes = record.ReadMemo(FieldNotes, &kind, &tag);
+    SetNotesValue(notes, tag, kind == kMemoWrongKind);
+    formDirty_ = formDirty_ || kind == kMemoWrongKind;
     formLoading_ = false;
 }
 
@@ -455,6 +531,30 @@ void CDBDocument::FormToRecord() {
     }
     if (boxes)
         record.SetCategories(mask);
+    // A reference to a block of the other kind (or to none) is dropped
+    // before the write, which would otherwise free the other field's block.
+    auto dropForeignReference = [&record](int32_t field, int32_t expected) {
+        const int32_t offset = record.MemoBlockOffset(field);
+        if (offset == 0 || !record.MemoFile())
+            return;
+        int32_t kind = 0;
+        int32_t tag = 0;
+        record.MemoFile()->BlockInfo(offset, &kind, &tag);
+        if (kind != expected)
+            record.SetMemoRef(field, 0);
+    };
+    if (IsPictureModified()) {
+        dropForeignReference(FieldImage, kMemoPicture);
+        int32_t kind = 0;
+        MemHandle picture = GetPictureValue(&kind);
+        record.WriteMemo(FieldImage, picture, kMemoPicture, kind);
+    }
+    if (IsNotesModified()) {
+        dropForeignReference(FieldNotes, kMemoNotes);
+        int32_t memoValue = 0;
+        MemHandle notes = GetNotesValue(&memoValue);
+        record.WriteMemo(FieldNotes, notes, kMemoNotes, memoValue);
+    }
 }
 
 void CDBDocument::ClearForm() {
@@ -469,6 +569,8 @@ void CDBDocument::ClearForm() {
     }
     // No record is shown: a commit adds one.
     shownPosition_ = -1;
+    ClearPictureValue();
+    ClearNotesValue();
     FocusFirstField(false);
     formDirty_ = false;
     formLoading_ = false;
@@ -489,6 +591,8 @@ void CDBDocument::ApplyDefaultsToRecord() {
         if (FieldEditOf(field))
             record.SetFieldText(field, header_.defaultData[field - 1]);
     }
+    ClearPictureValue();
+    ClearNotesValue();
     record.SetFlag(RecordGrew, false);
     record.SetFlag(RecordChanged, false);
 }

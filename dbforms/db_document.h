@@ -7,6 +7,7 @@
 #include "dbengine/db_header.h"
 #include "dbforms/form_field_controls.h"
 #include "host/document.h"
+#include "platform/mem_handle.h"
 #include "platform/path_record.h"
 
 #include <array>
@@ -18,6 +19,8 @@
 class CDBEngine;
 class CFVButton;
 struct DBFastFillTexts;
+class CMemoPict;
+class CMemoText;
 class CViewBrowser;
 class QLabel;
 class QWidget;
@@ -65,6 +68,22 @@ public:
     void SetBrowserView(CViewBrowser* view) { browser_ = view; }
     CViewBrowser* BrowserViewOf() const { return browser_; }
     FieldEdit* FieldEditOf(int32_t field) const;
+    // The notes and picture windows of the form.
+    void SetMemoWindows(CMemoText* notes, CMemoPict* picture);
+    CMemoText* NotesWindow() const { return notesWindow_; }
+    CMemoPict* PictureWindow() const { return pictureWindow_; }
+    // The memo windows' values, each forwarded to its window (nothing, or
+    // null, while the form has none).
+    void SetPictureValue(MemHandle handle, int32_t kind, bool modified);
+    void SetNotesValue(MemHandle handle, int32_t memoValue, bool modified);
+    MemHandle GetNotesValue(int32_t* memoValue) const;
+    MemHandle GetPictureValue(int32_t* kind) const;
+    void ClearPictureValue();
+    void ClearNotesValue();
+    bool IsNotesModified() const;
+    bool IsPictureModified() const;
+    // The form's Notes button: the notes in the large dialog.
+    void EditNotes();
     CFVButton* CategoryButton(int32_t index) const { return categoryButtons_[size_t(index)]; }
     QLabel* UserCaption(int32_t field) const;
     // The entry window of the field with the focus, or null.
@@ -242,4 +261,6 @@ private:
     std::array<QLabel*, 28> userCaptions_{};
     std::array<QWidget*, 28> entryWindows_{};
     std::array<CFVButton*, kCategoryBoxes> categoryButtons_{};
+    CMemoText* notesWindow_ = nullptr;
+    CMemoPict* pictureWindow_ = nullptr;
 };

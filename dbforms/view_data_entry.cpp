@@ -3,6 +3,8 @@
 #include "dbengine/field_table.h"
 #include "dbforms/db_document.h"
 #include "dbforms/form_field_controls.h"
+#include "dbforms/memo_picture.h"
+#include "dbforms/memo_text.h"
 #include "host/cp1252.h"
 #include "host/resources.h"
 #include "platform/web_address.h"
@@ -181,18 +183,24 @@ void CViewDataEntry::BuildControls() {
         if (doc)
             doc->SetFieldControls(field, edit, userField ? caption : nullptr);
     }
-    // The notes and the picture have their own windows; their places are kept.
-    auto* notesCaption = new QLabel(QStringLiteral("Notes"), this);
+    // The caption of the notes opens them in the Notes dialog.
+    auto* notesCaption = new QPushButton(QStringLiteral("Notes"), this);
     notesCaption->setObjectName(QString::number(kNotesCaption));
+    notesCaption->setFlat(true);
+    notesCaption->setFocusPolicy(Qt::NoFocus);
     notesCaption->setGeometry(Units(kTopUnits, kMemoTopUnits, kCaptionUnits, kEditHeightUnits - 2));
-    for (int32_t field : {FieldNotes, FieldImage}) {
-        auto* place = new QFrame(this);
-        place->setObjectName(QString::number(FieldDescriptorOf(field)->controlId));
-        place->setFrameShape(QFrame::StyledPanel);
-        const int x = field == FieldNotes ? kTopUnits : kTopUnits + kColumnUnits;
-        place->setGeometry(
-            Units(x, kMemoTopUnits + kEditHeightUnits, kColumnUnits - 8, kMemoHeightUnits - kEditHeightUnits));
-    }
+    connect(notesCaption, &QPushButton::clicked, this, [this] {
+        if (CDBDocument* d = GetDocument())
+            d->EditNotes();
+    });
+    const QRect notesPlace =
+        Units(kTopUnits, kMemoTopUnits + kEditHeightUnits, kColumnUnits - 8, kMemoHeightUnits - kEditHeightUnits);
+    auto* notes = new CMemoText(doc, FieldDescriptorOf(FieldNotes)->controlId, this);
+    notes->setGeometry(notesPlace);
+    picture_ = new CMemoPict(doc, FieldDescriptorOf(FieldImage)->controlId, this);
+    picture_->setGeometry(notesPlace.translated(Units(kColumnUnits, 0, 0, 0).topLeft()));
+    if (doc)
+        doc->SetMemoWindows(notes, picture_);
     for (int32_t category = 0; category < 14; ++category) {
         auto* box = new CFVButton(doc, kFirstCategoryBox + category, this);
         box->setGeometry(Units(kTopUnits + (category % kBoxesPerRow) * kBoxWidthUnits,
@@ -225,6 +233,27 @@ void CViewDataEntry::OnActivateView(bool activate, host::View* activated, host::
     } else if (!doc->FocusedFieldWindow()) {
         doc->FocusFirstField(true);
     }
+}
+
+bool CViewDataEntry::OnCommand(int id) {
+    // The picture window takes its commands first while it has the focus.
+    if (picture_ && picture_->hasFocus()) {
+        host::CommandState state;
+        if (picture_->OnUpdateCommand(id, state))
+            return picture_->OnCommand(id);
+    }
+    return host::View::OnCommand(id);
+}
+
+bool CViewDataEntry::OnUpdateCommand(int id, host::CommandState& state) {
+    if (picture_ && picture_->hasFocus() && picture_->OnUpdateCommand(id, state))
+        return true;
+    if (id == CMemoPict::kImportGraphics) {
+        // Only the picture window imports.
+        state.Enable(false);
+        return true;
+    }
+    return host::View::OnUpdateCommand(id, state);
 }
 
 void CViewDataEntry::RefreshButtons() {

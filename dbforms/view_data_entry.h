@@ -11,6 +11,7 @@
 #include <string>
 
 class CDBDocument;
+class CMemoPict;
 class QPushButton;
 
 // A category box: a click toggles it and marks the record changed without
@@ -45,6 +46,9 @@ public:
     void OnInitialUpdate() override;
     void OnActivateView(bool activate, host::View* activated, host::View* deactivated) override;
     QSize sizeHint() const override;
+    bool OnCommand(int id) override;
+    bool OnUpdateCommand(int id, host::CommandState& state) override;
+    CMemoPict* PictureWindow() const { return picture_; }
 
     // Buttons enabled exactly while their field holds a text.
     void RefreshButtons();
@@ -59,6 +63,7 @@ private:
 
     QPushButton* webButton_ = nullptr;
     QPushButton* mailButton_ = nullptr;
+    CMemoPict* picture_ = nullptr;
     QTimer buttonTimer_;
     bool firstActivation_ = true;
     bool built_ = false;

@@ -7,6 +7,8 @@
 #include "dbengine/db_header_area.h"
 #include "dbforms/brs_list_box.h"
 #include "dbforms/db_document.h"
+#include "dbforms/memo_picture.h"
+#include "dbforms/memo_text.h"
 #include "dbforms/view_browser.h"
 #include "dbforms/view_data_entry.h"
 #include "editor/child_frames.h"
@@ -151,12 +153,20 @@ TEST_F(RecordCommandsTest, TheFieldsFilterAndTabFollowsTheEntryOrder) {
     Type(frame, FieldState, "ar");
     EXPECT_EQ(Shown(frame, FieldState), "AR");
 
-    // The entry order (of the fields shown) with its second field skipped.
+    // The entry order (of the fields shown) with its second field skipped;
+    // the notes and picture windows take their turns too.
     DBHeader& header = doc->MutableHeader();
+    const auto window = [doc](int32_t f) -> QWidget* {
+        if (f == FieldNotes)
+            return doc->NotesWindow();
+        if (f == FieldImage)
+            return doc->PictureWindow();
+        return doc->FieldEditOf(f);
+    };
     std::vector<int32_t> shown;
     for (int32_t order = 1; order <= FieldListCount(FieldListOrder); ++order) {
         for (int32_t f = 1; f <= kFieldCount; ++f) {
-            if (header.formOrder[f - 1] == order && doc->FieldEditOf(f))
+            if (header.formOrder[f - 1] == order && window(f))
                 shown.push_back(f);
         }
     }
@@ -171,10 +181,18 @@ TEST_F(RecordCommandsTest, TheFieldsFilterAndTabFollowsTheEntryOrder) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), firstEdit);
     QTest::keyClick(firstEdit, Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_EQ(QApplication::focusWidget(), doc->FieldEditOf(shown.back()));
+    EXPECT_EQ(QApplication::focusWidget(), window(shown.back()));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), firstEdit);
     EXPECT_FALSE(firstEdit->text().contains('\t'));
+    // From the notes, Tab goes on in the entry order and types no tab.
+    const auto notesAt = std::find(shown.begin(), shown.end(), FieldNotes);
+    ASSERT_NE(notesAt, shown.end());
+    const int32_t after = notesAt + 1 == shown.end() ? shown.front() : *(notesAt + 1);
+    doc->NotesWindow()->setFocus();
+    QTest::keyClick(doc->NotesWindow(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), window(after));
+    EXPECT_FALSE(doc->NotesWindow()->toPlainText().contains('\t'));
 }
 
 TEST_F(RecordCommandsTest, NewRecordReusesTheEmptyRecord) {

@@ -1,0 +1,50 @@
+#include "dbforms/memo_form_keys.h"
+
+#include "dbforms/brs_list_box.h"
+#include "dbforms/db_document.h"
+#include "dbforms/view_browser.h"
+#include "host/input.h"
+
+#include <QKeyEvent>
+#include <algorithm>
+
+int FormNavigationKey(const QKeyEvent* e) {
+    const bool ctrl = e->modifiers() & Qt::ControlModifier;
+    const bool shift = e->modifiers() & Qt::ShiftModifier;
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return host::vk::Return;
+    case Qt::Key_PageUp: return host::vk::Prior;
+    case Qt::Key_PageDown: return host::vk::Next;
+    case Qt::Key_End: return host::vk::End;
+    case Qt::Key_Home: return host::vk::Home;
+    case Qt::Key_Up: return host::vk::Up;
+    case Qt::Key_Down: return host::vk::Down;
+    case Qt::Key_BracketLeft: return ctrl ? (shift ? '{' : '[') : 0;
+    case Qt::Key_BracketRight: return ctrl ? (shift ? '}' : ']') : 0;
+    case Qt::Key_BraceLeft: return ctrl ? '{' : 0;
+    case Qt::Key_BraceRight: return ctrl ? '}' : 0;
+    default: return 0;
+    }
+}
+
+void SendFormKey(CDBDocument* doc, int key, bool shift) {
+    if (!doc)
+        return;
+    const int32_t page = doc->BrowserViewOf() ? std::max(1, doc->BrowserViewOf()->GetVisibleRows()) : 1;
+    switch (key) {
+    case host::vk::Return:
+        if (shift)
+            doc->NewRecord();
+        else
+            doc->RefreshRecordView(true);
+        break;
+    case host::vk::Prior: doc->MoveBy(-page); break;
+    case host::vk::Next: doc->MoveBy(page); break;
+    case host::vk::End: doc->Navigate(2); break;
+    case host::vk::Home: doc->Navigate(-2); break;
+    case host::vk::Up: doc->Navigate(-1); break;
+    case host::vk::Down: doc->Navigate(1); break;
+    default: break;
+    }
+}
