@@ -167,6 +167,10 @@ CFrame* CLabelsDoc::CreateFrame(int16_t kind) {
 bool CLabelsDoc::DeleteFrame(CFrame* frame) {
     if (!frame)
         return false;
+    // No tool may keep pointing at it.
+    for (const auto& tool : tools_)
+        if (auto* pointer = dynamic_cast<CSelectTool*>(tool.get()))
+            pointer->ForgetFrame(frame);
     if (frame->GetType() == kFrameGroup)
         currPage_->RemoveGroupFrame(frame);
     else

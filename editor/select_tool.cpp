@@ -87,6 +87,15 @@ void CSelectTool::DeselectAll(bool redraw) {
     groupCount_ = 0;
 }
 
+void CSelectTool::ForgetFrame(const CFrame* frame) {
+    const auto drop = [frame](std::array<CFrame*, kMaxSelection>& list, int16_t& count) {
+        const auto end = std::remove(list.begin(), list.begin() + count, frame);
+        count = int16_t(end - list.begin());
+    };
+    drop(selection_, selectionCount_);
+    drop(groups_, groupCount_);
+}
+
 void CSelectTool::DrawSelection(bool skipInPreview) {
     if (selectionCount_ == 0 || (skipInPreview && document_->previewing))
         return;

@@ -91,6 +91,8 @@ public:
     void FreeUndo() override;
 
     virtual void DeselectAll(bool redraw);
+    // Drops a frame about to be deleted from the selection, drawing nothing.
+    void ForgetFrame(const CFrame* frame);
     virtual void DrawSelection(bool skipInPreview);
     virtual void XorHandles(bool skipInPreview);
     virtual void XorOutline(bool live);

@@ -452,8 +452,10 @@ TEST_F(ToolSessionTest, AlignmentLinesEdgesAndCentresUpOnTheReference) {
         EXPECT_EQ(xs, c.xs);
         EXPECT_EQ(ys, c.ys);
         EXPECT_EQ(UndoText(), "Undo Move Frame");
+        // Deleted frames leave the selection: nothing points at them.
         for (CFrame* f : frames)
             doc->DeleteFrame(f);
+        EXPECT_EQ(Pointer()->SelectionCount(), 0);
     }
 }
 
