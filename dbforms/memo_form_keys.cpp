@@ -31,20 +31,10 @@ int FormNavigationKey(const QKeyEvent* e) {
 void SendFormKey(CDBDocument* doc, int key, bool shift) {
     if (!doc)
         return;
-    const int32_t page = doc->BrowserViewOf() ? std::max(1, doc->BrowserViewOf()->GetVisibleRows()) : 1;
-    switch (key) {
-    case host::vk::Return:
-        if (shift)
-            doc->NewRecord();
-        else
-            doc->RefreshRecordView(true);
-        break;
-    case host::vk::Prior: doc->MoveBy(-page); break;
-    case host::vk::Next: doc->MoveBy(page); break;
-    case host::vk::End: doc->Navigate(2); break;
-    case host::vk::Home: doc->Navigate(-2); break;
-    case host::vk::Up: doc->Navigate(-1); break;
-    case host::vk::Down: doc->Navigate(1); break;
-    default: break;
+    // The window's own Shift, as the event had it; the rest as from a field.
+    if (key == host::vk::Return && shift) {
+        doc->NewRecord();
+        return;
     }
+    doc->OnFieldKey(key);
 }
