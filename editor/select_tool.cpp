@@ -7,6 +7,7 @@
 #include "docmodel/frame_table.h"
 #include "docmodel/group_frame.h"
 #include "docmodel/picture_frame.h"
+#include "editor/clipboard_wnd.h"
 #include "editor/labels_doc.h"
 #include "editor/labels_view.h"
 #include "editor/line_end_tracker.h"
@@ -591,16 +592,32 @@ bool CSelectTool::OnKey(const ToolKeyEvent& event) {
 
 bool CSelectTool::CanEdit(int32_t command) {
     switch (command) {
-    // Copied frames come with the frame clipboard; until then only Clear.
+    case kEditCut:
+    case kEditCopy:
     case kEditClear: return selectionCount_ > 0;
+    case kEditPaste: return TheClipboardWnd() && TheClipboardWnd()->CanPaste(0);
     case kEditSelectAll: return document_->CurrPage()->FrameCount() > 0;
     default: return false;
     }
 }
 
 bool CSelectTool::DoEdit(int32_t command) {
+    CClipboardWnd* clipboard = TheClipboardWnd();
     switch (command) {
+    case kEditCut:
+    case kEditCopy:
+        if (selectionCount_ == 0)
+            break;
+        if (clipboard)
+            clipboard->CopyFrames(document_, selection_.data(), selectionCount_);
+        if (command == kEditCut)
+            DeleteSelection();
+        break;
     case kEditClear: DeleteSelection(); break;
+    case kEditPaste:
+        if (clipboard)
+            clipboard->Paste(document_);
+        break;
     case kEditSelectAll: {
         DeselectAll(true);
         CCurrPage* page = document_->CurrPage();
