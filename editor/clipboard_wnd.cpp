@@ -78,8 +78,9 @@ bool CClipboardWnd::HoldsMarker() {
 }
 
 void CClipboardWnd::Place(QMimeData* data) {
-    QGuiApplication::clipboard()->setMimeData(data);
+    // Known as ours before the clipboard tells of the change.
     placed_ = data;
+    QGuiApplication::clipboard()->setMimeData(data);
 }
 
 CClipboardWnd::Format CClipboardWnd::PasteFormat(OwnData* own) const {

@@ -817,6 +817,8 @@ void CSelectTool::FreeUndo() {
 // ---- attributes ----
 
 void CSelectTool::SetColor(int32_t index, int32_t target) {
+    if (selectionCount_ == 0)
+        return;
     XorHandles(false);
     for (int32_t i = 0; i < selectionCount_; ++i)
         selection_[size_t(i)]->SetColor(index, target);
@@ -828,6 +830,8 @@ void CSelectTool::SetColor(int32_t index, int32_t target) {
 }
 
 void CSelectTool::SetShade(int32_t percent, int32_t target) {
+    if (selectionCount_ == 0)
+        return;
     XorHandles(false);
     for (int32_t i = 0; i < selectionCount_; ++i)
         selection_[size_t(i)]->SetShade(percent, target);
@@ -839,6 +843,8 @@ void CSelectTool::SetShade(int32_t percent, int32_t target) {
 }
 
 void CSelectTool::SetPattern(int32_t pattern, int32_t target) {
+    if (selectionCount_ == 0)
+        return;
     XorHandles(false);
     for (int32_t i = 0; i < selectionCount_; ++i)
         selection_[size_t(i)]->SetPattern(pattern, target);
@@ -849,6 +855,8 @@ void CSelectTool::SetPattern(int32_t pattern, int32_t target) {
 }
 
 void CSelectTool::SetLineStyle(int32_t style) {
+    if (selectionCount_ == 0)
+        return;
     XorHandles(false);
     for (int32_t i = 0; i < selectionCount_; ++i)
         selection_[size_t(i)]->SetBorderStyle(int16_t(style));
@@ -859,6 +867,8 @@ void CSelectTool::SetLineStyle(int32_t style) {
 }
 
 void CSelectTool::SetLineWidth(int32_t width) {
+    if (selectionCount_ == 0)
+        return;
     XorHandles(false);
     for (int32_t i = 0; i < selectionCount_; ++i)
         selection_[size_t(i)]->SetBorderWidth(int16_t(width));
@@ -869,6 +879,8 @@ void CSelectTool::SetLineWidth(int32_t width) {
 }
 
 void CSelectTool::SetFont(int32_t fontId) {
+    if (selectionCount_ == 0)
+        return;
     XorHandles(false);
     for (int32_t i = 0; i < selectionCount_; ++i)
         selection_[size_t(i)]->SetFont(int16_t(fontId));
@@ -880,6 +892,8 @@ void CSelectTool::SetFont(int32_t fontId) {
 }
 
 void CSelectTool::SetFontSize(int32_t size) {
+    if (selectionCount_ == 0)
+        return;
     XorHandles(false);
     for (int32_t i = 0; i < selectionCount_; ++i)
         selection_[size_t(i)]->SetFontSize(int16_t(size));
@@ -891,6 +905,8 @@ void CSelectTool::SetFontSize(int32_t size) {
 }
 
 void CSelectTool::SetTextStyle(int32_t style, int32_t, int32_t) {
+    if (selectionCount_ == 0)
+        return;
     XorHandles(false);
     for (int32_t i = 0; i < selectionCount_; ++i)
         selection_[size_t(i)]->SetFontStyle(int16_t(style));
@@ -902,6 +918,8 @@ void CSelectTool::SetTextStyle(int32_t style, int32_t, int32_t) {
 }
 
 void CSelectTool::SetAlignment(int32_t value) {
+    if (selectionCount_ == 0)
+        return;
     for (int32_t i = 0; i < selectionCount_; ++i)
         selection_[size_t(i)]->SetAlignment(int16_t(value));
     PublishFrameAttributes();
