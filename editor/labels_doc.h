@@ -181,13 +181,16 @@ public:
     void InstallTool(int32_t index, std::unique_ptr<CDrawTool> tool);
     int16_t SelectTool(int16_t index, int32_t argument);
     int32_t DispatchKey(const ToolKeyEvent& event);
-    void ReceiveFrameAttributes(const FrameAttributes& attributes) { frameAttributes_ = attributes; }
-    void ReceiveTextAttributes(const TextAttributes& attributes) { textAttributes_ = attributes; }
+    // A tool's publication becomes the mirror; the toolbars show it.
+    void ReceiveFrameAttributes(const FrameAttributes& attributes);
+    void ReceiveTextAttributes(const TextAttributes& attributes);
     const FrameAttributes& PublishedFrameAttributes() const { return frameAttributes_; }
     const TextAttributes& PublishedTextAttributes() const { return textAttributes_; }
     // A control of the toolbars that follows the current tool.
     void EnableToolbarControl(int32_t control, bool on);
     bool ToolbarControlEnabled(int32_t control) const;
+    // The toolbar boxes a control flag stands for follow it.
+    void ShowToolbarControl(int32_t control, bool on);
     // ---- attribute and edit commands, forwarded to the current tool ----
     // The document keeps the last published records as mirrors that the
     // menus check against; with no current tool only the mirror changes.

@@ -43,6 +43,7 @@ void CLabelsDoc::EnableToolbarControl(int32_t control, bool on) {
         enabledControls_.push_back(control);
     else if (!on && at != enabledControls_.end())
         enabledControls_.erase(at);
+    ShowToolbarControl(control, on);
 }
 
 bool CLabelsDoc::ToolbarControlEnabled(int32_t control) const {
@@ -293,10 +294,13 @@ bool CLabelsDoc::OnUpdateFrameCommand(int id, host::CommandState& state) {
     case cmd::ShuffleForward: state.Enable(selected); return true;
     case cmd::Group: state.Enable(pointer && pointer->CanGroup()); return true;
     case cmd::Ungroup: state.Enable(pointer && pointer->CanUngroup()); return true;
-    case cmd::MakeBarcode:
-        state.Enable(selected);
+    case cmd::MakeBarcode: {
+        // Only frames that carry coded data can print as a barcode.
+        const int16_t kind = selected ? pointer->GetFrameKind() : int16_t(0);
+        state.Enable(kind >= kFrameBarcode && kind <= kFrameField);
         state.SetCheck(pointer && pointer->AllAreBarcodes() ? 1 : 0);
         return true;
+    }
     default: return false;
     }
 }

@@ -2,15 +2,19 @@
 // document's mirror of what the current tool published and hands the value
 // to that tool, which applies it to the new frame, the selection or the text.
 #include "dialogs/other_value_dlg.h"
+#include "dialogs/toolbar_db.h"
+#include "dialogs/toolbar_draw.h"
 #include "docmodel/curr_page.h"
 #include "docmodel/doc_font_table.h"
 #include "docmodel/frame.h"
 #include "editor/labels_doc.h"
 #include "editor/labels_view.h"
+#include "editor/main_frame.h"
 #include "editor/select_tool.h"
 #include "editor/text_tool.h"
 #include "host/input.h"
 
+#include <QComboBox>
 #include <QDialog>
 
 #include <cstring>
@@ -38,6 +42,47 @@ void FillOtherValue(OtherValueData& data, const char* title, const char* prompt,
 }
 
 }  // namespace
+
+void CLabelsDoc::ReceiveFrameAttributes(const FrameAttributes& attributes) {
+    CMainFrame* main = TheMainFrame();
+    if (CToolBarDB* bar = main ? main->DatabaseToolBar() : nullptr) {
+        if (currentTool == kTextToolId) {
+            const CDrawTool* tool = Tool(kTextToolId);
+            bar->EnableInsertField(tool && tool->Frame());
+        } else if (currentTool == kSelectionTool) {
+            bar->EnableInsertField(true);
+        }
+        if (QComboBox* box = bar->InsertFieldCombo())
+            box->setCurrentIndex(attributes.fieldIndex >= 0 && attributes.fieldIndex < box->count()
+                                     ? attributes.fieldIndex
+                                     : -1);
+    }
+    frameAttributes_ = attributes;
+}
+
+void CLabelsDoc::ReceiveTextAttributes(const TextAttributes& attributes) {
+    textAttributes_ = attributes;
+    CMainFrame* main = TheMainFrame();
+    if (!main)
+        return;
+    // The toolbar names faces by their place in the catalogue.
+    TextAttributes shown = attributes;
+    int32_t index = -1;
+    if (!fontTable_->FindInCatalog(attributes.fontId, &index))
+        index = -1;
+    shown.fontId = index;
+    main->ApplyTextAttributes(shown);
+}
+
+void CLabelsDoc::ShowToolbarControl(int32_t control, bool on) {
+    CMainFrame* main = TheMainFrame();
+    if (!main)
+        return;
+    if ((control == 131 || control == 132) && main->TextToolBar())
+        main->TextToolBar()->EnableFontControls(on);
+    else if (control == 130 && main->DatabaseToolBar())
+        main->DatabaseToolBar()->EnableInsertField(on);
+}
 
 std::vector<CFrame*> CLabelsDoc::SelectedFrames() const {
     std::vector<CFrame*> out;

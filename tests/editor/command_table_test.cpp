@@ -2,6 +2,8 @@
 // on five kinds of selection, and its commands sent as a menu sends them.
 #include "app_fixture.h"
 
+#include "dialogs/command_objects.h"
+
 #include "docmodel/curr_page.h"
 #include "docmodel/frame.h"
 #include "docmodel/frame_table.h"
@@ -83,6 +85,7 @@ TEST_F(CommandTableTest, RulesFollowTheSelectionAndTheTool) {
         {32883, "Fill Info", {true, true, true, false, false}},
         {32884, "Text Runaround", {true, true, true, false, false}},
         {32886, "Delete", {true, true, true, false, false}},
+        {32896, "Make Object a Barcode", {false, true, false, false, false}},
         {57634, "Copy", {true, true, true, false, false}},
         {33466, "All Caps", {false, false, true, true, false}},
         {33467, "Superscript", {false, false, true, true, false}},
@@ -143,6 +146,13 @@ TEST_F(CommandTableTest, SizesChecksAndTextsFollowTheMirror) {
     EXPECT_FALSE(host::QueryCommand(33460).enabled);
     doc->TextMirror().size = kUnsetValue;
     EXPECT_TRUE(host::QueryCommand(33460).enabled);
+
+    // The size box hands its choice over through the main frame, as its toolbar routes it.
+    auto chosen = std::make_unique<CFontChoosen>();
+    chosen->size = 500;
+    app->MainFrame()->SetCommandObject(std::move(chosen));
+    ASSERT_TRUE(host::RouteCommand(33258));
+    EXPECT_EQ(doc->PublishedTextAttributes().size, 400);
 
     // The colour lists check the mirror's colour.
     doc->FrameMirror().fillColor = 5;
