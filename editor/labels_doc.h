@@ -196,7 +196,7 @@ public:
     // menus check against; with no current tool only the mirror changes.
     void SetFontByDescriptor(const FontDescriptor& font);
     // Clamped to 6..400.
-    void SetFontSize(int16_t size);
+    void SetFontSize(int32_t value);
     void SetTextStyle(int16_t style, int32_t mode, int32_t mask);
     // Bold, italic or underline (bit 1, 2, 4) flipped on the mirror's bits.
     void ToggleStyleBit(int32_t bit);
@@ -210,17 +210,17 @@ public:
     // Targets: 0 line, 1 fill, 2 background, 3 text; 255 takes the target
     // from the modifier keys held.
     void SetColor(int16_t index, uint8_t target);
-    void SetShade(int16_t shade, uint8_t target);
+    void SetShade(int32_t value, int32_t target);
     void SetPattern(int16_t pattern, uint8_t target);
     void SetLineStyle(int16_t style);
-    void SetLineWidth(int16_t width);
+    void SetLineWidth(int32_t value);
     void InsertDatabaseField(int16_t position);
     bool CanEdit(int32_t code);
     bool DoEdit(int32_t code);
     // Only the selection tool deletes here; the others take Delete as a key.
     void DeleteSelected();
     // The "Other..." prompts of the shade, width and size lists.
-    void AskOtherShade(uint8_t target);
+    void AskOtherShade(int32_t target);
     void AskOtherWidth();
     void AskOtherSize();
     // The label menu's commands and their update rules; false for commands

@@ -140,7 +140,7 @@ bool CLabelsDoc::OnRoutedCommand(int id) {
     case cmd::Smaller: {
         const int32_t size = textAttributes_.size == kUnsetValue || textAttributes_.size == -1 ? kUnsetSizeAs
                                                                                                  : textAttributes_.size;
-        SetFontSize(int16_t(size + (id == cmd::Larger ? 2 : -2)));
+        SetFontSize(size + (id == cmd::Larger ? 2 : -2));
         return true;
     }
     case cmd::OtherSize: AskOtherSize(); return true;
@@ -164,7 +164,7 @@ bool CLabelsDoc::OnRoutedCommand(int id) {
         if (view_)
             view_->setFocus();
         if (id == cmd::SizeBox) {
-            SetFontSize(int16_t(chosen->size));
+            SetFontSize(chosen->size);
             return true;
         }
         FontDescriptor font;

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDialog>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -100,11 +101,8 @@ void CLabelsDoc::SetFontByDescriptor(const FontDescriptor& font) {
         tool->SetFont(id);
 }
 
-void CLabelsDoc::SetFontSize(int16_t size) {
-    if (size > kMaxFontSize)
-        size = kMaxFontSize;
-    if (size < kMinFontSize)
-        size = kMinFontSize;
+void CLabelsDoc::SetFontSize(int32_t value) {
+    const auto size = int16_t(std::clamp<int32_t>(value, kMinFontSize, kMaxFontSize));
     textAttributes_.size = size;
     if (CDrawTool* tool = Tool(currentTool))
         tool->SetFontSize(size);
@@ -172,7 +170,7 @@ void CLabelsDoc::SetColor(int16_t index, uint8_t target) {
         tool->SetColor(index, target);
 }
 
-void CLabelsDoc::SetShade(int16_t shade, uint8_t target) {
+void CLabelsDoc::SetShade(int32_t value, int32_t target) {
     if (target == 255) {
         target = 0;
         if (Held(host::vk::Shift))
@@ -181,7 +179,7 @@ void CLabelsDoc::SetShade(int16_t shade, uint8_t target) {
             target = 3;
     }
     if (CDrawTool* tool = Tool(currentTool))
-        tool->SetShade(shade, target);
+        tool->SetShade(value, target);
 }
 
 void CLabelsDoc::SetPattern(int16_t pattern, uint8_t target) {
@@ -203,11 +201,11 @@ void CLabelsDoc::SetLineStyle(int16_t style) {
         tool->SetLineStyle(style);
 }
 
-void CLabelsDoc::SetLineWidth(int16_t width) {
+void CLabelsDoc::SetLineWidth(int32_t value) {
     // A wider line reaches beyond the frame's old drawn area.
     currPage_->SetRedrawState(kRedrawNeeded);
     if (CDrawTool* tool = Tool(currentTool))
-        tool->SetLineWidth(width);
+        tool->SetLineWidth(value);
 }
 
 void CLabelsDoc::InsertDatabaseField(int16_t position) {
@@ -245,7 +243,7 @@ void CLabelsDoc::DeleteSelected() {
 
 // ---- the "Other..." prompts ----
 
-void CLabelsDoc::AskOtherShade(uint8_t target) {
+void CLabelsDoc::AskOtherShade(int32_t target) {
     const int32_t shown = target == 0   ? frameAttributes_.lineShade
                           : target == 3 ? frameAttributes_.textShade
                                         : frameAttributes_.fillShade;
@@ -254,7 +252,7 @@ void CLabelsDoc::AskOtherShade(uint8_t target) {
     if (dialog.DoModal() != QDialog::Accepted)
         return;
     currPage_->SetRedrawState(kRedrawNeeded);
-    SetShade(int16_t(dialog.data.value), target);
+    SetShade(dialog.data.value, target);
 }
 
 void CLabelsDoc::AskOtherWidth() {
@@ -262,7 +260,7 @@ void CLabelsDoc::AskOtherWidth() {
     FillOtherValue(dialog.data, "Other Width", "New Width:", 0, 100, frameAttributes_.lineWidth);
     if (dialog.DoModal() != QDialog::Accepted)
         return;
-    SetLineWidth(int16_t(dialog.data.value));
+    SetLineWidth(dialog.data.value);
 }
 
 void CLabelsDoc::AskOtherSize() {
@@ -271,5 +269,5 @@ void CLabelsDoc::AskOtherSize() {
     if (dialog.DoModal() != QDialog::Accepted)
         return;
     currPage_->SetRedrawState(kRedrawNeeded);
-    SetFontSize(int16_t(dialog.data.value));
+    SetFontSize(dialog.data.value);
 }
