@@ -29,6 +29,8 @@ std::unique_ptr<CSwapFile> gSwapFile;
 
 const QString CClipboardWnd::kTextFormat = QStringLiteral("application/x-qt-windows-mime;value=\"BrevantLabel Text\"");
 const QString CClipboardWnd::kFrameFormat = QStringLiteral("application/x-qt-windows-mime;value=\"BrevantLabel Frame\"");
+const QString CClipboardWnd::kEmfFormat = QStringLiteral("image/x-emf");
+const QString CClipboardWnd::kEmfFormatAlt = QStringLiteral("image/emf");
 
 CClipboardWnd::CClipboardWnd(CSwapFile* swapFile, QWidget* parent)
     : QWidget(parent, Qt::Tool),
@@ -65,6 +67,46 @@ CClipboardWnd::~CClipboardWnd() {
         QGuiApplication::clipboard()->clear();
 }
 
+bool CClipboardWnd::OwnsClipboard() const {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data && placed_ && data == placed_.data();
+}
+
+bool CClipboardWnd::HoldsMarker() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data && (data->hasFormat(kTextFormat) || data->hasFormat(kFrameFormat));
+}
+
+void CClipboardWnd::Place(QMimeData* data) {
+    // Known as ours before the clipboard tells of the change.
+    placed_ = data;
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+CClipboardWnd::Format CClipboardWnd::PasteFormat(OwnData* own) const {
+    *own = OwnNone;
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data)
+        return FormatNone;
+    if (OwnsClipboard()) {
+        if (data->hasFormat(kTextFormat)) {
+            *own = OwnText;
+            return FormatNone;
+        }
+        if (data->hasFormat(kFrameFormat) && !frames_.empty()) {
+            *own = OwnFrames;
+            return FormatNone;
+        }
+    }
+    if (data->hasText())
+        return FormatText;
+    if (data->hasFormat(kEmfFormat) || data->hasFormat(kEmfFormatAlt))
+        return FormatEmf;
+    if (data->hasImage())
+        return FormatDib;
+    return FormatNone;
+}
+
 // ---- copied text ----
 
 namespace {
@@ -75,14 +117,18 @@ constexpr int32_t kMarkerSize = 4;
 }  // namespace
 
 bool CClipboardWnd::CanPaste(int32_t tool) const {
-    if (tool != kTextToolId)
-        return false;
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    return data && (data->hasFormat(kTextFormat) || data->hasText());
+    OwnData own = OwnNone;
+    const Format format = PasteFormat(&own);
+    if (tool == kTextToolId)
+        return own == OwnText || format == FormatText;
+    if (tool == 0)
+        return own != OwnNone || format != FormatNone;
+    return false;
 }
 
 void CClipboardWnd::ClearOwnData(bool emptyClipboard) {
     text_->DeleteAll();
+    frames_.clear();
     ownData_ = OwnNone;
     foreignFormat_ = FormatNone;
     if (emptyClipboard) {
@@ -105,7 +151,7 @@ int32_t CClipboardWnd::CopyText(CLabelsDoc* document) {
         QByteArray marker(kMarkerSize, '\0');
         marker[0] = char(kMarkerText);
         data->setData(kTextFormat, marker);
-        QGuiApplication::clipboard()->setMimeData(data);
+        Place(data);
         ownData_ = OwnText;
         shownFormat_ = FormatText;
     }
@@ -114,22 +160,32 @@ int32_t CClipboardWnd::CopyText(CLabelsDoc* document) {
     return 0;
 }
 
-int32_t CClipboardWnd::PasteText(CLabelsDoc* document) {
+bool CClipboardWnd::ImportClipboardText(std::string* bytes) {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    if (!data)
-        return 1;
-    if (!data->hasFormat(kTextFormat)) {
-        if (!data->hasText())
+    if (!data || !data->hasText())
+        return false;
+    *bytes = host::ToCp1252(data->text());
+    MemHandle text = MemHandleNew(uint32_t(bytes->size()));
+    if (!text)
+        return false;
+    MemMove(bytes->data(), text->data, int32_t(bytes->size()));
+    text_->DeleteAll();
+    frames_.clear();
+    text_->ImportText(text, true);
+    MemHandleFree(&text);
+    foreignFormat_ = FormatText;
+    return true;
+}
+
+int32_t CClipboardWnd::PasteText(CLabelsDoc* document) {
+    OwnData own = OwnNone;
+    const Format format = PasteFormat(&own);
+    if (document->currentTool == 0)
+        return format == FormatText && own == OwnNone ? PasteTextBox(document) : 0;
+    if (own != OwnText) {
+        std::string bytes;
+        if (format != FormatText || !ImportClipboardText(&bytes))
             return 0;
-        const std::string bytes = host::ToCp1252(data->text());
-        MemHandle text = MemHandleNew(uint32_t(bytes.size()));
-        if (!text)
-            return 0;
-        MemMove(bytes.data(), text->data, int32_t(bytes.size()));
-        text_->DeleteAll();
-        text_->ImportText(text, true);
-        MemHandleFree(&text);
-        foreignFormat_ = FormatText;
     }
     auto* tool = dynamic_cast<CTextTool*>(document->Tool(document->currentTool));
     if (!tool || document->currentTool != kTextToolId)
@@ -157,14 +213,11 @@ void CClipboardWnd::Refresh() {
     if (!data || data->formats().isEmpty())
         return;
     shownFormat_ = data->hasText() ? FormatText : data->hasImage() ? FormatDib : FormatOther;
-    if (data->hasFormat(kTextFormat))
-        ownData_ = OwnText;
-    else if (data->hasFormat(kFrameFormat))
-        ownData_ = OwnFrames;
-    else if (data->hasText())
-        foreignFormat_ = FormatText;
-    else if (data->hasImage())
-        foreignFormat_ = FormatDib;
+    OwnData own = OwnNone;
+    const Format format = PasteFormat(&own);
+    ownData_ = own;
+    if (own == OwnNone)
+        foreignFormat_ = format;
 }
 
 void CClipboardWnd::Repaint() { repaint(); }
@@ -211,7 +264,7 @@ int32_t CreateClipboardWindow(const PathRecord& programPath) {
     gWindow = new CClipboardWnd(gSwapFile.get(), host::MainFrame());
     gWindow->Refresh();
     // A marker left by an earlier run points at data that is gone.
-    if (gWindow->OwnDataKind() != CClipboardWnd::OwnNone)
+    if (CClipboardWnd::HoldsMarker())
         QGuiApplication::clipboard()->clear();
     return 0;
 }

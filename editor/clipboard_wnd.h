@@ -9,11 +9,16 @@
 
 #include "platform/mem_handle.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
+class CFrame;
 class CLabelsDoc;
+class QMimeData;
 class CSwapFile;
 class CTextManager;
 
@@ -27,7 +32,10 @@ public:
     enum OwnData : int16_t { OwnNone = 0, OwnFrames = 1, OwnText = 2 };
     // What the window shows; the foreign formats are numbered as the
     // standard formats were.
-    enum Format : int { FormatNone = 0, FormatText = 1, FormatDib = 8, FormatOther = -1 };
+    enum Format : int { FormatNone = 0, FormatText = 1, FormatDib = 8, FormatEmf = 14, FormatOther = -1 };
+    // The enhanced-metafile types another program may offer.
+    static const QString kEmfFormat;
+    static const QString kEmfFormatAlt;
 
     CClipboardWnd(CSwapFile* swapFile, QWidget* parent);
     // Takes a marker of this program off the clipboard, so none outlives it.
@@ -48,8 +56,22 @@ public:
     // ---- copied text ----
     // The paragraphs copied last, with their runs; the text tool pastes them.
     CTextManager& TextTable() { return *text_; }
-    // Tool 1 (text) pastes own text or foreign text; the others nothing here.
+    // Tool 0 (pointer) pastes own frames or text and foreign text or
+    // pictures; tool 1 (text) own or foreign text; the others nothing.
     bool CanPaste(int32_t tool) const;
+    // Our marker counts only on data this process put there and still owns:
+    // another copy of the program has its own table behind its marker.
+    bool OwnsClipboard() const;
+    // A marker of either private format, whoever put it there.
+    static bool HoldsMarker();
+    // The selected frames' records into the application swap file, a
+    // picture of them beside the marker on the clipboard; 1 when there is
+    // nothing to copy.
+    int32_t CopyFrames(CLabelsDoc* document, CFrame* const* frames, int32_t count);
+    // The first available of own text, own frames, foreign text, a
+    // foreign metafile or picture; 0, or 1 when nothing could be pasted.
+    int32_t Paste(CLabelsDoc* document);
+    int32_t CopiedFrameCount() const { return int32_t(frames_.size()); }
     // The document's selection into the table, its plain text beside the
     // marker on the clipboard. Always 0.
     int32_t CopyText(CLabelsDoc* document);
@@ -63,7 +85,21 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    struct CopiedFrame {
+        int16_t type = 0;
+        uint16_t id = 0;
+        int32_t position = 0;
+    };
+
     void OnApplicationActive();
+    // Puts the data on the clipboard and remembers it as ours.
+    void Place(QMimeData* data);
+    Format PasteFormat(OwnData* own) const;
+    int32_t PasteFrames(CLabelsDoc* document);
+    int32_t PastePicture(CLabelsDoc* document, Format format);
+    // Foreign text into the table; the text's bytes stay in `bytes`.
+    bool ImportClipboardText(std::string* bytes);
+    int32_t PasteTextBox(CLabelsDoc* document);
 
     CSwapFile* swapFile_;
     // The table's records; the engine works on them as on a story's.
@@ -72,6 +108,8 @@ private:
     OwnData ownData_ = OwnNone;
     Format foreignFormat_ = FormatNone;
     Format shownFormat_ = FormatNone;
+    std::vector<CopiedFrame> frames_;
+    QPointer<QMimeData> placed_;
 };
 
 // Creates the application swap file in the program's folder and the

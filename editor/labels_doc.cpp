@@ -107,7 +107,7 @@ bool CLabelsDoc::OnNewDocument() {
 
 bool CLabelsDoc::OnUpdateCommand(int id, host::CommandState& state) {
     if (OnUpdateTextCommand(id, state) || OnUpdatePrintCommand(id, state) || OnUpdateFrameCommand(id, state) ||
-        OnUpdateDialogCommand(id, state) || OnUpdateInfoCommand(id, state))
+        OnUpdateDialogCommand(id, state) || OnUpdateRoutedCommand(id, state) || OnUpdateInfoCommand(id, state))
         return true;
     if (id == cmd::LabelSetup) {
         state.Enable(true);

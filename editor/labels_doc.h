@@ -21,6 +21,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@
 struct AddressSpec;
 struct BarcodeSpec;
 struct CounterSpec;
+class QMenu;
 class CCurrPage;
 class CDlgFindReplace;
 class CFrame;
@@ -182,17 +184,68 @@ public:
     void InstallTool(int32_t index, std::unique_ptr<CDrawTool> tool);
     int16_t SelectTool(int16_t index, int32_t argument);
     int32_t DispatchKey(const ToolKeyEvent& event);
-    void ReceiveFrameAttributes(const FrameAttributes& attributes) { frameAttributes_ = attributes; }
-    void ReceiveTextAttributes(const TextAttributes& attributes) { textAttributes_ = attributes; }
+    // A tool's publication becomes the mirror; the toolbars show it.
+    void ReceiveFrameAttributes(const FrameAttributes& attributes);
+    void ReceiveTextAttributes(const TextAttributes& attributes);
     const FrameAttributes& PublishedFrameAttributes() const { return frameAttributes_; }
     const TextAttributes& PublishedTextAttributes() const { return textAttributes_; }
     // A control of the toolbars that follows the current tool.
     void EnableToolbarControl(int32_t control, bool on);
     bool ToolbarControlEnabled(int32_t control) const;
+    // The toolbar boxes a control flag stands for follow it.
+    void ShowToolbarControl(int32_t control, bool on);
+    // ---- attribute and edit commands, forwarded to the current tool ----
+    // The document keeps the last published records as mirrors that the
+    // menus check against; with no current tool only the mirror changes.
+    void SetFontByDescriptor(const FontDescriptor& font);
+    // Clamped to 6..400.
+    void SetFontSize(int32_t value);
+    void SetTextStyle(int16_t style, int32_t mode, int32_t mask);
+    // Bold, italic or underline (bit 1, 2, 4) flipped on the mirror's bits.
+    void ToggleStyleBit(int32_t bit);
+    void SetPlainStyle();
+    void ToggleCaps();
+    // -1 superscript, 1 subscript; asking for the current one gives normal.
+    void SetVerticalPosition(int8_t position);
+    int32_t SetAlignment(int32_t alignment);
+    // Asking for the current spacing gives single spacing.
+    void SetLineSpacing(int16_t spacing);
+    // Targets: 0 line, 1 fill, 2 background, 3 text; 255 takes the target
+    // from the modifier keys held.
+    void SetColor(int16_t index, uint8_t target);
+    void SetShade(int32_t value, int32_t target);
+    void SetPattern(int16_t pattern, uint8_t target);
+    void SetLineStyle(int16_t style);
+    void SetLineWidth(int32_t value);
+    void InsertDatabaseField(int16_t position);
+    bool CanEdit(int32_t code);
+    bool DoEdit(int32_t code);
+    // Only the selection tool deletes here; the others take Delete as a key.
+    void DeleteSelected();
+    // The "Other..." prompts of the shade, width and size lists.
+    void AskOtherShade(int32_t target);
+    void AskOtherWidth();
+    void AskOtherSize();
+    // The label menu's commands and their update rules; false for commands
+    // handled elsewhere.
+    bool OnRoutedCommand(int id);
+    bool OnUpdateRoutedCommand(int id, host::CommandState& state);
+    // The selected frames of the selection tool, in selection order; empty
+    // under any other tool.
+    std::vector<CFrame*> SelectedFrames() const;
+    TextAttributes& TextMirror() { return textAttributes_; }
+    FrameAttributes& FrameMirror() { return frameAttributes_; }
+
     // Opens a context menu of the view at a screen point, with the Align
     // Object item when asked; the command table gives the menus.
     void OpenContextMenu(int32_t menuId, bool withAlign, int32_t x, int32_t y);
+    // Called instead of tracking the menu, which is ready by then (tests).
     std::function<void(int32_t menuId, bool withAlign, int32_t x, int32_t y)> contextMenuOpener;
+    // The document's context menu (530-536), made on first use.
+    QMenu* ContextMenu(int32_t menuId);
+    // A context menu's command: through the view to the document, with no
+    // update rule asked.
+    void RunContextCommand(int id);
 
     // The whole picture of the spread for the view: the sheet, the frames,
     // the guides and the strips the printer cannot reach.
@@ -260,14 +313,6 @@ public:
     void EditQuickAddressInfo(AddressSpec* given);
     // A frame's own request for its dialog (double click), with the keys held.
     void ShowFrameInfoDialog(CFrame* frame, bool shift, bool ctrl);
-    // One number for the current tool: target 0 line, 3 text, others fill.
-    void AskOtherShade(int32_t target);
-    void AskOtherWidth();
-    void AskOtherSize();
-    void SetShade(int32_t value, int32_t target);
-    void SetLineWidth(int32_t value);
-    // Held to 6..400.
-    void SetFontSize(int32_t value);
     // The frame dialog commands of the menus, toolbars and context menus;
     // false for other commands. Each does nothing without a selection it
     // can work on.
@@ -415,4 +460,5 @@ private:
     DocPrefRecord docPrefs_;
     int32_t saveStep_ = 0;
     std::vector<int32_t> enabledControls_;
+    std::map<int32_t, std::shared_ptr<QMenu>> contextMenus_;
 };

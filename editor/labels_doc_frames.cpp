@@ -43,15 +43,11 @@ void CLabelsDoc::EnableToolbarControl(int32_t control, bool on) {
         enabledControls_.push_back(control);
     else if (!on && at != enabledControls_.end())
         enabledControls_.erase(at);
+    ShowToolbarControl(control, on);
 }
 
 bool CLabelsDoc::ToolbarControlEnabled(int32_t control) const {
     return std::find(enabledControls_.begin(), enabledControls_.end(), control) != enabledControls_.end();
-}
-
-void CLabelsDoc::OpenContextMenu(int32_t menuId, bool withAlign, int32_t x, int32_t y) {
-    if (contextMenuOpener)
-        contextMenuOpener(menuId, withAlign, x, y);
 }
 
 // ---- stacking order ----
@@ -79,7 +75,7 @@ void FinishReorder(CLabelsDoc* doc, CSelectTool* pointer) {
 
 void CLabelsDoc::BringToFront() {
     CSelectTool* pointer = CurrentPointer(this);
-    if (!pointer)
+    if (!pointer || pointer->SelectionCount() == 0)
         return;
     currPage_->ResetChangeState();
     const int32_t n = pointer->SelectionCount();
@@ -93,7 +89,7 @@ void CLabelsDoc::BringToFront() {
 
 void CLabelsDoc::SendToBack() {
     CSelectTool* pointer = CurrentPointer(this);
-    if (!pointer)
+    if (!pointer || pointer->SelectionCount() == 0)
         return;
     currPage_->ResetChangeState();
     for (int32_t k = 0; k < pointer->SelectionCount(); ++k) {
@@ -106,7 +102,7 @@ void CLabelsDoc::SendToBack() {
 
 void CLabelsDoc::ShuffleForward() {
     CSelectTool* pointer = CurrentPointer(this);
-    if (!pointer)
+    if (!pointer || pointer->SelectionCount() == 0)
         return;
     currPage_->ResetChangeState();
     const int32_t n = pointer->SelectionCount();
@@ -253,10 +249,10 @@ bool CLabelsDoc::OnFrameCommand(int id) {
             holder->Undo();
         return true;
     case cmd::Clear:
-    case cmd::Delete:
         if (tool && tool->CanEdit(kEditClear))
             tool->DoEdit(kEditClear);
         return true;
+    case cmd::Delete: DeleteSelected(); return true;
     case cmd::SelectAll:
         if (tool && tool->CanEdit(kEditSelectAll))
             tool->DoEdit(kEditSelectAll);
@@ -268,7 +264,7 @@ bool CLabelsDoc::OnFrameCommand(int id) {
     case cmd::SendToBack: SendToBack(); return true;
     case cmd::ShuffleForward: ShuffleForward(); return true;
     case cmd::MakeBarcode:
-        if (CSelectTool* pointer = CurrentPointer(this))
+        if (CSelectTool* pointer = CurrentPointer(this); pointer && pointer->SelectionCount() > 0)
             pointer->ToggleBarcodeFlag();
         return true;
     default: return false;
@@ -289,8 +285,8 @@ bool CLabelsDoc::OnUpdateFrameCommand(int id, host::CommandState& state) {
         state.Enable(can);
         return true;
     }
-    case cmd::Clear:
-    case cmd::Delete: state.Enable(tool && tool->CanEdit(kEditClear)); return true;
+    case cmd::Clear: state.Enable(tool && tool->CanEdit(kEditClear)); return true;
+    case cmd::Delete: state.Enable(selected); return true;
     case cmd::SelectAll: state.Enable(tool && tool->CanEdit(kEditSelectAll)); return true;
     case cmd::Duplicate:
     case cmd::BringToFront:
@@ -298,10 +294,13 @@ bool CLabelsDoc::OnUpdateFrameCommand(int id, host::CommandState& state) {
     case cmd::ShuffleForward: state.Enable(selected); return true;
     case cmd::Group: state.Enable(pointer && pointer->CanGroup()); return true;
     case cmd::Ungroup: state.Enable(pointer && pointer->CanUngroup()); return true;
-    case cmd::MakeBarcode:
-        state.Enable(selected);
+    case cmd::MakeBarcode: {
+        // Only frames that carry coded data can print as a barcode.
+        const int16_t kind = selected ? pointer->GetFrameKind() : int16_t(0);
+        state.Enable(kind >= kFrameBarcode && kind <= kFrameField);
         state.SetCheck(pointer && pointer->AllAreBarcodes() ? 1 : 0);
         return true;
+    }
     default: return false;
     }
 }

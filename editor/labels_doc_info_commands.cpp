@@ -368,17 +368,3 @@ void CLabelsDoc::AskOtherSize() {
     SetFontSize(value);
 }
 
-void CLabelsDoc::SetShade(int32_t value, int32_t target) {
-    if (CDrawTool* tool = Tool(currentTool))
-        tool->SetShade(value, target);
-}
-
-void CLabelsDoc::SetLineWidth(int32_t value) {
-    if (CDrawTool* tool = Tool(currentTool))
-        tool->SetLineWidth(value);
-}
-
-void CLabelsDoc::SetFontSize(int32_t value) {
-    if (CDrawTool* tool = Tool(currentTool))
-        tool->SetFontSize(std::clamp(value, 6, 400));
-}

@@ -262,6 +262,90 @@ std::vector<Item> DatabaseMenu() {
             HelpPopup()};
 }
 
+// The view's context menus: the label menu's commands that act on what is
+// selected (530-535) or on the text being edited (536).
+std::vector<Item> FrameEditItems() {
+    return {Cmd(57635, "Cu&t\tCtrl+X"), Cmd(57634, "&Copy\tCtrl+C"), Cmd(57637, "&Paste\tCtrl+V"),
+            Cmd(32886, "Delete"), Sep(),
+            Cmd(32881, "Object Info...\tCtrl+I"), Cmd(32882, "Frame Info...\tCtrl+Shift+F"),
+            Cmd(32883, "Fill Info..."), Cmd(32884, "Text Runaround...\tCtrl+R"), Sep(),
+            Cmd(32885, "Duplicate\tCtrl+D"), Cmd(32889, "Bring to Front\tCtrl+]"),
+            Cmd(32890, "Send to Back\tCtrl+["), Cmd(32891, "Shuffle Forward\tCtrl+\\"), Sep(),
+            Cmd(32887, "Group\tCtrl+G"), Cmd(32888, "UnGroup\tCtrl+U")};
+}
+
+std::vector<Item> SizeItems() {
+    std::vector<Item> sizes = Series(33443, {"8", "9", "10", "11", "12", "14", "16", "18", "20", "22", "24", "26", "28", "36", "48", "72"});
+    sizes.push_back(Sep());
+    sizes.push_back(Cmd(33459, "Larger\tCtrl+K"));
+    sizes.push_back(Cmd(33460, "Smaller\tCtrl+Shift+K"));
+    sizes.push_back(Cmd(33461, "Other..."));
+    return sizes;
+}
+
+Item StylePopup() {
+    return Popup("Style", {Cmd(33462, "Plane\tCtrl+Shift+P"), Cmd(33463, "Bold\tCtrl+Shift+B"),
+                           Cmd(33464, "Italic\tCtrl+Shift+I"), Cmd(33465, "Underline\tCtrl+Shift+U"), Sep(),
+                           Cmd(33466, "All Caps"), Cmd(33467, "Superscript"), Cmd(33468, "Subscript")});
+}
+
+// Counters, fields, address blocks and barcodes carry text of one size and style.
+std::vector<Item> CodedFrameMenu() {
+    std::vector<Item> items = FrameEditItems();
+    items.insert(items.end(), {Sep(), Popup("Size", SizeItems()), StylePopup(), Popup("Shade", Shades(32906)), Sep(),
+                               Cmd(32896, "Make Object a Barcode")});
+    return items;
+}
+
+std::vector<Item> ContextMenuItems(int resource) {
+    switch (resource) {
+    case kCounterMenu:
+    case kFieldMenu:
+    case kAddressMenu:
+    case kBarcodeMenu: return CodedFrameMenu();
+    case kSimpleObjectsMenu: {
+        std::vector<Item> items = FrameEditItems();
+        items.insert(items.end(), {Sep(), Popup("Shade", Shades(33421)), Popup("Fill Shade", Shades(32933)),
+                                   Popup("Line Windth", {Cmd(32945, "1 pt"), Cmd(32946, "2 pt"), Cmd(32948, "4 pt"),
+                                                         Cmd(32949, "8 pt"), Cmd(32950, "12 pt"), Sep(),
+                                                         Cmd(32951, "Other Width...")})});
+        return items;
+    }
+    case kEmptySelectionMenu:
+        return {Cmd(57637, "&Paste\tCtrl+V"), Cmd(32842, "Select All\tCtrl+A"), Sep(),
+                Cmd(32834, "Import Graphics...\tCtrl+Shift+M"), Sep(), Cmd(32856, "Show Guides"),
+                Cmd(32857, "Show Nonprinting Areas")};
+    case kTextMenu:
+        return {Cmd(57635, "Cu&t\tCtrl+X"),
+                Cmd(57634, "&Copy\tCtrl+C"),
+                Cmd(57637, "&Paste\tCtrl+V"),
+                Cmd(32842, "Select All\tCtrl+A"),
+                Sep(),
+                Cmd(33442, "Font"),
+                Popup("Size", SizeItems()),
+                StylePopup(),
+                Popup("Alignment", Series(33434, {"Left", "Center", "Right", "Justified"})),
+                Popup("Line Spacing", Series(32923, {"Single", "One and a half", "Double"})),
+                Sep(),
+                Cmd(57636, "Find\\Replace Text...\tCtrl+F"),
+                Popup("Spelling", Series(32930, {"Word", "Paragraph", "Story"}))};
+    default: return {};
+    }
+}
+
+const char* ContextMenuTitle(int resource) {
+    switch (resource) {
+    case kCounterMenu: return "__Counter__";
+    case kFieldMenu: return "__DB Field__";
+    case kAddressMenu: return "__Quick Adress__";
+    case kBarcodeMenu: return "__Barcode__";
+    case kSimpleObjectsMenu: return "__Simple Objects__";
+    case kEmptySelectionMenu: return "__Empty Selection__";
+    case kTextMenu: return "__Text__";
+    default: return "";
+    }
+}
+
 QMenu* Build(const Item& popup, QWidget* parent) {
     auto* menu = new QMenu(host::FromCp1252(popup.text), parent);
     for (const Item& item : popup.items) {
@@ -302,6 +386,25 @@ std::vector<QMenu*> LoadMenuBar(int resource, QWidget* parent) {
             a->setVisible(false);
     }
     return out;
+}
+
+QMenu* LoadContextMenu(int resource, QWidget* parent) {
+    std::vector<Item> items = ContextMenuItems(resource);
+    if (items.empty())
+        return nullptr;
+    QMenu* menu = Build(Popup(ContextMenuTitle(resource), std::move(items)), parent);
+    // The label menu's keys already send these commands.
+    std::vector<QMenu*> pending{menu};
+    while (!pending.empty()) {
+        QMenu* m = pending.back();
+        pending.pop_back();
+        for (QAction* a : m->actions()) {
+            a->setShortcut(QKeySequence());
+            if (a->menu())
+                pending.push_back(a->menu());
+        }
+    }
+    return menu;
 }
 
 QKeySequence ShortcutOfText(const QString& text) {

@@ -7,6 +7,7 @@
 #include "docmodel/frame_table.h"
 #include "docmodel/group_frame.h"
 #include "docmodel/picture_frame.h"
+#include "editor/clipboard_wnd.h"
 #include "editor/labels_doc.h"
 #include "editor/labels_view.h"
 #include "editor/line_end_tracker.h"
@@ -602,16 +603,32 @@ bool CSelectTool::OnKey(const ToolKeyEvent& event) {
 
 bool CSelectTool::CanEdit(int32_t command) {
     switch (command) {
-    // Copied frames come with the frame clipboard; until then only Clear.
+    case kEditCut:
+    case kEditCopy:
     case kEditClear: return selectionCount_ > 0;
+    case kEditPaste: return TheClipboardWnd() && TheClipboardWnd()->CanPaste(0);
     case kEditSelectAll: return document_->CurrPage()->FrameCount() > 0;
     default: return false;
     }
 }
 
 bool CSelectTool::DoEdit(int32_t command) {
+    CClipboardWnd* clipboard = TheClipboardWnd();
     switch (command) {
+    case kEditCut:
+    case kEditCopy:
+        if (selectionCount_ == 0)
+            break;
+        if (clipboard)
+            clipboard->CopyFrames(document_, selection_.data(), selectionCount_);
+        if (command == kEditCut)
+            DeleteSelection();
+        break;
     case kEditClear: DeleteSelection(); break;
+    case kEditPaste:
+        if (clipboard)
+            clipboard->Paste(document_);
+        break;
     case kEditSelectAll: {
         DeselectAll(true);
         CCurrPage* page = document_->CurrPage();
@@ -811,6 +828,8 @@ void CSelectTool::FreeUndo() {
 // ---- attributes ----
 
 void CSelectTool::SetColor(int32_t index, int32_t target) {
+    if (selectionCount_ == 0)
+        return;
     XorHandles(false);
     for (int32_t i = 0; i < selectionCount_; ++i)
         selection_[size_t(i)]->SetColor(index, target);
@@ -822,6 +841,8 @@ void CSelectTool::SetColor(int32_t index, int32_t target) {
 }
 
 void CSelectTool::SetShade(int32_t percent, int32_t target) {
+    if (selectionCount_ == 0)
+        return;
     XorHandles(false);
     for (int32_t i = 0; i < selectionCount_; ++i)
         selection_[size_t(i)]->SetShade(percent, target);
@@ -833,6 +854,8 @@ void CSelectTool::SetShade(int32_t percent, int32_t target) {
 }
 
 void CSelectTool::SetPattern(int32_t pattern, int32_t target) {
+    if (selectionCount_ == 0)
+        return;
     XorHandles(false);
     for (int32_t i = 0; i < selectionCount_; ++i)
         selection_[size_t(i)]->SetPattern(pattern, target);
@@ -843,6 +866,8 @@ void CSelectTool::SetPattern(int32_t pattern, int32_t target) {
 }
 
 void CSelectTool::SetLineStyle(int32_t style) {
+    if (selectionCount_ == 0)
+        return;
     XorHandles(false);
     for (int32_t i = 0; i < selectionCount_; ++i)
         selection_[size_t(i)]->SetBorderStyle(int16_t(style));
@@ -853,6 +878,8 @@ void CSelectTool::SetLineStyle(int32_t style) {
 }
 
 void CSelectTool::SetLineWidth(int32_t width) {
+    if (selectionCount_ == 0)
+        return;
     XorHandles(false);
     for (int32_t i = 0; i < selectionCount_; ++i)
         selection_[size_t(i)]->SetBorderWidth(int16_t(width));
@@ -863,6 +890,8 @@ void CSelectTool::SetLineWidth(int32_t width) {
 }
 
 void CSelectTool::SetFont(int32_t fontId) {
+    if (selectionCount_ == 0)
+        return;
     XorHandles(false);
     for (int32_t i = 0; i < selectionCount_; ++i)
         selection_[size_t(i)]->SetFont(int16_t(fontId));
@@ -874,6 +903,8 @@ void CSelectTool::SetFont(int32_t fontId) {
 }
 
 void CSelectTool::SetFontSize(int32_t size) {
+    if (selectionCount_ == 0)
+        return;
     XorHandles(false);
     for (int32_t i = 0; i < selectionCount_; ++i)
         selection_[size_t(i)]->SetFontSize(int16_t(size));
@@ -885,6 +916,8 @@ void CSelectTool::SetFontSize(int32_t size) {
 }
 
 void CSelectTool::SetTextStyle(int32_t style, int32_t, int32_t) {
+    if (selectionCount_ == 0)
+        return;
     XorHandles(false);
     for (int32_t i = 0; i < selectionCount_; ++i)
         selection_[size_t(i)]->SetFontStyle(int16_t(style));
@@ -896,6 +929,8 @@ void CSelectTool::SetTextStyle(int32_t style, int32_t, int32_t) {
 }
 
 void CSelectTool::SetAlignment(int32_t value) {
+    if (selectionCount_ == 0)
+        return;
     for (int32_t i = 0; i < selectionCount_; ++i)
         selection_[size_t(i)]->SetAlignment(int16_t(value));
     PublishFrameAttributes();

@@ -313,7 +313,8 @@ bool CLabelsDoc::OnCommand(int id) {
         OnLabelSetup();
         return true;
     }
-    if (OnTextCommand(id) || OnPrintCommand(id) || OnFrameCommand(id) || OnDialogCommand(id) || OnInfoCommand(id))
+    if (OnTextCommand(id) || OnPrintCommand(id) || OnFrameCommand(id) || OnDialogCommand(id) || OnInfoCommand(id) ||
+        OnRoutedCommand(id))
         return true;
     return host::Document::OnCommand(id);
 }

@@ -19,6 +19,7 @@
 #include "host/input.h"
 #include "host/ui_sink.h"
 #include "platform/alerts.h"
+#include "platform/input_state.h"
 #include "platform/little_endian.h"
 #include "platform/numbering.h"
 #include "platform/state_savers.h"
@@ -485,7 +486,11 @@ bool CTextTool::OnMouseDown(const ToolMouseEvent& event) {
     return false;
 }
 
-bool CTextTool::OnContextMenu(int32_t, int32_t) { return false; }
+bool CTextTool::OnContextMenu(int32_t x, int32_t y) {
+    ShowArrowCursor();
+    document_->OpenContextMenu(536, false, x, y);
+    return false;
+}
 
 std::unique_ptr<CTracker> CTextTool::CreateTracker(int16_t kind) {
     auto tracker = std::make_unique<CTextSelectTracker>(this, kind, true);

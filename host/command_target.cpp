@@ -90,6 +90,27 @@ void UpdateAction(QAction* action) {
         action->setText(state.text);
 }
 
+void UpdatePopupAction(QAction* popupItem) {
+    QMenu* sub = popupItem ? popupItem->menu() : nullptr;
+    if (!sub)
+        return;
+    int first = 0;
+    for (QAction* a : sub->actions())
+        if ((first = CommandId(a)) != 0)
+            break;
+    if (first == 0)
+        return;
+    for (CommandTarget* t : Chain()) {
+        CommandState state;
+        state.forPopup = true;
+        if (t->OnUpdateCommand(first, state)) {
+            if (state.popupSet)
+                popupItem->setEnabled(state.enabled);
+            return;
+        }
+    }
+}
+
 void BindMenu(QMenu* menu) {
     if (!menu || menu->property(kBoundProperty).toBool())
         return;
@@ -102,10 +123,12 @@ void BindMenu(QMenu* menu) {
     }
     QObject::connect(menu, &QMenu::aboutToShow, menu, [menu] {
         for (QAction* a : menu->actions()) {
-            if (a->menu())
+            if (a->menu()) {
                 BindMenu(a->menu());
-            else
+                UpdatePopupAction(a);
+            } else {
                 UpdateAction(a);
+            }
         }
     });
     QObject::connect(menu, &QMenu::triggered, menu, [menu](QAction* a) {

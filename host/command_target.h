@@ -16,7 +16,15 @@ struct CommandState {
     int check = 0;  // 0 clear, 1 checked, 2 indeterminate
     bool textSet = false;
     QString text;
+    // Asked for the popup item whose submenu begins with the command; only
+    // an answer through EnablePopup changes that item.
+    bool forPopup = false;
+    bool popupSet = false;
     void Enable(bool on) { enabled = on; }
+    void EnablePopup(bool on) {
+        enabled = on;
+        popupSet = true;
+    }
     void SetCheck(int state) { check = state; }
     void SetText(const QString& t) {
         text = t;
@@ -57,5 +65,8 @@ void BindMenu(QMenu* menu);
 void BindMenuBar(QMenuBar* bar);
 // Refreshes one action from the chain.
 void UpdateAction(QAction* action);
+// Enables or greys a popup item by what the chain answers for the first
+// command of its submenu, when a handler answers for the popup.
+void UpdatePopupAction(QAction* popupItem);
 
 }  // namespace host

@@ -119,8 +119,9 @@ TEST_F(FrameCommandsTest, EachCommandOpensItsDialogAndCancelLeavesEveryFrameAsIt
         {33280, {}, Name<CDlgBarcodeInfo>()},
         {33474, {}, Name<CDlgCounter>()},
         {33281, {}, Name<CDlgQuickAddress>()},
-        {33461, {rect}, Name<CDlgOtherValue>()},
-        {32917, {rect}, Name<CDlgOtherValue>()},
+        // A rectangle has no text: the text size and shade lists are grey.
+        {33461, {rect}, ""},
+        {32917, {rect}, ""},
         {33432, {rect}, Name<CDlgOtherValue>()},
         {32944, {rect}, Name<CDlgOtherValue>()},
         {32951, {rect}, Name<CDlgOtherValue>()},

@@ -43,7 +43,8 @@ class TextToolbarTest : public AppFixture {
 protected:
     void SetUp() override {
         AppFixture::SetUp();
-        ASSERT_TRUE(Start());
+        // No label window: its document would take the font commands first.
+        ASSERT_TRUE(Start(Command(ShellCommand::FileWait)));
         if (CSplashWnd* splash = CurrentSplash())
             splash->Close();
         Flush();

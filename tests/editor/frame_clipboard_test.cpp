@@ -1,0 +1,201 @@
+// Copying and pasting frames, pictures and foreign text through the system
+// clipboard of the offscreen platform.
+#include "tool_session_fixture.h"
+
+#include "docmodel/picture_frame.h"
+#include "docmodel/swap_file.h"
+#include "editor/clipboard_wnd.h"
+#include "host/input.h"
+#include "host/metafile_records.h"
+#include "support/picture_fixtures.h"
+#include "support/test_environment.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+namespace {
+
+class FrameClipboardTest : public ToolSessionTest {
+protected:
+    void SetUp() override {
+        ToolSessionTest::SetUp();
+        const QString folder = zendrel::test::MakeTempFolder();
+        PathRecord program;
+        ASSERT_EQ(PathFromString((folder + "/zendrel").toUtf8().constData(), &program), 0);
+        ASSERT_EQ(CreateClipboardWindow(program), 0);
+        QGuiApplication::clipboard()->clear();
+    }
+    void TearDown() override {
+        DestroyClipboardWindow();
+        ToolSessionTest::TearDown();
+    }
+    static CClipboardWnd& Clipboard() { return *TheClipboardWnd(); }
+    // Data another program put on the clipboard.
+    static void Foreign(QMimeData* data) { QGuiApplication::clipboard()->setMimeData(data); }
+    void Select(std::initializer_list<CFrame*> frames) {
+        doc->SelectTool(0, 0);
+        Pointer()->DeselectAll(false);
+        for (CFrame* f : frames)
+            Pointer()->SelectFrameOrGroup(f, false);
+    }
+    std::vector<CFrame*> Selected() const {
+        std::vector<CFrame*> out;
+        for (int32_t i = 0; i < Pointer()->SelectionCount(); ++i)
+            out.push_back(Pointer()->SelectedAt(i));
+        return out;
+    }
+    // The pointer at a logical point of the view, or off the view.
+    void PointerAt(host::ScriptedInput& input, const Point& logical) {
+        Point device = logical;
+        view->PointToDevice(&device);
+        input.setPointer(Global(device));
+    }
+};
+
+TEST_F(FrameClipboardTest, CopiedFramesPasteAtTheMouseOrTheVisibleCornerKeepingTheirOffsets) {
+    CFrame* a = Place(kFrameRect, Rect{300, 120, 340, 150});
+    CFrame* b = Place(kFrameEllipse, Rect{350, 160, 380, 200});
+    Select({a, b});
+    EXPECT_FALSE(doc->CanEdit(kEditPaste));
+    ASSERT_TRUE(doc->CanEdit(kEditCopy));
+    doc->DoEdit(kEditCopy);
+
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->data(CClipboardWnd::kFrameFormat), QByteArray("\x02\0\0\0", 4));
+    const QImage picture = qvariant_cast<QImage>(data->imageData());
+    EXPECT_FALSE(picture.isNull());
+    EXPECT_EQ(Clipboard().OwnDataKind(), CClipboardWnd::OwnFrames);
+    EXPECT_TRUE(doc->CanEdit(kEditPaste));
+
+    Rect area;
+    view->GetLogicalClientRect(&area);
+    doc->ScreenToDocRect(&area);
+    struct Case {
+        const char* where;
+        Point mouseDoc;
+        bool inside;
+    };
+    const Case cases[] = {{"inside", Point{area.left + 40, area.top + 30}, true},
+                          {"outside", Point{area.right + 500, area.bottom + 500}, false}};
+    for (const Case& c : cases) {
+        host::ScriptedInput input;
+        Point logical = c.mouseDoc;
+        doc->DocToScreenPoint(&logical);
+        PointerAt(input, logical);
+        const int16_t before = doc->CurrPage()->FrameCount();
+        doc->DoEdit(kEditPaste);
+        ASSERT_EQ(doc->CurrPage()->FrameCount(), before + 2) << c.where;
+        const std::vector<CFrame*> pasted = Selected();
+        ASSERT_EQ(pasted.size(), 2u);
+        const Point expected = c.inside ? c.mouseDoc : Point{area.left, area.top};
+        EXPECT_EQ(pasted[0]->Bounds().left, expected.x) << c.where;
+        EXPECT_EQ(pasted[0]->Bounds().top, expected.y) << c.where;
+        EXPECT_EQ(pasted[1]->GetType(), kFrameEllipse);
+        EXPECT_EQ(pasted[1]->Bounds().left - pasted[0]->Bounds().left, 50) << c.where;
+        EXPECT_EQ(pasted[1]->Bounds().top - pasted[0]->Bounds().top, 40) << c.where;
+    }
+
+    // Another document takes the same frames.
+    auto other = zendrel::test::MakeLabelDocument();
+    other->SelectTool(0, 0);
+    EXPECT_EQ(Clipboard().Paste(other.get()), 0);
+    EXPECT_EQ(other->CurrPage()->FrameCount(), 2);
+}
+
+TEST_F(FrameClipboardTest, AFrameWhoseRecordCannotBeReadIsNotLeftBehind) {
+    CFrame* a = Place(kFrameRect, Rect{300, 120, 340, 150});
+    Select({a});
+    doc->DoEdit(kEditCut);
+    EXPECT_EQ(doc->CurrPage()->FrameCount(), 0);
+    // The records are gone from under the table.
+    Clipboard().SwapFile()->ResetAfterError(1);
+    doc->DoEdit(kEditPaste);
+    EXPECT_EQ(doc->CurrPage()->FrameCount(), 0);
+    EXPECT_EQ(Pointer()->SelectionCount(), 0);
+}
+
+TEST_F(FrameClipboardTest, AnotherCopysMarkerIsNotTakenForOurOwnData) {
+    CFrame* a = Place(kFrameRect, Rect{300, 120, 340, 150});
+    Select({a});
+    doc->DoEdit(kEditCopy);
+    // The same marker, put there by another running copy beside its text.
+    auto* data = new QMimeData();
+    data->setData(CClipboardWnd::kFrameFormat, QByteArray("\x02\0\0\0", 4));
+    data->setText(QStringLiteral("theirs"));
+    Foreign(data);
+    Clipboard().Refresh();
+    EXPECT_EQ(Clipboard().OwnDataKind(), CClipboardWnd::OwnNone);
+    EXPECT_EQ(Clipboard().ForeignFormat(), CClipboardWnd::FormatText);
+    Pointer()->DeselectAll(false);
+    doc->DoEdit(kEditPaste);
+    ASSERT_EQ(doc->CurrPage()->FrameCount(), 2);
+    EXPECT_EQ(doc->CurrPage()->FrameAt(1)->GetType(), kFrameText);
+}
+
+TEST_F(FrameClipboardTest, ForeignTextBecomesATextBoxOneLineHighPerLine) {
+    struct Case {
+        const char* text;
+        int32_t lines;
+    };
+    const Case cases[] = {{"one", 2}, {"one\r\ntwo\r\nthree", 4}, {"one\ntwo\rthree\n", 5}};
+    for (const Case& c : cases) {
+        auto* data = new QMimeData();
+        data->setText(QString::fromLatin1(c.text));
+        Foreign(data);
+        Select({});
+        ASSERT_TRUE(doc->CanEdit(kEditPaste));
+        doc->DoEdit(kEditPaste);
+        const std::vector<CFrame*> pasted = Selected();
+        ASSERT_EQ(pasted.size(), 1u) << c.text;
+        EXPECT_EQ(pasted[0]->GetType(), kFrameText);
+        const Rect& r = pasted[0]->Bounds();
+        EXPECT_EQ(r.bottom - r.top, 12 * c.lines) << c.text;
+    }
+}
+
+TEST_F(FrameClipboardTest, ForeignPicturesBecomeOrReplaceAPictureFrame) {
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    auto* data = new QMimeData();
+    data->setImageData(image);
+    Foreign(data);
+    Select({});
+    ASSERT_TRUE(doc->CanEdit(kEditPaste));
+    doc->DoEdit(kEditPaste);
+    ASSERT_EQ(doc->CurrPage()->FrameCount(), 1);
+    auto* picture = dynamic_cast<CPictureFrame*>(doc->CurrPage()->FrameAt(0));
+    ASSERT_NE(picture, nullptr);
+    Rect area;
+    view->GetLogicalClientRect(&area);
+    doc->ScreenToDocRect(&area);
+    EXPECT_EQ(picture->Bounds().left, area.left);
+    EXPECT_EQ(picture->Bounds().right - picture->Bounds().left, 40);
+    EXPECT_EQ(picture->Bounds().bottom - picture->Bounds().top, 30);
+    EXPECT_EQ(picture->placement.pictureRect, (Rect{0, 0, 39, 29}));
+
+    // With that one picture frame selected a new picture replaces its own.
+    picture->SetBounds(Rect{300, 120, 400, 200});
+    Select({picture});
+    zendrel::test::EmfWriter emf;
+    emf.record(host::emr::Rectangle, {0, 0, 10, 10});
+    const std::string bits = emf.bytes(2540, 1270);
+    auto* drawing = new QMimeData();
+    drawing->setData(CClipboardWnd::kEmfFormat, QByteArray(bits.data(), qsizetype(bits.size())));
+    Foreign(drawing);
+    doc->DoEdit(kEditPaste);
+    EXPECT_EQ(doc->CurrPage()->FrameCount(), 1);
+    EXPECT_EQ(picture->Bounds(), (Rect{300, 120, 400, 200}));
+    EXPECT_EQ(picture->placement.type, kPictureMetafile);
+
+    // Not selected, the metafile comes at its size in points.
+    Select({});
+    doc->DoEdit(kEditPaste);
+    ASSERT_EQ(doc->CurrPage()->FrameCount(), 2);
+    const Rect& r = doc->CurrPage()->FrameAt(1)->Bounds();
+    EXPECT_EQ(r.right - r.left, 72);
+    EXPECT_EQ(r.bottom - r.top, 36);
+}
+
+}  // namespace
