@@ -248,7 +248,13 @@ TEST_F(PrintPreviewTest, CloseLeavesTheDocumentAndRecordAsTheyWereAndPrintPrints
     });
     EXPECT_EQ(dialogs, 0);
     EXPECT_EQ(database->engine.CommittedRow(), 4);
-    EXPECT_EQ(counter->Counter().printIndex, 0);
+    // The preview leaves and re-enters the spread: the frames are loaded
+    // anew, so the counter is looked up again.
+    CCounterFrame* reloaded = nullptr;
+    for (int16_t i = 0; i < doc->CurrPage()->FrameCount() && !reloaded; ++i)
+        reloaded = dynamic_cast<CCounterFrame*>(doc->CurrPage()->FrameAt(i));
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_EQ(reloaded->Counter().printIndex, 0);
     EXPECT_EQ(doc->printing, 0);
     EXPECT_EQ(doc->previewing, 0);
     EXPECT_NE(doc->viewDrawing, 0);

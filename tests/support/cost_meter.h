@@ -7,7 +7,9 @@
 namespace zendrel::test {
 
 // Unoptimised or sanitized builds run the same work several times slower.
-#if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr double kSlowBuild = 10;
+#elif !defined(NDEBUG)
 inline constexpr double kSlowBuild = 4;
 #else
 inline constexpr double kSlowBuild = 1;
@@ -23,14 +25,16 @@ struct Cost {
 
 template <typename Work>
 Cost CostOf(Work&& work) {
+    // Processor time, not the clock: a busy machine must not fail the test.
+    const auto cpu = [](const rusage& r) {
+        return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) + double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+    };
     rusage before{};
     getrusage(RUSAGE_SELF, &before);
-    const auto start = std::chrono::steady_clock::now();
     work();
-    const auto stop = std::chrono::steady_clock::now();
     rusage after{};
     getrusage(RUSAGE_SELF, &after);
-    return Cost{std::chrono::duration<double>(stop - start).count(), after.ru_maxrss - before.ru_maxrss};
+    return Cost{cpu(after) - cpu(before), after.ru_maxrss - before.ru_maxrss};
 }
 
 }  // namespace zendrel::test
