@@ -352,7 +352,8 @@ bool CLabelsDoc::OnUpdateRoutedCommand(int id, host::CommandState& state) {
     }
     if (cmd::GraphicFields.Has(id))
         return rule(notxt);
+    // The current tool's button shows pressed.
     if (cmd::ToolButtons.Has(id))
-        return true;
+        return rule(true, currentTool == id - cmd::ToolButtons.first ? 1 : 0);
     return false;
 }

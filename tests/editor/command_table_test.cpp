@@ -107,7 +107,12 @@ TEST_F(CommandTableTest, RulesFollowTheSelectionAndTheTool) {
             EXPECT_EQ(host::QueryCommand(row.id).enabled, row.enabled[size_t(f)])
                 << row.name << " in fixture " << f;
     }
-    doc->SelectTool(0, 0);
+    // The palette shows the current tool pressed, and only it.
+    for (int16_t tool : {4, 0}) {
+        doc->SelectTool(tool, 0);
+        for (int id = 33284; id <= 33295; ++id)
+            EXPECT_EQ(host::QueryCommand(id).check, id - 33284 == tool ? 1 : 0) << id;
+    }
 }
 
 TEST_F(CommandTableTest, SizesChecksAndTextsFollowTheMirror) {
