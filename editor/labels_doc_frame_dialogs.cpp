@@ -79,6 +79,55 @@ void MoveSelection(const std::vector<CFrame*>& selection, int32_t index, int32_t
     }
 }
 
+// The fields every frame dialog shows from what the selection shares.
+template <typename Data>
+void ShowCommonFields(Data& data, const FrameAttributeBlock& common, int32_t originX, int32_t originY) {
+    data.originAcross = double(common.geometry.x - originX);
+    data.originDown = double(common.geometry.y - originY);
+    data.angle = common.geometry.angle;
+    if constexpr (requires { data.height; }) {
+        data.height = common.geometry.height;
+        data.width = common.geometry.width;
+    }
+    data.printable = common.printable;
+    data.locked = common.locked;
+    data.visible = common.visible;
+    data.unit = int16_t(std::min(common.unitFlags & 0x0F, 3));
+}
+
+// One frame's flags from a dialog's result, as its mask says.
+template <typename Data>
+void ApplyCommonFlags(CFrame* frame, const Data& result) {
+    if (result.mask & Printable)
+        frame->attr.printable = uint8_t(result.printable);
+    if (result.mask & Locked)
+        frame->attr.locked = uint8_t(result.locked);
+    if (result.mask & Visible)
+        frame->attr.visible = uint8_t(result.visible);
+    if (result.mask & Unit)
+        frame->SetUnits(uint8_t(result.unit));
+}
+
+// The selection placed by the result: an origin moves it whole, sizes and
+// angle go to each frame.
+template <typename Data>
+void ApplyPlacement(const std::vector<CFrame*>& selection, const Data& result, int32_t originX, int32_t originY) {
+    if (result.mask & OriginAcross)
+        MoveSelection(selection, 0, int16_t(originX) + Truncated(result.originAcross));
+    if (result.mask & OriginDown)
+        MoveSelection(selection, 1, int16_t(originY) + Truncated(result.originDown));
+    for (CFrame* frame : selection) {
+        if constexpr (requires { result.height; }) {
+            if (result.mask & Height)
+                frame->SetGeometryValue(3, Truncated(result.height));
+            if (result.mask & Width)
+                frame->SetGeometryValue(2, Truncated(result.width));
+        }
+        if (result.mask & Angle)
+            frame->SetGeometryValue(4, Truncated(result.angle));
+    }
+}
+
 }  // namespace
 
 int32_t CLabelsDoc::GetRulerOriginX() const {
@@ -121,15 +170,7 @@ void CLabelsDoc::EditObjectInfo(const std::vector<CFrame*>& selection) {
     const int32_t originY = GetRulerOriginY();
     CDlgObjectInfo dialog;
     ObjectInfoData& data = dialog.data;
-    data.originAcross = double(common.geometry.x - originX);
-    data.originDown = double(common.geometry.y - originY);
-    data.angle = common.geometry.angle;
-    data.height = common.geometry.height;
-    data.width = common.geometry.width;
-    data.printable = common.printable;
-    data.locked = common.locked;
-    data.visible = common.visible;
-    data.unit = int16_t(std::min(common.unitFlags & 0x0F, 3));
+    ShowCommonFields(data, common, originX, originY);
     data.mask = known;
     data.fixedSize = HasFixedSizeFrame(selection);
     if (dialog.DoModal() != QDialog::Accepted)
@@ -137,27 +178,9 @@ void CLabelsDoc::EditObjectInfo(const std::vector<CFrame*>& selection) {
     const ObjectInfoData result = dialog.data;
     for (CFrame* frame : selection) {
         frame->BeginChange(true, false);
-        if (result.mask & Printable)
-            frame->attr.printable = uint8_t(result.printable);
-        if (result.mask & Locked)
-            frame->attr.locked = uint8_t(result.locked);
-        if (result.mask & Visible)
-            frame->attr.visible = uint8_t(result.visible);
-        if (result.mask & Unit)
-            frame->SetUnits(uint8_t(result.unit));
+        ApplyCommonFlags(frame, result);
     }
-    if (result.mask & OriginAcross)
-        MoveSelection(selection, 0, int16_t(originX) + Truncated(result.originAcross));
-    if (result.mask & OriginDown)
-        MoveSelection(selection, 1, int16_t(originY) + Truncated(result.originDown));
-    for (CFrame* frame : selection) {
-        if (result.mask & Height)
-            frame->SetGeometryValue(3, Truncated(result.height));
-        if (result.mask & Width)
-            frame->SetGeometryValue(2, Truncated(result.width));
-        if (result.mask & Angle)
-            frame->SetGeometryValue(4, Truncated(result.angle));
-    }
+    ApplyPlacement(selection, result, originX, originY);
     FinishFrameDialog();
 }
 
@@ -177,17 +200,9 @@ void CLabelsDoc::EditTextBoxInfo(const std::vector<CFrame*>& selection) {
     const int32_t originY = GetRulerOriginY();
     CDlgTextBoxInfo dialog;
     TextBoxInfoData& data = dialog.data;
-    data.originAcross = double(common.geometry.x - originX);
-    data.originDown = double(common.geometry.y - originY);
-    data.angle = common.geometry.angle;
-    data.height = common.geometry.height;
-    data.width = common.geometry.width;
+    ShowCommonFields(data, common, originX, originY);
     data.inset = first->ident.textInset;
-    data.printable = common.printable;
-    data.locked = common.locked;
-    data.visible = common.visible;
     data.runaround = first->ident.ignoreRunaround == 0 ? 1 : 0;
-    data.unit = int16_t(std::min(common.unitFlags & 0x0F, 3));
     data.mask = known;
     if (dialog.DoModal() != QDialog::Accepted)
         return;
@@ -195,31 +210,13 @@ void CLabelsDoc::EditTextBoxInfo(const std::vector<CFrame*>& selection) {
     for (CFrame* frame : selection) {
         frame->BeginChange(true, false);
         frame->MarkContentChanged(true);
-        if (result.mask & Printable)
-            frame->attr.printable = uint8_t(result.printable);
-        if (result.mask & Locked)
-            frame->attr.locked = uint8_t(result.locked);
-        if (result.mask & Visible)
-            frame->attr.visible = uint8_t(result.visible);
-        if (result.mask & Unit)
-            frame->SetUnits(uint8_t(result.unit));
+        ApplyCommonFlags(frame, result);
         if (result.mask & TextInset)
             frame->ident.textInset = int16_t(Truncated(result.inset));
         if (result.mask & TextRunaround)
             frame->ident.ignoreRunaround = result.runaround == kUnchecked ? 1 : 0;
     }
-    if (result.mask & OriginAcross)
-        MoveSelection(selection, 0, int16_t(originX) + Truncated(result.originAcross));
-    if (result.mask & OriginDown)
-        MoveSelection(selection, 1, int16_t(originY) + Truncated(result.originDown));
-    for (CFrame* frame : selection) {
-        if (result.mask & Height)
-            frame->SetGeometryValue(3, Truncated(result.height));
-        if (result.mask & Width)
-            frame->SetGeometryValue(2, Truncated(result.width));
-        if (result.mask & Angle)
-            frame->SetGeometryValue(4, Truncated(result.angle));
-    }
+    ApplyPlacement(selection, result, originX, originY);
     FinishFrameDialog();
 }
 
@@ -232,13 +229,7 @@ void CLabelsDoc::EditGroupInfo(const std::vector<CFrame*>& selection) {
     const int32_t originY = GetRulerOriginY();
     CDlgGroupInfo dialog;
     GroupInfoData& data = dialog.data;
-    data.originAcross = double(common.geometry.x - originX);
-    data.originDown = double(common.geometry.y - originY);
-    data.angle = common.geometry.angle;
-    data.printable = common.printable;
-    data.locked = common.locked;
-    data.visible = common.visible;
-    data.unit = int16_t(std::min(common.unitFlags & 0x0F, 3));
+    ShowCommonFields(data, common, originX, originY);
     data.mask = known & (OriginAcross | OriginDown | Angle | Printable | Locked | Visible);
     if (dialog.DoModal() != QDialog::Accepted)
         return;
@@ -246,22 +237,9 @@ void CLabelsDoc::EditGroupInfo(const std::vector<CFrame*>& selection) {
     for (CFrame* frame : selection) {
         frame->BeginChange(true, false);
         frame->MarkContentChanged(true);
-        if (result.mask & Printable)
-            frame->attr.printable = uint8_t(result.printable);
-        if (result.mask & Locked)
-            frame->attr.locked = uint8_t(result.locked);
-        if (result.mask & Visible)
-            frame->attr.visible = uint8_t(result.visible);
-        if (result.mask & Unit)
-            frame->SetUnits(uint8_t(result.unit));
+        ApplyCommonFlags(frame, result);
     }
-    if (result.mask & OriginAcross)
-        MoveSelection(selection, 0, int16_t(originX) + Truncated(result.originAcross));
-    if (result.mask & OriginDown)
-        MoveSelection(selection, 1, int16_t(originY) + Truncated(result.originDown));
-    if (result.mask & Angle)
-        for (CFrame* frame : selection)
-            frame->SetGeometryValue(4, Truncated(result.angle));
+    ApplyPlacement(selection, result, originX, originY);
     FinishFrameDialog();
 }
 
@@ -618,14 +596,7 @@ void CLabelsDoc::EditPictureInfo(const std::vector<CFrame*>& selection) {
     const PictureInfoData result = dialog.data;
     for (CFrame* frame : selection) {
         frame->BeginChange(true, false);
-        if (result.mask & Printable)
-            frame->attr.printable = uint8_t(result.printable);
-        if (result.mask & Locked)
-            frame->attr.locked = uint8_t(result.locked);
-        if (result.mask & Visible)
-            frame->attr.visible = uint8_t(result.visible);
-        if (result.mask & Unit)
-            frame->SetUnits(uint8_t(result.unit));
+        ApplyCommonFlags(frame, result);
         auto* picture = dynamic_cast<CPictureFrame*>(frame);
         if (!picture)
             continue;
@@ -650,18 +621,8 @@ void CLabelsDoc::EditPictureInfo(const std::vector<CFrame*>& selection) {
         if (result.mask & (0xF000000 | Angle))
             frame->MarkContentChanged(true);
     }
-    if (result.mask & OriginAcross)
-        MoveSelection(selection, 0, int16_t(originX) + Truncated(result.originAcross));
-    if (result.mask & OriginDown)
-        MoveSelection(selection, 1, int16_t(originY) + Truncated(result.originDown));
-    for (CFrame* frame : selection) {
-        if (result.mask & Height)
-            frame->SetGeometryValue(3, Truncated(result.height));
-        if (result.mask & Width)
-            frame->SetGeometryValue(2, Truncated(result.width));
-        if (result.mask & Angle)
-            frame->SetGeometryValue(4, Truncated(result.angle));
+    ApplyPlacement(selection, result, originX, originY);
+    for (CFrame* frame : selection)
         frame->Recalc(true);
-    }
     FinishFrameDialog();
 }
