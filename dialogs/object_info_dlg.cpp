@@ -2,6 +2,7 @@
 
 #include "dbforms/numeric_edits.h"
 #include "dialogs/modal_dialog.h"
+#include "dialogs/value_record.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,34 +12,16 @@
 
 using namespace valuemask;
 
-namespace {
-
-CFloatEdit* MakeEdit(QWidget* parent, int id) {
-    auto* edit = new CFloatEdit(parent);
-    SetControlId(edit, id);
-    edit->SetControlId(id);
-    return edit;
-}
-
-QCheckBox* MakeCheck(QWidget* parent, int id, const char* text) {
-    auto* box = new QCheckBox(QString::fromLatin1(text), parent);
-    SetControlId(box, id);
-    box->setTristate(true);
-    return box;
-}
-
-}  // namespace
-
 CDlgObjectInfo::CDlgObjectInfo(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Object Info"));
-    across_ = MakeEdit(this, 1201);
-    down_ = MakeEdit(this, 1202);
-    angle_ = MakeEdit(this, 1203);
-    height_ = MakeEdit(this, 1003);
-    width_ = MakeEdit(this, 1002);
-    printable_ = MakeCheck(this, 1197, "Printable");
-    locked_ = MakeCheck(this, 1198, "Locked");
-    visible_ = MakeCheck(this, 1199, "Visible");
+    across_ = MakeRecordEdit(this, 1201);
+    down_ = MakeRecordEdit(this, 1202);
+    angle_ = MakeRecordEdit(this, 1203);
+    height_ = MakeRecordEdit(this, 1003);
+    width_ = MakeRecordEdit(this, 1002);
+    printable_ = MakeThreeState(this, 1197, "Printable");
+    locked_ = MakeThreeState(this, 1198, "Locked");
+    visible_ = MakeThreeState(this, 1199, "Visible");
     units_ = new QComboBox(this);
     SetControlId(units_, 1196);
     ok_ = new QPushButton(QStringLiteral("OK"), this);

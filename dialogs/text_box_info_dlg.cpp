@@ -2,6 +2,7 @@
 
 #include "dbforms/numeric_edits.h"
 #include "dialogs/modal_dialog.h"
+#include "dialogs/value_record.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,36 +12,18 @@
 
 using namespace valuemask;
 
-namespace {
-
-CFloatEdit* MakeEdit(QWidget* parent, int id) {
-    auto* edit = new CFloatEdit(parent);
-    SetControlId(edit, id);
-    edit->SetControlId(id);
-    return edit;
-}
-
-QCheckBox* MakeCheck(QWidget* parent, int id, const char* text) {
-    auto* box = new QCheckBox(QString::fromLatin1(text), parent);
-    SetControlId(box, id);
-    box->setTristate(true);
-    return box;
-}
-
-}  // namespace
-
 CDlgTextBoxInfo::CDlgTextBoxInfo(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Text Box Information"));
-    across_ = MakeEdit(this, 1201);
-    down_ = MakeEdit(this, 1202);
-    angle_ = MakeEdit(this, 1203);
-    height_ = MakeEdit(this, 1003);
-    width_ = MakeEdit(this, 1002);
-    inset_ = MakeEdit(this, 1204);
-    printable_ = MakeCheck(this, 1197, "Printable");
-    locked_ = MakeCheck(this, 1198, "Locked");
-    visible_ = MakeCheck(this, 1199, "Visible");
-    runaround_ = MakeCheck(this, 1200, "Text Runaround");
+    across_ = MakeRecordEdit(this, 1201);
+    down_ = MakeRecordEdit(this, 1202);
+    angle_ = MakeRecordEdit(this, 1203);
+    height_ = MakeRecordEdit(this, 1003);
+    width_ = MakeRecordEdit(this, 1002);
+    inset_ = MakeRecordEdit(this, 1204);
+    printable_ = MakeThreeState(this, 1197, "Printable");
+    locked_ = MakeThreeState(this, 1198, "Locked");
+    visible_ = MakeThreeState(this, 1199, "Visible");
+    runaround_ = MakeThreeState(this, 1200, "Text Runaround");
     units_ = new QComboBox(this);
     SetControlId(units_, 1196);
     ok_ = new QPushButton(QStringLiteral("OK"), this);
