@@ -217,6 +217,14 @@ TEST_F(VCardFileTest, CardsAndTheirCount) {
     EXPECT_EQ(cards_.GetCardText(FieldImagePath), nullptr);
     EXPECT_EQ(cards_.GetCardText(0), nullptr);
 
+    // A card that lost its END line ends at the next BEGIN line; one cut
+    // short by the end of the file is still passed over.
+    std::string joined = one.substr(0, one.find("END:VCARD"));
+    Load(joined + CardOf({{FieldLastName, "Two"}}) + joined);
+    EXPECT_EQ(cards_.CountCards(), 2);
+    EXPECT_EQ(CardFields(0)[FieldLastName], "One");
+    EXPECT_EQ(CardFields(1)[FieldLastName], "Two");
+
     Load("no cards here");
     EXPECT_EQ(cards_.CountCards(), 0);
     EXPECT_EQ(cards_.SelectCard(0), 1);
