@@ -99,6 +99,8 @@ constexpr int ImportLdif = 34027;
 constexpr int ExportLdif = 34028;
 constexpr int Merge = 32831;
 constexpr int Split = 32832;
+constexpr int ReportFile = 32840;
+constexpr int BulkMailFile = 32841;
 }  // namespace id
 
 const CChoosenFind* ChosenFind() {
@@ -1033,6 +1035,15 @@ bool CDBDocument::OnCommand(int command) {
     case id::ExportLdif: ExportLdifFile(); return true;
     case id::Merge: MergeDatabase(); return true;
     case id::Split: SplitDatabase(); return true;
+    case id::ReportFile:
+        WriteReportFile(0);
+        UpdateDBToolbar();
+        return true;
+    case id::BulkMailFile:
+        if (SetSortOrder(2, 2) == 0)
+            WriteReportFile(1);
+        UpdateDBToolbar();
+        return true;
     case id::FirstRecord: Navigate(-2); return true;
     case id::PreviousRecord: Navigate(-1); return true;
     case id::NextRecord: Navigate(1); return true;
@@ -1108,7 +1119,9 @@ bool CDBDocument::OnUpdateCommand(int command, host::CommandState& state) {
     case id::ExportVCard:
     case id::ImportLdif:
     case id::ExportLdif:
-    case id::Split: state.Enable(true); return true;
+    case id::Split:
+    case id::ReportFile:
+    case id::BulkMailFile: state.Enable(true); return true;
     case id::FirstRecord:
     case id::PreviousRecord: state.Enable(browser_ && browser_->GetSelectedRow() > 0); return true;
     case id::NextRecord:

@@ -196,6 +196,8 @@ public:
     void ExportLdifFile();
     void MergeDatabase();
     void SplitDatabase();
+    // bulk: 0 the database report, 1 the bulk-mail records.
+    void WriteReportFile(int32_t bulk);
 
     // ---- Commands.
     void SetBrowseField(int32_t index);
@@ -242,6 +244,10 @@ private:
     // The database's file name without folder and extension, and a suffix:
     // the name an export or split file is offered under.
     QString DefaultFileName(const char* suffix) const;
+    // The report dialog on the header's report order, which takes the
+    // edited order back; false when there is nothing to report or the
+    // user cancelled.
+    bool ChooseReport(int32_t* order, int32_t* kind, int32_t* maxLength);
     // The file dialog on the database template's one filter.
     host::FileDialogRequest DatabaseFileRequest(bool save, const char* title) const;
     void GiveEngineSortKeys();

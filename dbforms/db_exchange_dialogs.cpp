@@ -73,6 +73,41 @@ void CDlgExportDB::GetChoices(int32_t* order, int32_t* choice) const {
     *choice = combo_->currentIndex();
 }
 
+CDlgReportDB::CDlgReportDB(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("Report Database"));
+    auto* grid = new QGridLayout(this);
+    list_ = new CFieldOrderList(this);
+    list_->setObjectName(QStringLiteral("1407"));
+    kind_ = new QComboBox(this);
+    kind_->setObjectName(QStringLiteral("1408"));
+    kind_->addItem(QStringLiteral("Tabular"));
+    kind_->addItem(QStringLiteral("Roster"));
+    length_ = new QSpinBox(this);
+    length_->setObjectName(QStringLiteral("1409"));
+    // A roster line of no characters could never take a value's piece.
+    length_->setRange(1, kLongestLine);
+    grid->addWidget(list_, 0, 0, 1, 2);
+    grid->addWidget(kind_, 1, 0, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Max String Length :"), this), 2, 0);
+    grid->addWidget(length_, 2, 1);
+    grid->addWidget(OkCancel(this), 3, 0, 1, 2);
+    connect(kind_, &QComboBox::currentIndexChanged, this, [this](int kind) { length_->setEnabled(kind == 1); });
+}
+
+void CDlgReportDB::SetFieldList(const int32_t* order, int32_t count, int32_t kind, int32_t maxLength) {
+    order_.assign(order, order + std::max(count, 0));
+    kind_->setCurrentIndex(kind == 1 ? 1 : 0);
+    length_->setValue(maxLength);
+    length_->setEnabled(kind == 1);
+    list_->Setup(int32_t(order_.size()), order_.data());
+}
+
+void CDlgReportDB::GetChoices(int32_t* order, int32_t* kind, int32_t* maxLength) const {
+    std::copy(order_.begin(), order_.end(), order);
+    *kind = kind_->currentIndex();
+    *maxLength = length_->value();
+}
+
 CDlgImportDB::CDlgImportDB(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Import database"));
     auto* grid = new QGridLayout(this);

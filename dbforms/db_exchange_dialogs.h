@@ -35,6 +35,26 @@ private:
     std::vector<int32_t> order_;
 };
 
+// The report's fields and their order, its kind (0 tabular, 1 roster) and
+// the roster's line length.
+class CDlgReportDB : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int32_t kLongestLine = 32000;
+    explicit CDlgReportDB(QWidget* parent = nullptr);
+    void SetFieldList(const int32_t* order, int32_t count, int32_t kind, int32_t maxLength);
+    void GetChoices(int32_t* order, int32_t* kind, int32_t* maxLength) const;
+    CFieldOrderList* List() const { return list_; }
+    QComboBox* Kind() const { return kind_; }
+    QSpinBox* MaxLength() const { return length_; }
+
+private:
+    CFieldOrderList* list_ = nullptr;
+    QComboBox* kind_ = nullptr;
+    QSpinBox* length_ = nullptr;
+    std::vector<int32_t> order_;
+};
+
 class CDlgImportDB : public QDialog {
     Q_OBJECT
 public:

@@ -1,6 +1,6 @@
-// Records in and out of delimited text files through the database window's
-// File menu: the exported bytes, the import dialog's mapping, round trips,
-// and imports cut short.
+// Records in and out of text, vCard, LDIF and database files through the
+// database window's File menu: the exported bytes, the import dialog's
+// mapping, round trips, imports cut short, merge, split and report files.
 #include "db_window_fixture.h"
 
 #include "dbengine/db_engine.h"
@@ -10,6 +10,7 @@
 #include "dbforms/db_document.h"
 #include "dbforms/db_exchange_dialogs.h"
 #include "dbforms/db_progress_dlg.h"
+#include "dbforms/db_sort_dialogs.h"
 #include "dialogs/modal_dialog.h"
 #include "editor/child_frames.h"
 #include "host/command_target.h"
@@ -21,6 +22,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <gtest/gtest.h>
 
@@ -46,6 +48,8 @@ constexpr int kImportLdif = 34027;
 constexpr int kExportLdif = 34028;
 constexpr int kMerge = 32831;
 constexpr int kSplit = 32832;
+constexpr int kReportFile = 32840;
+constexpr int kBulkMailFile = 32841;
 
 std::string ReadAll(const QString& file) {
     QFile f(file);
@@ -146,7 +150,7 @@ private:
     mutable int polls_ = 0;
 };
 
-class TextExchangeTest : public DBWindowTest {
+class DBExchangeTest : public DBWindowTest {
 protected:
     void TearDown() override {
         SetModalScript({});
@@ -209,7 +213,7 @@ protected:
     QString file;
 };
 
-TEST_F(TextExchangeTest, ExportWritesTheSeparatorsQuotesAndValuesExactly) {
+TEST_F(DBExchangeTest, ExportWritesTheSeparatorsQuotesAndValuesExactly) {
     struct Case {
         const char* what;
         std::vector<int32_t> visible;
@@ -242,7 +246,7 @@ TEST_F(TextExchangeTest, ExportWritesTheSeparatorsQuotesAndValuesExactly) {
     EXPECT_FALSE(QFile::exists(Data("out.txt.part")));
 }
 
-TEST_F(TextExchangeTest, ExportOfAnEmptyViewTellsAndAFailedOneKeepsTheOlderFile) {
+TEST_F(DBExchangeTest, ExportOfAnEmptyViewTellsAndAFailedOneKeepsTheOlderFile) {
     CDBDocument* doc = Open("empty.dbl", 0);
     ASSERT_NE(doc, nullptr);
     host::SendCommand(kExportText);
@@ -268,7 +272,7 @@ TEST_F(TextExchangeTest, ExportOfAnEmptyViewTellsAndAFailedOneKeepsTheOlderFile)
     EXPECT_GT(ui->boxes.size(), before);
 }
 
-TEST_F(TextExchangeTest, TheImportDialogGuessesTheSeparatorAndItsRowsNeverShrink) {
+TEST_F(DBExchangeTest, TheImportDialogGuessesTheSeparatorAndItsRowsNeverShrink) {
     SetTodayForTesting(2026, 12, 17);
     CDBDocument* doc = Open("import.dbl", 0);
     ASSERT_NE(doc, nullptr);
@@ -310,7 +314,7 @@ TEST_F(TextExchangeTest, TheImportDialogGuessesTheSeparatorAndItsRowsNeverShrink
     }
 }
 
-TEST_F(TextExchangeTest, TextRoundTripsInEitherEncodingAndWithCommasAndQuotes) {
+TEST_F(DBExchangeTest, TextRoundTripsInEitherEncodingAndWithCommasAndQuotes) {
     const auto fill = [](int32_t i, CDBRecord& r) {
         r.SetFieldText(FieldLastName, i == 0 ? "M\xFCller" : "Jos\xE9");
         r.SetFieldText(FieldFirstName, "Say \"hi\"");
@@ -351,7 +355,7 @@ TEST_F(TextExchangeTest, TextRoundTripsInEitherEncodingAndWithCommasAndQuotes) {
     }
 }
 
-TEST_F(TextExchangeTest, AStoppedOrRefusedImportKeepsWholeRecordsThatAgreeAfterReopening) {
+TEST_F(DBExchangeTest, AStoppedOrRefusedImportKeepsWholeRecordsThatAgreeAfterReopening) {
     std::string lines;
     for (int i = 0; i < 32001; ++i)
         lines += "\t\t\tName" + std::to_string(100000 + i) + "\r\n";
@@ -407,7 +411,7 @@ void FillCards(int32_t i, CDBRecord& r) {
         r.SetField(FieldImage, "\xFF\xD8\xFF\xE0 not really a picture", 24, kMemoPicture, kPictureJpeg);
 }
 
-TEST_F(TextExchangeTest, VCardAndLdifRoundTripsCarryValuesDatesAndNames) {
+TEST_F(DBExchangeTest, VCardAndLdifRoundTripsCarryValuesDatesAndNames) {
     struct Case {
         const char* what;
         int exportCommand;
@@ -453,7 +457,7 @@ TEST_F(TextExchangeTest, VCardAndLdifRoundTripsCarryValuesDatesAndNames) {
     }
 }
 
-TEST_F(TextExchangeTest, ImportedCardsAndEntriesKeepWhatTheFileLeavesOut) {
+TEST_F(DBExchangeTest, ImportedCardsAndEntriesKeepWhatTheFileLeavesOut) {
     CDBDocument* doc = Open("cards.dbl", 0);
     ASSERT_NE(doc, nullptr);
     std::strcpy(doc->MutableHeader().categoryNames[1], "Family");
@@ -491,7 +495,7 @@ TEST_F(TextExchangeTest, ImportedCardsAndEntriesKeepWhatTheFileLeavesOut) {
     EXPECT_EQ(byLast["Ann"].fields[FieldFirstName - 1], "Joanne");
 }
 
-TEST_F(TextExchangeTest, EveryExportOfAnEmptyViewTells) {
+TEST_F(DBExchangeTest, EveryExportOfAnEmptyViewTells) {
     ASSERT_NE(Open("none.dbl", 0), nullptr);
     ui->fileDialogs.clear();
     for (int command : {kExportVCard, kExportLdif})
@@ -503,7 +507,7 @@ TEST_F(TextExchangeTest, EveryExportOfAnEmptyViewTells) {
     EXPECT_TRUE(ui->fileDialogs.empty());
 }
 
-TEST_F(TextExchangeTest, MergeAppendsTheLiveRecordsInStoredOrderAndLeavesTheSourceAlone) {
+TEST_F(DBExchangeTest, MergeAppendsTheLiveRecordsInStoredOrderAndLeavesTheSourceAlone) {
     const QString other = Data("other.dbl");
     MakeDatabase(other, 3, [](int32_t i, CDBRecord& r) {
         const char* names[] = {"Zed", "Yan", "Abe"};
@@ -542,7 +546,7 @@ TEST_F(TextExchangeTest, MergeAppendsTheLiveRecordsInStoredOrderAndLeavesTheSour
     EXPECT_EQ(stored.records[3].fields[FieldLastName - 1], "Abe");
 }
 
-TEST_F(TextExchangeTest, ASplitOfAFilteredSortedViewReopensWithItsOrderAndNames) {
+TEST_F(DBExchangeTest, ASplitOfAFilteredSortedViewReopensWithItsOrderAndNames) {
     CDBDocument* doc = Open("whole.dbl", 5, [](int32_t i, CDBRecord& r) {
         const char* cities[] = {"Oslo", "Bern", "Rome", "Agra", "Kiev"};
         r.SetFieldText(FieldLastName, ("Name" + std::to_string(i)).c_str());
@@ -583,6 +587,79 @@ TEST_F(TextExchangeTest, ASplitOfAFilteredSortedViewReopensWithItsOrderAndNames)
     CChFrameDB* frame = OpenDatabase(split);
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(Document(frame)->Engine()->LiveRecordCount(), 3);
+}
+
+TEST_F(DBExchangeTest, ReportFilesPadTabularColumnsAndWrapRosterLines) {
+    CDBDocument* doc = Open("report.dbl", 2, [](int32_t i, CDBRecord& r) {
+        r.SetFieldText(FieldLastName, i == 0 ? "Lee" : "Smithson");
+        r.SetFieldText(FieldDate, "20240314");
+        r.SetFieldText(FieldStreet, i == 0 ? "1234567890abcdefghijKLMNO" : "Elm");
+        r.SetFieldText(FieldCity, "Rome");
+    });
+    ASSERT_NE(doc, nullptr);
+    struct Case {
+        const char* what;
+        std::vector<int32_t> visible;
+        int kind;
+        int maxLength;
+        const char* suffix;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        // The date is longer than its stored form: no fill at all.
+        {"tabular", {FieldLastName, FieldDate}, 0, 100, "_tab_rep",
+         "Lee       \t03/14/2024\t\r\nSmithson  \t03/14/2024\t\r\n"},
+        {"roster", {FieldStreet, FieldCity}, 1, 10, "_rost_rep",
+         "1234567890\r\nabcdefghij\r\nKLMNO  \r\nRome  \r\n\r\nElm  \r\nRome  \r\n\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<int32_t> order;
+        for (int32_t pos = 1; pos <= FieldListCount(FieldListExport); ++pos) {
+            const int32_t id = FieldAtListPos(pos, FieldListExport);
+            if (std::find(c.visible.begin(), c.visible.end(), id) == c.visible.end())
+                order.push_back(-id);
+        }
+        order.insert(order.begin(), c.visible.begin(), c.visible.end());
+        ConvertFieldOrder(order.data(), int32_t(order.size()), doc->MutableHeader().reportOrder, FieldOrderToArray);
+        bool enabledBefore = true;
+        SetModalScript([&](QDialog& d) {
+            auto& dialog = dynamic_cast<CDlgReportDB&>(d);
+            enabledBefore = dialog.MaxLength()->isEnabled();
+            dialog.Kind()->setCurrentIndex(c.kind);
+            EXPECT_EQ(dialog.MaxLength()->isEnabled(), c.kind == 1);
+            dialog.MaxLength()->setValue(c.maxLength);
+            dialog.accept();
+        });
+        const QString out = Data(QStringLiteral("%1.txt").arg(c.what));
+        Run(kReportFile, out);
+        EXPECT_FALSE(enabledBefore);
+        ASSERT_FALSE(ui->fileDialogs.empty());
+        EXPECT_EQ(ui->fileDialogs.back().fileName, QStringLiteral("report") + c.suffix);
+        EXPECT_EQ(ReadAll(out), c.expected);
+    }
+}
+
+TEST_F(DBExchangeTest, BulkMailRecordsNeedEnoughRecordsForTheirLevel) {
+    CDBDocument* doc = Open("bulk.dbl", 499);
+    ASSERT_NE(doc, nullptr);
+    int reportDialogs = 0;
+    SetModalScript([&](QDialog& d) {
+        if (auto* sort = dynamic_cast<CDlgBulkMailSort*>(&d)) {
+            sort->FirstClass()->setChecked(true);
+            sort->accept();
+            return;
+        }
+        ++reportDialogs;
+        d.accept();
+    });
+    ui->boxes.clear();
+    Run(kBulkMailFile, Data("bulk.txt"));
+    EXPECT_EQ(reportDialogs, 0);
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].request.text, "The number of records is less then 500.");
+    EXPECT_FALSE(QFile::exists(Data("bulk.txt")));
+    EXPECT_FALSE(doc->IsBulkMail());
 }
 
 }  // namespace
