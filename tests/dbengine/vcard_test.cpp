@@ -217,14 +217,6 @@ TEST_F(VCardFileTest, CardsAndTheirCount) {
     EXPECT_EQ(cards_.GetCardText(FieldImagePath), nullptr);
     EXPECT_EQ(cards_.GetCardText(0), nullptr);
 
-    // A card that lost its END line ends at the next BEGIN line; one cut
-    // short by the end of the file is still passed over.
-    std::string joined = one.substr(0, one.find("END:VCARD"));
-    Load(joined + CardOf({{FieldLastName, "Two"}}) + joined);
-    EXPECT_EQ(cards_.CountCards(), 2);
-    EXPECT_EQ(CardFields(0)[FieldLastName], "One");
-    EXPECT_EQ(CardFields(1)[FieldLastName], "Two");
-
     Load("no cards here");
     EXPECT_EQ(cards_.CountCards(), 0);
     EXPECT_EQ(cards_.SelectCard(0), 1);
@@ -542,15 +534,16 @@ TEST_F(VCardFileTest, UserFieldCaptionsAndCategoryNames) {
 
 TEST_F(VCardFileTest, DamagedFilesAreReadWithinTheirBytes) {
     const std::string good = CardOf({{FieldLastName, "Good"}});
-    // A card without its end is passed over, at the end of the file and
-    // before another card.
+    // A card without its end is passed over at the end of the file; before
+    // another card it ends there (files joined by hand lose no contact).
     Load(good + "BEGIN:VCARD\r\nN:Cut;Off\r\n");
     EXPECT_EQ(cards_.CountCards(), 1);
     EXPECT_EQ(CardFields(0)[FieldLastName], "Good");
     Load("BEGIN:VCARD\r\nN:Cut;Off\r\n" + good);
-    EXPECT_EQ(cards_.CountCards(), 1);
-    EXPECT_EQ(CardFields(0)[FieldLastName], "Good");
-    EXPECT_EQ(CardFields(1), Fields{});
+    EXPECT_EQ(cards_.CountCards(), 2);
+    EXPECT_EQ(CardFields(0)[FieldLastName], "Cut");
+    EXPECT_EQ(CardFields(1)[FieldLastName], "Good");
+    EXPECT_EQ(CardFields(2), Fields{});
 
     // Every cut of a full card, and random damage, reads without a fault.
     char userNames[kFieldCount][kVCardNameLength] = {};
