@@ -101,6 +101,8 @@ constexpr int Merge = 32831;
 constexpr int Split = 32832;
 constexpr int ReportFile = 32840;
 constexpr int BulkMailFile = 32841;
+constexpr int PrintBulkMail = 33477;
+constexpr int QuickReport = 33478;
 }  // namespace id
 
 const CChoosenFind* ChosenFind() {
@@ -1044,6 +1046,15 @@ bool CDBDocument::OnCommand(int command) {
             WriteReportFile(1);
         UpdateDBToolbar();
         return true;
+    case id::PrintBulkMail:
+        if (SetSortOrder(2, 2) == 0)
+            PrintDatabaseReport();
+        UpdateDBToolbar();
+        return true;
+    case id::QuickReport:
+        PrintDatabaseReport();
+        UpdateDBToolbar();
+        return true;
     case id::FirstRecord: Navigate(-2); return true;
     case id::PreviousRecord: Navigate(-1); return true;
     case id::NextRecord: Navigate(1); return true;
@@ -1121,7 +1132,9 @@ bool CDBDocument::OnUpdateCommand(int command, host::CommandState& state) {
     case id::ExportLdif:
     case id::Split:
     case id::ReportFile:
-    case id::BulkMailFile: state.Enable(true); return true;
+    case id::BulkMailFile:
+    case id::PrintBulkMail:
+    case id::QuickReport: state.Enable(true); return true;
     case id::FirstRecord:
     case id::PreviousRecord: state.Enable(browser_ && browser_->GetSelectedRow() > 0); return true;
     case id::NextRecord:

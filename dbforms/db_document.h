@@ -198,6 +198,7 @@ public:
     void SplitDatabase();
     // bulk: 0 the database report, 1 the bulk-mail records.
     void WriteReportFile(int32_t bulk);
+    void PrintDatabaseReport();
 
     // ---- Commands.
     void SetBrowseField(int32_t index);

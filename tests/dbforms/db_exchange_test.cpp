@@ -16,6 +16,7 @@
 #include "host/command_target.h"
 #include "host/cp1252.h"
 #include "host/input.h"
+#include "host/print_device.h"
 #include "platform/dates.h"
 #include "platform/picture_kind.h"
 
@@ -50,6 +51,7 @@ constexpr int kMerge = 32831;
 constexpr int kSplit = 32832;
 constexpr int kReportFile = 32840;
 constexpr int kBulkMailFile = 32841;
+constexpr int kQuickReport = 33478;
 
 std::string ReadAll(const QString& file) {
     QFile f(file);
@@ -134,6 +136,21 @@ StoredFile ReadBack(const QString& file) {
     engine.Close(true, false);
     return stored;
 }
+
+// Hands the report's steps to a recording the test keeps.
+class ForwardingDevice : public host::PrintDevice {
+public:
+    explicit ForwardingDevice(host::PrintDevice& to) : to_(to) {}
+    host::DeviceCaps caps() const override { return to_.caps(); }
+    bool startDoc(const QString& name) override { return to_.startDoc(name); }
+    host::DrawContext* startPage() override { return to_.startPage(); }
+    int32_t endPage() override { return to_.endPage(); }
+    int32_t endDoc() override { return to_.endDoc(); }
+    void abortDoc() override { to_.abortDoc(); }
+
+private:
+    host::PrintDevice& to_;
+};
 
 // Counts the polls of Esc and holds it down from the n-th on.
 class EscAfter : public host::ScriptedInput {
@@ -660,6 +677,114 @@ TEST_F(DBExchangeTest, BulkMailRecordsNeedEnoughRecordsForTheirLevel) {
     EXPECT_EQ(ui->boxes[0].request.text, "The number of records is less then 500.");
     EXPECT_FALSE(QFile::exists(Data("bulk.txt")));
     EXPECT_FALSE(doc->IsBulkMail());
+}
+
+TEST_F(DBExchangeTest, ThePrintedReportSlicesWidePagesAndLabelsThem) {
+    CDBDocument* doc = Open("printed.dbl", 3, [](int32_t i, CDBRecord& r) {
+        r.SetFieldText(FieldLastName, ("Name" + std::to_string(i)).c_str());
+        r.SetFieldText(FieldStreet, "A street name long enough to need room");
+        r.SetFieldText(FieldCity, "Somewhere far away");
+    });
+    ASSERT_NE(doc, nullptr);
+    SetModalScript([](QDialog& d) { d.accept(); });
+    struct Case {
+        const char* what;
+        int32_t width;
+        int answer;
+        std::vector<std::string> labels;  // by page; empty: nothing printed
+        bool aborted;
+    };
+    const std::vector<Case> cases = {
+        {"wide enough", 4000, 0, {"Page 1  "}, false},
+        {"split", 300, host::BoxYes, {}, false},
+        {"cut at the edge", 300, host::BoxNo, {"Page 1  "}, false},
+        {"cancelled", 300, host::BoxCancel, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host::RecordingPrintDevice recording(host::PrinterCaps(72, c.width + 40, 800, 20, 20, c.width, 760));
+        host::SetPrintDeviceFactory(
+            [&](QPrinter&) { return std::make_unique<ForwardingDevice>(recording); });
+        ui->boxes.clear();
+        if (c.answer != 0)
+            ui->queueAnswer(c.answer);
+        host::SendCommand(kQuickReport);
+        Flush();
+        host::SetPrintDeviceFactory({});
+        EXPECT_EQ(ui->boxes.size(), c.answer != 0 ? 1u : 0u);
+        if (c.answer != 0)
+            EXPECT_EQ(ui->boxes[0].request.text.rfind("Resulting string lengths exseed", 0), 0u);
+        ASSERT_FALSE(recording.steps.empty());
+        EXPECT_EQ(recording.steps.front(), "StartDoc printed.dbl");
+        EXPECT_EQ(recording.steps.back() == "AbortDoc", c.aborted);
+        std::vector<std::string> labels;
+        bool printedRecords = false;
+        for (const host::DrawRecording& page : recording.pages) {
+            for (const host::DrawCall* call : page.named("TextOut")) {
+                if (call->text.rfind("Page ", 0) == 0)
+                    labels.push_back(call->text);
+                printedRecords = printedRecords || call->text == "Name2";
+            }
+        }
+        if (c.aborted) {
+            EXPECT_FALSE(printedRecords);
+            continue;
+        }
+        EXPECT_TRUE(printedRecords);
+        if (c.answer == host::BoxYes) {
+            ASSERT_GE(labels.size(), 2u);
+            EXPECT_EQ(labels[0], "Page 1  ");
+            for (size_t k = 1; k < labels.size(); ++k)
+                EXPECT_EQ(labels[k], "Page 1-" + std::to_string(k) + "  ");
+            ASSERT_EQ(recording.pageOrigins.size(), labels.size());
+            EXPECT_EQ(recording.pageOrigins[0].x, 0);
+            EXPECT_GT(recording.pageOrigins[1].x, 0);
+            EXPECT_LT(recording.pageOrigins[1].x, c.width);
+        } else {
+            EXPECT_EQ(labels, c.labels);
+        }
+    }
+}
+
+TEST_F(DBExchangeTest, ThePrintedReportRunsOnToMorePagesOrRefusesAPagelessPrinter) {
+    CDBDocument* doc = Open("pages.dbl", 120);
+    ASSERT_NE(doc, nullptr);
+    SetModalScript([](QDialog& d) { d.accept(); });
+    host::RecordingPrintDevice recording(host::PrinterCaps(72, 2000, 840, 20, 20, 1960, 800));
+    host::SetPrintDeviceFactory([&](QPrinter&) { return std::make_unique<ForwardingDevice>(recording); });
+    host::SendCommand(kQuickReport);
+    Flush();
+    ASSERT_GE(recording.pages.size(), 2u);
+    std::vector<std::string> labels;
+    for (const host::DrawRecording& page : recording.pages) {
+        for (const host::DrawCall* call : page.named("TextOut")) {
+            if (call->text.rfind("Page ", 0) == 0)
+                labels.push_back(call->text);
+        }
+    }
+    EXPECT_EQ(labels[1], "Page 2  ");
+    EXPECT_EQ(recording.steps.back(), "EndDoc");
+
+    // To a PDF file.
+    const QString pdf = Data("report.pdf");
+    host::PdfPrintDevice file(pdf, QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()), 72);
+    host::SetPrintDeviceFactory([&](QPrinter&) { return std::make_unique<ForwardingDevice>(file); });
+    host::SendCommand(kQuickReport);
+    Flush();
+    host::SetPrintDeviceFactory({});
+    EXPECT_EQ(file.lastError(), 0);
+    EXPECT_EQ(ReadAll(pdf).substr(0, 4), "%PDF");
+
+    // No page to divide: the error, and nothing printed.
+    host::RecordingPrintDevice pageless(host::PrinterCaps(72, 0, 0, 0, 0, 0, 0));
+    host::SetPrintDeviceFactory([&](QPrinter&) { return std::make_unique<ForwardingDevice>(pageless); });
+    ui->boxes.clear();
+    host::SendCommand(kQuickReport);
+    Flush();
+    host::SetPrintDeviceFactory({});
+    EXPECT_TRUE(pageless.steps.empty());
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].request.text.rfind("Printing error", 0), 0u);
 }
 
 }  // namespace
