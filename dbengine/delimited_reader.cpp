@@ -31,6 +31,9 @@ struct Reader {
     std::string line;
     std::vector<Column> columns;
     std::string columnText;
+    // The quoted-comma columns, quotes removed and doubled quotes undone;
+    // the columns then point into it instead of the line.
+    std::string decoded;
     char separator = 0;
     int32_t separatorIndex = 0;
     bool trimLeading = false;
@@ -95,24 +98,13 @@ struct Reader {
     }
 
     bool Split();
+    void SplitQuoted(size_t end);
+    const std::string& Source() const { return separatorIndex == kQuotedCommaSeparator ? decoded : line; }
 };
 
 Reader& State() {
     static Reader reader;
     return reader;
-}
-
-// Removes everything up to the first quote and from the last quote on.
-void StripQuotes(const std::string& line, Column* column) {
-    const std::string_view text(line.data() + column->start, column->length);
-    const size_t first = text.find('"');
-    if (first == std::string_view::npos)
-        return;
-    column->start += first + 1;
-    column->length -= first + 1;
-    const size_t last = std::string_view(line.data() + column->start, column->length).rfind('"');
-    if (last != std::string_view::npos)
-        column->length = last;
 }
 
 void Trim(const std::string& line, bool leading, bool trailing, Column* column) {
@@ -135,14 +127,16 @@ bool Reader::Split() {
     size_t end = 0;
     while (end < line.size() && !IsLineEnd(line[end]))
         ++end;
+    if (separatorIndex == kQuotedCommaSeparator) {
+        SplitQuoted(end);
+        return true;
+    }
     size_t start = 0;
     for (;;) {
         size_t stop = start;
         while (stop < end && line[stop] != separator)
             ++stop;
         Column column{start, stop - start};
-        if (separatorIndex == kQuotedCommaSeparator)
-            StripQuotes(line, &column);
         Trim(line, trimLeading, trimTrailing, &column);
         columns.push_back(column);
         if (stop >= end)
@@ -150,6 +144,46 @@ bool Reader::Split() {
         start = stop + 1;
     }
     return true;
+}
+
+// Spreadsheets quote a column holding a comma and double its quotes
+// ("Acme, Inc."), so a comma inside quotes belongs to the column and two
+// quotes there are one. An unquoted column runs to the next comma.
+void Reader::SplitQuoted(size_t end) {
+    decoded.clear();
+    size_t pos = 0;
+    for (;;) {
+        const size_t start = decoded.size();
+        size_t scan = pos;
+        while (scan < end && line[scan] == ' ')
+            ++scan;
+        if (scan < end && line[scan] == '"') {
+            for (pos = scan + 1; pos < end; ++pos) {
+                if (line[pos] == '"') {
+                    if (pos + 1 < end && line[pos + 1] == '"') {
+                        decoded.push_back('"');
+                        ++pos;
+                        continue;
+                    }
+                    ++pos;
+                    break;
+                }
+                decoded.push_back(line[pos]);
+            }
+            // Whatever follows the closing quote up to the comma is dropped.
+            while (pos < end && line[pos] != ',')
+                ++pos;
+        } else {
+            while (pos < end && line[pos] != ',')
+                decoded.push_back(line[pos++]);
+        }
+        Column column{start, decoded.size() - start};
+        Trim(decoded, trimLeading, trimTrailing, &column);
+        columns.push_back(column);
+        if (pos >= end)
+            break;
+        ++pos;
+    }
 }
 
 }  // namespace
@@ -175,6 +209,7 @@ void DelimitedTextReset() {
     r.line = {};
     r.columns = {};
     r.columnText = {};
+    r.decoded = {};
     r.lineBufferSize = 0;
     r.columnWidth = 0;
     r.separator = 0;
@@ -300,6 +335,6 @@ const char* DelimitedTextGetColumn(int32_t i) {
     if (i < 0 || i >= int32_t(r.columns.size()))
         r.columnText.clear();
     else
-        r.columnText.assign(r.line, r.columns[size_t(i)].start, r.columns[size_t(i)].length);
+        r.columnText.assign(r.Source(), r.columns[size_t(i)].start, r.columns[size_t(i)].length);
     return r.columnText.c_str();
 }

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 constexpr int32_t kSeparatorCount = 6;
-// A comma, with the quotes around each column removed.
+// A comma; a quoted column may hold commas and doubled quotes.
 constexpr int32_t kQuotedCommaSeparator = 5;
 
 // Resets the reader and attaches the file (left open for the caller to

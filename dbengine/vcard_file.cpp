@@ -84,6 +84,10 @@ void CVCardFile::FindCards() {
             ++next;
         ++next;
         if (IsLine(line, "BEGIN:VCARD")) {
+            // A card whose END line was lost (files joined by hand) ends
+            // where the next one begins.
+            if (open)
+                cards_.push_back(CardSpan{cardStart, start - cardStart});
             open = true;
             cardStart = std::min(next, text.size());
         } else if (open && IsLine(line, "END:VCARD")) {

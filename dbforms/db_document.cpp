@@ -91,6 +91,18 @@ constexpr int LastRecord = 33250;
 constexpr int PrintActive = 57607;
 constexpr int PrintExtra1 = 33312;
 constexpr int PrintExtra2 = 33313;
+constexpr int ImportText = 32829;
+constexpr int ExportText = 32830;
+constexpr int ImportVCard = 554;
+constexpr int ExportVCard = 556;
+constexpr int ImportLdif = 34027;
+constexpr int ExportLdif = 34028;
+constexpr int Merge = 32831;
+constexpr int Split = 32832;
+constexpr int ReportFile = 32840;
+constexpr int BulkMailFile = 32841;
+constexpr int PrintBulkMail = 33477;
+constexpr int QuickReport = 33478;
 }  // namespace id
 
 const CChoosenFind* ChosenFind() {
@@ -1017,6 +1029,32 @@ bool CDBDocument::OnCommand(int command) {
     case id::AddNewRecord: NewRecord(); return true;
     case id::UpdateRecord: RefreshRecordView(true); return true;
     case id::FieldsOperations: FieldsOperations(); return true;
+    case id::ImportText: ImportTextFile(); return true;
+    case id::ExportText: ExportTextFile(); return true;
+    case id::ImportVCard: ImportVCardFile(); return true;
+    case id::ExportVCard: ExportVCardFile(); return true;
+    case id::ImportLdif: ImportLdifFile(); return true;
+    case id::ExportLdif: ExportLdifFile(); return true;
+    case id::Merge: MergeDatabase(); return true;
+    case id::Split: SplitDatabase(); return true;
+    case id::ReportFile:
+        WriteReportFile(0);
+        UpdateDBToolbar();
+        return true;
+    case id::BulkMailFile:
+        if (SetSortOrder(2, 2) == 0)
+            WriteReportFile(1);
+        UpdateDBToolbar();
+        return true;
+    case id::PrintBulkMail:
+        if (SetSortOrder(2, 2) == 0)
+            PrintDatabaseReport();
+        UpdateDBToolbar();
+        return true;
+    case id::QuickReport:
+        PrintDatabaseReport();
+        UpdateDBToolbar();
+        return true;
     case id::FirstRecord: Navigate(-2); return true;
     case id::PreviousRecord: Navigate(-1); return true;
     case id::NextRecord: Navigate(1); return true;
@@ -1085,6 +1123,18 @@ bool CDBDocument::OnUpdateCommand(int command, host::CommandState& state) {
                      engine_->TotalRecordCount() - engine_->DeletedRecordCount() < kMaxDatabaseRecords);
         return true;
     case id::FieldsOperations: state.Enable(engine_->LiveRecordCount() > 0); return true;
+    case id::ImportText:
+    case id::Merge: state.Enable(!IsBulkMail()); return true;
+    case id::ExportText:
+    case id::ImportVCard:
+    case id::ExportVCard:
+    case id::ImportLdif:
+    case id::ExportLdif:
+    case id::Split:
+    case id::ReportFile:
+    case id::BulkMailFile:
+    case id::PrintBulkMail:
+    case id::QuickReport: state.Enable(true); return true;
     case id::FirstRecord:
     case id::PreviousRecord: state.Enable(browser_ && browser_->GetSelectedRow() > 0); return true;
     case id::NextRecord:

@@ -7,16 +7,20 @@
 #include "dbengine/db_header.h"
 #include "dbforms/form_field_controls.h"
 #include "host/document.h"
+#include "platform/file_functions.h"
 #include "platform/mem_handle.h"
 #include "platform/path_record.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 class CDBEngine;
+class CDBRecord;
+class ExportFile;
 class CFVButton;
 struct DBFastFillTexts;
 class CMemoPict;
@@ -24,6 +28,9 @@ class CMemoText;
 class CViewBrowser;
 class QLabel;
 class QWidget;
+namespace host {
+struct FileDialogRequest;
+}
 
 // A four-character code, first character in the high byte.
 constexpr int32_t UndoTagOf(const char (&code)[5]) {
@@ -180,6 +187,19 @@ public:
     void OnFastFill();
     int32_t FastFillStartRow() const { return fastFillStartRow_; }
 
+    // ---- Exchange with other programs.
+    void ImportTextFile();
+    void ExportTextFile();
+    void ImportVCardFile();
+    void ExportVCardFile();
+    void ImportLdifFile();
+    void ExportLdifFile();
+    void MergeDatabase();
+    void SplitDatabase();
+    // bulk: 0 the database report, 1 the bulk-mail records.
+    void WriteReportFile(int32_t bulk);
+    void PrintDatabaseReport();
+
     // ---- Commands.
     void SetBrowseField(int32_t index);
     void FieldsOperations();
@@ -210,6 +230,27 @@ protected:
 
 private:
     bool Fail(const char* text, int32_t code);
+    // The import's file, chosen and opened; an invalid handle when there is
+    // none (the failure was shown).
+    FileHandle OpenImportFile(const char* title, const char* suffix, const char* filter);
+    // Appends the engine's current record; false when it was refused.
+    bool AppendImportedRecord();
+    void FinishImport(int32_t added, bool stopped);
+    static void DropLastNameFromFirstName(CDBRecord& record);
+    // The export's target, chosen and created; false when there is none.
+    bool BeginExport(const char* title, const char* suffix, const char* filter, std::unique_ptr<ExportFile>* out);
+    // Every record of the view through write (0 or a write error), then
+    // the file in the target's place.
+    void ExportRecords(ExportFile& out, const std::function<int32_t(CDBRecord&, std::string&)>& write);
+    // The database's file name without folder and extension, and a suffix:
+    // the name an export or split file is offered under.
+    QString DefaultFileName(const char* suffix) const;
+    // The report dialog on the header's report order, which takes the
+    // edited order back; false when there is nothing to report or the
+    // user cancelled.
+    bool ChooseReport(int32_t* order, int32_t* kind, int32_t* maxLength);
+    // The file dialog on the database template's one filter.
+    host::FileDialogRequest DatabaseFileRequest(bool save, const char* title) const;
     void GiveEngineSortKeys();
     // The copy's files for Save As; 0 or the error.
     int32_t CopyFiles(const PathRecord& to);

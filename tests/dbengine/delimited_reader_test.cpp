@@ -61,9 +61,11 @@ TEST_F(DelimitedReaderTest, SplittingLines) {
         {"colon", "1:2\r\n", 3, false, false, {"1", "2"}},
         {"semicolon", "1;2\r\n", 4, false, false, {"1", "2"}},
         {"quoted commas", "\"Smith\",\"John\"\r\n", 5, false, false, {"Smith", "John"}},
-        // Quotes do not protect a comma: the text after the closing quote of
-        // the second part is all that is left of it.
-        {"quoted text with a comma", "\"Smith, John\",x\r\n", 5, false, false, {"Smith", "", "x"}},
+        // A quoted column keeps its commas and undoes doubled quotes, as
+        // spreadsheets write them.
+        {"quoted text with a comma", "\"Smith, John\",x\r\n", 5, false, false, {"Smith, John", "x"}},
+        {"doubled quotes", "\"say \"\"hi\"\"\",2,\"\"\r\n", 5, false, false, {"say \"hi\"", "2", ""}},
+        {"unquoted column among quoted", "\"a\",b c,\"d\"\r\n", 5, false, false, {"a", "b c", "d"}},
         {"quotes around blanks", " \"a\" ,\"\"\r\n", 5, false, false, {"a", ""}},
         {"trim both", "  a  , b ,c\r\n", 1, true, true, {"a", "b", "c"}},
         {"trim leading", "  a  , b \r\n", 1, true, false, {"a  ", "b "}},

@@ -534,15 +534,16 @@ TEST_F(VCardFileTest, UserFieldCaptionsAndCategoryNames) {
 
 TEST_F(VCardFileTest, DamagedFilesAreReadWithinTheirBytes) {
     const std::string good = CardOf({{FieldLastName, "Good"}});
-    // A card without its end is passed over, at the end of the file and
-    // before another card.
+    // A card without its end is passed over at the end of the file; before
+    // another card it ends there (files joined by hand lose no contact).
     Load(good + "BEGIN:VCARD\r\nN:Cut;Off\r\n");
     EXPECT_EQ(cards_.CountCards(), 1);
     EXPECT_EQ(CardFields(0)[FieldLastName], "Good");
     Load("BEGIN:VCARD\r\nN:Cut;Off\r\n" + good);
-    EXPECT_EQ(cards_.CountCards(), 1);
-    EXPECT_EQ(CardFields(0)[FieldLastName], "Good");
-    EXPECT_EQ(CardFields(1), Fields{});
+    EXPECT_EQ(cards_.CountCards(), 2);
+    EXPECT_EQ(CardFields(0)[FieldLastName], "Cut");
+    EXPECT_EQ(CardFields(1)[FieldLastName], "Good");
+    EXPECT_EQ(CardFields(2), Fields{});
 
     // Every cut of a full card, and random damage, reads without a fault.
     char userNames[kFieldCount][kVCardNameLength] = {};

@@ -1,0 +1,294 @@
+// Records in and out of delimited text files.
+#include "dbforms/db_document.h"
+
+#include "dbengine/db_engine.h"
+#include "dbengine/delimited_reader.h"
+#include "dbengine/exchange_charset.h"
+#include "dbengine/field_table.h"
+#include "dbengine/memo_file.h"
+#include "dbengine/progress_texts.h"
+#include "dbforms/db_exchange_dialogs.h"
+#include "dbforms/db_progress_dlg.h"
+#include "dbforms/exchange_files.h"
+#include "dialogs/modal_dialog.h"
+#include "host/cp1252.h"
+#include "host/ui_sink.h"
+#include "platform/alerts.h"
+#include "platform/dates.h"
+#include "platform/file_functions.h"
+#include "platform/input_state.h"
+#include "platform/numbering.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int32_t kExchangeFields = 24;
+constexpr int32_t kImportLineBuffer = 10000;
+constexpr int32_t kImportColumnSlots = 24;
+constexpr int32_t kWorkingExporting = 14;
+constexpr int32_t kWorkingImporting = 15;
+constexpr int32_t kExportShowThreshold = 100;
+constexpr const char kSeparatorBytes[kDelimiterChoices] = {' ', ',', '\t', ':', ';', ','};
+
+// Text files written on Linux are mostly UTF-8: such a file (a byte-order
+// mark, or valid UTF-8 with multibyte characters) is read through a
+// Windows-1252 copy; any other file is read as it is.
+std::unique_ptr<QTemporaryFile> Cp1252CopyOf(FileHandle file) {
+    int32_t length = 0;
+    if (FileGetLength(file, &length) != 0 || length <= 0)
+        return nullptr;
+    std::string bytes(size_t(length), '\0');
+    FileSeek(file, SeekFromStart, 0);
+    const int32_t code = FileRead(file, bytes.data(), length);
+    FileSeek(file, SeekFromStart, 0);
+    if (code != 0)
+        return nullptr;
+    const bool bom = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    bool multibyte = false;
+    for (char c : bytes)
+        multibyte = multibyte || (uint8_t(c) & 0x80) != 0;
+    if (!bom && !(multibyte && host::IsValidUtf8(bytes)))
+        return nullptr;
+    auto copy = std::make_unique<QTemporaryFile>();
+    if (!copy->open())
+        return nullptr;
+    const std::string text = ExchangedTextToCp1252(std::string_view(bytes).substr(bom ? 3 : 0), DeclaredCharset::Utf8);
+    if (copy->write(text.data(), qint64(text.size())) != qint64(text.size()) || !copy->flush())
+        return nullptr;
+    copy->close();
+    return copy;
+}
+
+}  // namespace
+
+void CDBDocument::ImportTextFile() {
+    if (IsBulkMail()) {
+        host::Ui().beep(1);
+        return;
+    }
+    host::FileDialogRequest request;
+    request.title = QStringLiteral("Select Text File for Importing into Database");
+    request.filter = FileFilterForDialog("Text Files (*.txt)|*.txt|All Files (*.*)|*.*||");
+    request.defaultSuffix = QStringLiteral("txt");
+    const QString chosen = host::Ui().chooseFile(request);
+    if (chosen.isEmpty())
+        return;
+    const PathRecord path = PathOfText(chosen);
+    FileHandle file = kInvalidFileHandle;
+    if (const int32_t code = FileOpenExisting(path, FileAccessRead, &file); code != 0) {
+        ShowFileErrorAlert(code);
+        return;
+    }
+    std::unique_ptr<QTemporaryFile> copy = Cp1252CopyOf(file);
+    FileHandle source = file;
+    if (copy && FileOpenExisting(PathOfText(copy->fileName()), FileAccessRead, &source) != 0)
+        source = file;
+    struct Attached {
+        FileHandle file;
+        FileHandle source;
+        ~Attached() {
+            DelimitedTextReset();
+            if (source != file)
+                FileClose(source);
+            FileClose(file);
+        }
+    } attached{file, source};
+    DelimitedTextOpen(source, kImportLineBuffer, kImportColumnSlots);
+    DelimitedTextSetSeparator(DelimitedTextReadLine());
+    const int32_t detected = DelimitedTextSeparatorIndex();
+
+    int32_t order[kExchangeFields] = {};
+    ConvertFieldOrder(order, kExchangeFields, header_.importOrder, FieldOrderToList);
+    int32_t mapping[28] = {};
+    int32_t choice = detected;
+    {
+        CDlgImportDB dialog;
+        dialog.SetSource(QFileInfo(chosen).completeBaseName(), host::FromCp1252(engine_->DatabaseName().c_str()),
+                         order, kExchangeFields, detected);
+        if (RunModalDialog(dialog) != QDialog::Accepted)
+            return;
+        dialog.GetFieldMapping(mapping, &choice);
+    }
+    TextReaderSetSeparator(choice);
+    DelimitedTextRewind();
+    DelimitedTextSetTrim(true, true);
+
+    const std::string name = engine_->DatabaseName();
+    CDlgDBProgress progress(name.c_str(), WorkingText(kWorkingImporting).c_str(), engine_->LiveRecordCount(), 1, 0);
+    RefreshRecordView(false);
+    engine_->FlushCache();
+    CDBRecord& record = engine_->CurrentRecord();
+    int32_t added = 0;
+    bool stopped = false;
+    for (;;) {
+        progress.Step();
+        engine_->GoToRecordAt(-1, -1, false, false);
+        if (!DelimitedTextClearColumns())
+            break;
+        for (int32_t field = 1; field <= 28; ++field) {
+            const int32_t column = mapping[field - 1];
+            if (column == 0 || column > DelimitedTextColumnCount())
+                continue;
+            const char* text = DelimitedTextGetColumn(column - 1);
+            if (!text)
+                continue;
+            if (field == FieldCategories) {
+                uint32_t bits = 0;
+                TextToBits(text, int16_t(kCategoryCount), 1, &bits);
+                record.SetCategories(CategoryMask(bits));
+            } else if (field == FieldDate) {
+                char date[kFieldTextBufferSize] = {};
+                std::strncpy(date, text, 10);
+                if (date[0] != '\0')
+                    NormalizeDateText(date, header_.dateFormat);
+                record.SetFieldText(field, date);
+            } else if (field == FieldNotes) {
+                const size_t length = std::strlen(text);
+                if (length == 0) {
+                    record.SetMemoRef(FieldNotes, 0);
+                } else {
+                    MemHandle notes = MemHandleNewClear(uint32_t(length + 1));
+                    std::memcpy(notes->data, text, length);
+                    record.WriteMemo(FieldNotes, notes, kMemoNotes, 0);
+                    MemHandleFree(&notes);
+                }
+            } else {
+                record.SetFieldText(field, text);
+            }
+        }
+        record.SetFlag(RecordGrew | RecordChanged | RecordEmpty, false);
+        // The engine has told of its refusal or its failed write, and left
+        // nothing of the record in the file; its notes go too.
+        if (engine_->AddRecord(false, false) < 0) {
+            record.FreeMemoRef(FieldNotes, true);
+            stopped = true;
+            break;
+        }
+        ++added;
+        if (UserAbortRequested()) {
+            stopped = true;
+            break;
+        }
+    }
+    engine_->GoToRecordAt(-1, -1, false, false);
+    RebuildView(0);
+    // What a cut-short import kept is otherwise hard to tell.
+    if (stopped) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%d records were added.", int(added));
+        ShowInfoAlert(text, 0);
+    }
+}
+
+void CDBDocument::ExportTextFile() {
+    int32_t order[kExchangeFields] = {};
+    ConvertFieldOrder(order, kExchangeFields, header_.exportOrder, FieldOrderToList);
+    if (engine_->LiveRecordCount() == 0) {
+        ShowInfoAlert("No Records in Database for EXPORT.", 0);
+        return;
+    }
+    int32_t choice = header_.exportSeparator;
+    {
+        CDlgExportDB dialog;
+        dialog.SetFieldList(order, kExchangeFields, choice);
+        if (RunModalDialog(dialog) != QDialog::Accepted)
+            return;
+        dialog.GetChoices(order, &choice);
+    }
+    ConvertFieldOrder(order, kExchangeFields, header_.exportOrder, FieldOrderToArray);
+    header_.exportSeparator = choice;
+    const bool quoted = choice == kQuotedCommaSeparator;
+    const char separator = kSeparatorBytes[choice >= 0 && choice < kDelimiterChoices ? choice : 0];
+
+    const std::string defaultName = host::ToCp1252(DefaultFileName("_exp"));
+    host::FileDialogRequest request;
+    request.save = true;
+    request.title = QStringLiteral("Save current export file as:");
+    request.filter = FileFilterForDialog("Export Files (*.txt)|*.txt|All Files (*.*)|*.*||");
+    request.defaultSuffix = QStringLiteral("txt");
+    request.fileName = DefaultFileName("_exp");
+    PathRecord folder = path_;
+    folder.name[0] = folder.extension[0] = '\0';
+    request.folder = TextOfPath(folder);
+    const QString chosen = host::Ui().chooseFile(request);
+    if (chosen.isEmpty())
+        return;
+    const PathRecord target = PathOfText(chosen);
+    if (CheckFolderWritable(target, 1) != 0)
+        return;
+    ExportFile out(target);
+    if (const int32_t code = out.Create(); code != 0) {
+        ShowFileErrorAlert(code);
+        return;
+    }
+    CDlgDBProgress progress(defaultName.c_str(), WorkingText(kWorkingExporting).c_str(), engine_->LiveRecordCount(),
+                            kExportShowThreshold, 0);
+    RefreshRecordView(false);
+    engine_->FlushCache();
+    CDBRecord record;
+    record.SetMemoFile(&engine_->MemoFile());
+    record.SetDateFormat(header_.dateFormat);
+    CDBIndex& index = engine_->Index();
+    DBIndexEntry entry;
+    std::string pending;
+    int32_t code = 0;
+    if (index.Rewind() == 1) {
+        while (index.Next(&entry) == kIndexFound) {
+            progress.Step();
+            engine_->ReadRecordImage(entry.record, &record, -1);
+            if (record.HasFlag(RecordDeleted))
+                continue;
+            bool first = true;
+            for (const int32_t field : order) {
+                if (field <= 0)
+                    continue;
+                if (!first)
+                    pending.push_back(separator);
+                if (quoted)
+                    pending.push_back('"');
+                first = false;
+                int32_t length = 0;
+                int32_t kind = 0;
+                int32_t tag = 0;
+                MemHandle value = record.GetFieldValue(field, &length, true, &kind, &tag);
+                std::string_view text(value ? static_cast<const char*>(value->data) : "", size_t(length));
+                // Notes are kept with their terminator.
+                while (!text.empty() && text.back() == '\0')
+                    text.remove_suffix(1);
+                for (char c : text) {
+                    // A quote inside a quoted column is doubled, as
+                    // spreadsheets read it back.
+                    if (quoted && c == '"')
+                        pending.push_back('"');
+                    pending.push_back(c);
+                }
+                MemHandleFree(&value);
+                if (quoted)
+                    pending.push_back('"');
+            }
+            // With every field hidden the file stays empty.
+            if (!first)
+                pending.append("\r\n");
+            if ((code = out.Write(pending, false)) != 0)
+                break;
+            if (UserAbortRequested())
+                break;
+        }
+    }
+    if (code == 0)
+        code = out.Write(pending, true);
+    if (code == 0)
+        code = out.Commit();
+    if (code != 0) {
+        out.Discard();
+        ShowFileErrorAlert(code);
+    }
+}

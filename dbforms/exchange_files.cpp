@@ -1,0 +1,87 @@
+#include "dbforms/exchange_files.h"
+
+#include "platform/dates.h"
+
+#include <QFile>
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int32_t kWriteBatch = 64 * 1024;
+constexpr int32_t kAccessDenied = 5;
+
+bool AllDigits(const std::string& text) {
+    for (char c : text) {
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+PathRecord PathOfText(const QString& path) {
+    PathRecord record;
+    PathFromString(QFile::encodeName(path).constData(), &record);
+    return record;
+}
+
+QString TextOfPath(const PathRecord& path) {
+    char text[256];
+    PathToString(path, text);
+    return QFile::decodeName(text);
+}
+
+ExportFile::ExportFile(const PathRecord& target) : target_(TextOfPath(target)) {
+    temporary_ = target_ + QStringLiteral(".part");
+}
+
+ExportFile::~ExportFile() { Discard(); }
+
+int32_t ExportFile::Create() { return FileCreateAlways(PathOfText(temporary_), FileAccessWrite, &handle_); }
+
+int32_t ExportFile::Write(std::string& pending, bool force) {
+    if (pending.empty() || (!force && int32_t(pending.size()) < kWriteBatch))
+        return 0;
+    const int32_t code = FileWrite(handle_, pending.data(), int32_t(pending.size()));
+    pending.clear();
+    return code;
+}
+
+int32_t ExportFile::Commit() {
+    const int32_t code = FileClose(handle_);
+    handle_ = kInvalidFileHandle;
+    if (code != 0)
+        return code;
+    if (std::rename(QFile::encodeName(temporary_).constData(), QFile::encodeName(target_).constData()) != 0)
+        return kAccessDenied;
+    committed_ = true;
+    return 0;
+}
+
+void ExportFile::Discard() {
+    if (handle_ != kInvalidFileHandle)
+        FileClose(handle_);
+    handle_ = kInvalidFileHandle;
+    if (!committed_)
+        QFile::remove(temporary_);
+    committed_ = true;
+}
+
+std::string StoredDateText(const std::string& text, int32_t dateFormat) {
+    if (text.size() == 8 && AllDigits(text))
+        return text;
+    if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
+        std::string digits = text.substr(0, 4) + text.substr(5, 2) + text.substr(8, 2);
+        if (AllDigits(digits))
+            return digits;
+    }
+    char date[32] = {};
+    std::strncpy(date, text.c_str(), 10);
+    if (date[0] != '\0')
+        NormalizeDateText(date, dateFormat);
+    return date;
+}

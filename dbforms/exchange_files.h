@@ -1,0 +1,42 @@
+#pragma once
+// What the exchange commands share: paths between Qt and the file layer,
+// the export target written beside the old file, and dates read from other
+// programs' files.
+#include "platform/file_functions.h"
+#include "platform/path_record.h"
+
+#include <QString>
+#include <string>
+
+PathRecord PathOfText(const QString& path);
+QString TextOfPath(const PathRecord& path);
+
+// The export goes into a new file beside the target, which takes its
+// place only once written: a failed write leaves the older file whole.
+class ExportFile {
+public:
+    explicit ExportFile(const PathRecord& target);
+    ~ExportFile();
+    ExportFile(const ExportFile&) = delete;
+    ExportFile& operator=(const ExportFile&) = delete;
+    int32_t Create();
+    FileHandle Handle() const { return handle_; }
+    // Writes what is pending once it is large enough (or when forced) and
+    // empties it; 0 or the error.
+    int32_t Write(std::string& pending, bool force);
+    // Closes the file and puts it in the target's place; 0 or the error.
+    int32_t Commit();
+    // Closes and deletes the new file; the target stays as it was.
+    void Discard();
+
+private:
+    QString target_;
+    QString temporary_;
+    FileHandle handle_ = kInvalidFileHandle;
+    bool committed_ = false;
+};
+
+// A date from an exchanged file into the stored yyyymmdd form: yyyymmdd
+// and yyyy-mm-dd are taken as they are, whatever order the database shows
+// dates in; anything else is read in that order.
+std::string StoredDateText(const std::string& text, int32_t dateFormat);

@@ -1,0 +1,790 @@
+// Records in and out of text, vCard, LDIF and database files through the
+// database window's File menu: the exported bytes, the import dialog's
+// mapping, round trips, imports cut short, merge, split and report files.
+#include "db_window_fixture.h"
+
+#include "dbengine/db_engine.h"
+#include "dbengine/db_header_area.h"
+#include "dbengine/field_table.h"
+#include "dbengine/memo_file.h"
+#include "dbforms/db_document.h"
+#include "dbforms/db_exchange_dialogs.h"
+#include "dbforms/db_progress_dlg.h"
+#include "dbforms/db_sort_dialogs.h"
+#include "dialogs/modal_dialog.h"
+#include "editor/child_frames.h"
+#include "host/command_target.h"
+#include "host/cp1252.h"
+#include "host/input.h"
+#include "host/print_device.h"
+#include "platform/dates.h"
+#include "platform/picture_kind.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+using dbformstest::DBWindowTest;
+using dbformstest::MakeDatabase;
+
+constexpr int kImportText = 32829;
+constexpr int kExportText = 32830;
+constexpr int kClose = 57602;
+constexpr int kImportVCard = 554;
+constexpr int kExportVCard = 556;
+constexpr int kImportLdif = 34027;
+constexpr int kExportLdif = 34028;
+constexpr int kMerge = 32831;
+constexpr int kSplit = 32832;
+constexpr int kReportFile = 32840;
+constexpr int kBulkMailFile = 32841;
+constexpr int kQuickReport = 33478;
+
+std::string ReadAll(const QString& file) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return f.readAll().toStdString();
+}
+
+void WriteAll(const QString& file, const std::string& bytes) {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes.data(), qint64(bytes.size()));
+}
+
+std::string TextOf(CDBRecord& record, int32_t field) {
+    char text[kFieldTextBufferSize];
+    record.GetFieldText(field, text);
+    return text;
+}
+
+struct StoredRecord {
+    std::vector<std::string> fields;  // by id - 1; Notes and Image as their bytes
+    int32_t pictureTag = 0;
+    int32_t position = 0;
+    CategoryMask categories = 0;
+};
+
+struct StoredFile {
+    int32_t headerLive = 0;
+    int32_t viewCount = 0;
+    DBHeader header;
+    std::vector<StoredRecord> records;  // in view order
+};
+
+// A closed database as a fresh engine reads it.
+StoredFile ReadBack(const QString& file) {
+    PathRecord path;
+    PathFromString(QFile::encodeName(file).constData(), &path);
+    CDBEngine engine;
+    StoredFile stored;
+    EXPECT_EQ(engine.Open(path, 0, 2), 0);
+    DBHeader header;
+    ReadDBHeaderArea(engine.RecordFile(), &header, false, false);
+    stored.header = header;
+    header.activeFilters = 0;
+    engine.SetDataStart(kDefaultDataStart);
+    engine.SetSortKeys(header.sortFields[0], header.sortFields[1], header.sortFields[2], header.bulkMailLevel,
+                       header.descending);
+    engine.SyncHeaderCounts(true, &header);
+    stored.headerLive = engine.TotalRecordCount() - engine.DeletedRecordCount();
+    engine.RebuildView(CategoryWordsOf(header), header);
+    stored.viewCount = engine.LiveRecordCount();
+    DBIndexEntry entry;
+    CDBRecord record;
+    record.SetMemoFile(&engine.MemoFile());
+    if (engine.Index().Rewind() == 1) {
+        while (engine.Index().Next(&entry) == kIndexFound) {
+            engine.ReadRecordImage(entry.record, &record, -1);
+            StoredRecord r;
+            r.position = entry.record;
+            for (int32_t id = 1; id <= 28; ++id) {
+                if (id == FieldNotes || id == FieldImage) {
+                    int32_t kind = 0, tag = 0;
+                    MemHandle notes = record.ReadMemo(id, &kind, &tag);
+                    if (id == FieldImage)
+                        r.pictureTag = tag;
+                    std::string text;
+                    if (notes)
+                        text.assign(static_cast<const char*>(notes->data), MemHandleSize(notes));
+                    while (!text.empty() && text.back() == '\0')
+                        text.pop_back();
+                    r.fields.push_back(text);
+                    MemHandleFree(&notes);
+                } else {
+                    r.fields.push_back(TextOf(record, id));
+                }
+            }
+            r.categories = record.GetCategories();
+            stored.records.push_back(r);
+        }
+    }
+    engine.Close(true, false);
+    return stored;
+}
+
+// Hands the report's steps to a recording the test keeps.
+class ForwardingDevice : public host::PrintDevice {
+public:
+    explicit ForwardingDevice(host::PrintDevice& to) : to_(to) {}
+    host::DeviceCaps caps() const override { return to_.caps(); }
+    bool startDoc(const QString& name) override { return to_.startDoc(name); }
+    host::DrawContext* startPage() override { return to_.startPage(); }
+    int32_t endPage() override { return to_.endPage(); }
+    int32_t endDoc() override { return to_.endDoc(); }
+    void abortDoc() override { to_.abortDoc(); }
+
+private:
+    host::PrintDevice& to_;
+};
+
+// Counts the polls of Esc and holds it down from the n-th on.
+class EscAfter : public host::ScriptedInput {
+public:
+    explicit EscAfter(int n) : n_(n) {}
+    bool isKeyDown(int key) const override {
+        if (key == host::vk::Escape)
+            return ++polls_ >= n_;
+        return ScriptedInput::isKeyDown(key);
+    }
+
+private:
+    int n_;
+    mutable int polls_ = 0;
+};
+
+class DBExchangeTest : public DBWindowTest {
+protected:
+    void TearDown() override {
+        SetModalScript({});
+        ResetTodayForTesting();
+        DBWindowTest::TearDown();
+    }
+    CDBDocument* Open(const QString& name, int32_t count, const dbformstest::RecordFiller& fill = {}) {
+        file = Data(name);
+        MakeDatabase(file, count, fill);
+        CChFrameDB* frame = OpenDatabase(file);
+        EXPECT_NE(frame, nullptr);
+        return frame ? Document(frame) : nullptr;
+    }
+    // The export with the given visible fields (others hidden) and choice.
+    std::string Export(CDBDocument* doc, const std::vector<int32_t>& visible, int32_t choice) {
+        std::vector<int32_t> order;
+        for (int32_t pos = 1; pos <= FieldListCount(FieldListExport); ++pos) {
+            const int32_t id = FieldAtListPos(pos, FieldListExport);
+            order.push_back(std::find(visible.begin(), visible.end(), id) != visible.end() ? id : -id);
+        }
+        // The visible ones first, in the order asked for.
+        std::stable_partition(order.begin(), order.end(), [](int32_t id) { return id > 0; });
+        std::vector<int32_t> shown = visible;
+        std::copy(order.begin() + std::ptrdiff_t(visible.size()), order.end(), std::back_inserter(shown));
+        ConvertFieldOrder(shown.data(), int32_t(shown.size()), doc->MutableHeader().exportOrder, FieldOrderToArray);
+        SetModalScript([choice](QDialog& d) {
+            auto& dialog = dynamic_cast<CDlgExportDB&>(d);
+            dialog.Delimiter()->setCurrentIndex(choice);
+            dialog.accept();
+        });
+        const QString out = Data("out.txt");
+        QFile::remove(out);
+        ui->fileAnswers.push_back(out);
+        host::SendCommand(kExportText);
+        Flush();
+        return ReadAll(out);
+    }
+    // Imports a file with the dialog's proposal (or a script's changes).
+    void Import(const QString& text, const std::function<void(CDlgImportDB&)>& adjust = {}) {
+        SetModalScript([adjust](QDialog& d) {
+            auto& dialog = dynamic_cast<CDlgImportDB&>(d);
+            if (adjust)
+                adjust(dialog);
+            dialog.accept();
+        });
+        ui->fileAnswers.push_back(text);
+        host::SendCommand(kImportText);
+        Flush();
+    }
+    // A command that asks for one file, answered with it.
+    void Run(int command, const QString& answer) {
+        ui->fileAnswers.push_back(answer);
+        host::SendCommand(command);
+        Flush();
+    }
+    void Close() {
+        host::SendCommand(kClose);
+        Flush();
+    }
+    QString file;
+};
+
+TEST_F(DBExchangeTest, ExportWritesTheSeparatorsQuotesAndValuesExactly) {
+    struct Case {
+        const char* what;
+        std::vector<int32_t> visible;
+        int32_t choice;
+        int32_t dateFormat;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"quoted comma", {FieldLastName, FieldFirstName, FieldPhone1}, 5, 0, "\"O\"\"Neil\",\"Ann\",\"\"\r\n"},
+        {"tab", {FieldLastName, FieldFirstName, FieldPhone1}, 2, 0, "O\"Neil\tAnn\t\r\n"},
+        {"every field hidden", {}, 1, 0, ""},
+        {"notes on one line", {FieldNotes, FieldCity}, 4, 0, "two  lines;Acme, Inc.\r\n"},
+        {"month first", {FieldDate}, 0, 0, "03/14/2024\r\n"},
+        {"day first", {FieldDate, FieldCategories}, 3, 1, "14/03/2024:10000000000001\r\n"},
+    };
+    CDBDocument* doc = Open("export.dbl", 1, [](int32_t, CDBRecord& r) {
+        r.SetFieldText(FieldLastName, "O\"Neil");
+        r.SetFieldText(FieldFirstName, "Ann");
+        r.SetFieldText(FieldCity, "Acme, Inc.");
+        r.SetFieldText(FieldDate, "20240314");
+        r.SetCategories(CategoryMask(1u | 1u << 13));
+        r.SetField(FieldNotes, "two\r\nlines", kFieldSourceCString, kMemoNotes, 0);
+    });
+    ASSERT_NE(doc, nullptr);
+    for (const Case& c : cases) {
+        doc->SetDateFormat(c.dateFormat);
+        EXPECT_EQ(Export(doc, c.visible, c.choice), c.expected) << c.what;
+        EXPECT_EQ(doc->Header().exportSeparator, c.choice) << c.what;
+    }
+    EXPECT_FALSE(QFile::exists(Data("out.txt.part")));
+}
+
+TEST_F(DBExchangeTest, ExportOfAnEmptyViewTellsAndAFailedOneKeepsTheOlderFile) {
+    CDBDocument* doc = Open("empty.dbl", 0);
+    ASSERT_NE(doc, nullptr);
+    host::SendCommand(kExportText);
+    Flush();
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].request.text, "No Records in Database for EXPORT.");
+    Close();
+
+    doc = Open("one.dbl", 1);
+    ASSERT_NE(doc, nullptr);
+    // A folder where the new file must go cannot be created: the target
+    // stays as it was.
+    const QString target = Data("keep.txt");
+    WriteAll(target, "older\r\n");
+    QFile::remove(target + ".part");
+    QDir().mkdir(target + ".part");
+    SetModalScript([](QDialog& d) { d.accept(); });
+    ui->fileAnswers.push_back(target);
+    const size_t before = ui->boxes.size();
+    host::SendCommand(kExportText);
+    Flush();
+    EXPECT_EQ(ReadAll(target), "older\r\n");
+    EXPECT_GT(ui->boxes.size(), before);
+}
+
+TEST_F(DBExchangeTest, TheImportDialogGuessesTheSeparatorAndItsRowsNeverShrink) {
+    SetTodayForTesting(2026, 12, 17);
+    CDBDocument* doc = Open("import.dbl", 0);
+    ASSERT_NE(doc, nullptr);
+    std::string wide = "3/4/99\tMr\tAnn\tLee";
+    for (int i = 0; i < 26; ++i)
+        wide += "\tx";
+    WriteAll(Data("people.txt"), "3/4/99\tMr\tAnn\tLee\t\t,\r\n" + wide + "\r\n");
+    std::vector<std::string> seen;
+    Import(Data("people.txt"), [&](CDlgImportDB& d) {
+        EXPECT_EQ(d.Delimiter()->currentIndex(), 2);
+        EXPECT_EQ(d.RowCount(), 24);
+        seen.push_back(d.ColumnRow(2).text);
+        d.ShownLine()->setValue(2);
+        EXPECT_EQ(d.RowCount(), 30);
+        d.ShownLine()->setValue(1);
+        EXPECT_EQ(d.RowCount(), 30);
+        EXPECT_STREQ(d.ColumnRow(29).text, "");
+        // Beyond the last line every column is empty.
+        d.ShownLine()->setValue(9);
+        EXPECT_STREQ(d.ColumnRow(0).text, "");
+        d.ShownLine()->setValue(1);
+        // The columns follow a new separator at once.
+        d.Delimiter()->setCurrentIndex(1);
+        seen.push_back(d.ColumnRow(0).text);
+        d.Delimiter()->setCurrentIndex(2);
+    });
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], "Ann");
+    EXPECT_EQ(seen[1], "3/4/99\tMr\tAnn\tLee\t\t");
+    EXPECT_EQ(doc->Engine()->LiveRecordCount(), 2);
+    Close();
+    const StoredFile stored = ReadBack(file);
+    ASSERT_EQ(stored.records.size(), 2u);
+    for (const StoredRecord& r : stored.records) {
+        // The typed year replaces the end of this year's.
+        EXPECT_EQ(r.fields[FieldDate - 1], "20990304");
+        EXPECT_EQ(r.fields[FieldFirstName - 1], "Ann");
+        EXPECT_EQ(r.fields[FieldLastName - 1], "Lee");
+    }
+}
+
+TEST_F(DBExchangeTest, TextRoundTripsInEitherEncodingAndWithCommasAndQuotes) {
+    const auto fill = [](int32_t i, CDBRecord& r) {
+        r.SetFieldText(FieldLastName, i == 0 ? "M\xFCller" : "Jos\xE9");
+        r.SetFieldText(FieldFirstName, "Say \"hi\"");
+        r.SetFieldText(FieldCompany, "Acme, Inc.");
+        r.SetFieldText(FieldDate, "20240314");
+        r.SetCategories(CategoryMask(0x2005));
+        r.SetField(FieldNotes, "a note", kFieldSourceCString, kMemoNotes, 0);
+    };
+    CDBDocument* doc = Open("source.dbl", 2, fill);
+    ASSERT_NE(doc, nullptr);
+    std::vector<int32_t> all;
+    for (int32_t pos = 1; pos <= FieldListCount(FieldListExport); ++pos)
+        all.push_back(FieldAtListPos(pos, FieldListExport));
+    const std::string exported = Export(doc, all, 5);
+    ASSERT_NE(exported.find("\"Acme, Inc.\""), std::string::npos);
+    Close();
+    const StoredFile source = ReadBack(file);
+
+    // The same file as Windows-1252, as UTF-8 and as UTF-8 with a mark.
+    const std::string utf8 = host::FromCp1252(exported).toUtf8().toStdString();
+    const std::vector<std::string> inputs = {exported, utf8, "\xEF\xBB\xBF" + utf8};
+    for (size_t n = 0; n < inputs.size(); ++n) {
+        const QString name = QStringLiteral("copy%1.dbl").arg(n);
+        doc = Open(name, 0);
+        ASSERT_NE(doc, nullptr);
+        WriteAll(Data("in.txt"), inputs[n]);
+        Import(Data("in.txt"), [](CDlgImportDB& d) {
+            EXPECT_EQ(d.Delimiter()->currentIndex(), 1);
+            d.Delimiter()->setCurrentIndex(5);
+        });
+        Close();
+        const StoredFile copy = ReadBack(Data(name));
+        ASSERT_EQ(copy.records.size(), source.records.size()) << n;
+        for (size_t i = 0; i < copy.records.size(); ++i) {
+            EXPECT_EQ(copy.records[i].fields, source.records[i].fields) << n;
+            EXPECT_EQ(copy.records[i].categories, source.records[i].categories) << n;
+        }
+    }
+}
+
+TEST_F(DBExchangeTest, AStoppedOrRefusedImportKeepsWholeRecordsThatAgreeAfterReopening) {
+    std::string lines;
+    for (int i = 0; i < 32001; ++i)
+        lines += "\t\t\tName" + std::to_string(100000 + i) + "\r\n";
+    WriteAll(Data("many.txt"), lines);
+
+    // Pumps without the live source's pause, so 74,000 steps stay quick.
+    host::ScriptedInput input;
+    // Esc at the 10,000th line.
+    CDBDocument* doc = Open("stopped.dbl", 0);
+    ASSERT_NE(doc, nullptr);
+    {
+        EscAfter esc(10000);
+        Import(Data("many.txt"));
+    }
+    EXPECT_EQ(doc->Engine()->LiveRecordCount(), 10000);
+    ASSERT_FALSE(ui->boxes.empty());
+    EXPECT_EQ(ui->boxes.back().request.text, "10000 records were added.");
+    Close();
+    StoredFile stored = ReadBack(file);
+    EXPECT_EQ(stored.headerLive, 10000);
+    EXPECT_EQ(stored.viewCount, 10000);
+    ASSERT_EQ(stored.records.size(), 10000u);
+    EXPECT_EQ(stored.records.back().fields[FieldLastName - 1], "Name109999");
+
+    // The record limit refuses the 32,001st line.
+    doc = Open("full.dbl", 0);
+    ASSERT_NE(doc, nullptr);
+    ui->boxes.clear();
+    Import(Data("many.txt"));
+    EXPECT_EQ(doc->Engine()->LiveRecordCount(), 32000);
+    ASSERT_EQ(ui->boxes.size(), 2u);
+    EXPECT_EQ(ui->boxes.back().request.text, "32000 records were added.");
+    // All of them export, with the progress window up.
+    std::vector<int32_t> last = {FieldLastName};
+    EXPECT_EQ(Export(doc, last, 2).size(), size_t(32000 * 12));
+    Close();
+    stored = ReadBack(file);
+    EXPECT_EQ(stored.headerLive, 32000);
+    EXPECT_EQ(stored.viewCount, 32000);
+}
+
+// Accented names, a named user field, category names, notes and a picture,
+// and a date, in a database that shows dates day first.
+void FillCards(int32_t i, CDBRecord& r) {
+    r.SetFieldText(FieldLastName, i == 0 ? "M\xFCller" : "Ann");
+    r.SetFieldText(FieldFirstName, i == 0 ? "Jos\xE9" : "Joanne Ann");
+    r.SetFieldText(FieldCompany, "Acme, Inc.");
+    r.SetFieldText(FieldUserField2, "gold");
+    r.SetFieldText(FieldDate, "20240314");
+    r.SetCategories(CategoryMask(0x2005));
+    r.SetField(FieldNotes, "line one\r\nline two", kFieldSourceCString, kMemoNotes, 0);
+    if (i == 0)
+        r.SetField(FieldImage, "\xFF\xD8\xFF\xE0 not really a picture", 24, kMemoPicture, kPictureJpeg);
+}
+
+TEST_F(DBExchangeTest, VCardAndLdifRoundTripsCarryValuesDatesAndNames) {
+    struct Case {
+        const char* what;
+        int exportCommand;
+        int importCommand;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"vCard", kExportVCard, kImportVCard, "out.vcf"},
+        {"LDIF", kExportLdif, kImportLdif, "out.ldif"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDBDocument* doc = Open(QStringLiteral("source-%1.dbl").arg(c.what), 2, FillCards);
+        ASSERT_NE(doc, nullptr);
+        doc->SetDateFormat(1);
+        std::strcpy(doc->MutableHeader().userFieldNames[FieldUserField2 - 1], "Member");
+        std::strcpy(doc->MutableHeader().categoryNames[2], "Friends");
+        std::strcpy(doc->MutableHeader().categoryNames[13], "Club");
+        LoadUserFieldNames(doc->MutableHeader().userFieldNames);
+        Run(c.exportCommand, Data(c.file));
+        Close();
+        const StoredFile source = ReadBack(file);
+
+        doc = Open(QStringLiteral("copy-%1.dbl").arg(c.what), 0);
+        ASSERT_NE(doc, nullptr);
+        doc->SetDateFormat(0);
+        Run(c.importCommand, Data(c.file));
+        EXPECT_EQ(doc->Engine()->LiveRecordCount(), 2);
+        Close();
+        const StoredFile copy = ReadBack(file);
+        ASSERT_EQ(copy.records.size(), 2u);
+        for (size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(copy.records[i].fields, source.records[i].fields) << i;
+            EXPECT_EQ(copy.records[i].categories, CategoryMask(0x2005));
+        }
+        // The picture keeps its bytes; bytes that are no metafile are a JPEG.
+        const auto withPicture = copy.records[0].fields[FieldImage - 1].empty() ? 1 : 0;
+        EXPECT_EQ(copy.records[size_t(withPicture)].pictureTag, kPictureJpeg);
+        EXPECT_STREQ(copy.header.userFieldNames[FieldUserField2 - 1], "Member");
+        EXPECT_STREQ(copy.header.categoryNames[2], "Friends");
+        EXPECT_STREQ(copy.header.categoryNames[13], "Club");
+        EXPECT_EQ(copy.records[0].fields[FieldDate - 1], "20240314");
+    }
+}
+
+TEST_F(DBExchangeTest, ImportedCardsAndEntriesKeepWhatTheFileLeavesOut) {
+    CDBDocument* doc = Open("cards.dbl", 0);
+    ASSERT_NE(doc, nullptr);
+    std::strcpy(doc->MutableHeader().categoryNames[1], "Family");
+    std::strcpy(doc->MutableHeader().userFieldNames[FieldUserField1 - 1], "Badge");
+    // No card at all: nothing changes.
+    WriteAll(Data("none.vcf"), "no cards here\r\n");
+    Run(kImportVCard, Data("none.vcf"));
+    EXPECT_EQ(doc->Engine()->LiveRecordCount(), 0);
+    EXPECT_STREQ(doc->Header().categoryNames[1], "Family");
+    // Two cards joined by hand, the first without its END line.
+    WriteAll(Data("joined.vcf"), "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann\r\nBDAY:x\r\n"
+                                 "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Roe;Bo\r\nDATE:2024-03-14\r\nEND:VCARD\r\n");
+    Run(kImportVCard, Data("joined.vcf"));
+    EXPECT_EQ(doc->Engine()->LiveRecordCount(), 2);
+    // An entry whose user field and categories carry no names, and a full
+    // name in cn.
+    WriteAll(Data("plain.ldif"), "version: 1\r\ndn: cn=Anna Smith\r\ncn: Anna Smith\r\nsn: Smith\r\n"
+                                 "xcategories: 01000000000000\r\nxuserfield1: 7\r\n\r\n"
+                                 "dn: cn=Joanne Ann\r\ncn: Joanne Ann\r\nsn: Ann\r\n\r\n");
+    Run(kImportLdif, Data("plain.ldif"));
+    EXPECT_EQ(doc->Engine()->LiveRecordCount(), 4);
+    EXPECT_STREQ(doc->Header().categoryNames[1], "Family");
+    EXPECT_STREQ(doc->Header().userFieldNames[FieldUserField1 - 1], "Badge");
+    Close();
+    const StoredFile stored = ReadBack(file);
+    std::map<std::string, StoredRecord> byLast;
+    for (const StoredRecord& r : stored.records)
+        byLast[r.fields[FieldLastName - 1]] = r;
+    ASSERT_EQ(byLast.size(), 4u);
+    EXPECT_EQ(byLast["Lee"].fields[FieldFirstName - 1], "Ann");
+    EXPECT_EQ(byLast["Roe"].fields[FieldDate - 1], "20240314");
+    EXPECT_EQ(byLast["Smith"].fields[FieldFirstName - 1], "Anna");
+    EXPECT_EQ(byLast["Smith"].fields[FieldUserField1 - 1], "7");
+    EXPECT_EQ(byLast["Smith"].categories, CategoryMask(2));
+    EXPECT_EQ(byLast["Ann"].fields[FieldFirstName - 1], "Joanne");
+}
+
+TEST_F(DBExchangeTest, EveryExportOfAnEmptyViewTells) {
+    ASSERT_NE(Open("none.dbl", 0), nullptr);
+    ui->fileDialogs.clear();
+    for (int command : {kExportVCard, kExportLdif})
+        host::SendCommand(command);
+    Flush();
+    ASSERT_EQ(ui->boxes.size(), 2u);
+    for (const auto& box : ui->boxes)
+        EXPECT_EQ(box.request.text, "No Records in Database for EXPORT.");
+    EXPECT_TRUE(ui->fileDialogs.empty());
+}
+
+TEST_F(DBExchangeTest, MergeAppendsTheLiveRecordsInStoredOrderAndLeavesTheSourceAlone) {
+    const QString other = Data("other.dbl");
+    MakeDatabase(other, 3, [](int32_t i, CDBRecord& r) {
+        const char* names[] = {"Zed", "Yan", "Abe"};
+        r.SetFieldText(FieldLastName, names[i]);
+        if (i == 0) {
+            r.SetField(FieldNotes, "merged note", kFieldSourceCString, kMemoNotes, 0);
+            r.SetField(FieldImage, "PICTURE", 7, kMemoPicture, kPictureWmf);
+        }
+        r.SetFlag(RecordDeleted, i == 1);
+    });
+    const std::string otherBytes = ReadAll(other);
+    const std::string otherMemo = ReadAll(Data("other.mbl"));
+    CDBDocument* doc = Open("target.dbl", 2);
+    ASSERT_NE(doc, nullptr);
+    Run(kMerge, other);
+    EXPECT_EQ(doc->Engine()->LiveRecordCount(), 4);
+    // Into itself: the open file is held, so the open fails at once.
+    const size_t boxes = ui->boxes.size();
+    Run(kMerge, file);
+    EXPECT_EQ(doc->Engine()->LiveRecordCount(), 4);
+    ASSERT_EQ(ui->boxes.size(), boxes + 1);
+    EXPECT_EQ(ui->boxes.back().request.text.rfind("I/O File error.", 0), 0u) << ui->boxes.back().request.text;
+    Close();
+    EXPECT_EQ(ReadAll(other), otherBytes);
+    EXPECT_EQ(ReadAll(Data("other.mbl")), otherMemo);
+
+    StoredFile stored = ReadBack(file);
+    std::sort(stored.records.begin(), stored.records.end(),
+              [](const StoredRecord& a, const StoredRecord& b) { return a.position < b.position; });
+    ASSERT_EQ(stored.records.size(), 4u);
+    EXPECT_EQ(stored.headerLive, 4);
+    EXPECT_EQ(stored.records[2].fields[FieldLastName - 1], "Zed");
+    EXPECT_EQ(stored.records[2].fields[FieldNotes - 1], "merged note");
+    EXPECT_EQ(stored.records[2].fields[FieldImage - 1], "PICTURE");
+    EXPECT_EQ(stored.records[2].pictureTag, kPictureWmf);
+    EXPECT_EQ(stored.records[3].fields[FieldLastName - 1], "Abe");
+}
+
+TEST_F(DBExchangeTest, ASplitOfAFilteredSortedViewReopensWithItsOrderAndNames) {
+    CDBDocument* doc = Open("whole.dbl", 5, [](int32_t i, CDBRecord& r) {
+        const char* cities[] = {"Oslo", "Bern", "Rome", "Agra", "Kiev"};
+        r.SetFieldText(FieldLastName, ("Name" + std::to_string(i)).c_str());
+        r.SetFieldText(FieldCity, cities[i]);
+        r.SetCategories(CategoryMask(i % 2 == 0 ? 1u << 2 : 1u << 3));
+        if (i == 2)
+            r.SetField(FieldNotes, "split note", kFieldSourceCString, kMemoNotes, 0);
+    });
+    ASSERT_NE(doc, nullptr);
+    std::strcpy(doc->MutableHeader().categoryNames[2], "Friends");
+    std::strcpy(doc->MutableHeader().userFieldNames[FieldUserField3 - 1], "Badge");
+    doc->MutableHeader().showAll = 0;
+    doc->MutableHeader().categoryChoice[2] = 1;
+    doc->SetSortOrder(1, FieldCity);
+    ASSERT_EQ(doc->Engine()->LiveRecordCount(), 3);
+    const QString split = Data("whole_spl.dbl");
+    Run(kSplit, split);
+    ASSERT_FALSE(ui->fileDialogs.empty());
+    EXPECT_EQ(ui->fileDialogs.back().fileName, QStringLiteral("whole_spl"));
+    EXPECT_EQ(doc->Engine()->LiveRecordCount(), 3);
+    Close();
+
+    const StoredFile stored = ReadBack(split);
+    EXPECT_EQ(stored.headerLive, 3);
+    ASSERT_EQ(stored.records.size(), 3u);
+    std::vector<std::string> cities;
+    for (const StoredRecord& r : stored.records) {
+        cities.push_back(r.fields[FieldCity - 1]);
+        EXPECT_EQ(r.categories, CategoryMask(1u << 2));
+    }
+    EXPECT_EQ(cities, (std::vector<std::string>{"Kiev", "Oslo", "Rome"}));
+    EXPECT_EQ(stored.records[2].fields[FieldNotes - 1], "split note");
+    EXPECT_STREQ(stored.header.categoryNames[2], "Friends");
+    EXPECT_STREQ(stored.header.userFieldNames[FieldUserField3 - 1], "Badge");
+    EXPECT_EQ(stored.header.sortFields[0], FieldCity);
+
+    // It opens as a database of its own.
+    CChFrameDB* frame = OpenDatabase(split);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(Document(frame)->Engine()->LiveRecordCount(), 3);
+}
+
+TEST_F(DBExchangeTest, ReportFilesPadTabularColumnsAndWrapRosterLines) {
+    CDBDocument* doc = Open("report.dbl", 2, [](int32_t i, CDBRecord& r) {
+        r.SetFieldText(FieldLastName, i == 0 ? "Lee" : "Smithson");
+        r.SetFieldText(FieldDate, "20240314");
+        r.SetFieldText(FieldStreet, i == 0 ? "1234567890abcdefghijKLMNO" : "Elm");
+        r.SetFieldText(FieldCity, "Rome");
+    });
+    ASSERT_NE(doc, nullptr);
+    struct Case {
+        const char* what;
+        std::vector<int32_t> visible;
+        int kind;
+        int maxLength;
+        const char* suffix;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        // The date is longer than its stored form: no fill at all.
+        {"tabular", {FieldLastName, FieldDate}, 0, 100, "_tab_rep",
+         "Lee       \t03/14/2024\t\r\nSmithson  \t03/14/2024\t\r\n"},
+        {"roster", {FieldStreet, FieldCity}, 1, 10, "_rost_rep",
+         "1234567890\r\nabcdefghij\r\nKLMNO  \r\nRome  \r\n\r\nElm  \r\nRome  \r\n\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<int32_t> order;
+        for (int32_t pos = 1; pos <= FieldListCount(FieldListExport); ++pos) {
+            const int32_t id = FieldAtListPos(pos, FieldListExport);
+            if (std::find(c.visible.begin(), c.visible.end(), id) == c.visible.end())
+                order.push_back(-id);
+        }
+        order.insert(order.begin(), c.visible.begin(), c.visible.end());
+        ConvertFieldOrder(order.data(), int32_t(order.size()), doc->MutableHeader().reportOrder, FieldOrderToArray);
+        bool enabledBefore = true;
+        SetModalScript([&](QDialog& d) {
+            auto& dialog = dynamic_cast<CDlgReportDB&>(d);
+            enabledBefore = dialog.MaxLength()->isEnabled();
+            dialog.Kind()->setCurrentIndex(c.kind);
+            EXPECT_EQ(dialog.MaxLength()->isEnabled(), c.kind == 1);
+            dialog.MaxLength()->setValue(c.maxLength);
+            dialog.accept();
+        });
+        const QString out = Data(QStringLiteral("%1.txt").arg(c.what));
+        Run(kReportFile, out);
+        EXPECT_FALSE(enabledBefore);
+        ASSERT_FALSE(ui->fileDialogs.empty());
+        EXPECT_EQ(ui->fileDialogs.back().fileName, QStringLiteral("report") + c.suffix);
+        EXPECT_EQ(ReadAll(out), c.expected);
+    }
+}
+
+TEST_F(DBExchangeTest, BulkMailRecordsNeedEnoughRecordsForTheirLevel) {
+    CDBDocument* doc = Open("bulk.dbl", 499);
+    ASSERT_NE(doc, nullptr);
+    int reportDialogs = 0;
+    SetModalScript([&](QDialog& d) {
+        if (auto* sort = dynamic_cast<CDlgBulkMailSort*>(&d)) {
+            sort->FirstClass()->setChecked(true);
+            sort->accept();
+            return;
+        }
+        ++reportDialogs;
+        d.accept();
+    });
+    ui->boxes.clear();
+    Run(kBulkMailFile, Data("bulk.txt"));
+    EXPECT_EQ(reportDialogs, 0);
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].request.text, "The number of records is less then 500.");
+    EXPECT_FALSE(QFile::exists(Data("bulk.txt")));
+    EXPECT_FALSE(doc->IsBulkMail());
+}
+
+TEST_F(DBExchangeTest, ThePrintedReportSlicesWidePagesAndLabelsThem) {
+    CDBDocument* doc = Open("printed.dbl", 3, [](int32_t i, CDBRecord& r) {
+        r.SetFieldText(FieldLastName, ("Name" + std::to_string(i)).c_str());
+        r.SetFieldText(FieldStreet, "A street name long enough to need room");
+        r.SetFieldText(FieldCity, "Somewhere far away");
+    });
+    ASSERT_NE(doc, nullptr);
+    SetModalScript([](QDialog& d) { d.accept(); });
+    struct Case {
+        const char* what;
+        int32_t width;
+        int answer;
+        std::vector<std::string> labels;  // by page; empty: nothing printed
+        bool aborted;
+    };
+    const std::vector<Case> cases = {
+        {"wide enough", 4000, 0, {"Page 1  "}, false},
+        {"split", 300, host::BoxYes, {}, false},
+        {"cut at the edge", 300, host::BoxNo, {"Page 1  "}, false},
+        {"cancelled", 300, host::BoxCancel, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host::RecordingPrintDevice recording(host::PrinterCaps(72, c.width + 40, 800, 20, 20, c.width, 760));
+        host::SetPrintDeviceFactory(
+            [&](QPrinter&) { return std::make_unique<ForwardingDevice>(recording); });
+        ui->boxes.clear();
+        if (c.answer != 0)
+            ui->queueAnswer(c.answer);
+        host::SendCommand(kQuickReport);
+        Flush();
+        host::SetPrintDeviceFactory({});
+        EXPECT_EQ(ui->boxes.size(), c.answer != 0 ? 1u : 0u);
+        if (c.answer != 0)
+            EXPECT_EQ(ui->boxes[0].request.text.rfind("Resulting string lengths exseed", 0), 0u);
+        ASSERT_FALSE(recording.steps.empty());
+        EXPECT_EQ(recording.steps.front(), "StartDoc printed.dbl");
+        EXPECT_EQ(recording.steps.back() == "AbortDoc", c.aborted);
+        std::vector<std::string> labels;
+        bool printedRecords = false;
+        for (const host::DrawRecording& page : recording.pages) {
+            for (const host::DrawCall* call : page.named("TextOut")) {
+                if (call->text.rfind("Page ", 0) == 0)
+                    labels.push_back(call->text);
+                printedRecords = printedRecords || call->text == "Name2";
+            }
+        }
+        if (c.aborted) {
+            EXPECT_FALSE(printedRecords);
+            continue;
+        }
+        EXPECT_TRUE(printedRecords);
+        if (c.answer == host::BoxYes) {
+            ASSERT_GE(labels.size(), 2u);
+            EXPECT_EQ(labels[0], "Page 1  ");
+            for (size_t k = 1; k < labels.size(); ++k)
+                EXPECT_EQ(labels[k], "Page 1-" + std::to_string(k) + "  ");
+            ASSERT_EQ(recording.pageOrigins.size(), labels.size());
+            EXPECT_EQ(recording.pageOrigins[0].x, 0);
+            EXPECT_GT(recording.pageOrigins[1].x, 0);
+            EXPECT_LT(recording.pageOrigins[1].x, c.width);
+        } else {
+            EXPECT_EQ(labels, c.labels);
+        }
+    }
+}
+
+TEST_F(DBExchangeTest, ThePrintedReportRunsOnToMorePagesOrRefusesAPagelessPrinter) {
+    CDBDocument* doc = Open("pages.dbl", 120);
+    ASSERT_NE(doc, nullptr);
+    SetModalScript([](QDialog& d) { d.accept(); });
+    host::RecordingPrintDevice recording(host::PrinterCaps(72, 2000, 840, 20, 20, 1960, 800));
+    host::SetPrintDeviceFactory([&](QPrinter&) { return std::make_unique<ForwardingDevice>(recording); });
+    host::SendCommand(kQuickReport);
+    Flush();
+    ASSERT_GE(recording.pages.size(), 2u);
+    std::vector<std::string> labels;
+    for (const host::DrawRecording& page : recording.pages) {
+        for (const host::DrawCall* call : page.named("TextOut")) {
+            if (call->text.rfind("Page ", 0) == 0)
+                labels.push_back(call->text);
+        }
+    }
+    EXPECT_EQ(labels[1], "Page 2  ");
+    EXPECT_EQ(recording.steps.back(), "EndDoc");
+
+    // To a PDF file.
+    const QString pdf = Data("report.pdf");
+    host::PdfPrintDevice file(pdf, QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()), 72);
+    host::SetPrintDeviceFactory([&](QPrinter&) { return std::make_unique<ForwardingDevice>(file); });
+    host::SendCommand(kQuickReport);
+    Flush();
+    host::SetPrintDeviceFactory({});
+    EXPECT_EQ(file.lastError(), 0);
+    EXPECT_EQ(ReadAll(pdf).substr(0, 4), "%PDF");
+
+    // No page to divide: the error, and nothing printed.
+    host::RecordingPrintDevice pageless(host::PrinterCaps(72, 0, 0, 0, 0, 0, 0));
+    host::SetPrintDeviceFactory([&](QPrinter&) { return std::make_unique<ForwardingDevice>(pageless); });
+    ui->boxes.clear();
+    host::SendCommand(kQuickReport);
+    Flush();
+    host::SetPrintDeviceFactory({});
+    EXPECT_TRUE(pageless.steps.empty());
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].request.text.rfind("Printing error", 0), 0u);
+}
+
+}  // namespace
