@@ -81,7 +81,7 @@ CDlgDBProgress::~CDlgDBProgress() { Closed(gProgressOpen, this); }
 int32_t CDlgDBProgress::OpenWindows() { return gProgressOpen; }
 
 void CDlgDBProgress::Step() {
-    host::PumpEvents();
+    host::PumpEventsBetweenSteps();
     if (current_ >= showThreshold_) {
         if (current_ == showThreshold_)
             show();
@@ -125,7 +125,7 @@ int32_t CDlgWorking::OpenWindows() { return gWorkingOpen; }
 int32_t CDlgWorking::Position() const { return bar_ ? bar_->value() : 0; }
 
 void CDlgWorking::Step() {
-    host::PumpEvents();
+    host::PumpEventsBetweenSteps();
     if (bar_ && bar_->value() < bar_->maximum())
         bar_->setValue(bar_->value() + 1);
 }

@@ -117,11 +117,15 @@ public:
         return uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
     }
     void pumpEvents() override {
+        pumpEventsBetweenSteps();
+        // Waiting loops poll through here: a pause keeps them from spinning.
+        QThread::msleep(1);
+    }
+    void pumpEventsBetweenSteps() override {
         if (QCoreApplication::instance()) {
             QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents(QEventLoop::AllEvents);
         }
-        QThread::msleep(1);
     }
 };
 

@@ -82,12 +82,16 @@ public:
     virtual uint64_t tickCount() const = 0;
     // Lets waiting events through once (a scripted source plays one step).
     virtual void pumpEvents() = 0;
+    // The same between the steps of a long operation: no pause to spare
+    // the processor, which the operation is using anyway.
+    virtual void pumpEventsBetweenSteps() { pumpEvents(); }
 };
 
 InputSource& Input();
 // Installs a source (not owned); null restores the live source.
 void SetInput(InputSource* source);
 inline void PumpEvents() { Input().pumpEvents(); }
+inline void PumpEventsBetweenSteps() { Input().pumpEventsBetweenSteps(); }
 
 // Keeps key, button and pointer state from the events the application
 // receives. Installed on the application by InstallInputTracking(); while the

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -121,6 +123,16 @@ TEST(BusyWindowTest, AProgressWindowWaitsForItsThreshold) {
     progress.Step();
     EXPECT_TRUE(progress.isVisible());
     EXPECT_EQ(DBProgress::OpenCount(), 1);
+}
+
+// A step lets events through without pausing: an operation of 32,000 records
+// must not spend half a minute waiting on the clock.
+TEST(BusyWindowTest, StepsDoNotPause) {
+    CDlgDBProgress progress("people.dbl", "Importing...", 3000, 100, 0);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 3000; ++i)
+        progress.Step();
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0);
 }
 
 TEST(BusyWindowTest, EscAndTheCloseBoxStopTheOperationButNeverHideTheWindow) {
