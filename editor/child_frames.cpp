@@ -108,7 +108,8 @@ void CChildFrame::OnMDIActivate(bool activate) {
     if (!doc || !doc->CurrPage())
         return;
     doc->EnableToolbarControl(130, true);
-    doc->EnableToolbarControl(132, doc->currentTool == kTextToolId);
+    if (doc->currentTool == kTextToolId)
+        doc->EnableToolbarControl(132, true);
     main->SetColors(doc->ColorTable());
     // The current database may have changed while another window was active.
     doc->CurrPage()->RefreshDataFrames();
