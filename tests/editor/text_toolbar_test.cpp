@@ -1,6 +1,7 @@
 // The text toolbar and the font list on a running main frame: the font
 // choice each sends, what the toolbar shows of the selected text, and the
-// shown face across a rebuild of the font catalogue.
+// shown face across a rebuild of the font catalogue. Then the database
+// toolbar's boxes, and the bars and popups acting on a label document.
 #include "app_fixture.h"
 
 #include "dialogs/command_objects.h"
