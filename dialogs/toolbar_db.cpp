@@ -17,6 +17,7 @@ namespace {
 constexpr int kComboWidth = 105;
 constexpr int kFindCommand = 33240;
 constexpr int kSortCommand = 33243;
+constexpr int kInsertFieldBase = 35200;
 constexpr int kDropHeight = 350;
 const char* const kFindModes[] = {"Find One", "Find All", "Search All Fields", "Query", "Show All Records"};
 
@@ -74,6 +75,14 @@ bool CToolBarDB::Create() {
         chosen->text = host::ToCp1252(sort_->itemText(index));
         frame->SetCommandObject(std::move(chosen));
         host::RouteCommand(kSortCommand);
+    });
+    // The same command as the field's Place Database Field item; no object goes with it.
+    connect(insertField_, &QComboBox::activated, this, [this](int index) {
+        CMainFrame* frame = TheMainFrame();
+        if (!frame || index < 0)
+            return;
+        frame->SetCommandObject(nullptr);
+        host::RouteCommand(kInsertFieldBase + index);
     });
     return true;
 }

@@ -15,6 +15,7 @@
 #include "editor/main_frame.h"
 #include "editor/page_bar.h"
 #include "editor/ruler.h"
+#include "editor/text_tool.h"
 #include "host/doc_template.h"
 #include "host/resources.h"
 
@@ -106,6 +107,9 @@ void CChildFrame::OnMDIActivate(bool activate) {
     CLabelsDoc* doc = activate ? LabelDocument() : nullptr;
     if (!doc || !doc->CurrPage())
         return;
+    doc->EnableToolbarControl(130, true);
+    if (doc->currentTool == kTextToolId)
+        doc->EnableToolbarControl(132, true);
     main->SetColors(doc->ColorTable());
     // The current database may have changed while another window was active.
     doc->CurrPage()->RefreshDataFrames();

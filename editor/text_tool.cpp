@@ -36,6 +36,8 @@
 namespace {
 
 constexpr int16_t kPointerToolId = 0;
+// The text toolbar's style, alignment and spacing buttons.
+constexpr int32_t kTextControl = 132;
 constexpr int16_t kFrameTextToolId = 2;
 constexpr int32_t kTargetText = 3;
 constexpr int32_t kBeepInsideField = 11;
@@ -297,6 +299,7 @@ void CTextTool::Activate(CDrawTool* previous, int32_t flag) {
         ResetLastEditPosition();
         AttachEngineToFrame();
     }
+    document_->EnableToolbarControl(kTextControl, true);
     CFrame* editing = frame_;
     CDrawTool::Activate(previous, flag);
     frame_ = editing;
@@ -310,6 +313,7 @@ void CTextTool::Deactivate() {
         FreeUndo();
         EndEditing(false);
     }
+    document_->EnableToolbarControl(kTextControl, false);
 }
 
 void CTextTool::CommitEdit() {

@@ -1,24 +1,41 @@
 // The text toolbar and the font list on a running main frame: the font
 // choice each sends, what the toolbar shows of the selected text, and the
-// shown face across a rebuild of the font catalogue.
+// shown face across a rebuild of the font catalogue. Then the database
+// toolbar's boxes, and the bars and popups acting on a label document.
 #include "app_fixture.h"
 
 #include "dialogs/command_objects.h"
 #include "dialogs/font_combo_box.h"
 #include "dialogs/font_menu.h"
+#include "dialogs/toolbar_db.h"
 #include "dialogs/toolbar_draw.h"
 #include "docmodel/font_catalog.h"
 #include "editor/draw_tool.h"
+#include "docmodel/doc_font_table.h"
+#include "docmodel/frame.h"
+#include "editor/app_extension_points.h"
+#include "editor/command_ids.h"
+#include "editor/labels_doc.h"
+#include "editor/main_frame.h"
+#include "editor/menu_resources.h"
+#include "editor/select_tool.h"
+#include "editor/text_tool.h"
+#include "docmodel/frame_table.h"
+#include "docmodel/story_table.h"
+#include "support/label_doc_fixture.h"
 #include "editor/splash_wnd.h"
 #include "host/command_target.h"
+#include "host/doc_manager.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMenu>
 #include <QTest>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -236,6 +253,221 @@ TEST_F(TextToolbarTest, TheFontListSendsTheHighlightedFaceAndBackingOutSendsNoth
     EXPECT_EQ(recorder.fonts[0]->catalogIndex, face);
     EXPECT_EQ(std::string(recorder.fonts[0]->faceName), Face(face));
     EXPECT_EQ(recorder.fonts[0]->size, 0);
+}
+
+// Stands in for the database window: notes the find and insert-field
+// commands with the object held, and shows the search text again as a
+// searching database does, which puts the caret at the end.
+class DatabaseRecorder : public host::CommandTarget {
+public:
+    bool OnCommand(int id) override {
+        if (id != 33240 && (id < 35200 || id > 35299))
+            return false;
+        ids.push_back(id);
+        CCommandObject* held = TheMainFrame()->CommandObject();
+        heldNothing.push_back(held == nullptr);
+        if (auto* find = dynamic_cast<CChoosenFind*>(held)) {
+            finds.push_back(*find);
+            TheMainFrame()->DatabaseToolBar()->FindCombo()->lineEdit()->setText(QString::fromStdString(find->text));
+        }
+        return true;
+    }
+    std::vector<int> ids;
+    std::vector<bool> heldNothing;
+    std::vector<CChoosenFind> finds;
+};
+
+class DatabaseToolbarTest : public TextToolbarTest {
+protected:
+    void SetUp() override {
+        TextToolbarTest::SetUp();
+        host::SetApplicationTarget(&database);
+        db = app->MainFrame()->DatabaseToolBar();
+        db->EnableControls(true);
+    }
+    CToolBarDB* db = nullptr;
+    DatabaseRecorder database;
+};
+
+TEST_F(DatabaseToolbarTest, EachTypedChangeSendsOneFindWithTheCaretKept) {
+    QLineEdit* edit = db->FindCombo()->lineEdit();
+    edit->setText("Smth");
+    edit->setCursorPosition(2);
+    QTest::keyClick(edit, Qt::Key_I);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClick(edit, Qt::Key_I);
+    ASSERT_EQ(database.ids, (std::vector<int>{33240, 33240, 33240}));
+    ASSERT_EQ(database.finds.size(), 3u);
+    const char* const texts[] = {"Smith", "Smth", "Smith"};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(database.finds[i].index, -1) << i;
+        EXPECT_EQ(database.finds[i].text, texts[i]) << i;
+    }
+    EXPECT_EQ(edit->text(), "Smith");
+    EXPECT_EQ(edit->cursorPosition(), 3);
+}
+
+TEST_F(DatabaseToolbarTest, ChoosingAFindModeOrAFieldToInsertSendsItsCommand) {
+    QComboBox* find = db->FindCombo();
+    find->activated(4);
+    ASSERT_EQ(database.finds.size(), 1u);
+    EXPECT_EQ(database.finds[0].index, 4);
+    EXPECT_EQ(database.finds[0].text, "Show All Records");
+
+    // The insert item sends its field's command with the find object dropped.
+    QComboBox* insert = db->InsertFieldCombo();
+    ASSERT_GE(insert->count(), 3);
+    database.ids.clear();
+    database.heldNothing.clear();
+    insert->setCurrentIndex(2);
+    insert->activated(2);
+    EXPECT_EQ(database.ids, std::vector<int>{35202});
+    EXPECT_EQ(database.heldNothing, std::vector<bool>{true});
+}
+
+// The bars and the label menu's popups on a label document with a
+// selected frame: what they send must change that frame.
+class BarsOnDocumentTest : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        ASSERT_TRUE(Start(Command(ShellCommand::FileWait)));
+        if (CSplashWnd* splash = CurrentSplash())
+            splash->Close();
+        Flush();
+        ExtensionPoints().chooseLabelType = [](CLabelType& type) { return FirstBuiltInLabelType(&type); };
+        host::SendCommand(cmd::NewLabel);
+        for (host::Document* d : host::TheDocManager().Documents())
+            if (auto* labels = dynamic_cast<CLabelsDoc*>(d))
+                doc = labels;
+        ASSERT_NE(doc, nullptr);
+        notes = zendrel::test::PlaceFrame(*doc, kFrameNotes, Rect{300, 170, 400, 190});
+        box = zendrel::test::PlaceFrame(*doc, kFrameRect, Rect{300, 120, 360, 160});
+        text = zendrel::test::PlaceFrame(*doc, kFrameText, Rect{420, 130, 500, 190});
+        ASSERT_TRUE(notes && box && text);
+        const uint16_t story = doc->FrameTable()->NewStoryForFrame(text, true);
+        doc->StoryTable()->LoadEntry(story, kEntryHeld);
+        doc->FrameTable()->ReflowFrame(text->ident.frameId);
+        bar = app->MainFrame()->TextToolBar();
+    }
+    void Select(CFrame* frame) {
+        doc->SelectTool(0, 0);
+        auto* pointer = dynamic_cast<CSelectTool*>(doc->Tool(0));
+        pointer->DeselectAll(false);
+        pointer->SelectFrameOrGroup(frame, false);
+    }
+    // The catalogue place of the selected text's face.
+    int32_t TextFace() const {
+        int32_t index = -1;
+        if (!doc->FontTable()->FindInCatalog(doc->PublishedTextAttributes().fontId, &index))
+            return -1;
+        return index;
+    }
+    QAction* MenuItem(int id) const {
+        std::vector<QMenu*> pending = app->MainFrame()->MenuBarPopups(menus::kLabelMenu);
+        while (!pending.empty()) {
+            QMenu* m = pending.back();
+            pending.pop_back();
+            for (QAction* a : m->actions()) {
+                if (a->menu())
+                    pending.push_back(a->menu());
+                else if (host::CommandId(a) == id)
+                    return a;
+            }
+        }
+        return nullptr;
+    }
+
+    CLabelsDoc* doc = nullptr;
+    CFrame* notes = nullptr;
+    CFrame* box = nullptr;
+    CFrame* text = nullptr;
+    CToolBarDraw* bar = nullptr;
+};
+
+TEST_F(BarsOnDocumentTest, TheTextToolbarAndTheFontListChangeTheSelectedText) {
+    const int32_t serif = GlobalFontCatalog().FindFont("Liberation Serif", 4);
+    const int32_t sans = GlobalFontCatalog().FindFont("Liberation Sans", 4);
+    ASSERT_GE(serif, 0);
+    ASSERT_GE(sans, 0);
+    // Typing at the caret of an edited box.
+    doc->SelectTool(kTextToolId, 0);
+    dynamic_cast<CTextTool*>(doc->Tool(kTextToolId))->BeginEditing(text, true);
+    ASSERT_TRUE(bar->FaceCombo()->isEnabled());
+
+    for (int32_t face : {serif, sans}) {
+        bar->FaceCombo()->setCurrentIndex(face);
+        bar->FaceCombo()->activated(face);
+        EXPECT_EQ(TextFace(), face) << face;
+        EXPECT_EQ(bar->FaceCombo()->currentIndex(), face);
+    }
+
+    bar->SizeCombo()->lineEdit()->setText("27");
+    QTest::keyClick(bar->SizeCombo()->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(doc->PublishedTextAttributes().size, 27);
+
+    ASSERT_FALSE(bar->Button(33260)->isChecked());
+    app->MainFrame()->UpdateCommandUI();  // as the idle pass does
+    ASSERT_TRUE(bar->Button(33260)->isEnabled());
+    bar->Button(33260)->trigger();
+    EXPECT_EQ(doc->PublishedTextAttributes().style & 1, 1);
+    EXPECT_TRUE(bar->Button(33260)->isChecked());
+
+    // The label menu's font list: the second face row.
+    auto lists = app->MainFrame()->findChildren<CFontMenu*>();
+    ASSERT_FALSE(lists.empty());
+    CFontListWidget* list = lists.front()->List();
+    list->show();
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    const int32_t chosen = list->State().top + 1;
+    EXPECT_EQ(TextFace(), chosen) << chosen;
+    EXPECT_EQ(doc->PublishedTextAttributes().size, 27);
+}
+
+TEST_F(BarsOnDocumentTest, PopupItemsChangeTheSelectedFrame) {
+    Select(box);
+    struct Case {
+        int id;
+        std::function<int(const CFrame&)> read;
+        int expected;
+    };
+    const Case cases[] = {
+        {33405 + 4, [](const CFrame& f) { return int(f.attr.lineColor); }, 4},
+        {35100 + 7, [](const CFrame& f) { return int(f.attr.fillPattern); }, 7},
+        {33321 + 2, [](const CFrame& f) { return int(f.attr.geometry.style); }, 3},
+    };
+    for (const Case& c : cases) {
+        QAction* item = MenuItem(c.id);
+        ASSERT_NE(item, nullptr) << c.id;
+        item->trigger();
+        EXPECT_EQ(c.read(*box), c.expected) << c.id;
+        EXPECT_EQ(host::QueryCommand(c.id).check, 1) << c.id;
+    }
+    EXPECT_TRUE(doc->IsModified());
+}
+
+TEST_F(BarsOnDocumentTest, InstalledFontsChangingLeaveTheSelectedTextAlone) {
+    const int32_t serif = GlobalFontCatalog().FindFont("Liberation Serif", 4);
+    ASSERT_GE(serif, 0);
+    Select(notes);
+    bar->EnableFontControls(true);
+    bar->FaceCombo()->setCurrentIndex(serif);
+    bar->FaceCombo()->activated(serif);
+    ASSERT_EQ(TextFace(), serif);
+    const int32_t font = doc->PublishedTextAttributes().fontId;
+
+    // Shown face and a mixed selection showing none: the rebuild keeps
+    // what is shown and sends no Font command.
+    for (bool mixed : {false, true}) {
+        if (mixed)
+            bar->ShowTextAttributes(2, -1111, 12, 0, 0, 0);
+        emit qApp->fontDatabaseChanged();
+        EXPECT_EQ(bar->FaceCombo()->currentIndex(), mixed ? -1 : serif) << mixed;
+        EXPECT_EQ(doc->PublishedTextAttributes().fontId, font) << mixed;
+        EXPECT_EQ(TextFace(), serif) << mixed;
+    }
 }
 
 }  // namespace
