@@ -1,5 +1,6 @@
 #include "dbforms/image_select.h"
 
+#include "dbforms/memo_form_keys.h"
 #include "dbforms/memo_picture.h"
 #include "dialogs/image_browser.h"
 #include "dialogs/modal_dialog.h"
@@ -36,12 +37,6 @@ constexpr int kCropMargin = 24;
 ColorRef DialogBackground(const QWidget* w) {
     const QColor c = w->palette().color(QPalette::Window);
     return MakeColorRef(uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue()));
-}
-
-bool DroppedPath(const QMimeData* data, PathRecord* path) {
-    if (!data || !data->hasUrls() || data->urls().isEmpty() || !data->urls().first().isLocalFile())
-        return false;
-    return PathFromString(QFile::encodeName(data->urls().first().toLocalFile()).constData(), path) == 0;
 }
 
 // The move cursor of a drag: four arrows from the centre.

@@ -5,7 +5,11 @@
 #include "dbforms/view_browser.h"
 #include "host/input.h"
 
+#include <QDropEvent>
+#include <QFile>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <algorithm>
 
 int FormNavigationKey(const QKeyEvent* e) {
@@ -37,4 +41,22 @@ void SendFormKey(CDBDocument* doc, int key, bool shift) {
         return;
     }
     doc->OnFieldKey(key);
+}
+
+bool DroppedPath(const QMimeData* data, PathRecord* path) {
+    if (!data || !data->hasUrls() || data->urls().isEmpty())
+        return false;
+    const QUrl url = data->urls().first();
+    if (!url.isLocalFile())
+        return false;
+    return PathFromString(QFile::encodeName(url.toLocalFile()).constData(), path) == 0;
+}
+
+bool AcceptFileDrop(QDropEvent* e, PathRecord* path) {
+    if (!DroppedPath(e->mimeData(), path)) {
+        e->ignore();
+        return false;
+    }
+    e->acceptProposedAction();
+    return true;
 }

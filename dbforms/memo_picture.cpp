@@ -24,15 +24,6 @@ namespace {
 
 constexpr ColorRef kFocusFrame = MakeColorRef(0, 0, 255);
 
-bool DroppedPath(const QMimeData* data, PathRecord* path) {
-    if (!data || !data->hasUrls() || data->urls().isEmpty())
-        return false;
-    const QUrl url = data->urls().first();
-    if (!url.isLocalFile())
-        return false;
-    return PathFromString(QFile::encodeName(url.toLocalFile()).constData(), path) == 0;
-}
-
 bool PaintFitted(host::DrawContext& dc, const host::ImageBitmap& bitmap, const Rect& area) {
     if (!bitmap.hasImage() || bitmap.width() <= 0 || bitmap.height() <= 0)
         return false;
@@ -182,28 +173,18 @@ void CMemoWnd::keyPressEvent(QKeyEvent* e) {
 
 void CMemoWnd::dragEnterEvent(QDragEnterEvent* e) {
     PathRecord path;
-    if (DroppedPath(e->mimeData(), &path))
-        e->acceptProposedAction();
-    else
-        e->ignore();
+    AcceptFileDrop(e, &path);
 }
 
 void CMemoWnd::dragMoveEvent(QDragMoveEvent* e) {
     PathRecord path;
-    if (DroppedPath(e->mimeData(), &path))
-        e->acceptProposedAction();
-    else
-        e->ignore();
+    AcceptFileDrop(e, &path);
 }
 
 void CMemoWnd::dropEvent(QDropEvent* e) {
     PathRecord path;
-    if (!DroppedPath(e->mimeData(), &path)) {
-        e->ignore();
-        return;
-    }
-    e->acceptProposedAction();
-    LoadDroppedFile(path);
+    if (AcceptFileDrop(e, &path))
+        LoadDroppedFile(path);
 }
 
 // ---- CMemoPict

@@ -26,16 +26,6 @@ namespace {
 constexpr int32_t kDroppedTextMax = 32000;
 constexpr QChar kParagraph = QChar(0x2029);
 
-// The first dropped local file, or none.
-bool DroppedPath(const QMimeData* data, PathRecord* path) {
-    if (!data || !data->hasUrls() || data->urls().isEmpty())
-        return false;
-    const QUrl url = data->urls().first();
-    if (!url.isLocalFile())
-        return false;
-    return PathFromString(QFile::encodeName(url.toLocalFile()).constData(), path) == 0;
-}
-
 // The control's text in the stored form: lines joined by CR LF.
 std::string StoredForm(QString text) {
     text.replace(kParagraph, QStringLiteral("\r\n"));
@@ -167,28 +157,18 @@ void CNotesEditBase::insertFromMimeData(const QMimeData* source) {
 
 void CNotesEditBase::dragEnterEvent(QDragEnterEvent* e) {
     PathRecord path;
-    if (DroppedPath(e->mimeData(), &path))
-        e->acceptProposedAction();
-    else
-        e->ignore();
+    AcceptFileDrop(e, &path);
 }
 
 void CNotesEditBase::dragMoveEvent(QDragMoveEvent* e) {
     PathRecord path;
-    if (DroppedPath(e->mimeData(), &path))
-        e->acceptProposedAction();
-    else
-        e->ignore();
+    AcceptFileDrop(e, &path);
 }
 
 void CNotesEditBase::dropEvent(QDropEvent* e) {
     PathRecord path;
-    if (!DroppedPath(e->mimeData(), &path)) {
-        e->ignore();
-        return;
-    }
-    e->acceptProposedAction();
-    TextDropped(path);
+    if (AcceptFileDrop(e, &path))
+        TextDropped(path);
 }
 
 // ---- the form's notes window
