@@ -1,8 +1,6 @@
 #pragma once
 // Position, angle and the state flags of the selected groups.
-#include <QDialog>
-
-#include "dialogs/value_record.h"
+#include "dialogs/frame_place_dlg.h"
 
 #include <cstdint>
 
@@ -22,7 +20,7 @@ struct GroupInfoData {
     uint32_t mask;
 };
 
-class CDlgGroupInfo : public QDialog {
+class CDlgGroupInfo : public CFramePlaceDlg {
 public:
     explicit CDlgGroupInfo(QWidget* parent = nullptr);
 
@@ -31,31 +29,9 @@ public:
     GroupInfoData data{};
 
     CFloatEdit* Edit(int id) const;
-    QCheckBox* Printable() const { return printable_; }
-    QCheckBox* Locked() const { return locked_; }
-    QCheckBox* Visible() const { return visible_; }
-    QComboBox* Units() const { return units_; }
-    QPushButton* OkButton() const { return ok_; }
-    QPushButton* CancelButton() const { return cancel_; }
 
     void accept() override;
 
 private:
     void InitDialog();
-    void OnUnitChanged(int index);
-    void OnCheckClicked(QCheckBox* box, uint32_t bit);
-
-    CFloatEdit* across_;
-    CFloatEdit* down_;
-    CFloatEdit* angle_;
-    QCheckBox* printable_;
-    QCheckBox* locked_;
-    QCheckBox* visible_;
-    QComboBox* units_;
-    QPushButton* ok_;
-    QPushButton* cancel_;
-    CRecordEdits edits_;
-    uint32_t entryMask_ = 0;
-    double pointsPerUnit_ = 1.0;
-    bool ready_ = false;
 };

@@ -1,8 +1,6 @@
 #pragma once
 // Position, size, angle and the three state flags of the selected frames.
-#include <QDialog>
-
-#include "dialogs/value_record.h"
+#include "dialogs/frame_place_dlg.h"
 
 #include <cstdint>
 
@@ -25,7 +23,7 @@ struct ObjectInfoData {
     uint8_t fixedSize;  // a barcode, counter, address block or field is selected
 };
 
-class CDlgObjectInfo : public QDialog {
+class CDlgObjectInfo : public CFramePlaceDlg {
 public:
     explicit CDlgObjectInfo(QWidget* parent = nullptr);
 
@@ -34,35 +32,12 @@ public:
     ObjectInfoData data{};
 
     CFloatEdit* Edit(int id) const;
-    QCheckBox* Printable() const { return printable_; }
-    QCheckBox* Locked() const { return locked_; }
-    QCheckBox* Visible() const { return visible_; }
-    QComboBox* Units() const { return units_; }
-    QPushButton* OkButton() const { return ok_; }
-    QPushButton* CancelButton() const { return cancel_; }
-    uint32_t EntryMask() const { return entryMask_; }
 
     void accept() override;
 
 private:
     void InitDialog();
-    void OnEditChanged();
-    void OnUnitChanged(int index);
-    void OnCheckClicked(QCheckBox* box, uint32_t bit);
 
-    CFloatEdit* across_;
-    CFloatEdit* down_;
-    CFloatEdit* angle_;
     CFloatEdit* height_;
     CFloatEdit* width_;
-    QCheckBox* printable_;
-    QCheckBox* locked_;
-    QCheckBox* visible_;
-    QComboBox* units_;
-    QPushButton* ok_;
-    QPushButton* cancel_;
-    CRecordEdits edits_;
-    uint32_t entryMask_ = 0;
-    double pointsPerUnit_ = 1.0;
-    bool ready_ = false;
 };
