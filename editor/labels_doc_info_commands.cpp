@@ -11,6 +11,7 @@
 #include "docmodel/curr_page.h"
 #include "docmodel/frame.h"
 #include "editor/labels_doc.h"
+#include "editor/labels_view.h"
 #include "editor/select_tool.h"
 #include "editor/shape_tools.h"
 #include "editor/text_tool.h"
@@ -78,6 +79,10 @@ void CLabelsDoc::FinishFrameDialog() {
     }
     SetModifiedFlag();
     currPage_->RedrawPage(false, false, false);
+    // The handles were drawn where the frames stood before the dialog: the
+    // whole view is drawn again so they follow the frames.
+    if (view_)
+        view_->InvalidateAll();
 }
 
 bool CLabelsDoc::OnInfoCommand(int id) {
