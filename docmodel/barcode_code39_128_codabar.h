@@ -1,7 +1,7 @@
 #pragma once
 // The alphanumeric symbologies: Code 39, Code 128 and Codabar, with their
 // optional check characters and human-readable lines.
-#include "docmodel/barcode_layout.h"
+#include "docmodel/barcode_parts.h"
 #include "docmodel/barcode_symbol.h"
 
 #include <string>

@@ -3,7 +3,7 @@
 // marks FIM A, B and C, horizontal bars, and Interleaved 2 of 5. POSTNET,
 // FIM and the horizontal bars have fixed physical sizes whatever the barcode's
 // bar sizes.
-#include "docmodel/barcode_layout.h"
+#include "docmodel/barcode_parts.h"
 #include "docmodel/barcode_symbol.h"
 
 #include <span>

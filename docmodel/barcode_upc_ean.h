@@ -2,7 +2,7 @@
 // The retail symbologies: UPC-A, UPC-E, EAN-13, EAN-8, and ISBN and ISSN
 // drawn as EAN-13 under a line of their own text. The user types the digits
 // without the check digit, optionally followed by a 2- or 5-digit add-on.
-#include "docmodel/barcode_layout.h"
+#include "docmodel/barcode_parts.h"
 #include "docmodel/barcode_symbol.h"
 
 #include <string>
