@@ -31,17 +31,6 @@ constexpr int8_t kNormalPosition = 0;
 
 bool Held(int key) { return host::Input().isKeyDown(key); }
 
-void FillOtherValue(OtherValueData& data, const char* title, const char* prompt, int32_t minimum, int32_t maximum,
-                    int32_t value) {
-    std::memset(&data, 0, sizeof data);
-    std::strncpy(data.title, title, sizeof data.title - 1);
-    std::strncpy(data.prompt, prompt, sizeof data.prompt - 1);
-    data.minimum = minimum;
-    data.maximum = maximum;
-    data.step = 10;
-    data.value = value == -1 ? 0 : value;
-}
-
 }  // namespace
 
 void CLabelsDoc::ReceiveFrameAttributes(const FrameAttributes& attributes) {

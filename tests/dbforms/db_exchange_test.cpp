@@ -712,8 +712,9 @@ TEST_F(DBExchangeTest, ThePrintedReportSlicesWidePagesAndLabelsThem) {
         Flush();
         host::SetPrintDeviceFactory({});
         EXPECT_EQ(ui->boxes.size(), c.answer != 0 ? 1u : 0u);
-        if (c.answer != 0)
+        if (c.answer != 0) {
             EXPECT_EQ(ui->boxes[0].request.text.rfind("Resulting string lengths exseed", 0), 0u);
+        }
         ASSERT_FALSE(recording.steps.empty());
         EXPECT_EQ(recording.steps.front(), "StartDoc printed.dbl");
         EXPECT_EQ(recording.steps.back() == "AbortDoc", c.aborted);

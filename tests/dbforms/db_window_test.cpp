@@ -76,8 +76,9 @@ TEST_F(DBWindowTest, NewShowsTheFormAndTheListAtEverySize) {
     for (bool maximised : {false, true, false}) {
         maximised ? sub->showMaximized() : sub->showNormal();
         Flush();
-        if (maximised)
+        if (maximised) {
             EXPECT_EQ(sub->geometry(), app->MainFrame()->MdiArea()->viewport()->rect());
+        }
         // The two panes fill the window: nothing of it is left unpainted.
         EXPECT_GE(frame->Browser()->width() + frame->Form()->width(), frame->width() - 12) << maximised;
         EXPECT_GT(List(frame)->VisibleRows(), 0);

@@ -130,8 +130,9 @@ TEST_F(DataFramesTest, RecordsCarryTheBarcodeAndAddressBlocks) {
         EXPECT_EQ(read->Spec().barHeight, 33) << c.kind;
         EXPECT_EQ(read->Spec().symbology, kBarcodeCode39) << c.kind;
         EXPECT_EQ(read->attr, frame->attr) << c.kind;
-        if (c.kind == kFrameAddress)
+        if (c.kind == kFrameAddress) {
             EXPECT_EQ(dynamic_cast<CQuickAddressFrame*>(read)->Address(), address);
+        }
 
         // The document file carries the same blocks.
         ASSERT_EQ(frame->Write(swap.File(), 0), 0) << c.kind;

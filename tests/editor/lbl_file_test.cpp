@@ -519,8 +519,9 @@ TEST_F(LabelFile, ALabelTooWideForTheSpreadShrinksThePasteboardOrRefusesTheDocum
         }
         ASSERT_TRUE(opened) << width << ": " << LastBox();
         const ViewBlock& block = opened->viewBlock;
-        if (width == 10922)
+        if (width == 10922) {
             EXPECT_EQ(block.extentWidth, 32766);
+        }
         EXPECT_GE(block.extentWidth, width);
         EXPECT_GE(block.pageLeft, 0);
         EXPECT_LE(int32_t(block.pageLeft) + width, int32_t(block.extentWidth));

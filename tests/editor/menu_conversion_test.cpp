@@ -57,8 +57,9 @@ TEST_F(MenuConversionTest, LabelItemsBecomeTheirPopups) {
         ASSERT_NE(item->menu(), nullptr) << c.item;
         EXPECT_STREQ(item->menu()->metaObject()->className(), c.kind) << c.item;
         const QList<QAction*> items = item->menu()->actions();
-        if (c.count >= 0)
+        if (c.count >= 0) {
             EXPECT_EQ(items.size(), c.count) << c.item;
+        }
         ASSERT_FALSE(items.isEmpty()) << c.item;
         EXPECT_EQ(host::CommandId(items.front()), c.first) << c.item;
     }

@@ -268,8 +268,9 @@ TEST_F(PrintCommandTest, TilesCoverTheWholeLabel) {
         EXPECT_EQ(last.y, c.lastOrigin.y * 300 / 72);
         const int32_t across = doc->PrintManager()->TilesAcross();
         const int32_t printable = 612 - 2 * c.offset;
-        if (doc->PrintManager()->TileMode())
+        if (doc->PrintManager()->TileMode()) {
             EXPECT_GE((across - 1) * (printable - 25) + printable, int32_t(c.width * 72));
+        }
         doc.reset();
     }
 }

@@ -240,8 +240,9 @@ TEST_F(PrintPdfTest, TheDialogNamesRangeAndDatabaseByTheJob) {
         auto* name = dialog.findChild<QLabel*>("1432");
         EXPECT_EQ(name->isHidden(), c.name == nullptr);
         EXPECT_EQ(dialog.findChild<QPushButton*>("1434")->isHidden(), c.name == nullptr);
-        if (c.name)
+        if (c.name) {
             EXPECT_EQ(name->text(), c.name);
+        }
         EXPECT_EQ(dialog.findChild<QSpinBox*>("1154")->value(), 3);
     }
 }

@@ -39,8 +39,9 @@ TEST(RegionCost, FarOffAndTallPolygonsStayCheap) {
             EXPECT_LT(cost.seconds, zendrel::test::SecondsAllowed(0.5)) << c.what;
             EXPECT_LT(cost.peakGrowthKb, 16 * 1024) << c.what;
             EXPECT_TRUE(region.pixels().contains(QPoint(c.inside.x, c.inside.y))) << c.what;
-            if (c.outside.x != 0 || c.outside.y != 0)
+            if (c.outside.x != 0 || c.outside.y != 0) {
                 EXPECT_FALSE(region.pixels().contains(QPoint(c.outside.x, c.outside.y))) << c.what;
+            }
         }
     }
     const zendrel::test::Cost ellipse = zendrel::test::CostOf([] {
