@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
                               inch + 12 * point) + ascent;
         painter.drawText(x, y, QString::fromStdString(a.first + ' ' + a.last));
         painter.drawText(x, y + line, QString::fromStdString(a.street));
-        painter.drawText(x, y + 2 * line, QString::fromStdString(a.city + ", " + a.state + ' ' + a.zip));
+        painter.drawText(x, y + 2 * line, QString::fromStdString(a.city + ' ' + a.state + ' ' + a.zip));
     }
     painter.end();
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
