@@ -1,9 +1,15 @@
 // Merge printing at scale: a database of generated addresses printed onto
 // 5160 sheets (30 labels a sheet, US Letter) through the real print loop
 // into a PDF, with a three-line quick-address block in Liberation Sans
-// 10. Each size runs in a process of its own (the program starts itself
-// with the size), so the peak memory is that of one job. Prints the wall
-// time of the print and the process's peak resident memory.
+// 10, beside the bare Qt floor (merge_print_floor) printing the same text.
+// Two data sets: unique last names, and ten last names shared evenly.
+// Each print runs in a process of its own (the program starts itself with
+// the size), so the peak memory is that of one job. Every figure is the
+// best of BENCH_RUNS runs (3 unless set). Prints the wall time of the
+// print, its ratio to the floor, the cost per label, the process's peak
+// resident memory and the PDF's size against the floor's.
+#include "merge_print_records.h"
+
 #include "dbengine/db_engine.h"
 #include "dbengine/db_header_area.h"
 #include "dbengine/db_host.h"
@@ -23,6 +29,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -50,12 +57,7 @@ private:
     int token_ = 0;
 };
 
-const char* const kFirst[] = {"Ann", "Bob", "Carla", "Dmitri", "Eve", "Farid", "Grace", "Hiro", "Ines", "Jon"};
-const char* const kLast[] = {"Lee", "Okafor", "Smith", "Novak", "Garcia", "Nguyen", "Brown", "Kowalski", "Ito"};
-const char* const kCity[] = {"Springfield", "Riverton", "Lakeside", "Fairview", "Greenville", "Madison"};
-const char* const kState[] = {"IL", "OH", "TX", "CA", "NY", "WA"};
-
-bool MakeDatabase(BenchDatabase& db, const QString& folder, int32_t count) {
+bool MakeDatabase(BenchDatabase& db, const QString& folder, int32_t count, merge_bench::LastNames names) {
     PathRecord path;
     PathFromString(QFile::encodeName(folder + "/addresses.dbl").constData(), &path);
     if (db.engine.Create(path) != 0)
@@ -71,16 +73,13 @@ bool MakeDatabase(BenchDatabase& db, const QString& folder, int32_t count) {
     for (int32_t i = 0; i < count; ++i) {
         db.engine.GoToRecordAt(-1, -1, false, false);
         CDBRecord& r = db.engine.CurrentRecord();
-        char text[64];
-        r.SetFieldText(FieldFirstName, kFirst[i % 10]);
-        std::snprintf(text, sizeof text, "%s%d", kLast[i % 9], i);
-        r.SetFieldText(FieldLastName, text);
-        std::snprintf(text, sizeof text, "%d Main Street", 100 + i);
-        r.SetFieldText(FieldStreet, text);
-        r.SetFieldText(FieldCity, kCity[i % 6]);
-        r.SetFieldText(FieldState, kState[i % 6]);
-        std::snprintf(text, sizeof text, "%05d", 10000 + i % 89999);
-        r.SetFieldText(FieldZipCode, text);
+        const merge_bench::Address a = merge_bench::AddressAt(i, names);
+        r.SetFieldText(FieldFirstName, a.first.c_str());
+        r.SetFieldText(FieldLastName, a.last.c_str());
+        r.SetFieldText(FieldStreet, a.street.c_str());
+        r.SetFieldText(FieldCity, a.city.c_str());
+        r.SetFieldText(FieldState, a.state.c_str());
+        r.SetFieldText(FieldZipCode, a.zip.c_str());
         r.SetFlag(RecordEmpty, false);
         db.engine.AddRecord(false, true);
     }
@@ -116,12 +115,12 @@ long PeakKilobytes() {
 }
 
 // One size: prints "records seconds peak-MB pages".
-int RunOne(int32_t count, const QString& pdf) {
+int RunOne(int32_t count, const QString& pdf, merge_bench::LastNames names) {
     QTemporaryDir folder;
     host::RecordingUiSink ui;
     BenchDatabase db;
     SetDatabaseHost(&db);
-    if (!MakeDatabase(db, folder.path(), count)) {
+    if (!MakeDatabase(db, folder.path(), count, names)) {
         std::fprintf(stderr, "database not made\n");
         return 1;
     }
@@ -170,6 +169,50 @@ int RunOne(int32_t count, const QString& pdf) {
     return failed ? 1 : 0;
 }
 
+struct Figures {
+    double seconds = 0;
+    double peakMegabytes = 0;
+    qint64 pdfBytes = 0;
+    bool textKept = false;
+};
+
+// Runs one print in a process of its own; false when it failed.
+bool RunProcess(const QString& program, const QStringList& arguments, const QString& pdf, Figures* figures) {
+    QProcess child;
+    child.start(program, arguments);
+    child.waitForFinished(-1);
+    const QStringList fields = QString::fromUtf8(child.readAllStandardOutput()).simplified().split(' ');
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || fields.size() < 3) {
+        std::printf("%s failed: %s\n", qPrintable(program), child.readAllStandardError().constData());
+        return false;
+    }
+    figures->seconds = fields[1].toDouble();
+    figures->peakMegabytes = fields[2].toDouble();
+    figures->pdfBytes = QFileInfo(pdf).size();
+    // A name of the first sheet read back from the PDF shows the text stayed text.
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
+    text.waitForFinished(60000);
+    figures->textKept = QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("Main Street"));
+    QFile::remove(pdf);
+    return true;
+}
+
+// The best time and the largest peak of the runs.
+bool BestOf(int runs, const QString& program, const QStringList& arguments, const QString& pdf, Figures* best) {
+    for (int run = 0; run < runs; ++run) {
+        Figures one;
+        if (!RunProcess(program, arguments, pdf, &one))
+            return false;
+        if (run == 0 || one.seconds < best->seconds)
+            best->seconds = one.seconds;
+        best->peakMegabytes = std::max(best->peakMegabytes, one.peakMegabytes);
+        best->pdfBytes = one.pdfBytes;
+        best->textKept = run == 0 ? one.textKept : best->textKept && one.textKept;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -179,29 +222,43 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("ZENDREL_DATA_DIR"))
         qputenv("ZENDREL_DATA_DIR", data.path().toUtf8());
     QApplication app(argc, argv);
-    if (argc >= 3)
-        return RunOne(std::atoi(argv[1]), QString::fromLocal8Bit(argv[2]));
-
-    QTemporaryDir out;
-    std::printf("%-8s %10s %10s %8s %s\n", "records", "seconds", "peak MB", "sheets", "text kept");
-    for (int32_t count : {1000, 10000, 32000}) {
-        const QString pdf = out.path() + QStringLiteral("/labels-%1.pdf").arg(count);
-        QProcess child;
-        child.start(QCoreApplication::applicationFilePath(), {QString::number(count), pdf});
-        child.waitForFinished(-1);
-        const QStringList fields = QString::fromUtf8(child.readAllStandardOutput()).simplified().split(' ');
-        if (child.exitCode() != 0 || fields.size() < 4) {
-            std::printf("%-8d failed: %s\n", count, child.readAllStandardError().constData());
-            return 1;
-        }
-        // A name of the first sheet read back from the PDF shows the text stayed text.
-        QProcess text;
-        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
-        text.waitForFinished(60000);
-        const bool kept = QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("Main Street"));
-        std::printf("%-8d %10s %10s %8d %s\n", count, qPrintable(fields[1]), qPrintable(fields[2]), (count + 29) / 30,
-                    kept ? "yes" : "no");
-        QFile::remove(pdf);
+    if (argc >= 4) {
+        const auto names = std::strcmp(argv[3], "shared") == 0 ? merge_bench::LastNames::Shared
+                                                               : merge_bench::LastNames::Unique;
+        return RunOne(std::atoi(argv[1]), QString::fromLocal8Bit(argv[2]), names);
     }
-    return 0;
+
+    const int runs = std::max(1, qEnvironmentVariableIntValue("BENCH_RUNS") > 0
+                                     ? qEnvironmentVariableIntValue("BENCH_RUNS")
+                                     : 3);
+    const QString floor = QCoreApplication::applicationDirPath() + QStringLiteral("/merge_print_floor");
+    QTemporaryDir out;
+    std::printf("best of %d runs\n", runs);
+    std::printf("%-7s %8s %9s %9s %6s %9s %8s %8s %6s %s\n", "names", "records", "seconds", "floor s", "ratio",
+                "us/label", "peak MB", "floor MB", "PDF x", "text kept");
+    bool ok = true;
+    for (const auto names : {merge_bench::LastNames::Unique, merge_bench::LastNames::Shared}) {
+        double perLabel10k = 0;
+        for (int32_t count : {1000, 10000, 32000}) {
+            const QString pdf = out.path() + QStringLiteral("/labels-%1.pdf").arg(count);
+            const QStringList arguments{QString::number(count), pdf, QString::fromLatin1(merge_bench::NameOf(names))};
+            Figures print;
+            Figures bare;
+            if (!BestOf(runs, QCoreApplication::applicationFilePath(), arguments, pdf, &print) ||
+                !BestOf(runs, floor, arguments, pdf, &bare))
+                return 1;
+            const double perLabel = print.seconds / count * 1e6;
+            if (count == 10000)
+                perLabel10k = perLabel;
+            std::printf("%-7s %8d %9.3f %9.3f %6.2f %9.1f %8.1f %8.1f %6.2f %s\n", merge_bench::NameOf(names), count,
+                        print.seconds, bare.seconds, print.seconds / bare.seconds, perLabel, print.peakMegabytes,
+                        bare.peakMegabytes, double(print.pdfBytes) / double(std::max<qint64>(bare.pdfBytes, 1)),
+                        print.textKept ? "yes" : "no");
+            ok = ok && print.textKept;
+            if (count == 32000 && perLabel10k > 0)
+                std::printf("%-7s cost per label from 10,000 to 32,000: %+.1f %%\n", merge_bench::NameOf(names),
+                            (perLabel / perLabel10k - 1) * 100);
+        }
+    }
+    return ok ? 0 : 1;
 }

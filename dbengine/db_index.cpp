@@ -190,6 +190,7 @@ bool CDBIndex::GetNode(int32_t position, int32_t level, IndexNode* node) {
         }
     }
     IndexNode read;
+    ++nodeReads_;
     if (int32_t code = ReadNodeAt(position, &read); code != 0) {
         if (code != host::err::HandleEof)
             ReportError(kReadError, code, position);
@@ -625,11 +626,15 @@ int32_t CDBIndex::Find(DBIndexEntry* entry) {
 int32_t CDBIndex::Seek(const DBIndexEntry& entry) {
     if (!IsOpen())
         return 0;
+    // Stepping through the view seeks the entry the index already stands
+    // on; among many equal keys the walk below would cost one step each.
+    DBIndexEntry here;
+    if (Current(&here) == kIndexFound && here.record == entry.record && std::strcmp(here.key, entry.key) == 0)
+        return 1;
     Bound bound;
     if (!Descend(entry.key, 0, false, false, &bound))
         return 0;
     StandAt(bound);
-    DBIndexEntry here;
     for (int32_t r = Current(&here); r == 1 && std::strcmp(here.key, entry.key) == 0; r = Next(&here)) {
         if (here.record == entry.record)
             return 1;

@@ -99,6 +99,8 @@ public:
     int32_t Levels() const { return levels_; }
     int32_t FreeListHead() const { return freeList_; }
     int32_t NextSequence() const { return nextSequence_; }
+    // Nodes read from the file, not found in the cache.
+    int64_t NodeReads() const { return nodeReads_; }
 
 private:
     struct Step {
@@ -174,4 +176,5 @@ private:
 
     std::array<CacheSlot, kIndexCacheSlots> cache_{};
     int32_t lastSlot_ = kIndexCacheSlots - 1;
+    int64_t nodeReads_ = 0;
 };

@@ -56,7 +56,7 @@ void CQuickAddressFrame::RenderContent(host::DrawContext& dc) {
 
 void CQuickAddressFrame::DrawText(host::DrawContext& dc) {
     CFontSaver font(dc);
-    SelectFrameFont(font, DocToScreen(attr.fontSize));
+    SelectFrameFont(font, FontSizeToScreen(attr.fontSize));
     const ColorRef saved = dc.setTextColor(ContentColor());
     DrawAddress(dc);
     dc.setTextColor(saved);

@@ -134,7 +134,7 @@ void CBarcodeFrame::DrawDataAsText(host::DrawContext& dc) {
     CFontSaver font(dc);
     const ColorRef savedText = dc.textColor();
     const ColorRef savedBack = dc.bkColor();
-    SelectFrameFont(font, DocToScreen(attr.fontSize));
+    SelectFrameFont(font, FontSizeToScreen(attr.fontSize));
     dc.setTextColor(ContentColor());
     const host::TextMetrics m = dc.textMetrics();
     if (Printing())

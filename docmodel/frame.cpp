@@ -187,6 +187,9 @@ int32_t CFrame::DocToScreen(int16_t value) const { return document_ ? document_-
 
 double CFrame::DocToScreenF(double value) const { return document_ ? document_->DocToScreenF(value) : value; }
 
+// Truncating would print 10 points at 300 dots an inch as 41 dots, 2 % small.
+int32_t CFrame::FontSizeToScreen(int16_t size) const { return int32_t(std::lround(DocToScreenF(size))); }
+
 void CFrame::QuadToScreen(Point* points) const {
     for (int i = 0; i < 4 && document_; ++i)
         document_->DocToScreenPoint(&points[i]);

@@ -144,6 +144,8 @@ public:
     virtual void GetZoom(int16_t* numerator, int16_t* denominator) const;
     virtual int32_t DocToScreen(int16_t value) const;
     virtual double DocToScreenF(double value) const;
+    // A font height at the current zoom, to the nearest device unit.
+    int32_t FontSizeToScreen(int16_t size) const;
     virtual void QuadToScreen(Point* points) const;
     virtual void RectToScreen(Rect* r) const;
     virtual void QuadToDoc(Point* points) const;

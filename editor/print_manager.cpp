@@ -14,12 +14,25 @@
 
 #include <QPrinter>
 #include <algorithm>
+#include <malloc.h>
 
 namespace {
 
 constexpr int32_t kDialogNotConfirmed = 10;
 
 int32_t ToPoints(int32_t value, int32_t resolution) { return resolution > 0 ? 72 * value / resolution : value; }
+
+// Each page frees and takes again the same few megabytes; handed back to
+// the system after every page (and large blocks mapped anew each time) they
+// cost the print a fifth of its time. Set once: later prints keep it.
+void KeepFreedMemoryForReuse() {
+    static const bool set = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+        return true;
+    }();
+    (void)set;
+}
 
 }  // namespace
 
@@ -246,6 +259,7 @@ int32_t CPrintManager::PrintPages(int16_t firstPage, int16_t lastPage, int32_t f
     if (!job.printerDC)
         job.printerDC = GetPrinterDC();
     host::PrintDevice* device = job.printerDC.get();
+    KeepFreedMemoryForReuse();
     const int32_t range = (lastPage - firstPage + 1) * std::max(copies, 0) * 2;
     auto progress = std::make_unique<CPrintProgressDlg>(name, range);
     if (!device || !device->startDoc(name))

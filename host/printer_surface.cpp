@@ -7,6 +7,7 @@
 
 #include <QGlyphRun>
 #include <QPainter>
+#include <algorithm>
 
 namespace host {
 
@@ -100,17 +101,31 @@ std::optional<QBrush> PaperBrush(const FillPaint& fill, Emulation e, MixMode mix
     return brush;
 }
 
+// The painter's state is set only where a job needs another one: a PDF or
+// printer stream writes every change of clip or transform, and a save and
+// restore around each job would write them for every figure and text.
 class PrinterSurface : public DrawSurface {
 public:
-    explicit PrinterSurface(QPainter& painter) : painter_(painter) {}
+    explicit PrinterSurface(QPainter& painter) : painter_(painter) {
+        painter_.setClipping(false);
+        painter_.setRenderHint(QPainter::Antialiasing, false);
+    }
 
     void drawShape(const ShapeJob& job) override {
         const Emulation e = ForMix(job.mix);
         if (e == Emulation::Skip)
             return;
-        painter_.save();
-        setClip(job.clip);
-        painter_.setRenderHint(QPainter::Antialiasing, false);
+        QRectF reach;
+        if (job.fill)
+            reach = job.fillOutline ? job.fillOutline->boundingRect() : QRectF(job.fillPixels.boundingRect());
+        if (job.pen) {
+            for (const std::vector<Point>& line : job.lines)
+                for (const Point& p : line)
+                    reach |= QRectF(p.x, p.y, 1, 1);
+            const double half = std::max(1, job.penPaint.width) / 2.0 + 1;
+            reach.adjust(-half, -half, half, half);
+        }
+        setClip(job.clip, reach);
         if (job.fill) {
             if (auto brush = PaperBrush(job.fillPaint, e, job.mix)) {
                 QPainterPath path;
@@ -162,17 +177,30 @@ public:
                 }
             }
         }
-        painter_.restore();
     }
 
     void drawText(const TextJob& job) override {
         if (job.glyphs.empty() || !job.font.isValid())
             return;
-        painter_.save();
-        setClip(job.clip);
-        painter_.translate(job.originX, job.originY);
-        painter_.rotate(-job.angle);
-        painter_.scale(job.scaleX, 1.0);
+        // Upright, unstretched text needs no transform of its own.
+        const bool plain = job.angle == 0 && job.scaleX == 1.0;
+        QRectF reach;
+        if (plain && !job.x.empty()) {
+            // An em around the run covers any overhang of its glyphs.
+            const double em = job.font.pixelSize();
+            const auto [least, most] = std::minmax_element(job.x.begin(), job.x.end());
+            reach = QRectF(QPointF(job.originX + *least - em, job.originY - job.font.ascent() - em),
+                           QPointF(job.originX + *most + 2 * em, job.originY + job.font.descent() + em));
+        }
+        setClip(job.clip, reach);
+        const QTransform base = painter_.worldTransform();
+        if (!plain) {
+            QTransform t = base;
+            t.translate(job.originX, job.originY);
+            t.rotate(-job.angle);
+            t.scale(job.scaleX, 1.0);
+            painter_.setWorldTransform(t);
+        }
         QGlyphRun run;
         run.setRawFont(job.font);
         run.setGlyphIndexes(QList<quint32>(job.glyphs.begin(), job.glyphs.end()));
@@ -183,8 +211,9 @@ public:
         run.setUnderline(job.underline);
         run.setStrikeOut(job.strikeOut);
         painter_.setPen(QColor::fromRgb(ToRgb(job.color)));
-        painter_.drawGlyphRun(QPointF(0, 0), run);
-        painter_.restore();
+        painter_.drawGlyphRun(plain ? QPointF(job.originX, job.originY) : QPointF(0, 0), run);
+        if (!plain)
+            painter_.setWorldTransform(base);
     }
 
     void blit(const BlitJob& job) override {
@@ -204,21 +233,27 @@ public:
                         row[x] = 0;
             }
         }
-        painter_.save();
-        setClip(job.clip);
+        setClip(job.clip, QRectF(job.x, job.y, image.width(), image.height()));
         painter_.drawImage(QPoint(job.x, job.y), image);
-        painter_.restore();
     }
 
 private:
-    void setClip(const std::optional<QRegion>& clip) {
+    // A rectangle that holds all a job can reach clips nothing: it is left
+    // out. An empty reach is unknown.
+    void setClip(std::optional<QRegion> clip, const QRectF& reach) {
+        if (clip && clip->rectCount() == 1 && !reach.isEmpty() && QRectF(clip->boundingRect()).contains(reach))
+            clip.reset();
+        if (clip == clip_)
+            return;
         if (clip)
             painter_.setClipRegion(*clip);
         else
             painter_.setClipping(false);
+        clip_ = clip;
     }
 
     QPainter& painter_;
+    std::optional<QRegion> clip_;
 };
 
 }  // namespace

@@ -103,7 +103,8 @@ int32_t CTextManager::NextJustifyExtra(JustifyWalk& walk, uint8_t ch, int32_t in
 void CTextManager::SelectLook(const CharFormat& format, uint8_t ch, host::DrawContext& dc) {
     host::FontSpec font = FontFor(format, LookSize(format, ch));
     if (document_)
-        font.height = -std::max(1, document_->DocToScreen(LookSize(format, ch)));
+        // Rounded, not truncated, as every font height at a zoom.
+        font.height = -std::max(1, int32_t(std::lround(document_->DocToScreenF(LookSize(format, ch)))));
     if (!(dc.font() == font))
         dc.setFont(font);
     if (document_)

@@ -167,6 +167,44 @@ TEST_F(IndexTest, EqualKeysKeepTheirInsertionOrderBothWays) {
     EXPECT_EQ(descending.Next(&e), -2);
 }
 
+// Stepping through a view whose keys many records share and seeking each
+// entry the walk stands on, as printing does once a label, reads no node
+// beyond those the walk itself needs: a seek does not walk the equal keys.
+TEST_F(IndexTest, SeekingTheEntryStoodOnWalksNoEqualKeys) {
+    const int count = 3000;
+    for (int i = 0; i < count; ++i)
+        ASSERT_EQ(Insert(Key(i % 10, 30), i), 1);
+    ASSERT_GE(index.Levels(), 2);
+    const int64_t nodes = int64_t(FileSize() - kIndexHeaderPageSize) / kIndexNodeSize;
+    std::vector<int32_t> expected;
+    for (int k = 0; k < 10; ++k)
+        for (int i = k; i < count; i += 10)
+            expected.push_back(i);
+
+    index.Rewind();
+    const int64_t before = index.NodeReads();
+    std::vector<int32_t> seen;
+    DBIndexEntry e;
+    while (index.Next(&e) == 1) {
+        ASSERT_EQ(index.Seek(e), 1);
+        DBIndexEntry here;
+        ASSERT_EQ(index.Current(&here), 1);
+        ASSERT_EQ(here.record, e.record);
+        seen.push_back(e.record);
+    }
+    EXPECT_EQ(seen, expected);
+    EXPECT_LE(index.NodeReads() - before, 2 * nodes);
+
+    // Standing on a record's entry does not make another key's entry for it.
+    ASSERT_EQ(index.Seek(Entry(Key(3, 30), 1503)), 1);
+    EXPECT_EQ(index.Seek(Entry(Key(4, 30), 1503)), 0);
+    // From anywhere else the equal keys are still searched.
+    index.Rewind();
+    EXPECT_EQ(index.Seek(Entry(Key(7, 30), 2997)), 1);
+    ASSERT_EQ(index.Current(&e), 1);
+    EXPECT_EQ(e.record, 2997);
+}
+
 TEST_F(IndexTest, RootSplitGivesTwoHalvesUnderOneEntry) {
     int n = 0;
     while (index.Levels() == 1) {

@@ -22,10 +22,12 @@
 
 namespace zendrel::test {
 
-// A database of count records whose last names are "R1".."Rcount".
+// A database of count records whose last names are "R1".."Rcount", or with
+// families, whose first names are and whose last names are "Family0".. of
+// that many families in turn (record n in family (n - 1) % families).
 class NumberedDatabase : public DBHost {
 public:
-    explicit NumberedDatabase(int32_t count) {
+    explicit NumberedDatabase(int32_t count, int32_t families = 0) {
         SetDatabaseHost(this);
         PathRecord path;
         const QString file = MakeTempFolder() + "/numbered.dbl";
@@ -45,8 +47,10 @@ public:
             CDBRecord& r = engine.CurrentRecord();
             char name[16];
             std::snprintf(name, sizeof name, "R%05d", i);
-            r.SetFieldText(FieldLastName, name);
             r.SetFieldText(FieldFirstName, name);
+            if (families > 0)
+                std::snprintf(name, sizeof name, "Family%d", (i - 1) % families);
+            r.SetFieldText(FieldLastName, name);
             r.SetFlag(RecordEmpty, false);
             engine.AddRecord(true, true);
         }
@@ -108,8 +112,8 @@ protected:
         database.reset();
     }
 
-    // A document of the pages with a field frame showing the last name.
-    void MakeDocument(int16_t pages = 1) {
+    // A document of the pages with a field frame showing the field.
+    void MakeDocument(int16_t pages = 1, int16_t fieldId = FieldLastName) {
         doc = MakeLabelDocument(pages);
         doc->screenAids = 0;
         for (int16_t p = 1; p <= pages; ++p) {
@@ -119,7 +123,7 @@ protected:
             auto* field =
                 dynamic_cast<CDBFieldFrame*>(PlaceFrame(*doc, kFrameField, Rect{x + 10, y + 10, x + 200, y + 40}));
             ASSERT_NE(field, nullptr);
-            field->SetFieldId(FieldLastName);
+            field->SetFieldId(fieldId);
         }
         doc->GoToPage(1);
     }

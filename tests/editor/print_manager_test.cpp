@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <cstring>
 
 using namespace zendrel::test;
@@ -319,6 +321,74 @@ TEST(PrintSettingsTest, DefaultsAndEveryWordSurviveARoundTrip) {
     uint8_t written[kPrintSettingsBytes] = {};
     read.Encode(written);
     EXPECT_EQ(0, std::memcmp(stored, written, sizeof stored));
+}
+
+// Merge printing a list where many records share a last name (the view's
+// key) puts every record in its own cell, in the order of the view.
+TEST_F(PrintCommandTest, SharedLastNamesPrintEveryRecordInItsCellInViewOrder) {
+    constexpr int32_t kRecords = 3000;
+    constexpr int32_t kFamilies = 10;
+    database = std::make_unique<NumberedDatabase>(kRecords, kFamilies);
+    MakeDocument(1, FieldFirstName);
+    host::RecordingPrintDevice* device = Print({0, 0, 1, 0, 0});
+    ASSERT_EQ(device->pages.size(), size_t(kRecords / 30));
+    std::vector<int32_t> printed;
+    std::optional<Point> placeInCell;
+    for (const host::DrawRecording& page : device->pages) {
+        std::optional<Rect> cell;
+        int32_t cells = 0;
+        for (const host::DrawCall& call : page.calls) {
+            if (call.op == "SelectClipRegion" && call.region) {
+                cell = call.region->bounds();
+                ++cells;
+            } else if (call.op == "TextOut" && RecordNumber(call.text) != 0) {
+                ASSERT_TRUE(cell.has_value());
+                printed.push_back(RecordNumber(call.text));
+                // The same place in every cell: each record stands in the cell clipped for it.
+                const Point place{call.points[0].x - cell->left, call.points[0].y - cell->top};
+                if (!placeInCell)
+                    placeInCell = place;
+                EXPECT_EQ(place, *placeInCell) << "record " << printed.back();
+            }
+        }
+        EXPECT_EQ(cells, 30);
+    }
+    std::vector<int32_t> expected;
+    for (int32_t family = 0; family < kFamilies; ++family)
+        for (int32_t n = family + 1; n <= kRecords; n += kFamilies)
+            expected.push_back(n);
+    EXPECT_EQ(printed, expected);
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+// Text of 10 points prints 10 points high whatever the printer's
+// resolution: its height in dots is rounded, not truncated (41 dots at 300
+// dots an inch were 2 % small).
+TEST_F(PrintCommandTest, FontHeightsRoundToTheNearestDot) {
+    for (const int16_t kind : {kFrameAddress, kFrameField}) {
+        for (const int32_t dpi : {300, 600}) {
+            SCOPED_TRACE(testing::Message() << "frame " << kind << " at " << dpi);
+            database = std::make_unique<NumberedDatabase>(3);
+            doc = MakeLabelDocument(1);
+            doc->screenAids = 0;
+            const int32_t x = doc->viewBlock.pageLeft;
+            const int32_t y = doc->viewBlock.pageTop;
+            CFrame* frame = PlaceFrame(*doc, kind, Rect{x + 10, y + 10, x + 180, y + 60});
+            ASSERT_NE(frame, nullptr);
+            if (auto* field = dynamic_cast<CDBFieldFrame*>(frame))
+                field->SetFieldId(FieldLastName);
+            frame->SetFontSize(10);
+            const host::DeviceCaps caps = host::PrinterCaps(dpi, dpi * 17 / 2, dpi * 11, 0, 0, dpi * 17 / 2, dpi * 11);
+            host::RecordingPrintDevice* device = Print({0, 0, 1, 0, 0}, caps);
+            ASSERT_EQ(device->pages.size(), 1u);
+            const auto texts = device->pages[0].named("TextOut");
+            ASSERT_FALSE(texts.empty());
+            for (const host::DrawCall* call : texts)
+                EXPECT_EQ(-call->font.height, std::lround(10.0 * dpi / 72)) << call->text;
+            doc.reset();
+            database.reset();
+        }
+    }
 }
 
 }  // namespace
