@@ -1,7 +1,9 @@
 // A full redraw of a crowded spread: 449 turned, bordered and filled
 // rectangles and ellipses, drawn with the border and fill routines into a
-// 1200 x 900 window surface.
+// 1200 x 900 window surface. The picture is held against the one drawn
+// before the drawing was made faster.
 #include "app_bench_main.h"
+#include "reference_image.h"
 #include "host/window_surface.h"
 #include "platform/border_drawing.h"
 #include "platform/fill_pattern_source.h"
@@ -106,11 +108,18 @@ void BM_RedrawCrowdedSpread(benchmark::State& state) {
     view.resize(1200, 900);
     host::DrawContext& dc = view.drawContext();
     const std::vector<BenchFrame> frames = MakeFrames();
-    for (auto _ : state) {
+    auto redraw = [&] {
         view.image().fill(Qt::white);
         for (const BenchFrame& f : frames)
             DrawFrame(dc, f);
-        benchmark::DoNotOptimize(view.image().constBits());
+    };
+    redraw();
+    if (MatchesReference(state, view.image(), "crowded_frames.png")) {
+        for (auto _ : state) {
+            redraw();
+            benchmark::DoNotOptimize(view.image().constBits());
+        }
+        MatchesReference(state, view.image(), "crowded_frames.png");
     }
     state.counters["frames"] = kFrames;
     SetFillPatternSource(nullptr);

@@ -2,8 +2,10 @@
 // filled with colours, hatches and patterns, some without background)
 // drawn by the current-page manager into the label view. Measures a full
 // redraw of the view and the redraw after one frame in the middle of the
-// stacking order changes colour.
+// stacking order changes colour. The full redraw's picture is held against
+// the one drawn before the drawing was made faster.
 #include "app_bench_main.h"
+#include "reference_image.h"
 #include "docmodel/curr_page.h"
 #include "docmodel/frame.h"
 #include "editor/labels_doc.h"
@@ -94,10 +96,13 @@ void BM_FullRedraw(benchmark::State& state) {
     BenchPatterns patterns;
     SetFillPatternSource(&patterns);
     Spread s = MakeSpread();
-    for (auto _ : state) {
-        s.doc->RefreshLabelView();
-        s.view->UpdateNow();
-        benchmark::DoNotOptimize(s.view->Surface().image().constBits());
+    if (MatchesReference(state, s.view->Surface().image(), "crowded_spread.png")) {
+        for (auto _ : state) {
+            s.doc->RefreshLabelView();
+            s.view->UpdateNow();
+            benchmark::DoNotOptimize(s.view->Surface().image().constBits());
+        }
+        MatchesReference(state, s.view->Surface().image(), "crowded_spread.png");
     }
     state.counters["frames"] = s.doc->CurrPage()->FrameCount();
     SetFillPatternSource(nullptr);

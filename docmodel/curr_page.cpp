@@ -633,15 +633,26 @@ void CCurrPage::GetUncoveredRegion(host::Region* region) {
     if (region->isEmpty())
         *region = host::Region::fromRect(ViewLogicalClientRect());
     const Rect area = region->bounds();
+    std::vector<host::Region> covers;
     for (int16_t i = 0; i < frameCount_; ++i) {
         CFrame* frame = frames_[size_t(i)];
         if (!frame->IsOpaque() || !RectsMeet(frame->Bounds(), area) ||
             document_->FrameTable()->IndexOfId(frame->ident.frameId) < 0)
             continue;
-        host::Region cover;
-        frame->GetRegion(ViewContext(), &cover);
-        region->combine(*region, cover, host::RegionCombine::Diff);
+        covers.emplace_back();
+        frame->GetRegion(ViewContext(), &covers.back());
     }
+    if (covers.empty())
+        return;
+    // Taken away one by one, every cover costs what the ever more ragged
+    // remainder holds; joined in pairs first, they cost what they hold.
+    while (covers.size() > 1) {
+        const size_t half = (covers.size() + 1) / 2;
+        for (size_t k = 0; k + half < covers.size(); ++k)
+            covers[k].combine(covers[k], covers[k + half], host::RegionCombine::Or);
+        covers.resize(half);
+    }
+    region->combine(*region, covers.front(), host::RegionCombine::Diff);
 }
 
 void CCurrPage::MarkOverlapping(const Rect& r, int32_t index, bool after, bool seeThroughOnly) {

@@ -368,7 +368,8 @@ void DrawContext::paintArea(const Region& area, const Brush& brush, MixMode mix)
     ShapeJob job;
     job.fill = true;
     job.fillPixels = area.pixels();
-    if (area.outline())
+    // Only paper takes the outline; an image is painted pixel by pixel.
+    if (area.outline() && target_ == DrawTarget::Printer)
         job.fillOutline = std::make_shared<const QPainterPath>(*area.outline());
     job.fillPaint = fillPaint(brush);
     job.mix = mix;
@@ -388,7 +389,7 @@ void DrawContext::drawFigure(const Region& fill, const std::vector<std::vector<P
     if (!fill.isEmpty() && s_.brush.style != BrushStyle::Hollow) {
         job.fill = true;
         job.fillPixels = fill.pixels();
-        if (fill.outline())
+        if (fill.outline() && target_ == DrawTarget::Printer)
             job.fillOutline = std::make_shared<const QPainterPath>(*fill.outline());
         job.fillPaint = fillPaint(s_.brush);
     }

@@ -102,8 +102,24 @@ void ImageSurface::paint(const QRegion& area, const FillPaint& fill, MixMode mix
                 }
                 continue;
             }
-            for (int x = r.left(); x <= r.right(); ++x) {
-                bool isFore = fill.bits->isFore(x - fill.origin.x, y - fill.origin.y);
+            // The pattern's row is looked up once per row, not per pixel.
+            const PatternBits& pattern = *fill.bits;
+            if (pattern.width <= 0 || pattern.height <= 0) {
+                if (fill.backTransparent)
+                    continue;
+                for (int x = r.left(); x <= r.right(); ++x)
+                    row[x] = ((copy ? back : Mix2(table, back, row[x])) & 0xFFFFFF) | 0xFF000000u;
+                continue;
+            }
+            int32_t py = (y - fill.origin.y) % pattern.height;
+            if (py < 0)
+                py += pattern.height;
+            const uint8_t* patternRow = pattern.fore.data() + size_t(py) * size_t(pattern.width);
+            int32_t px = (r.left() - fill.origin.x) % pattern.width;
+            if (px < 0)
+                px += pattern.width;
+            for (int x = r.left(); x <= r.right(); ++x, px = px + 1 == pattern.width ? 0 : px + 1) {
+                const bool isFore = patternRow[px] != 0;
                 if (!isFore && fill.backTransparent)
                     continue;
                 uint32_t p = isFore ? fore : back;
