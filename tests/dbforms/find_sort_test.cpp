@@ -306,7 +306,7 @@ int DrawnStart(QLineEdit* edit, const QString& text) {
     edit->end(false);
     edit->grab();
     edit->home(false);
-    return edit->cursorRect().left();
+    return edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
 }
 
 TEST_F(FindSortTest, TheFindBoxShowsEachFindModeWhole) {

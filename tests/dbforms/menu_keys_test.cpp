@@ -3,6 +3,7 @@
 // reach its menu item; none may be taken by the toolkit's own editing keys.
 #include "db_window_fixture.h"
 
+#include "dbengine/field_table.h"
 #include "dbforms/db_document.h"
 #include "dbforms/db_find_dialogs.h"
 #include "dbforms/filtered_edit.h"
@@ -105,7 +106,7 @@ protected:
             a->installEventFilter(&recorder);
         for (QAction* a : keyed) {
             if (edit) {
-                edit->setText(QStringLiteral("Text12"));
+                edit->setText(QStringLiteral("12345"));
                 edit->setCursorPosition(3);
             }
             recorder.reached.clear();
@@ -115,7 +116,7 @@ protected:
             const std::vector<QAction*> expected = a->isEnabled() ? std::vector<QAction*>{a} : std::vector<QAction*>{};
             EXPECT_EQ(recorder.reached, expected) << where << ": " << name.toStdString();
             if (edit)
-                EXPECT_EQ(edit->text(), "Text12") << where << ": " << name.toStdString();
+                EXPECT_EQ(edit->text(), "12345") << where << ": " << name.toStdString();
             ASSERT_EQ(QApplication::focusWidget(), focus) << where << ": " << name.toStdString();
         }
     }
