@@ -88,7 +88,7 @@ QString OpenedFolder(const host::FileDialogRequest& request, const QString& take
         poll.stop();
         shown = dialog->directory().absolutePath();
         dialog->selectFile(take);
-        dialog->accept();
+        static_cast<QDialog*>(dialog)->accept();
     });
     poll.start(10);
     host::QtUiSink sink;
