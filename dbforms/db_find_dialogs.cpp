@@ -8,6 +8,7 @@
 #include "dbforms/db_document.h"
 #include "dbforms/record_edits.h"
 #include "host/cp1252.h"
+#include "host/mdi_frame.h"
 #include "platform/alerts.h"
 #include "platform/dates.h"
 #include "platform/strings.h"
@@ -176,7 +177,8 @@ void CDlgFindOne::Open(const DBHeader& header) {
     std::array<std::string, 28> texts;
     for (size_t i = 0; i < texts.size(); ++i)
         texts[i].assign(header.findOneTexts[i], strnlen(header.findOneTexts[i], 40));
-    auto* window = new CDlgFindOne(FindOneMode, texts, header.userFieldNames, header.dateFormat);
+    auto* window =
+        new CDlgFindOne(FindOneMode, texts, header.userFieldNames, header.dateFormat, host::MainFrame());
     FindOneWindow() = window;
     window->show();
 }
@@ -315,7 +317,8 @@ CDlgSearchAll* CDlgSearchAll::Window() { return SearchAllWindow(); }
 
 void CDlgSearchAll::Open(const DBHeader& header) {
     if (!SearchAllWindow()) {
-        auto* window = new CDlgSearchAll(std::string(header.searchText, strnlen(header.searchText, 64)));
+        auto* window = new CDlgSearchAll(std::string(header.searchText, strnlen(header.searchText, 64)),
+                                         host::MainFrame());
         SearchAllWindow() = window;
     }
     SearchAllWindow()->show();

@@ -3,7 +3,8 @@
 // the current database), "Find All" and "Return Address Info" (the same
 // field dialog, modal), "Search All Fields" (modeless) and "Query" (modal).
 // At most one modeless window of each kind exists; with no current
-// database their buttons only beep.
+// database their buttons only beep. The modeless windows belong to the main
+// window, so they stay in front of it while the user works in it.
 #include <QDialog>
 
 #include <array>

@@ -3,6 +3,7 @@
 #include "dbforms/db_document.h"
 #include "host/cp1252.h"
 #include "host/input.h"
+#include "host/mdi_frame.h"
 #include "platform/alerts.h"
 
 #include <QAction>
@@ -136,6 +137,11 @@ void CFilteredEdit::PasteFiltered() {
 }
 
 bool CFilteredEdit::event(QEvent* e) {
+    // A menu key is the menu's, not one of the line edit's editing keys.
+    if (e->type() == QEvent::ShortcutOverride && host::MenuAccelerator(this, static_cast<QKeyEvent*>(e))) {
+        e->ignore();
+        return true;
+    }
     // In the record form Tab belongs to the form, not to the focus chain.
     if (formNavigation_ && e->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(e);
@@ -148,6 +154,9 @@ bool CFilteredEdit::event(QEvent* e) {
 }
 
 void CFilteredEdit::keyPressEvent(QKeyEvent* e) {
+    // Only the key of a disabled menu command gets here.
+    if (host::MenuAccelerator(this, e))
+        return;
     const bool ctrl = e->modifiers() & Qt::ControlModifier;
     const bool shift = e->modifiers() & Qt::ShiftModifier;
     if (formNavigation_) {

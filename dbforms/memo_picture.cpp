@@ -24,6 +24,18 @@ namespace {
 
 constexpr ColorRef kFocusFrame = MakeColorRef(0, 0, 255);
 
+ColorRef ColorOf(const QColor& c) { return MakeColorRef(uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue())); }
+
+// A one-pixel edge: dark along the top and left, light along the bottom and right.
+void DrawSunkenEdge(host::DrawContext& dc, const Rect& r, const QColor& dark, const QColor& light) {
+    const host::Brush top = host::Brush::solid(ColorOf(dark));
+    const host::Brush bottom = host::Brush::solid(ColorOf(light));
+    dc.fillRect(Rect{r.left, r.top, r.right - 1, r.top + 1}, top);
+    dc.fillRect(Rect{r.left, r.top, r.left + 1, r.bottom - 1}, top);
+    dc.fillRect(Rect{r.left, r.bottom - 1, r.right, r.bottom}, bottom);
+    dc.fillRect(Rect{r.right - 1, r.top, r.right, r.bottom}, bottom);
+}
+
 bool PaintFitted(host::DrawContext& dc, const host::ImageBitmap& bitmap, const Rect& area) {
     if (!bitmap.hasImage() || bitmap.width() <= 0 || bitmap.height() <= 0)
         return false;
@@ -294,10 +306,14 @@ QMenu* CMemoPict::ContextMenu() {
 
 void CMemoPict::drawSurface(host::DrawContext& dc, const host::Region&) {
     const Rect client{0, 0, width(), height()};
-    const QColor back = parentWidget() ? parentWidget()->palette().color(QPalette::Window)
-                                       : palette().color(QPalette::Window);
-    dc.fillRect(client, host::Brush::solid(MakeColorRef(uint8_t(back.red()), uint8_t(back.green()),
-                                                        uint8_t(back.blue()))));
+    const QPalette& colors = parentWidget() ? parentWidget()->palette() : palette();
+    dc.fillRect(client, host::Brush::solid(ColorOf(colors.color(QPalette::Window))));
+    // The field's sunken border in the 2-pixel margin around the picture,
+    // so that an empty field can be seen and clicked.
+    DrawSunkenEdge(dc, client, colors.color(QPalette::Dark), colors.color(QPalette::Light));
+    Rect inner = client;
+    ShrinkRect(&inner, 1, 1);
+    DrawSunkenEdge(dc, inner, colors.color(QPalette::Shadow), colors.color(QPalette::Midlight));
     PictureKind kind = 0;
     if (MemHandle picture = GetPicture(&kind)) {
         Rect area = client;

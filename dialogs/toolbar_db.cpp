@@ -10,6 +10,9 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -20,6 +23,26 @@ constexpr int kSortCommand = 33243;
 constexpr int kInsertFieldBase = 35200;
 constexpr int kDropHeight = 350;
 const char* const kFindModes[] = {"Find One", "Find All", "Search All Fields", "Query", "Show All Records"};
+// A line edit's own margin on each side of its text, and its caret.
+constexpr int kEditTextMargin = 2;
+constexpr int kCaretWidth = 1;
+
+// The width at which an editable combo's edit shows its longest item whole;
+// never less than the given width.
+int WidthShowingItems(QComboBox* combo, int width) {
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = true;
+    option.rect = QRect(0, 0, width, combo->sizeHint().height());
+    const QRect field =
+        combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    const QMargins margins = combo->lineEdit()->textMargins();
+    int text = 0;
+    for (int i = 0; i < combo->count(); ++i)
+        text = std::max(text, combo->lineEdit()->fontMetrics().horizontalAdvance(combo->itemText(i)));
+    const int needed = text + 2 * kEditTextMargin + kCaretWidth + margins.left() + margins.right();
+    return std::max(width, width - field.width() + needed);
+}
 
 }  // namespace
 
@@ -36,6 +59,9 @@ bool CToolBarDB::Create() {
     find_ = toolbar::AddCombo(this, kFindCommand, kComboWidth, kDropHeight, true);
     for (const char* mode : kFindModes)
         find_->addItem(QString::fromLatin1(mode));
+    // The style's frame and arrow leave less room for text than 105 pixels
+    // did: "Show All Records" must not lose its start.
+    find_->setFixedWidth(WidthShowingItems(find_, kComboWidth));
     find_->setCurrentIndex(-1);
     toolbar::AddGap(this, 12);
     toolbar::AddCaption(this, QStringLiteral("Sort by:"));

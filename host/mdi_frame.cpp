@@ -3,14 +3,30 @@
 #include "host/child_frame.h"
 #include "host/doc_manager.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 
 namespace host {
 
 namespace {
 QPointer<MdiFrameWindow> gMainFrame;
+
+QAction* KeyedAction(const QList<QAction*>& actions, const QKeySequence& keys) {
+    for (QAction* a : actions) {
+        if (QMenu* menu = a->menu()) {
+            if (QAction* found = KeyedAction(menu->actions(), keys))
+                return found;
+        } else if (a->shortcuts().contains(keys)) {
+            return a;
+        }
+    }
+    return nullptr;
 }
+}  // namespace
 
 MdiFrameWindow* MainFrame() { return gMainFrame; }
 
@@ -51,6 +67,28 @@ void MdiFrameWindow::OnChildActivated(ChildFrame* deactivated, ChildFrame* activ
         deactivated->OnMDIActivate(false);
     if (activated)
         activated->OnMDIActivate(true);
+}
+
+QAction* MdiFrameWindow::AcceleratorFor(const QKeySequence& keys) const {
+    if (keys.isEmpty())
+        return nullptr;
+    if (auto* bar = qobject_cast<QMenuBar*>(menuWidget())) {
+        if (QAction* found = KeyedAction(bar->actions(), keys))
+            return found;
+    }
+    return KeyedAction(actions(), keys);
+}
+
+QAction* MenuAccelerator(const QWidget* focus, const QKeyEvent* key) {
+    MdiFrameWindow* frame = MainFrame();
+    if (!frame || !focus || focus->window() != frame)
+        return nullptr;
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier);
+    QAction* action = frame->AcceleratorFor(QKeySequence(QKeyCombination(modifiers, Qt::Key(key->key()))));
+    // The idle refresh may lag behind the last keystroke (Undo after typing).
+    if (action)
+        UpdateAction(action);
+    return action;
 }
 
 bool MdiFrameWindow::QueryClose() { return TheDocManager().SaveAllModified(); }

@@ -3,9 +3,13 @@
 // modified document for saving.
 #include "host/command_target.h"
 
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QPointer>
+
+class QAction;
+class QKeyEvent;
 
 namespace host {
 
@@ -25,6 +29,10 @@ public:
     // Asks every document; false when the user cancelled.
     virtual bool QueryClose();
 
+    // The menu bar's item or the window's own key action bound to this key;
+    // null when none is.
+    QAction* AcceleratorFor(const QKeySequence& keys) const;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     // The MDI activation changed from one frame to another.
@@ -38,5 +46,12 @@ private:
 // The application's main frame (set when it is made), or null.
 MdiFrameWindow* MainFrame();
 void SetMainFrame(MdiFrameWindow* frame);
+
+// The menu accelerator of the main frame that a key pressed in one of its
+// widgets is, its state refreshed from the command chain; null when the key
+// is none. A text widget leaves such a key to the accelerator, which comes
+// first: Ctrl+U is Query, not the line edit's "erase to line start"; while
+// the command is disabled the key does nothing.
+QAction* MenuAccelerator(const QWidget* focus, const QKeyEvent* key);
 
 }  // namespace host

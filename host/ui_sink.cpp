@@ -4,15 +4,24 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QStandardPaths>
 
 namespace host {
 
 namespace {
 
 UiSink* gSink = nullptr;
+
+// The folder of the file chosen last in a file dialog during this run.
+QString& LastChosenFolder() {
+    static QString folder;
+    return folder;
+}
 
 UiSink& DefaultSink() {
     static QtUiSink sink;
@@ -92,8 +101,18 @@ void QtUiSink::setWaitCursor(bool wait) {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
+QString StartFolder(const QString& asked) {
+    if (!asked.isEmpty())
+        return asked;
+    if (!LastChosenFolder().isEmpty())
+        return LastChosenFolder();
+    // Never the folder the program happened to be started in.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
 QString QtUiSink::chooseFile(const FileDialogRequest& r) {
-    QFileDialog dialog(nullptr, r.title, r.folder, r.filter);
+    QFileDialog dialog(nullptr, r.title, StartFolder(r.folder), r.filter);
     dialog.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(r.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!r.defaultSuffix.isEmpty())
@@ -102,7 +121,9 @@ QString QtUiSink::chooseFile(const FileDialogRequest& r) {
         dialog.selectFile(r.fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    return dialog.selectedFiles().front();
+    const QString chosen = dialog.selectedFiles().front();
+    LastChosenFolder() = QFileInfo(chosen).absolutePath();
+    return chosen;
 }
 
 RecordingUiSink::RecordingUiSink() : previous_(gSink) { SetUi(this); }

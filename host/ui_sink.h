@@ -59,6 +59,11 @@ UiSink& Ui();
 // Installs a sink (not owned); null restores the default.
 void SetUi(UiSink* sink);
 
+// The folder a file dialog opens in: the one asked for, else the folder of
+// the file chosen last, else the user's documents folder (the home folder
+// when there is none).
+QString StartFolder(const QString& asked);
+
 // Shows real message boxes; beeps with the desktop's bell.
 class QtUiSink : public UiSink {
 public:

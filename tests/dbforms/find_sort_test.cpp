@@ -28,7 +28,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QWindow>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <gtest/gtest.h>
 
@@ -127,6 +129,86 @@ TEST_F(FindSortTest, FindOneSearchesTheCurrentDatabaseFromOneWindow) {
     EXPECT_FALSE(returnAddress.ActivateButton()->isEnabled());
 }
 
+// The user's road: the main window is shown and active, the find window
+// takes the activation while the user types into it.
+class FindWindowOnScreenTest : public FindSortTest {
+protected:
+    void SetUp() override {
+        FindSortTest::SetUp();
+        frame = Open(6);
+        ASSERT_NE(frame, nullptr);
+        CMainFrame* main = app->MainFrame();
+        main->show();
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    }
+    // Shown, active and typed into as the user does.
+    void TypeInto(QWidget* window, QWidget* edit, const QString& text) {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        edit->setFocus();
+        QTest::keyClicks(edit, text);
+    }
+    CChFrameDB* frame = nullptr;
+};
+
+TEST_F(FindWindowOnScreenTest, TheModelessFindWindowsStayInFrontOfTheMainWindow) {
+    CMainFrame* main = app->MainFrame();
+    struct Case {
+        int command;
+        std::function<QDialog*()> window;
+    };
+    const Case cases[] = {{kFindOne, [] { return static_cast<QDialog*>(CDlgFindOne::Window()); }},
+                          {kSearchAll, [] { return static_cast<QDialog*>(CDlgSearchAll::Window()); }}};
+    for (const Case& c : cases) {
+        host::SendCommand(c.command);
+        QPointer<QDialog> window = c.window();
+        ASSERT_TRUE(window) << c.command;
+        Flush();
+        // The main window's own window: the window manager keeps it above.
+        EXPECT_TRUE(window->isWindow()) << c.command;
+        EXPECT_EQ(window->parentWidget(), main) << c.command;
+        ASSERT_NE(window->windowHandle(), nullptr) << c.command;
+        EXPECT_EQ(window->windowHandle()->transientParent(), main->windowHandle()) << c.command;
+        window->reject();
+        Flush();
+    }
+}
+
+TEST_F(FindWindowOnScreenTest, FindGoesToTheFirstMatchAndNextToTheFollowingOne) {
+    CDBDocument* doc = Document(frame);
+    ASSERT_EQ(List(frame)->SelectedRow(), 0);
+    host::SendCommand(kFindOne);
+    QPointer<CDlgFindOne> window = CDlgFindOne::Window();
+    ASSERT_TRUE(window);
+    TypeInto(window, window->Edit(FieldLastName), "Name00004");
+    QTest::mouseClick(window->OkButton(), Qt::LeftButton);
+    Flush();
+    EXPECT_FALSE(window);
+    EXPECT_EQ(List(frame)->SelectedRow(), 4);
+    EXPECT_EQ(doc->FieldEditOf(FieldLastName)->text(), "Name00004");
+
+    // Next goes on from the current record and keeps the window.
+    host::SendCommand(kFindOne);
+    window = CDlgFindOne::Window();
+    ASSERT_TRUE(window);
+    window->Edit(FieldLastName)->clear();
+    TypeInto(window, window->Edit(FieldLastName), "Name0000");
+    QTest::mouseClick(window->NextButton(), Qt::LeftButton);
+    Flush();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(List(frame)->SelectedRow(), 5);
+    EXPECT_EQ(doc->FieldEditOf(FieldLastName)->text(), "Name00005");
+
+    // Find starts again from the first record, whatever the current one.
+    QTest::mouseClick(window->OkButton(), Qt::LeftButton);
+    Flush();
+    EXPECT_FALSE(window);
+    EXPECT_EQ(List(frame)->SelectedRow(), 0);
+    EXPECT_EQ(doc->FieldEditOf(FieldLastName)->text(), "Name00000");
+}
+
 TEST_F(FindSortTest, OneSearchAllFieldsWindowOutlivesNoDatabase) {
     Open(3, {}, "first.dbl");
     host::SendCommand(kSearchAll);
@@ -215,6 +297,26 @@ TEST_F(FindSortTest, TheFindBoxSearchesAsTyped) {
     QTest::keyClicks(findBox->lineEdit(), "x");
     EXPECT_EQ(List(frame)->SelectedRow(), 6);
     EXPECT_TRUE(ui->beeps.empty());
+}
+
+// Where the find box's edit starts drawing a text, after drawing it once
+// with the caret at its end (an edit too narrow scrolls its start away).
+int DrawnStart(QLineEdit* edit, const QString& text) {
+    edit->setText(text);
+    edit->end(false);
+    edit->grab();
+    edit->home(false);
+    return edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
+}
+
+TEST_F(FindSortTest, TheFindBoxShowsEachFindModeWhole) {
+    Open(2);
+    app->MainFrame()->show();
+    QComboBox* findBox = app->MainFrame()->DatabaseToolBar()->FindCombo();
+    QLineEdit* edit = findBox->lineEdit();
+    const int unscrolled = DrawnStart(edit, QString());
+    for (int i = 0; i < findBox->count(); ++i)
+        EXPECT_EQ(DrawnStart(edit, findBox->itemText(i)), unscrolled) << findBox->itemText(i).toStdString();
 }
 
 TEST_F(FindSortTest, SortByNoneGivesFileOrder) {

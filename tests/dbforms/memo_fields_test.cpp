@@ -349,6 +349,35 @@ TEST_F(MemoFieldsTest, ABlockOfTheWrongKindIsDroppedAtTheNextCommit) {
     EXPECT_EQ(StoredMemo(doc, FieldNotes), "notes");
 }
 
+// An empty picture field is found by its sunken border, not only by
+// right-clicking around the form.
+TEST_F(MemoFieldsTest, AnEmptyPictureFieldShowsItsBorder) {
+    CDBDocument* doc = OpenWithMemos({}, {}, 0);
+    ASSERT_NE(doc, nullptr);
+    CMemoPict* picture = doc->PictureWindow();
+    ASSERT_NE(picture, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(picture->window()));
+    ASSERT_FALSE(picture->HasPicture());
+    const QImage& shown = picture->surface();
+    const int right = picture->width() - 1;
+    const int bottom = picture->height() - 1;
+    const QRgb back = picture->parentWidget()->palette().color(QPalette::Window).rgb() & 0xFFFFFF;
+    EXPECT_EQ(shown.pixel(right / 2, bottom / 2) & 0xFFFFFF, back);
+    const QPalette& colors = picture->parentWidget()->palette();
+    const struct {
+        QPoint at;
+        QPalette::ColorRole role;
+    } edges[] = {
+        {{right / 2, 0}, QPalette::Dark},      {{0, bottom / 2}, QPalette::Dark},
+        {{right / 2, bottom}, QPalette::Light}, {{right, bottom / 2}, QPalette::Light},
+        {{right / 2, 1}, QPalette::Shadow},    {{1, bottom / 2}, QPalette::Shadow},
+        {{right / 2, bottom - 1}, QPalette::Midlight}, {{right - 1, bottom / 2}, QPalette::Midlight},
+    };
+    for (const auto& e : edges)
+        EXPECT_EQ(shown.pixel(e.at) & 0xFFFFFF, colors.color(e.role).rgb() & 0xFFFFFF) << e.at.x() << "," << e.at.y();
+    EXPECT_NE(colors.color(QPalette::Dark).rgb() & 0xFFFFFF, back);
+}
+
 TEST_F(MemoFieldsTest, ThePictureWindowDrawsFittedFramesItsFocusAndTakesDrops) {
     CDBDocument* doc = OpenWithMemos({}, {}, 0);
     ASSERT_NE(doc, nullptr);

@@ -1,5 +1,12 @@
 #include "host/ui_sink.h"
 
+#include "support/test_environment.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -67,6 +74,58 @@ TEST(RecordingUiSink, FileDialogsAnswerFromTheQueueThenCancel) {
     ASSERT_EQ(ui.fileDialogs.size(), 2u);
     EXPECT_EQ(ui.fileDialogs[0].title, "Open");
     EXPECT_EQ(ui.fileDialogs[0].defaultSuffix, "lbl");
+}
+
+// The real file dialog: the folder it shows when it opens, then the file
+// the user takes in it.
+QString OpenedFolder(const host::FileDialogRequest& request, const QString& take) {
+    QString shown;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll.stop();
+        shown = dialog->directory().absolutePath();
+        dialog->selectFile(take);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    poll.start(10);
+    host::QtUiSink sink;
+    EXPECT_EQ(sink.chooseFile(request), take);
+    return shown;
+}
+
+TEST(QtUiSink, FileDialogsStartInTheDocumentsFolderThenWhereTheLastFileWasChosen) {
+    const QString home = zendrel::test::MakeTempFolder();
+    const QString started = zendrel::test::MakeTempFolder();
+    QDir().mkpath(home + "/Documents");
+    QDir().mkpath(home + "/labels");
+    QDir().mkpath(home + "/asked");
+    for (const QString& file : {home + "/Documents/a.lbl", home + "/labels/b.lbl", home + "/asked/c.lbl"})
+        zendrel::test::WriteFile(file, "x");
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    const QString oldFolder = QDir::currentPath();
+    qputenv("HOME", home.toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home + "/config").toUtf8());
+    // As under "make run": started in some other folder.
+    QDir::setCurrent(started);
+
+    host::FileDialogRequest request;
+    request.title = "Open";
+    EXPECT_EQ(OpenedFolder(request, home + "/Documents/a.lbl"), home + "/Documents");
+    EXPECT_EQ(OpenedFolder(request, home + "/labels/b.lbl"), home + "/Documents");
+    EXPECT_EQ(OpenedFolder(request, home + "/Documents/a.lbl"), home + "/labels");
+    request.folder = home + "/asked";
+    EXPECT_EQ(OpenedFolder(request, home + "/asked/c.lbl"), home + "/asked");
+
+    QDir::setCurrent(oldFolder);
+    qputenv("HOME", oldHome);
+    if (oldConfig.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", oldConfig);
 }
 
 TEST(RecordingUiSink, NestedSinksRestoreTheOuterOne) {
