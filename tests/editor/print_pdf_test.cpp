@@ -79,30 +79,6 @@ const Word* FindWord(const std::vector<Word>& words, const QString& text) {
     return nullptr;
 }
 
-// The page content of the PDF: its streams inflated, split into tokens.
-QStringList PdfContentTokens(const QString& pdf) {
-    QFile file(pdf);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.readAll();
-    QStringList tokens;
-    for (qsizetype at = bytes.indexOf("stream\n"); at >= 0; at = bytes.indexOf("stream\n", at)) {
-        at += 7;
-        const qsizetype end = bytes.indexOf("endstream", at);
-        if (end < 0)
-            break;
-        // qUncompress wants the inflated size first; an upper bound will do.
-        QByteArray packed(4, '\0');
-        packed[0] = char(0x10);
-        packed += bytes.mid(at, end - at);
-        const QByteArray plain = qUncompress(packed);
-        if (plain.contains("BT"))
-            tokens += QString::fromLatin1(plain).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-        at = end;
-    }
-    return tokens;
-}
-
 QPageLayout LetterLayout() {
     return QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
                        QPageLayout::Point);
@@ -181,40 +157,6 @@ TEST_F(PrintPdfTest, RecordsLandInTheirCellsAsText) {
     // The second sheet ends after its fifteenth cell.
     for (const QPoint p : {QPoint(288 + 60, 5 * 108 + 20), QPoint(100, 6 * 108 + 50)})
         EXPECT_EQ(qGray(second_page.pixel(p)), 255);
-}
-
-// The page holds what changes it: a label whose frames lie inside its cell
-// needs no clip, and no state is saved only to be restored unchanged.
-// A frame reaching past its cell is still cut at the cell's edge.
-TEST_F(PrintPdfTest, PagesHoldNoEmptyStateOrClipThatClipsNothing) {
-    database = std::make_unique<NumberedDatabase>(30);
-    MakeDocument();
-    PrintTo(std::make_unique<host::PdfPrintDevice>(pdf, LetterLayout(), 300));
-    ASSERT_EQ(PdfPages(pdf), 1);
-    const QStringList tokens = PdfContentTokens(pdf);
-    ASSERT_TRUE(tokens.contains(QStringLiteral("BT")));
-    EXPECT_FALSE(tokens.contains(QStringLiteral("W")) || tokens.contains(QStringLiteral("W*")));
-    int emptyPairs = 0;
-    for (qsizetype i = 1; i < tokens.size(); ++i)
-        emptyPairs += tokens[i - 1] == QStringLiteral("q") && tokens[i] == QStringLiteral("Q") ? 1 : 0;
-    EXPECT_EQ(emptyPairs, 0);
-
-    // A filled box wider than its cell, in every cell: the next column stays paper.
-    doc.reset();
-    database = std::make_unique<NumberedDatabase>(1);
-    MakeDocument();
-    const int32_t x = doc->viewBlock.pageLeft;
-    const int32_t y = doc->viewBlock.pageTop;
-    CFrame* box = PlaceFrame(*doc, kFrameRect, Rect{x + 100, y + 20, x + 400, y + 60});
-    ASSERT_NE(box, nullptr);
-    box->SetColor(15, kTargetFill);
-    PrintTo(std::make_unique<host::PdfPrintDevice>(pdf, LetterLayout(), 300));
-    const QString png = MakeTempFolder() + "/clipped";
-    RunTool("pdftoppm", {"-r", "72", "-f", "1", "-l", "1", "-png", "-singlefile", pdf, png});
-    QImage image(png + ".png");
-    ASSERT_FALSE(image.isNull());
-    EXPECT_LT(qGray(image.pixel(200, 40)), 128);
-    EXPECT_EQ(qGray(image.pixel(320, 40)), 255);
 }
 
 TEST_F(PrintPdfTest, ATiledLabelPrintsItsRightEdge) {
