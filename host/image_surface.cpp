@@ -3,6 +3,7 @@
 #include "host/draw_surface.h"
 
 #include "host/region.h"
+#include "host/region_within.h"
 
 #include <QGlyphRun>
 #include <QPainterPath>
@@ -157,7 +158,9 @@ void ImageSurface::drawShape(const ShapeJob& job) {
                     figure.push_back(Point{int32_t(std::lround(p.x())), int32_t(std::lround(p.y()))});
                 figures.push_back(std::move(figure));
             }
-            penOn = Region::polygons(figures, FillMode::Winding).pixels();
+            const QRect reach = clip.boundingRect();
+            const Rect box{reach.left(), reach.top(), reach.left() + reach.width(), reach.top() + reach.height()};
+            penOn = PolygonsWithin(figures, FillMode::Winding, box).pixels();
         }
     }
     if (job.fill) {
