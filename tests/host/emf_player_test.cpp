@@ -366,8 +366,10 @@ TEST(EmfPlayer, FarOffArcsStayCheap) {
 TEST(EmfPlayer, FiguresFarOffAZoomedPictureCostWhatTheSurfaceShows) {
     constexpr int32_t kFar = 1 << 30;
     EmfWriter w = Page();
-    w.record(emr::SelectObject, {kNullPen});
     SolidBrush(w, 1, 0x0000FF);
+    // Outlines too: an arc is all pen.
+    w.record(emr::Arc, {-kFar, -kFar, kFar, kFar, kFar, 0, 0, -kFar});
+    w.record(emr::SelectObject, {kNullPen});
     w.record(emr::Pie, {-kFar, -kFar, kFar, kFar, kFar, 0, 0, -kFar});
     w.record(emr::Chord, {kFar / 2, -kFar, kFar, kFar, kFar, 0, kFar / 2, 0});
     // Around the whole page: the surface lies deep inside it.
