@@ -1,5 +1,7 @@
 #include "docmodel/story_table.h"
 
+#include "docmodel/swap_file.h"
+#include "host/error_codes.h"
 #include "platform/little_endian.h"
 #include "text/text_manager.h"
 
@@ -8,11 +10,58 @@
 
 namespace {
 
+// A paragraph table just read from storage: false when its records cannot
+// be one of this swap file (an id missing or repeated, a block beyond the
+// file); else every record is made stored only, since what a file says of
+// memory means nothing now.
+bool TakeStoredParagraphs(CParagraphTable& paragraphs) {
+    const int64_t limit = paragraphs.SwapFile() ? paragraphs.SwapFile()->GetSize() : 0;
+    std::vector<bool> seen(size_t(kMaxSwapEntries) + 1, false);
+    for (int32_t i = 0; i < paragraphs.Count(); ++i) {
+        SwapEntry entry;
+        paragraphs.GetEntry(i, &entry);
+        if (entry.id == 0 || seen[entry.id] || entry.size < 0 || entry.position < 0 ||
+            int64_t(entry.position) + entry.size > limit)
+            return false;
+        seen[entry.id] = true;
+    }
+    for (int32_t i = 0; i < paragraphs.Count(); ++i) {
+        SwapEntry entry;
+        paragraphs.GetEntry(i, &entry);
+        entry.data = 0;
+        entry.flags = uint8_t((entry.flags & kEntryOwnFlags) | kEntryStored);
+        paragraphs.PutEntry(i, entry);
+    }
+    return true;
+}
+
 class CStoryElementIO : public CSwapElementIO {
 public:
     CStoryElementIO(CStoryTable& table, CSwapFile* swap) : CSwapElementIO(table, swap), stories_(table) {}
 
     int32_t WriteTable(FileHandle file, int32_t position) override { return stories_.WriteStories(file, position); }
+
+    // Each story's paragraph table is checked too, so that a document whose
+    // paragraphs cannot be read is refused when it opens.
+    int32_t ReadTable(FileHandle file, int32_t position) override {
+        if (const int32_t result = CSwapElementIO::ReadTable(file, position); result != 0)
+            return result;
+        // Each story is loaded once and left stored as it was.
+        int32_t result = 0;
+        for (int32_t i = 0; i < stories_.Count() && result == 0; ++i) {
+            if (stories_.LoadAt(i, 0) != 0) {
+                result = host::err::InvalidData;
+                break;
+            }
+            stories_.Paragraphs()->Detach();
+            SwapEntry story;
+            stories_.GetEntry(i, &story);
+            stories_.FreeData(&story);
+            stories_.PutEntry(i, story);
+        }
+        stories_.FindById(0);
+        return result;
+    }
 
     int32_t WriteBlock(FileHandle file) { return CSwapElementIO::WriteTable(file, -1); }
 
@@ -55,10 +104,16 @@ bool CStoryTable::AttachCursor() {
 }
 
 int32_t CStoryTable::LoadCursor(uint8_t mode) {
+    const bool fromStore = !cursor_.Has(kEntryLoaded);
     if (CSwapTable::LoadCursor(mode) != 0)
         return 1;
+    // Records that make no table come only from a damaged document.
     if (!AttachCursor()) {
-        // Records that make no table come only from a damaged document.
+        FreeData(&cursor_);
+        return 1;
+    }
+    if (fromStore && !TakeStoredParagraphs(*paragraphs_)) {
+        paragraphs_->Detach();
         FreeData(&cursor_);
         return 1;
     }

@@ -184,8 +184,8 @@ bool CLabelType::MeasuresFit() const {
     const float f = info->pointsPerUnit;
     return FitsInt16Points(width, f, 1) && FitsInt16Points(height, f, 1) && FitsInt16Points(topMargin, f, -32768) &&
            FitsInt16Points(leftMargin, f, -32768) && FitsInt16Points(verticalGap, f, -32768) &&
-           FitsInt16Points(horizontalGap, f, -32768) && across >= 1 && across <= 32767 && down >= 1 &&
-           down <= 32767;
+           FitsInt16Points(horizontalGap, f, -32768) && FitsInt16Points(cornerRadius, f, -32768) && across >= 1 &&
+           across <= 32767 && down >= 1 && down <= 32767;
 }
 
 void CLabelType::EncodePayload(unsigned char* payload) const {

@@ -46,8 +46,9 @@ void MeasureRange(int field, int32_t unit, double* minimum, double* maximum) {
         *minimum = std::max(0.01, std::ceil(1000.0 / f) / 1000.0);
         *maximum = std::min(10000.0, high);
     } else if (field == 2) {
+        // Held to what a stored label type may hold, so it loads again.
         *minimum = 0;
-        *maximum = 10000;
+        *maximum = std::min(10000.0, high);
     } else {
         *minimum = std::max(-10000.0, low);
         *maximum = std::min(10000.0, high);

@@ -14,6 +14,7 @@
 
 #include <QPrinter>
 #include <algorithm>
+#include <cmath>
 #include <malloc.h>
 
 namespace {
@@ -34,6 +35,17 @@ void KeepFreedMemoryForReuse() {
     (void)set;
 }
 
+constexpr double kDefaultTileOverlap = 25.0;
+constexpr double kMaxTileOverlap = 720.0;  // ten inches, in points
+
+// A tile overlap as a file may hold it, made usable: the default when it
+// is not a number, else held to 0 - ten inches.
+double ClampedTileOverlap(double overlap) {
+    if (!std::isfinite(overlap))
+        return kDefaultTileOverlap;
+    return std::clamp(overlap, 0.0, kMaxTileOverlap);
+}
+
 }  // namespace
 
 CPrintManager::CPrintManager(CLabelsDoc* document) : document_(document) { job.labelType.Clear(); }
@@ -48,8 +60,10 @@ int32_t CPrintManager::ReadSettings(FileHandle file, int32_t offset) {
             return error;
     uint8_t bytes[kPrintSettingsBytes] = {};
     const int32_t error = FileRead(file, bytes, kPrintSettingsBytes);
-    if (error == 0)
+    if (error == 0) {
         settings = PrintSettings::Decode(bytes);
+        settings.tileOverlap = ClampedTileOverlap(settings.tileOverlap);
+    }
     return error;
 }
 
@@ -110,12 +124,19 @@ bool CPrintManager::TileMode() const {
 
 namespace {
 
+// How far each tile after the first steps on: the printable size less the
+// overlap, but never less than half of it, so an overlap close to the
+// page's size cannot make thousands of tiles.
+int32_t TileStep(int32_t printable, int32_t overlap) {
+    return printable - std::clamp(overlap, 0, std::max(printable / 2, 0));
+}
+
 // Tiles that cover the label when each after the first steps on by the
-// printable size less the overlap.
+// tile step.
 int32_t TilesToCover(int32_t label, int32_t printable, int32_t overlap) {
     if (printable <= 0 || label <= printable)
         return 1;
-    const int32_t step = printable > overlap ? printable - overlap : printable;
+    const int32_t step = TileStep(printable, overlap);
     return 1 + (label - printable + step - 1) / step;
 }
 
@@ -128,7 +149,7 @@ void CPrintManager::ComputeTiles() {
     paperHeight_ = std::abs(pageRect_.top) + pageRect_.bottom;
     // Counted against what a printer page can print, so that the far edge
     // of the label lands on the last tile.
-    const auto overlap = int32_t(settings.tileOverlap);
+    const auto overlap = int32_t(ClampedTileOverlap(settings.tileOverlap));
     tilesAcross_ = paperWidth_ == 0 ? 1 : TilesToCover(sheetRect_.right, printableRect_.right, overlap);
     tilesDown_ = paperHeight_ == 0 ? 1 : TilesToCover(sheetRect_.bottom, printableRect_.bottom, overlap);
 }
@@ -251,7 +272,7 @@ int32_t CPrintManager::PrintPages(int16_t firstPage, int16_t lastPage, int32_t f
     const int16_t pageCount = document_->GetPageCount();
     const int16_t mode = QueryPostScriptMode();
     const int32_t copies = job.copies;
-    overlap_ = int32_t(settings.tileOverlap);
+    overlap_ = int32_t(ClampedTileOverlap(settings.tileOverlap));
     QString name = document_->GetPathName();
     if (name.isEmpty())
         name = document_->GetTitle();
@@ -310,8 +331,8 @@ int32_t CPrintManager::PrintSheetPage(int16_t page, int16_t mode, int32_t from, 
     const int32_t across = tiles ? tilesAcross_ : 1;
     const int32_t down = tiles ? tilesDown_ : 1;
     const int32_t m = std::min(horizontalRes_, verticalRes_);
-    const int32_t stepX = printableRect_.right > overlap_ ? printableRect_.right - overlap_ : printableRect_.right;
-    const int32_t stepY = printableRect_.bottom > overlap_ ? printableRect_.bottom - overlap_ : printableRect_.bottom;
+    const int32_t stepX = TileStep(printableRect_.right, overlap_);
+    const int32_t stepY = TileStep(printableRect_.bottom, overlap_);
     for (int32_t tileRow = 0; tileRow < down; ++tileRow) {
         for (int32_t tileColumn = 0; tileColumn < across; ++tileColumn) {
             Point origin{-pageRect_.left, -pageRect_.top};

@@ -1,4 +1,5 @@
-// A label document (".lbl") opened, every page shown and drawn.
+// A label document (".lbl") opened, every page shown and drawn, then saved
+// under another name.
 #include "docmodel/curr_page.h"
 #include "editor/labels_doc.h"
 #include "fuzz/fuzz_support.h"
@@ -25,6 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 host::DrawContext dc(image);
                 doc.CurrPage()->DrawFrames(dc, false);
             }
+            const std::string saved = zendrel::fuzz::Folder() + "saved.lbl";
+            doc.OnSaveDocument(QFile::decodeName(saved.c_str()));
         }
     }
     zendrel::fuzz::Forget();

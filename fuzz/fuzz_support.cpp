@@ -56,7 +56,23 @@ PathRecord PathOf(const std::string& path) {
     return record;
 }
 
+host::RecordingUiSink& Ui() { return *gUi; }
+
+std::string ReadAll(const std::string& path) {
+    std::string bytes;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buffer[65536];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+            bytes.append(buffer, n);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
 void Forget() {
+    gUi->answers.clear();
+    gUi->fileAnswers.clear();
     gUi->boxes.clear();
     gUi->beeps.clear();
     gUi->cursorChanges.clear();

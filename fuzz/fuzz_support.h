@@ -4,6 +4,10 @@
 // every box without keeping it, and the input written where a reader finds it.
 #include "platform/path_record.h"
 
+namespace host {
+class RecordingUiSink;
+}
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -23,5 +27,11 @@ PathRecord PathOf(const std::string& path);
 
 // Forgets what the message sink was shown; call after each input.
 void Forget();
+
+// The message sink, for harnesses that answer a file prompt.
+host::RecordingUiSink& Ui();
+
+// The whole file, or nothing when it cannot be read.
+std::string ReadAll(const std::string& path);
 
 }  // namespace zendrel::fuzz

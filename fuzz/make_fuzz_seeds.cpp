@@ -10,11 +10,15 @@
 #include "dbengine/ldif_file.h"
 #include "dbengine/quoted_printable.h"
 #include "dbengine/return_address.h"
+#include "dbforms/db_defaults_file.h"
 #include "docmodel/frame.h"
+#include "docmodel/frame_table.h"
+#include "docmodel/story_table.h"
 #include "editor/doc_prefs.h"
 #include "editor/label_prefs.h"
 #include "editor/label_type_list.h"
 #include "editor/labels_doc.h"
+#include "editor/print_settings.h"
 #include "editor/units.h"
 #include "fuzz/fuzz_support.h"
 #include "host/data_folder.h"
@@ -22,8 +26,10 @@
 #include "host/wmf_converter.h"
 #include "platform/file_functions.h"
 #include "platform/little_endian.h"
+#include "platform/mem_handle.h"
 #include "text/user_dictionary.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -108,6 +114,27 @@ void DocumentSeeds() {
     const std::string path = zendrel::fuzz::Folder() + "seed.lbl";
     if (doc.OnSaveDocument(QFile::decodeName(path.c_str())))
         Seed("fuzz_label_document", "frames.lbl", ReadAll(path));
+    // A text box with two paragraphs, so the stories section has a story.
+    CLabelsDoc text;
+    text.autoDelete = false;
+    text.CreateNew(Sheet());
+    text.GoToPage(1);
+    if (CFrame* box = text.CreateFrame(kFrameText)) {
+        box->SetBounds(Rect{200, 80, 300, 120});
+        const uint16_t story =
+            box->ident.storyId != 0 && box->ident.storyId != 0xFFFF
+                ? box->ident.storyId
+                : text.FrameTable()->NewStoryForFrame(box, true);
+        const char words[] = "Corvenna labels\rsecond paragraph";
+        if (MemHandle block = MemHandleNew(sizeof words - 1)) {
+            std::memcpy(block->data, words, sizeof words - 1);
+            text.StoryTable()->ImportText(block, story);
+            MemHandleFree(&block);
+        }
+    }
+    const std::string textPath = zendrel::fuzz::Folder() + "text.lbl";
+    if (text.OnSaveDocument(QFile::decodeName(textPath.c_str())))
+        Seed("fuzz_label_document", "text.lbl", ReadAll(textPath));
     CLabelsDoc empty;
     empty.autoDelete = false;
     empty.CreateNew(Sheet());
@@ -350,6 +377,71 @@ void PreferenceSeeds() {
     Seed("fuzz_preferences", "return-address", ReadAll(data + "BVLPreview"), 2);
 }
 
+void PrintSettingSeeds() {
+    struct Variant {
+        const char* name;
+        double overlap;
+        int16_t tileFlag;
+        int margin;  // the printer's unprintable margin in points
+    };
+    for (const Variant& v : {Variant{"default", 25.0, 1, 18}, Variant{"no-margin", 25.0, 1, 0},
+                             Variant{"wide-overlap", 200.0, 1, 18}, Variant{"untiled", 25.0, 0, 18}}) {
+        PrintSettings settings;
+        settings.tileOverlap = v.overlap;
+        settings.tileFlag = v.tileFlag;
+        std::string bytes(size_t(kPrintSettingsBytes), '\0');
+        settings.Encode(reinterpret_cast<uint8_t*>(bytes.data()));
+        bytes.push_back(char(v.margin));
+        Seed("fuzz_print_settings", v.name, bytes);
+    }
+}
+
+void TextImportSeeds() {
+    // The import reads what other programs write; typical files, each with
+    // its separator detected (7) or chosen in the dialog.
+    Seed("fuzz_text_import", "comma.csv",
+         "\"Adams\",\"Ann\",\"Corvenna\",\"1 Main St\",\"Springfield\",\"IL\",\"62701\"\r\n"
+         "Baker,  Bob ,\"Shelby, NC\",,,,\r\n",
+         7);
+    Seed("fuzz_text_import", "tabs.txt", "Clark\tCarol\t\t\tDover\r\nDixon\tDan\r\n\r\n", 7);
+    Seed("fuzz_text_import", "semicolons.txt", "Evans;Eve;03/14/2024;Notes of Eve\nFord;Fay\n", 4);
+    Seed("fuzz_text_import", "utf8.txt", "\xEF\xBB\xBFG\xC3\xA9rard,\xC3\x89lodie\r\n", 1);
+}
+
+void PreferenceDialogSeeds() {
+    const std::string data = QFile::encodeName(host::DataFolder()).toStdString() + "/";
+    WriteLabelPrefs(LabelPrefs());
+    Seed("fuzz_preference_dialogs", "label-prefs", ReadAll(data + kLabelPrefsFileName), 0);
+    ForgetDefaultDBHeader();
+    LoadDefaultDBHeader();
+    SaveDefaultDBHeader();
+    Seed("fuzz_preference_dialogs", "db-prefs", ReadAll(data + "BVLDBPref"), 1);
+}
+
+void PasteSeeds() {
+    Seed("fuzz_paste", "text", "Ann Adams\r\n1 Main St\r\nSpringfield, IL 62701", 0);
+    Seed("fuzz_paste", "text-into-box", "one\ntwo\rthree \xC3\xA9t\xC3\xA9\t\xE2\x82\xAC", 1);
+    QImage image(12, 7, QImage::Format_ARGB32);
+    image.fill(QColor(0, 128, 255, 200));
+    image.setPixel(3, 2, qRgb(255, 0, 0));
+    for (const char* format : {"PNG", "BMP"}) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, format);
+        Seed("fuzz_paste", std::string("picture.") + format, bytes.toStdString(), 2);
+        Seed("fuzz_paste", std::string("over-picture.") + format, bytes.toStdString(), 2 | 4);
+    }
+    const std::string wmf = MakeWmf();
+    const Rect window{0, 0, 200, 100};
+    if (auto emf = host::ConvertWmfToEmf(reinterpret_cast<const uint8_t*>(wmf.data()), wmf.size(), 2540, 1270,
+                                         &window)) {
+        const std::string bytes(emf->begin(), emf->end());
+        Seed("fuzz_paste", "drawing.emf", bytes, 3);
+        Seed("fuzz_paste", "over-picture.emf", bytes, 3 | 4);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -369,5 +461,9 @@ int main(int argc, char** argv) {
     EpsSeeds();
     DictionarySeeds();
     PreferenceSeeds();
+    PrintSettingSeeds();
+    TextImportSeeds();
+    PreferenceDialogSeeds();
+    PasteSeeds();
     return 0;
 }

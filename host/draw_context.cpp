@@ -1,4 +1,5 @@
 #include "host/draw_context.h"
+#include "host/region_within.h"
 
 #include "host/draw_recording.h"
 #include "host/draw_surface.h"
@@ -17,6 +18,17 @@
 namespace host {
 
 namespace {
+
+// Device pixels a figure can still reach: the target's area, within the
+// clip too when one is given.
+Rect Reach(const QRegion& target, const std::optional<QRegion>& clip) {
+    QRect box = target.boundingRect();
+    if (clip)
+        box = box.intersected(clip->boundingRect());
+    if (box.isEmpty())
+        return Rect{0, 0, 0, 0};
+    return Rect{box.left(), box.top(), box.left() + box.width(), box.top() + box.height()};
+}
 
 constexpr double kKappa = 0.5522847498307936;  // control distance of a quarter ellipse
 
@@ -421,7 +433,7 @@ void DrawContext::shape(const Curve& curve, bool filled) {
     std::vector<Point> outline = curve.flattened();
     Region fill;
     if (filled)
-        fill = Region::polygon(outline.data(), int32_t(outline.size()), s_.fillMode);
+        fill = PolygonsWithin({outline}, s_.fillMode, Reach(targetArea(), effectiveClip()));
     drawFigure(fill, {outline}, {curve.closed});
 }
 
@@ -564,7 +576,7 @@ void DrawContext::polygon(const Point* points, int32_t count) {
     std::vector<Point> device;
     for (int32_t i = 0; i < count; ++i)
         device.push_back(toDevice(points[i]));
-    Region fill = Region::polygon(device.data(), count, s_.fillMode);
+    Region fill = PolygonsWithin({device}, s_.fillMode, Reach(targetArea(), effectiveClip()));
     drawFigure(fill, {device}, {true});
 }
 
@@ -728,7 +740,7 @@ bool DrawContext::fillPath() {
         return false;
     std::vector<bool> closed;
     auto figures = pathFigures(closed);
-    Region area = Region::polygons(figures, s_.fillMode);
+    Region area = PolygonsWithin(figures, s_.fillMode, Reach(targetArea(), effectiveClip()));
     record("FillPath", {}, {}, {}, &area);
     paintArea(area, s_.brush, s_.mix);
     clearPath();
@@ -754,7 +766,7 @@ bool DrawContext::strokeAndFillPath() {
         return false;
     std::vector<bool> closed;
     auto figures = pathFigures(closed);
-    Region area = Region::polygons(figures, s_.fillMode);
+    Region area = PolygonsWithin(figures, s_.fillMode, Reach(targetArea(), effectiveClip()));
     record("StrokeAndFillPath", {}, {}, {}, &area);
     std::vector<bool> allClosed(figures.size(), true);
     drawFigure(area, figures, allClosed);
@@ -782,7 +794,8 @@ std::optional<Region> DrawContext::pathToRegion() {
         return std::nullopt;
     std::vector<bool> closed;
     auto figures = pathFigures(closed);
-    Region area = Region::polygons(figures, s_.fillMode);
+    // Kept, perhaps to be combined with another clip: only the surface bounds it.
+    Region area = PolygonsWithin(figures, s_.fillMode, Reach(targetArea(), std::nullopt));
     record("PathToRegion", {}, {}, {}, &area);
     clearPath();
     return area;
@@ -905,8 +918,9 @@ bool DrawContext::textOut(int32_t x, int32_t y, const char* text, int32_t count)
         };
         std::array<Point, 4> cell{corner(0, -sf.metrics.ascent), corner(width, -sf.metrics.ascent),
                                   corner(width, sf.metrics.descent), corner(0, sf.metrics.descent)};
-        paintArea(Region::polygon(cell.data(), 4, FillMode::Alternate), Brush::solid(s_.bkColor),
-                  MixMode::CopyPen);
+        paintArea(PolygonsWithin({std::vector<Point>(cell.begin(), cell.end())}, FillMode::Alternate,
+                                 Reach(targetArea(), effectiveClip())),
+                  Brush::solid(s_.bkColor), MixMode::CopyPen);
     }
     TextJob job;
     job.font = sf.face->atPixelSize(sf.pixelSize);

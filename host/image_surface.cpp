@@ -3,6 +3,7 @@
 #include "host/draw_surface.h"
 
 #include "host/region.h"
+#include "host/region_within.h"
 
 #include <QGlyphRun>
 #include <QPainterPath>
@@ -14,6 +15,16 @@
 namespace host {
 
 namespace {
+
+// Where a line's pixels are walked: a box in device pixels.
+struct WalkBox {
+    double left, top, right, bottom;
+};
+
+// The line's pixels within the box; the dash phase moves on over the parts
+// left out, so a line that leaves and re-enters keeps its pattern.
+void WalkLine(Point a, Point b, std::vector<Point>& on, std::vector<Point>* off, PenStyle style, int32_t& phase,
+              const WalkBox& box);
 
 // 0x00BBGGRR to the image's 0x00RRGGBB.
 uint32_t ToRgb(ColorRef c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
@@ -135,6 +146,9 @@ void ImageSurface::drawShape(const ShapeJob& job) {
     QRegion penOff;
     if (job.pen) {
         if (job.penPaint.width <= 1) {
+            // Only what the surface shows within its clip is walked.
+            const QRect reach = clip.boundingRect();
+            const WalkBox box{reach.left() - 2.0, reach.top() - 2.0, reach.right() + 3.0, reach.bottom() + 3.0};
             std::vector<Point> on;
             std::vector<Point> off;
             int32_t phase = 0;
@@ -143,9 +157,9 @@ void ImageSurface::drawShape(const ShapeJob& job) {
                 if (line.size() < 2)
                     continue;
                 for (size_t k = 0; k + 1 < line.size(); ++k)
-                    LinePixels(line[k], line[k + 1], on, &off, job.penPaint.style, phase);
+                    WalkLine(line[k], line[k + 1], on, &off, job.penPaint.style, phase, box);
                 if (i < job.closed.size() && job.closed[i] && !(line.back() == line.front()))
-                    LinePixels(line.back(), line.front(), on, &off, job.penPaint.style, phase);
+                    WalkLine(line.back(), line.front(), on, &off, job.penPaint.style, phase, box);
             }
             penOn = PixelsToRegion(std::move(on));
             penOff = PixelsToRegion(std::move(off)).subtracted(penOn);
@@ -173,7 +187,9 @@ void ImageSurface::drawShape(const ShapeJob& job) {
                     figure.push_back(Point{int32_t(std::lround(p.x())), int32_t(std::lround(p.y()))});
                 figures.push_back(std::move(figure));
             }
-            penOn = Region::polygons(figures, FillMode::Winding).pixels();
+            const QRect reach = clip.boundingRect();
+            const Rect box{reach.left(), reach.top(), reach.left() + reach.width(), reach.top() + reach.height()};
+            penOn = PolygonsWithin(figures, FillMode::Winding, box).pixels();
         }
     }
     if (job.fill) {
@@ -282,7 +298,10 @@ public:
 
 }  // namespace
 
-void LinePixels(Point a, Point b, std::vector<Point>& on, std::vector<Point>* off, PenStyle style, int32_t& phase) {
+namespace {
+
+void WalkLine(Point a, Point b, std::vector<Point>& on, std::vector<Point>* off, PenStyle style, int32_t& phase,
+              const WalkBox& box) {
     const std::vector<int32_t>& pattern = DashPattern(style);
     int32_t period = 0;
     for (int32_t n : pattern)
@@ -307,11 +326,10 @@ void LinePixels(Point a, Point b, std::vector<Point>& on, std::vector<Point>* of
             off->push_back(Point{x, y});
         ++phase;
     };
-    // A damaged document can hand over lines billions of units long: only
-    // the part inside a box far larger than any image is walked, with the
-    // dash phase moved on over what was left out.
-    constexpr double kBox = double(1 << 20);
-    auto outside = [](Point p) { return std::abs(double(p.x)) > kBox || std::abs(double(p.y)) > kBox; };
+    auto outside = [&box](Point p) {
+        return double(p.x) < box.left || double(p.x) > box.right || double(p.y) < box.top || double(p.y) > box.bottom;
+    };
+    double tail = 0;
     if (outside(a) || outside(b)) {
         const double ddx = double(b.x) - a.x;
         const double ddy = double(b.y) - a.y;
@@ -319,7 +337,7 @@ void LinePixels(Point a, Point b, std::vector<Point>& on, std::vector<Point>* of
         double t0 = 0;
         double t1 = 1;
         const double p[4] = {-ddx, ddx, -ddy, ddy};
-        const double q[4] = {a.x + kBox, kBox - a.x, a.y + kBox, kBox - a.y};
+        const double q[4] = {a.x - box.left, box.right - a.x, a.y - box.top, box.bottom - a.y};
         for (int i = 0; i < 4; ++i) {
             if (p[i] == 0) {
                 if (q[i] < 0)
@@ -339,6 +357,7 @@ void LinePixels(Point a, Point b, std::vector<Point>& on, std::vector<Point>* of
         Point start{int32_t(std::llround(a.x + t0 * ddx)), int32_t(std::llround(a.y + t0 * ddy))};
         Point end{int32_t(std::llround(a.x + t1 * ddx)), int32_t(std::llround(a.y + t1 * ddy))};
         phase += int32_t(std::fmod(t0 * steps, 1 << 30));
+        tail = (1 - t1) * steps;
         a = start;
         b = end;
     }
@@ -361,6 +380,16 @@ void LinePixels(Point a, Point b, std::vector<Point>& on, std::vector<Point>* of
             y += sy;
         }
     }
+    phase += int32_t(std::fmod(tail, 1 << 30));
+}
+
+}  // namespace
+
+void LinePixels(Point a, Point b, std::vector<Point>& on, std::vector<Point>* off, PenStyle style, int32_t& phase) {
+    // A damaged document can hand over lines billions of units long: only
+    // the part inside a box far larger than any image is walked.
+    constexpr double kBox = double(1 << 20);
+    WalkLine(a, b, on, off, style, phase, WalkBox{-kBox, -kBox, kBox, kBox});
 }
 
 QRegion PixelsToRegion(std::vector<Point> pixels) {

@@ -1,4 +1,5 @@
 #include "host/region.h"
+#include "host/region_within.h"
 
 #include <QPolygon>
 #include <algorithm>
@@ -35,9 +36,27 @@ std::vector<QPointF> ClipSide(const std::vector<QPointF>& in, Inside inside, Cut
     return out;
 }
 
-std::vector<QPointF> ClipToDevice(std::vector<QPointF> pts) {
-    const double lo = -kDeviceLimit;
-    const double hi = kDeviceLimit;
+// The box figures are cut to: the device box, narrowed to the caller's
+// box grown by a margin that keeps the cut edges outside its pixels.
+struct CutBox {
+    double left = -kDeviceLimit;
+    double top = -kDeviceLimit;
+    double right = kDeviceLimit;
+    double bottom = kDeviceLimit;
+
+    static CutBox within(const Rect& r) {
+        constexpr double kMargin = 2;
+        CutBox box;
+        box.left = std::max(box.left, double(r.left) - kMargin);
+        box.top = std::max(box.top, double(r.top) - kMargin);
+        box.right = std::min(box.right, double(r.right) + kMargin);
+        box.bottom = std::min(box.bottom, double(r.bottom) + kMargin);
+        return box;
+    }
+    bool contains(double x, double y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+};
+
+std::vector<QPointF> ClipToBox(std::vector<QPointF> pts, const CutBox& box) {
     auto atX = [](double x) {
         return [x](const QPointF& a, const QPointF& b) {
             return QPointF(x, a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x()));
@@ -48,23 +67,23 @@ std::vector<QPointF> ClipToDevice(std::vector<QPointF> pts) {
             return QPointF(a.x() + (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y()), y);
         };
     };
-    pts = ClipSide(pts, [lo](const QPointF& p) { return p.x() >= lo; }, atX(lo));
-    pts = ClipSide(pts, [hi](const QPointF& p) { return p.x() <= hi; }, atX(hi));
-    pts = ClipSide(pts, [lo](const QPointF& p) { return p.y() >= lo; }, atY(lo));
-    pts = ClipSide(pts, [hi](const QPointF& p) { return p.y() <= hi; }, atY(hi));
+    const double left = box.left, top = box.top, right = box.right, bottom = box.bottom;
+    pts = ClipSide(pts, [left](const QPointF& p) { return p.x() >= left; }, atX(left));
+    pts = ClipSide(pts, [right](const QPointF& p) { return p.x() <= right; }, atX(right));
+    pts = ClipSide(pts, [top](const QPointF& p) { return p.y() >= top; }, atY(top));
+    pts = ClipSide(pts, [bottom](const QPointF& p) { return p.y() <= bottom; }, atY(bottom));
     return pts;
 }
 
-bool WithinDevice(const Point& p) {
-    return std::abs(double(p.x)) <= kDeviceLimit && std::abs(double(p.y)) <= kDeviceLimit;
-}
+std::vector<QPointF> ClipToDevice(std::vector<QPointF> pts) { return ClipToBox(std::move(pts), CutBox()); }
 
 // The figure's points as the scan converter takes them, cut to the box
 // when any lies outside it.
-std::vector<QPoint> DevicePoints(const std::vector<Point>& figure) {
+std::vector<QPoint> DevicePoints(const std::vector<Point>& figure, const CutBox& box) {
     std::vector<QPoint> out;
     out.reserve(figure.size());
-    if (std::all_of(figure.begin(), figure.end(), WithinDevice)) {
+    if (std::all_of(figure.begin(), figure.end(),
+                    [&box](const Point& p) { return box.contains(double(p.x), double(p.y)); })) {
         for (const Point& p : figure)
             out.emplace_back(p.x, p.y);
         return out;
@@ -73,17 +92,17 @@ std::vector<QPoint> DevicePoints(const std::vector<Point>& figure) {
     pts.reserve(figure.size());
     for (const Point& p : figure)
         pts.emplace_back(double(p.x), double(p.y));
-    for (const QPointF& p : ClipToDevice(std::move(pts)))
+    for (const QPointF& p : ClipToBox(std::move(pts), box))
         out.emplace_back(int(std::lround(p.x())), int(std::lround(p.y())));
     return out;
 }
 
-std::vector<std::vector<QPoint>> DeviceFigures(const std::vector<std::vector<Point>>& figures) {
+std::vector<std::vector<QPoint>> DeviceFigures(const std::vector<std::vector<Point>>& figures, const CutBox& box) {
     std::vector<std::vector<QPoint>> out;
     for (const auto& figure : figures) {
         if (figure.size() < 3)
             continue;
-        std::vector<QPoint> pts = DevicePoints(figure);
+        std::vector<QPoint> pts = DevicePoints(figure, box);
         if (pts.size() >= 3)
             out.push_back(std::move(pts));
     }
@@ -277,8 +296,13 @@ Region Region::polygon(const Point* points, int32_t count, FillMode mode) {
 }
 
 Region Region::polygons(const std::vector<std::vector<Point>>& figures, FillMode mode) {
-    const std::vector<std::vector<QPoint>> device = DeviceFigures(figures);
+    const std::vector<std::vector<QPoint>> device = DeviceFigures(figures, CutBox());
     return fromPixels(PolygonPixels(device, mode), PolygonOutline(device, mode));
+}
+
+Region PolygonsWithin(const std::vector<std::vector<Point>>& figures, FillMode mode, const Rect& reach) {
+    const std::vector<std::vector<QPoint>> device = DeviceFigures(figures, CutBox::within(reach));
+    return Region::fromPixels(PolygonPixels(device, mode), PolygonOutline(device, mode));
 }
 
 RegionKind Region::combine(const Region& a, const Region& b, RegionCombine mode) {

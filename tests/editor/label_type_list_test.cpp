@@ -309,6 +309,7 @@ TEST_F(LabelTypeListTest, LoadRefusesTypesWhoseMeasuresDoNotFit) {
         {"infinite margin", [](CLabelType& t, double, double i) { t.leftMargin = -i; }},
         {"NaN gap", [](CLabelType& t, double n, double) { t.horizontalGap = n; }},
         {"infinite corner", [](CLabelType& t, double, double i) { t.cornerRadius = i; }},
+        {"huge corner", [](CLabelType& t, double, double) { t.cornerRadius = 1e166; }},
         {"huge across", [](CLabelType& t, double, double) { t.across = 1207959040; }},
         {"zero across", [](CLabelType& t, double, double) { t.across = 0; }},
         {"negative down", [](CLabelType& t, double, double) { t.down = -1; }},
@@ -461,6 +462,7 @@ TEST_F(LabelTypeListTest, ImportRefusesAFileWithAnUnusableLine) {
         "F\tC\tN\tLabel\t1.0\t2\t0\t1.5\t1\t0\t0\t2\t1.0",         // fractional count
         "S\tC\tN\tLabel\t1.0\t2\t0\t1\t1\t0\t0\t2",                // twelve columns
         "I\tC\tN\tLabel\t1.0\tinf\t0\t1\t1\t0\t0\t2\t1.0",         // infinite
+        "R\tC\tN\tLabel\t1.0\t2\t1e166\t1\t1\t0\t0\t2\t1.0",       // corner radius beyond any point field
     };
     for (const char* line : bad) {
         SCOPED_TRACE(line);

@@ -6,19 +6,23 @@
 #include "docmodel/frame_table.h"
 #include "docmodel/page_table.h"
 #include "docmodel/story_table.h"
+#include "docmodel/swap_entry.h"
 #include "editor/labels_view.h"
 #include "editor/lbl_file.h"
 #include "editor/print_manager.h"
+#include "host/draw_context.h"
 #include "host/ui_sink.h"
 #include "platform/dib_handle.h"
 #include "platform/dib_storage.h"
 #include "platform/little_endian.h"
+#include "platform/mem_handle.h"
 #include "support/label_doc_fixture.h"
 #include "support/test_environment.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -454,6 +458,73 @@ TEST_F(LabelFile, DamagedFilesAreRefusedWithTheFileError) {
         EXPECT_EQ(Open(path), nullptr) << c.what;
         ASSERT_FALSE(ui.boxes.empty()) << c.what;
         EXPECT_EQ(LastBox().rfind("I/O File error.", 0), 0u) << c.what << ": " << LastBox();
+    }
+}
+
+// A text box's first paragraph record damaged in the file: records that
+// cannot be a paragraph table refuse the document when it opens; what the
+// record says of memory is ignored, so the document draws and saves.
+TEST_F(LabelFile, ADamagedParagraphRecordIsRefusedAtOpenOrDrawsAndSaves) {
+    CFrame* box = PlaceFrame(*doc, kFrameText, kOnPage);
+    ASSERT_NE(box, nullptr);
+    const char words[] = "Hello\rworld";
+    MemHandle text = MemHandleNew(sizeof words - 1);
+    std::memcpy(text->data, words, sizeof words - 1);
+    const uint16_t storyId = doc->FrameTable()->NewStoryForFrame(box, true);
+    ASSERT_NE(storyId, 0);
+    ASSERT_EQ(doc->StoryTable()->ImportText(text, storyId), 0);
+    MemHandleFree(&text);
+    ASSERT_TRUE(doc->OnSaveDocument(path));
+    doc.reset();
+    const std::string good = ReadFile(path);
+    // The story table block holds the one story; its entry locates the
+    // paragraph table, whose first record is damaged.
+    ASSERT_EQ(Word(good, kLblStoriesLength), 20);
+    const auto* story = reinterpret_cast<const uint8_t*>(good.data()) + Word(good, kLblStories);
+    ASSERT_GE(int32_t(GetLE32(story + 8)), 40);
+    const size_t record = GetLE32(story + 12);
+    ASSERT_LE(record + 40, good.size());
+    struct Case {
+        const char* what;
+        std::vector<std::pair<size_t, uint8_t>> bytes;  // offset in the record, value
+        bool opens;
+    };
+    const uint8_t flags = uint8_t(good[record + 16]);
+    const Case cases[] = {
+        {"marked loaded", {{16, uint8_t(flags | kEntryLoaded)}}, true},
+        {"loaded with a data key", {{0, 7}, {16, uint8_t(flags | kEntryLoaded)}}, true},
+        {"loaded, modified and not stored", {{16, uint8_t(kEntryLoaded | kEntryModified)}}, true},
+        {"every flag of the swap", {{16, 0x1F}}, true},
+        {"no id", {{4, 0}, {5, 0}}, false},
+        {"the id of the next paragraph", {{4, uint8_t(good[record + 24])}, {5, uint8_t(good[record + 25])}}, false},
+        {"a block beyond the file", {{14, 0x7F}, {15, 0x7F}}, false},
+        {"a negative size", {{10, 0xFF}, {11, 0xFF}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string file = good;
+        for (const auto& [offset, value] : c.bytes)
+            file[record + offset] = char(value);
+        WriteFile(path, file);
+        ui.boxes.clear();
+        auto opened = Open(path);
+        if (!c.opens) {
+            EXPECT_EQ(opened, nullptr);
+            EXPECT_EQ(LastBox().rfind("I/O File error.", 0), 0u) << LastBox();
+            EXPECT_NE(LastBox().find("13"), std::string::npos) << LastBox();
+            continue;
+        }
+        ASSERT_TRUE(opened) << LastBox();
+        QImage image(400, 300, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            host::DrawContext dc(image);
+            opened->CurrPage()->DrawFrames(dc, false);
+        }
+        const QString again = folder + "/copy.lbl";
+        ASSERT_TRUE(opened->OnSaveDocument(again));
+        opened.reset();
+        EXPECT_TRUE(Open(again)) << LastBox();
     }
 }
 

@@ -3,17 +3,22 @@
 #include "docmodel/curr_page.h"
 #include "docmodel/frame.h"
 #include "editor/labels_doc.h"
+#include "editor/lbl_file.h"
 #include "editor/print_progress_dlg.h"
 #include "host/command_target.h"
 #include "platform/file_functions.h"
+#include "platform/little_endian.h"
+#include "support/cost_meter.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <optional>
 #include <cstring>
+#include <limits>
 
 using namespace zendrel::test;
 
@@ -274,6 +279,69 @@ TEST_F(PrintCommandTest, TilesCoverTheWholeLabel) {
             EXPECT_GE((across - 1) * (printable - 25) + printable, int32_t(c.width * 72));
         }
         doc.reset();
+    }
+}
+
+// A document whose stored overlap is damaged prints its tiles as with a
+// usable one: not a number gives the default, others are held to 0 - 720
+// points, and no tile steps on by less than half the printable size.
+TEST_F(PrintCommandTest, ADamagedStoredOverlapPrintsAFewTilesAtOnce) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* what;
+        double stored;
+        double read;
+        int32_t pages;  // the printable area is 576 x 756 points
+    };
+    const Case cases[] = {
+        {"not a number", nan, 25, 6},
+        {"infinite", inf, 25, 6},
+        {"huge", 1e300, 720, 6},
+        {"-2^31", -2147483648.0, 0, 4},
+        {"just under the printable width", 575, 575, 6},
+        {"usable", 100, 100, 6},
+    };
+    const QString file = zendrel::test::MakeTempFolder() + "/poster.lbl";
+    {
+        doc = std::make_unique<CLabelsDoc>();
+        doc->autoDelete = false;
+        CLabelType type = MakeLabelType(16, 12);
+        type.across = 1;
+        type.down = 1;
+        ASSERT_TRUE(doc->CreateNew(type));
+        doc->GoToPage(1);
+        PlaceFrame(*doc, kFrameRect, Rect{0, 0, 20, 20});
+        ASSERT_TRUE(doc->OnSaveDocument(file));
+        doc.reset();
+    }
+    const std::string saved = zendrel::test::ReadFile(file);
+    ASSERT_GE(saved.size(), size_t(kLblHeaderSize));
+    const int32_t at = DecodeLblHeader(reinterpret_cast<const uint8_t*>(saved.data()))[kLblPrintSettings] + 16;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = saved;
+        const auto bits = std::bit_cast<uint64_t>(c.stored);
+        PutLE32(reinterpret_cast<uint8_t*>(bytes.data() + at), uint32_t(bits));
+        PutLE32(reinterpret_cast<uint8_t*>(bytes.data() + at + 4), uint32_t(bits >> 32));
+        zendrel::test::WriteFile(file, bytes);
+        doc = std::make_unique<CLabelsDoc>();
+        doc->autoDelete = false;
+        ASSERT_TRUE(doc->OnOpenDocument(file));
+        EXPECT_EQ(doc->PrintManager()->settings.tileOverlap, c.read);
+        OpenDatabases().noMerge = 1;
+        host::RecordingPrintDevice* device = nullptr;
+        const zendrel::test::Cost cost =
+            zendrel::test::CostOf([&] { device = Print({0, 0, 1, 0, 0}, LetterCaps(18)); });
+        OpenDatabases().noMerge = 0;
+        EXPECT_LT(cost.seconds, zendrel::test::SecondsAllowed(0.5));
+        EXPECT_EQ(int32_t(device->pages.size()), c.pages);
+        // The tiles still reach the label's far corner.
+        const Point last = device->pageOrigins.back();
+        EXPECT_GE(last.x * 72 / 300 + 576, 1152);
+        EXPECT_GE(last.y * 72 / 300 + 756, 864);
+        doc.reset();
+        devices.clear();
     }
 }
 

@@ -245,6 +245,8 @@ TEST_F(LabelTypeDlgTest, MeasuresStayWithinWhatTheEditorCanLayOut) {
     const int result = Run(type, CLabelTypeDlg::EditDocument, [](CLabelTypeDlg& d) {
         EXPECT_NEAR(d.Measure(0)->Maximum(), 455.097, 1e-9);
         EXPECT_NEAR(d.Measure(0)->Minimum(), 0.014, 1e-9);
+        // Corners as round as a stored label type may hold.
+        EXPECT_NEAR(d.Measure(2)->Maximum(), 455.097, 1e-9);
         d.UnitsCombo()->setCurrentIndex(UnitPoints);
         EXPECT_EQ(d.Measure(0)->Maximum(), 10000.0);
         EXPECT_EQ(d.Measure(0)->Minimum(), 1.0);

@@ -359,3 +359,41 @@ TEST(EmfPlayer, FarOffArcsStayCheap) {
     EXPECT_GT(Ink(page, Rect{0, 0, 200, 100}), 0);
 }
 
+
+// A picture shown far larger than the surface it is drawn on (a zoomed-in
+// frame) with figures 2^30 units off: only the surface's rows are filled,
+// not the whole span the coordinates allow.
+TEST(EmfPlayer, FiguresFarOffAZoomedPictureCostWhatTheSurfaceShows) {
+    constexpr int32_t kFar = 1 << 30;
+    EmfWriter w = Page();
+    SolidBrush(w, 1, 0x0000FF);
+    // Outlines too: an arc is all pen.
+    w.record(emr::Arc, {-kFar, -kFar, kFar, kFar, kFar, 0, 0, -kFar});
+    w.record(emr::SelectObject, {kNullPen});
+    w.record(emr::Pie, {-kFar, -kFar, kFar, kFar, kFar, 0, 0, -kFar});
+    w.record(emr::Chord, {kFar / 2, -kFar, kFar, kFar, kFar, 0, kFar / 2, 0});
+    // Around the whole page: the surface lies deep inside it.
+    w.record(emr::Ellipse, {-kFar, -kFar, kFar, kFar});
+    auto mf = Metafile(w.bytes(2540, 1270));
+    ASSERT_TRUE(mf);
+    const struct {
+        const char* what;
+        bool clipped;
+    } cases[] = {{"whole surface", false}, {"clipped to a corner", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QImage page(200, 100, QImage::Format_RGB32);
+        page.fill(kWhite);
+        DrawContext dc(page);
+        if (c.clipped) {
+            const Region corner = Region::fromRect(0, 0, 50, 40);
+            dc.selectClipRegion(&corner);
+        }
+        const zendrel::test::Cost cost =
+            zendrel::test::CostOf([&] { EXPECT_TRUE(PlayEnhMetafile(dc, *mf, Rect{-60000, -30000, 60000, 30000})); });
+        EXPECT_LT(cost.seconds, zendrel::test::SecondsAllowed(0.2));
+        EXPECT_LT(cost.peakGrowthKb, 4 * 1024);
+        EXPECT_GT(Ink(page, Rect{0, 0, 50, 40}), 0);
+        EXPECT_EQ(Ink(page, Rect{50, 40, 200, 100}) > 0, !c.clipped);
+    }
+}

@@ -1,0 +1,15 @@
+#pragma once
+// Filled figures for drawing now: only what lies within the device box the
+// drawing can still reach (its surface, or the clip on it) is scan
+// converted, since that costs what a figure spans.
+#include "host/region.h"
+
+#include <vector>
+
+namespace host {
+
+// Region::polygons, with the figures cut to the box (and a small margin
+// that keeps the cut edges outside its pixels) first.
+Region PolygonsWithin(const std::vector<std::vector<Point>>& figures, FillMode mode, const Rect& reach);
+
+}  // namespace host
