@@ -23,6 +23,7 @@
 #include <array>
 #include <cstring>
 #include <set>
+#include <string>
 #include <utility>
 
 namespace {
@@ -33,11 +34,13 @@ constexpr int kDummyRole = Qt::UserRole + 1;
 constexpr int kDriveRole = Qt::UserRole + 2;
 constexpr int kBeepDefault = 1;
 
-// The extensions the pane shows, compared with a name's last four
-// characters in lower case.
-constexpr std::array<const char*, 20> kThumbnailExtensions = {
-    ".bmp", ".cmp", ".cal", ".img", ".gif", ".ica", ".jpg", ".jff", ".jft", ".pct",
-    ".mac", ".msp", ".pcd", ".pcx", ".eps", ".ras", ".tga", ".tif", ".wmf", ".emf",
+// The extensions the pane shows, compared with the text after a name's
+// last dot in lower case: the picture table's, then those of the other
+// formats the picture loader opens.
+constexpr std::array<const char*, 36> kThumbnailExtensions = {
+    "bmp",  "cmp",  "cal", "img", "gif", "ica", "jpg",  "jff",  "jft", "pct", "mac", "msp",
+    "pcd",  "pcx",  "eps", "ras", "tga", "tif", "wmf",  "emf",  "jpeg", "jpe", "png", "ico",
+    "tiff", "webp", "pbm", "pgm", "ppm", "pnm", "pict", "cals", "wpg", "fax", "g3",  "ps",
 };
 
 // The longest path the browser keeps between runs.
@@ -237,21 +240,25 @@ CThumbnailPane::CThumbnailPane(QWidget* parent) : host::SurfaceWidget(parent) {
     bar_->setPageStep(kCellPitchY);
     bar_->setRange(0, 0);
     connect(bar_, &QScrollBar::valueChanged, this, [this](int value) { OnScroll(value); });
+    // "Bottom" stops one pitch short of the range's end, which the line and
+    // page steps reach.
+    connect(bar_, &QAbstractSlider::actionTriggered, this, [this](int action) {
+        if (action == QAbstractSlider::SliderToMaximum)
+            bar_->setSliderPosition(std::max(bar_->minimum(), bar_->maximum() - 1));
+    });
 }
 
 int32_t CThumbnailPane::ClientWidth() const { return std::max(0, width() - bar_->sizeHint().width()); }
 
 bool CThumbnailPane::IsPictureFile(const char* name) {
-    const size_t length = name ? std::strlen(name) : 0;
-    if (length < 4)
+    const char* dot = name ? std::strrchr(name, '.') : nullptr;
+    if (!dot)
         return false;
-    char tail[5] = {};
-    for (int i = 0; i < 4; ++i) {
-        const char c = name[length - 4 + size_t(i)];
-        tail[i] = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-    }
+    std::string extension(dot + 1);
+    for (char& c : extension)
+        c = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
     return std::any_of(kThumbnailExtensions.begin(), kThumbnailExtensions.end(),
-                       [&tail](const char* e) { return std::strcmp(e, tail) == 0; });
+                       [&extension](const char* e) { return extension == e; });
 }
 
 Rect CThumbnailPane::FitRect(int32_t width, int32_t height, const Rect& target) {

@@ -41,4 +41,5 @@ void CLabelsDoc::OnPrintPreview() {
     currPage_->RedrawPage(false, true, false);
     currPage_->UpdateAlignLinks();
     RefreshLabelView();
+    UpdatePageBar();
 }

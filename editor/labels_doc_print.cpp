@@ -59,6 +59,8 @@ void CLabelsDoc::PrintLabels() {
     currPage_->RefreshDataFrames();
     currPage_->UpdateAlignLinks();
     RefreshLabelView();
+    // Each printed page named itself in the page box; the shown one again.
+    UpdatePageBar();
 }
 
 int32_t CLabelsDoc::PrintSheetOfActiveLabels(std::unique_ptr<host::PrintDevice> device) {
@@ -70,6 +72,7 @@ int32_t CLabelsDoc::PrintSheetOfActiveLabels(std::unique_ptr<host::PrintDevice> 
     CommitToolEdits();
     SetCurrentPage(page, true);
     RefreshLabelView();
+    UpdatePageBar();
     return result;
 }
 

@@ -76,14 +76,17 @@ protected:
 
 }  // namespace
 
-TEST(ThumbnailPane, PictureFilesByTheirLastFourCharacters) {
+TEST(ThumbnailPane, PictureFilesByTheTextAfterTheLastDot) {
     const struct {
         const char* name;
         bool picture;
     } cases[] = {
-        {"photo.jpg", true}, {"PHOTO.JPG", true}, {"scan.TiF", true},   {"clip.emf", true},
-        {".bmp", true},      {"photo.jpeg", false}, {"fax.fxs", false}, {"doc.wpg", false},
-        {"logo.png", false}, {"bmp", false},       {"a", false},        {"", false},
+        {"photo.jpg", true},    {"PHOTO.JPG", true},     {"scan.TiF", true},     {"clip.emf", true},
+        {".bmp", true},         {"photo.jpeg", true},    {"PHOTO.JPEG", true},   {"logo.png", true},
+        {"Logo.PNG", true},     {"scan.tiff", true},     {"app.ico", true},      {"doc.wpg", true},
+        {"page.ps", true},      {"fax.fxs", false},      {"logo.png.txt", false}, {"notes.txt", false},
+        {"png", false},         {"a.", false},           {"bmp", false},         {"a", false},
+        {"", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CThumbnailPane::IsPictureFile(c.name), c.picture) << c.name;
@@ -137,8 +140,14 @@ TEST(ThumbnailPane, GridAndScrollRange) {
     pane->SetFolder(folder);
     pane->ScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
     EXPECT_EQ(pane->ScrollPosition(), 115);
-    pane->ScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+    // "Bottom" (End on the bar) is the maximum less one pitch; stepping
+    // still reaches 421.
+    QTest::keyClick(pane->ScrollBar(), Qt::Key_End);
+    EXPECT_EQ(pane->ScrollPosition(), 420);
+    pane->ScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
     EXPECT_EQ(pane->ScrollPosition(), 421);
+    pane->ScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+    EXPECT_EQ(pane->ScrollPosition(), 0);
     pane->SetFolder(folder);
     EXPECT_EQ(pane->ScrollPosition(), 0);
 }
@@ -326,6 +335,35 @@ TEST_F(ImageBrowserTest, ChoosingAPictureAndReopeningInItsFolder) {
     ASSERT_EQ(startFolders.size(), 3u);
     EXPECT_EQ(startFolders[1], folder);
     EXPECT_EQ(startFolders[2], folder);
+}
+
+TEST_F(ImageBrowserTest, EveryPictureTheProgramOpensIsOfferedAndDrawn) {
+    const QString folder = MakeTempFolder();
+    QImage red(30, 30, QImage::Format_RGB32);
+    red.fill(kRed);
+    WriteFile(folder + "/a.png", EncodeWithQt(red, "PNG"));
+    WriteFile(folder + "/b.jpeg", EncodeWithQt(red, "JPEG"));
+    WriteFile(folder + "/c.TIFF", EncodeWithQt(red, "TIFF"));
+    WriteFile(folder + "/d.txt", "text");
+    PathRecord out;
+    EXPECT_TRUE(Browse(
+        [&](CImageBrowserDlg& d) {
+            ASSERT_TRUE(d.Tree()->SelectPath(folder));
+            CThumbnailPane& pane = *d.Pane();
+            ASSERT_EQ(pane.PictureCount(), 3);
+            EXPECT_EQ(pane.Files(), (std::vector<QString>{"a.png", "b.jpeg", "c.TIFF"}));
+            pane.updateNow();
+            for (int i = 0; i < 3; ++i) {
+                const Rect r = CThumbnailPane::CellRect(i, pane.Columns());
+                const QColor centre(pane.surface().pixel((r.left + r.right) / 2, (r.top + r.bottom - 12) / 2));
+                EXPECT_GT(centre.red(), 200) << i;
+                EXPECT_LT(centre.green(), 60) << i;
+            }
+            QTest::mouseDClick(d.Pane(), Qt::LeftButton, {}, CellCentre(pane, 0));
+        },
+        &out));
+    EXPECT_STREQ(out.name, "a");
+    EXPECT_STREQ(out.extension, ".png");
 }
 
 TEST_F(ImageBrowserTest, DoubleClickChoosesAndAFileGoneIsRefused) {

@@ -194,4 +194,21 @@ TEST_F(ObjectInfoTest, ABarcodeKeepsItsSizeButMovesAndTurns) {
     EXPECT_EQ(barcode->attr.geometry.width, width);
 }
 
+TEST_F(ObjectInfoTest, ATypedAngleTurnsTheFrameAboutItsOrigin) {
+    a->attr.geometry.angle = 122;
+    a->Recalc(true);
+    Run({a}, [](CDlgObjectInfo& d) {
+        EXPECT_EQ(d.Edit(1203)->text().toDouble(), 122);
+        Type(d.Edit(1203), "15");
+        QTest::mouseClick(d.OkButton(), Qt::LeftButton);
+    });
+    // The origin corner stays where it was; the rest of the box swings
+    // round it.
+    EXPECT_EQ(a->attr.geometry.angle, 15);
+    EXPECT_EQ(a->attr.geometry.x, 300);
+    EXPECT_EQ(a->attr.geometry.y, 120);
+    EXPECT_EQ(a->attr.geometry.width, 100);
+    EXPECT_EQ(a->attr.geometry.height, 50);
+}
+
 }  // namespace

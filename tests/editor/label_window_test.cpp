@@ -8,10 +8,12 @@
 #include "editor/command_ids.h"
 #include "editor/labels_doc.h"
 #include "editor/labels_view.h"
+#include "editor/print_manager.h"
 #include "editor/page_bar.h"
 #include "editor/ruler.h"
 #include "editor/zoom.h"
 #include "host/input.h"
+#include "host/print_device.h"
 #include "support/label_doc_fixture.h"
 
 #include <QAction>
@@ -85,6 +87,35 @@ TEST_F(LabelWindowTest, ThePageBarPagesThroughTheDocument) {
         EXPECT_EQ(bar->NextButton()->isEnabled(), s.next) << s.text;
         EXPECT_EQ(doc->GetCurrentPage(), s.text[4] - '0');
     }
+}
+
+TEST_F(LabelWindowTest, AfterPrintingThePageBoxNamesTheShownPage) {
+    doc->PageTable()->InsertPages(1, 1, -2, 0);
+    doc->GoToPage(1);
+    // The job owns its device; the count of pages outlives it.
+    struct CountingPrinter : host::RecordingPrintDevice {
+        explicit CountingPrinter(int* count)
+            : RecordingPrintDevice(host::PrinterCaps(300, 2550, 3300, 0, 0, 2550, 3300)), count_(count) {}
+        host::DrawContext* startPage() override {
+            ++*count_;
+            return RecordingPrintDevice::startPage();
+        }
+        int* count_;
+    };
+    int printed = 0;
+    auto printer = std::make_unique<CountingPrinter>(&printed);
+    doc->PrintManager()->printDialog = [&](PrintJobRecord& job) {
+        job.from = job.to = 0;
+        job.copies = 1;
+        job.printerDC = std::move(printer);
+        return 1;
+    };
+    host::SendCommand(32838);  // Print > Sheet of Active Labels...
+    EXPECT_EQ(printed, 2);
+    EXPECT_EQ(doc->GetCurrentPage(), 1);
+    EXPECT_EQ(frame->PageBar()->PageText()->text(), QStringLiteral("pg. 1 of 2"));
+    EXPECT_FALSE(frame->PageBar()->PreviousButton()->isEnabled());
+    EXPECT_TRUE(frame->PageBar()->NextButton()->isEnabled());
 }
 
 TEST_F(LabelWindowTest, AOnePageDocumentDisablesBothArrows) {
