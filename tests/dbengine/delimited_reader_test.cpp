@@ -186,7 +186,7 @@ TEST_F(DelimitedReaderTest, EachLineKnowsItsSpanInTheFile) {
     };
     const Case cases[] = {
         {"line ends of every kind", "a,b\nc,d\r\n\r\ne\r", 1, {{0, 4}, {4, 9}, {9, 11}, {11, 13}}},
-        {"a quoted line end stays in its line", "\"a\r\nb\",c\r\nd\r\n", 5, {{0, 11}, {11, 14}}},
+        {"a quoted line end stays in its line", "\"a\r\nb\",c\r\nd\r\n", 5, {{0, 10}, {10, 13}}},
         {"no line end at the end", "x\r\nyz", 1, {{0, 3}, {3, 5}}},
     };
     for (const Case& c : cases) {
