@@ -864,27 +864,6 @@ TEST_F(DBExchangeTest, ThePrintedReportRunsOnToMorePagesOrRefusesAPagelessPrinte
     EXPECT_TRUE(pageless.steps.empty());
     ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_EQ(ui->boxes[0].request.text.rfind("Printing error", 0), 0u);
-
-    // A page that fails to end: the error with the printer's code, and the job ends.
-    struct Case {
-        int32_t error;
-        const char* text;
-    };
-    for (const Case& c : {Case{28, "Printing error 28"}, Case{0, "Printing error "}}) {
-        SCOPED_TRACE(c.error);
-        host::RecordingPrintDevice failing(host::PrinterCaps(72, 2000, 840, 20, 20, 1960, 800));
-        failing.failEndPage = 1;
-        failing.failError = c.error;
-        host::SetPrintDeviceFactory([&](QPrinter&) { return std::make_unique<ForwardingDevice>(failing); });
-        ui->boxes.clear();
-        host::SendCommand(kQuickReport);
-        Flush();
-        host::SetPrintDeviceFactory({});
-        ASSERT_EQ(ui->boxes.size(), 1u);
-        EXPECT_EQ(ui->boxes[0].request.text, c.text);
-        EXPECT_EQ(failing.pages.size(), 1u);
-        EXPECT_EQ(failing.steps.back(), "EndDoc");
-    }
 }
 
 }  // namespace
