@@ -53,6 +53,9 @@ int32_t SetDBHeaderDefaults(DBHeader* header, bool full) {
     d.keySearchField = header->keySearchField;
     std::copy(std::begin(header->optionWords), std::end(header->optionWords), d.optionWords);
     if (!full) {
+        // Words of a later layout: written back as they were read.
+        std::copy(std::begin(header->reserved48), std::end(header->reserved48), d.reserved48);
+        d.reserved64 = header->reserved64;
         d.damaged = header->damaged;
         d.totalRecords = header->totalRecords;
         d.viewRecords = header->viewRecords;

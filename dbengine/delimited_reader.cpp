@@ -25,6 +25,10 @@ struct Reader {
     size_t chunkPos = 0;
     size_t chunkEnd = 0;
     bool ended = false;
+    // Bytes taken from the file since its start, and the current line's span.
+    int64_t offset = 0;
+    int64_t lineStart = 0;
+    int64_t lineEnd = 0;
 
     int32_t lineBufferSize = 0;
     int32_t columnWidth = 0;
@@ -45,6 +49,7 @@ struct Reader {
     void DropInput() {
         chunkPos = chunkEnd = 0;
         ended = false;
+        offset = lineStart = lineEnd = 0;
     }
 
     // The next byte of the file, or -1 at its end or on a read failure.
@@ -61,25 +66,60 @@ struct Reader {
             chunkPos = 0;
             chunkEnd = size_t(count);
         }
+        ++offset;
         return uint8_t(chunk[chunkPos++]);
     }
 
     int PeekByte() {
         const int c = NextByte();
-        if (c >= 0)
+        if (c >= 0) {
             --chunkPos;
+            --offset;
+        }
         return c;
     }
 
     // One line with its first line-end character; a CR or LF right after it
-    // belongs to the same line end. Empty at the end of the file.
-    void ReadLine(size_t limit) {
+    // belongs to the same line end. Empty at the end of the file. With
+    // quoting, a line end inside a quoted column belongs to the column
+    // (spreadsheets write multi-line cells so), whatever the limit.
+    void ReadLine(size_t limit, bool quoted) {
+        enum class Place { ColumnStart, Unquoted, Quoted, QuoteInQuoted, AfterQuoted };
+        Place place = Place::ColumnStart;
         line.clear();
-        while (line.size() < limit) {
+        lineStart = lineEnd = offset;
+        struct SpanEnd {
+            Reader& r;
+            ~SpanEnd() { r.lineEnd = r.offset; }
+        } spanEnd{*this};
+        while (line.size() < limit || place == Place::Quoted) {
             const int c = NextByte();
             if (c < 0)
                 return;
             line.push_back(char(c));
+            if (quoted) {
+                switch (place) {
+                case Place::ColumnStart:
+                    if (c == '"')
+                        place = Place::Quoted;
+                    else if (c != ' ' && c != ',')
+                        place = Place::Unquoted;
+                    break;
+                case Place::Quoted:
+                    if (c == '"')
+                        place = Place::QuoteInQuoted;
+                    continue;
+                case Place::QuoteInQuoted:
+                    // Two quotes are one quote inside the column.
+                    place = c == '"' ? Place::Quoted : c == ',' ? Place::ColumnStart : Place::AfterQuoted;
+                    break;
+                case Place::Unquoted:
+                case Place::AfterQuoted:
+                    if (c == ',')
+                        place = Place::ColumnStart;
+                    break;
+                }
+            }
             if (IsLineEnd(char(c))) {
                 const int next = PeekByte();
                 if (next >= 0 && IsLineEnd(char(next)))
@@ -124,13 +164,14 @@ bool Reader::Split() {
     columns.clear();
     if (line.empty())
         return false;
+    if (separatorIndex == kQuotedCommaSeparator) {
+        // Only the last line end closes the line; earlier ones sit in quotes.
+        SplitQuoted(IsLineEnd(line.back()) ? line.size() - 1 : line.size());
+        return true;
+    }
     size_t end = 0;
     while (end < line.size() && !IsLineEnd(line[end]))
         ++end;
-    if (separatorIndex == kQuotedCommaSeparator) {
-        SplitQuoted(end);
-        return true;
-    }
     size_t start = 0;
     for (;;) {
         size_t stop = start;
@@ -250,7 +291,7 @@ char DelimitedTextReadLine() {
     if (!r.Attached())
         return ',';
     r.Rewind();
-    r.ReadLine(size_t(std::max(r.lineBufferSize, 1)));
+    r.ReadLine(size_t(std::max(r.lineBufferSize, 1)), false);
     int32_t counts[5] = {};
     for (char c : r.line) {
         for (int32_t k = 0; k < 5; ++k) {
@@ -305,7 +346,7 @@ bool DelimitedTextAdvance(int32_t n) {
     if (!r.Attached())
         return false;
     for (int32_t i = 0; i < n; ++i) {
-        r.ReadLine(size_t(r.lineBufferSize));
+        r.ReadLine(size_t(r.lineBufferSize), r.separatorIndex == kQuotedCommaSeparator);
         ++r.lineNumber;
     }
     return r.Split();
@@ -327,6 +368,11 @@ bool TextReaderGoToLine(int32_t n) {
 }
 
 int32_t DelimitedTextColumnCount() { return int32_t(State().columns.size()); }
+
+void DelimitedTextLineSpan(int64_t* start, int64_t* end) {
+    *start = State().lineStart;
+    *end = State().lineEnd;
+}
 
 const char* DelimitedTextGetColumn(int32_t i) {
     Reader& r = State();

@@ -47,6 +47,9 @@ bool DelimitedTextClearColumns();
 bool TextReaderGoToLine(int32_t n);
 
 int32_t DelimitedTextColumnCount();
+// The file offsets of the current line's first byte and of the byte after
+// its line end.
+void DelimitedTextLineSpan(int64_t* start, int64_t* end);
 // Column i of the current line, valid until the next call; empty when i is
 // out of range, null when no file is attached.
 const char* DelimitedTextGetColumn(int32_t i);

@@ -4,8 +4,11 @@
 
 #include <QString>
 #include <algorithm>
+#include <vector>
 
 namespace {
+
+int64_t gReplacements = 0;
 
 bool IsAscii(std::string_view bytes) {
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uint8_t(c) < 0x80; });
@@ -18,8 +21,13 @@ std::string ExchangedTextToCp1252(std::string_view bytes, DeclaredCharset declar
         return std::string(bytes);
     if (declared == DeclaredCharset::None && !host::IsValidUtf8(bytes))
         return std::string(bytes);
-    return host::ToCp1252(QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
+    std::vector<size_t> replaced;
+    std::string text = host::ToCp1252(QString::fromUtf8(bytes.data(), qsizetype(bytes.size())), &replaced);
+    gReplacements += int64_t(replaced.size());
+    return text;
 }
+
+int64_t ExchangedTextReplacements() { return gReplacements; }
 
 std::string Cp1252ToUtf8(std::string_view text) {
     if (IsAscii(text))

@@ -2,6 +2,7 @@
 // The character sets of exchanged address files. LDIF and current vCard
 // files are UTF-8; older cards and other programs' files may be 8-bit text
 // in the Windows code page. The program's own text is Windows-1252.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -12,8 +13,12 @@ enum class DeclaredCharset {
 };
 
 // Windows-1252 text from exchanged bytes; characters the code page cannot
-// hold become "?". ASCII comes back unchanged.
+// hold become their closest letter, or "?" (host::ToCp1252). ASCII comes
+// back unchanged.
 std::string ExchangedTextToCp1252(std::string_view bytes, DeclaredCharset declared = DeclaredCharset::None);
+// How many characters the conversion above has replaced so far: an import
+// compares it before and after reading a record to tell the user.
+int64_t ExchangedTextReplacements();
 // UTF-8 for writing; ASCII comes back unchanged.
 std::string Cp1252ToUtf8(std::string_view text);
 // The set a CHARSET parameter names.

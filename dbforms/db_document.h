@@ -235,7 +235,7 @@ private:
     FileHandle OpenImportFile(const char* title, const char* suffix, const char* filter);
     // Appends the engine's current record; false when it was refused.
     bool AppendImportedRecord();
-    void FinishImport(int32_t added, bool stopped);
+    void FinishImport(int32_t added, bool stopped, int32_t replacedRecords);
     static void DropLastNameFromFirstName(CDBRecord& record);
     // The export's target, chosen and created; false when there is none.
     bool BeginExport(const char* title, const char* suffix, const char* filter, std::unique_ptr<ExportFile>* out);

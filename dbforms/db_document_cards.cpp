@@ -2,6 +2,7 @@
 #include "dbforms/db_document.h"
 
 #include "dbengine/db_engine.h"
+#include "dbengine/exchange_charset.h"
 #include "dbengine/field_table.h"
 #include "dbengine/ldif_file.h"
 #include "dbengine/memo_file.h"
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace {
@@ -81,17 +83,12 @@ bool CDBDocument::AppendImportedRecord() {
     return true;
 }
 
-void CDBDocument::FinishImport(int32_t added, bool stopped) {
+void CDBDocument::FinishImport(int32_t added, bool stopped, int32_t replacedRecords) {
     engine_->GoToRecordAt(-1, -1, false, false);
     LoadUserFieldNames(header_.userFieldNames);
     RebuildView(0);
     ApplyHeaderToForm(true);
-    // What a cut-short import kept is otherwise hard to tell.
-    if (stopped) {
-        char text[64];
-        std::snprintf(text, sizeof text, "%d records were added.", int(added));
-        ShowInfoAlert(text, 0);
-    }
+    TellImportOutcome(added, stopped, replacedRecords);
 }
 
 void CDBDocument::ImportVCardFile() {
@@ -112,17 +109,23 @@ void CDBDocument::ImportVCardFile() {
         cards.GetCategories(header_.categoryNames);
     }
     const std::string name = engine_->DatabaseName();
-    CDlgDBProgress progress(name.c_str(), WorkingText(kWorkingImporting).c_str(), count, 1, 0);
+    // Closed before the list is drawn again: the list keeps its picture
+    // while a busy window is up.
+    std::optional<CDlgDBProgress> progress;
+    progress.emplace(name.c_str(), WorkingText(kWorkingImporting).c_str(), count, 1, 0);
     RefreshRecordView(false);
     engine_->FlushCache();
     CDBRecord& record = engine_->CurrentRecord();
     int32_t added = 0;
+    int32_t replacedRecords = 0;
     bool stopped = false;
     for (int32_t n = 0; count > 0; ++n) {
-        progress.Step();
+        progress->Step();
         engine_->GoToRecordAt(-1, -1, false, false);
+        const int64_t replacedBefore = ExchangedTextReplacements();
         if (cards.SelectCard(n) != 0)
             break;
+        const bool replaced = ExchangedTextReplacements() != replacedBefore;
         for (int32_t id = 1; id <= 28; ++id) {
             MemHandle value = cards.GetCardText(id);
             if (!value)
@@ -142,12 +145,14 @@ void CDBDocument::ImportVCardFile() {
             break;
         }
         ++added;
+        replacedRecords += replaced ? 1 : 0;
         if (UserAbortRequested()) {
             stopped = true;
             break;
         }
     }
-    FinishImport(added, stopped);
+    progress.reset();
+    FinishImport(added, stopped, replacedRecords);
 }
 
 void CDBDocument::ImportLdifFile() {
@@ -160,17 +165,20 @@ void CDBDocument::ImportLdifFile() {
     if (!ldif.SeekVersion())
         ShowInfoAlert("The file is not LDIF data file", 0);
     const std::string name = engine_->DatabaseName();
-    CDlgDBProgress progress(name.c_str(), WorkingText(kWorkingImporting).c_str(), engine_->LiveRecordCount(), 1, 0);
+    std::optional<CDlgDBProgress> progress;
+    progress.emplace(name.c_str(), WorkingText(kWorkingImporting).c_str(), engine_->LiveRecordCount(), 1, 0);
     RefreshRecordView(false);
     engine_->FlushCache();
     CDBRecord& record = engine_->CurrentRecord();
     int32_t added = 0;
+    int32_t replacedRecords = 0;
     bool stopped = false;
     for (;;) {
-        progress.Step();
+        progress->Step();
         if (ldif.AtEnd())
             break;
         engine_->GoToRecordAt(-1, -1, false, false);
+        const int64_t replacedBefore = ExchangedTextReplacements();
         const int32_t result = ldif.ReadRecord();
         for (int32_t id = 1; id <= 28; ++id) {
             char internal[kFieldNameBufferSize];
@@ -215,11 +223,13 @@ void CDBDocument::ImportLdifFile() {
             if (id == FieldLastName)
                 DropLastNameFromFirstName(record);
         }
+        const bool replaced = ExchangedTextReplacements() != replacedBefore;
         if (!AppendImportedRecord()) {
             stopped = true;
             break;
         }
         ++added;
+        replacedRecords += replaced ? 1 : 0;
         if (result != 0)
             break;
         if (UserAbortRequested()) {
@@ -228,7 +238,8 @@ void CDBDocument::ImportLdifFile() {
         }
     }
     FileClose(file);
-    FinishImport(added, stopped);
+    progress.reset();
+    FinishImport(added, stopped, replacedRecords);
 }
 
 // Other address books put the full name where the first name goes: a

@@ -3,7 +3,6 @@
 
 #include "dbengine/db_engine.h"
 #include "dbengine/delimited_reader.h"
-#include "dbengine/exchange_charset.h"
 #include "dbengine/field_table.h"
 #include "dbengine/memo_file.h"
 #include "dbengine/progress_texts.h"
@@ -14,7 +13,6 @@
 #include "host/cp1252.h"
 #include "host/ui_sink.h"
 #include "platform/alerts.h"
-#include "platform/dates.h"
 #include "platform/file_functions.h"
 #include "platform/input_state.h"
 #include "platform/numbering.h"
@@ -23,10 +21,13 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -40,8 +41,9 @@ constexpr const char kSeparatorBytes[kDelimiterChoices] = {' ', ',', '\t', ':', 
 
 // Text files written on Linux are mostly UTF-8: such a file (a byte-order
 // mark, or valid UTF-8 with multibyte characters) is read through a
-// Windows-1252 copy; any other file is read as it is.
-std::unique_ptr<QTemporaryFile> Cp1252CopyOf(FileHandle file) {
+// Windows-1252 copy; any other file is read as it is. The offsets in the
+// copy of the characters given their closest letter are kept.
+std::unique_ptr<QTemporaryFile> Cp1252CopyOf(FileHandle file, std::vector<size_t>* replacedAt) {
     int32_t length = 0;
     if (FileGetLength(file, &length) != 0 || length <= 0)
         return nullptr;
@@ -60,7 +62,8 @@ std::unique_ptr<QTemporaryFile> Cp1252CopyOf(FileHandle file) {
     auto copy = std::make_unique<QTemporaryFile>();
     if (!copy->open())
         return nullptr;
-    const std::string text = ExchangedTextToCp1252(std::string_view(bytes).substr(bom ? 3 : 0), DeclaredCharset::Utf8);
+    const std::string_view utf8 = std::string_view(bytes).substr(bom ? 3 : 0);
+    const std::string text = host::ToCp1252(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())), replacedAt);
     if (copy->write(text.data(), qint64(text.size())) != qint64(text.size()) || !copy->flush())
         return nullptr;
     copy->close();
@@ -87,10 +90,13 @@ void CDBDocument::ImportTextFile() {
         ShowFileErrorAlert(code);
         return;
     }
-    std::unique_ptr<QTemporaryFile> copy = Cp1252CopyOf(file);
+    std::vector<size_t> replacedAt;
+    std::unique_ptr<QTemporaryFile> copy = Cp1252CopyOf(file, &replacedAt);
     FileHandle source = file;
-    if (copy && FileOpenExisting(PathOfText(copy->fileName()), FileAccessRead, &source) != 0)
+    if (copy && FileOpenExisting(PathOfText(copy->fileName()), FileAccessRead, &source) != 0) {
         source = file;
+        replacedAt.clear();
+    }
     struct Attached {
         FileHandle file;
         FileHandle source;
@@ -122,17 +128,26 @@ void CDBDocument::ImportTextFile() {
     DelimitedTextSetTrim(true, true);
 
     const std::string name = engine_->DatabaseName();
-    CDlgDBProgress progress(name.c_str(), WorkingText(kWorkingImporting).c_str(), engine_->LiveRecordCount(), 1, 0);
+    // Closed before the list is drawn again: the list keeps its picture
+    // while a busy window is up.
+    std::optional<CDlgDBProgress> progress;
+    progress.emplace(name.c_str(), WorkingText(kWorkingImporting).c_str(), engine_->LiveRecordCount(), 1, 0);
     RefreshRecordView(false);
     engine_->FlushCache();
     CDBRecord& record = engine_->CurrentRecord();
     int32_t added = 0;
+    int32_t replacedRecords = 0;
     bool stopped = false;
     for (;;) {
-        progress.Step();
+        progress->Step();
         engine_->GoToRecordAt(-1, -1, false, false);
         if (!DelimitedTextClearColumns())
             break;
+        int64_t lineStart = 0;
+        int64_t lineEnd = 0;
+        DelimitedTextLineSpan(&lineStart, &lineEnd);
+        const auto firstReplaced = std::lower_bound(replacedAt.begin(), replacedAt.end(), size_t(lineStart));
+        const bool replaced = firstReplaced != replacedAt.end() && int64_t(*firstReplaced) < lineEnd;
         for (int32_t field = 1; field <= 28; ++field) {
             const int32_t column = mapping[field - 1];
             if (column == 0 || column > DelimitedTextColumnCount())
@@ -145,11 +160,7 @@ void CDBDocument::ImportTextFile() {
                 TextToBits(text, int16_t(kCategoryCount), 1, &bits);
                 record.SetCategories(CategoryMask(bits));
             } else if (field == FieldDate) {
-                char date[kFieldTextBufferSize] = {};
-                std::strncpy(date, text, 10);
-                if (date[0] != '\0')
-                    NormalizeDateText(date, header_.dateFormat);
-                record.SetFieldText(field, date);
+                record.SetFieldText(field, ImportedDateText(text, header_.dateFormat).c_str());
             } else if (field == FieldNotes) {
                 const size_t length = std::strlen(text);
                 if (length == 0) {
@@ -173,19 +184,16 @@ void CDBDocument::ImportTextFile() {
             break;
         }
         ++added;
+        replacedRecords += replaced ? 1 : 0;
         if (UserAbortRequested()) {
             stopped = true;
             break;
         }
     }
+    progress.reset();
     engine_->GoToRecordAt(-1, -1, false, false);
     RebuildView(0);
-    // What a cut-short import kept is otherwise hard to tell.
-    if (stopped) {
-        char text[64];
-        std::snprintf(text, sizeof text, "%d records were added.", int(added));
-        ShowInfoAlert(text, 0);
-    }
+    TellImportOutcome(added, stopped, replacedRecords);
 }
 
 void CDBDocument::ExportTextFile() {

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -98,8 +99,11 @@ void CDBDocument::MergeDatabase() {
                         header.descending);
     source->SetDataStart(kDBHeaderAreaSize);
     const std::string name = QFileInfo(chosen).completeBaseName().toStdString();
-    CDlgDBProgress progress(name.c_str(), WorkingText(kWorkingMerging).c_str(),
-                            header.totalRecords - header.deletedRecords, kShowThreshold, 0);
+    // Closed before the list is drawn again: the list keeps its picture
+    // while a busy window is up.
+    std::optional<CDlgDBProgress> progress;
+    progress.emplace(name.c_str(), WorkingText(kWorkingMerging).c_str(), header.totalRecords - header.deletedRecords,
+                     kShowThreshold, 0);
     RefreshRecordView(false);
     engine_->FlushCache();
     engine_->AdjustCachedRows(-1, true);
@@ -123,7 +127,7 @@ void CDBDocument::MergeDatabase() {
             break;
         }
         ++added;
-        progress.Step();
+        progress->Step();
         if (UserAbortRequested()) {
             stopped = true;
             break;
@@ -131,7 +135,8 @@ void CDBDocument::MergeDatabase() {
         position = next;
     }
     source->Close(true, false);
-    FinishImport(added, stopped);
+    progress.reset();
+    FinishImport(added, stopped, 0);
 }
 
 void CDBDocument::SplitDatabase() {

@@ -239,7 +239,9 @@ void CDBDocument::PrintDatabaseReport() {
                 }
             }
             if (device->endPage() <= 0) {
-                ShowErrorAlertText(kPrintingError);
+                const int32_t error = device->lastError();
+                const std::string text = error != 0 ? kPrintingError + std::to_string(error) : kPrintingError;
+                ShowErrorAlertText(text.c_str());
                 failed = true;
             }
             if (abandoned)

@@ -1,5 +1,6 @@
 #include "dbforms/exchange_files.h"
 
+#include "platform/alerts.h"
 #include "platform/dates.h"
 
 #include <QFile>
@@ -79,9 +80,38 @@ std::string StoredDateText(const std::string& text, int32_t dateFormat) {
         if (AllDigits(digits))
             return digits;
     }
+    return ImportedDateText(text.c_str(), dateFormat);
+}
+
+std::string ImportedDateText(const char* text, int32_t dateFormat) {
     char date[32] = {};
-    std::strncpy(date, text.c_str(), 10);
-    if (date[0] != '\0')
-        NormalizeDateText(date, dateFormat);
+    std::strncpy(date, text, 10);
+    // Completion would turn letters into today's date: only digits and
+    // separators are a date, and only a valid completed one is kept.
+    for (const char* c = date; *c != '\0'; ++c) {
+        if (!std::isdigit(static_cast<unsigned char>(*c)) && *c != '/' && *c != '-' && *c != ':')
+            return {};
+    }
+    if (date[0] == '\0')
+        return {};
+    CompleteDateText(date, dateFormat);
+    if (!IsValidDateText(date, dateFormat))
+        return {};
+    DateTextToStored(date, dateFormat);
     return date;
+}
+
+void TellImportOutcome(int32_t added, bool stopped, int32_t replacedRecords) {
+    char text[160];
+    if (stopped) {
+        std::snprintf(text, sizeof text, "%d records were added.", int(added));
+        ShowInfoAlert(text, 0);
+    }
+    if (replacedRecords > 0) {
+        std::snprintf(text, sizeof text,
+                      "%d record(s) held letters the database cannot store; each was replaced by its closest "
+                      "letter, or by \"?\".",
+                      int(replacedRecords));
+        ShowInfoAlert(text, 0);
+    }
 }

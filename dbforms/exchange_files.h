@@ -40,3 +40,10 @@ private:
 // and yyyy-mm-dd are taken as they are, whatever order the database shows
 // dates in; anything else is read in that order.
 std::string StoredDateText(const std::string& text, int32_t dateFormat);
+// A date column of a text file (its first 10 characters), completed from
+// today and stored as yyyymmdd; empty when it is not a date.
+std::string ImportedDateText(const char* text, int32_t dateFormat);
+
+// The end of an import: what a cut-short import kept is otherwise hard to
+// tell, and letters given their closest form would go unnoticed.
+void TellImportOutcome(int32_t added, bool stopped, int32_t replacedRecords);

@@ -18,6 +18,7 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -118,22 +119,31 @@ void CFilteredEdit::PlaceCaret(bool atEnd, int position) {
 }
 
 void CFilteredEdit::PasteFiltered() {
-    const QString pasted = QApplication::clipboard()->text();
-    if (pasted.isEmpty())
+    const QString clipboard = QApplication::clipboard()->text();
+    if (clipboard.isEmpty())
         return;
+    // The clipboard's 8-bit text: letters the code page lacks come as their
+    // closest letter; a character with none cannot be stored and is refused
+    // aloud rather than pasted as "?".
+    std::vector<size_t> replacedAt;
+    const std::string pasted = host::ToCp1252(clipboard, &replacedAt);
+    for (size_t at : replacedAt) {
+        if (pasted[at] == '?') {
+            PlayBeep(BeepDefault);
+            return;
+        }
+    }
     const int start = SelStart();
     const int kept = int(text().size()) - (SelEnd() - start);
     if (kept + int(pasted.size()) > maxLength_)
         return;
     pasting_ = true;
     bool accepted = true;
-    for (qsizetype i = 0; i < pasted.size() && accepted; ++i) {
-        const int c = host::UnicodeToCp1252(pasted[i].unicode());
-        accepted = c >= 0 && IsValidChar(c, start + int(i));
-    }
+    for (size_t i = 0; i < pasted.size() && accepted; ++i)
+        accepted = IsValidChar(uint8_t(pasted[i]), start + int(i));
     pasting_ = false;
     if (accepted)
-        insert(pasted);
+        insert(host::FromCp1252(pasted));
 }
 
 bool CFilteredEdit::event(QEvent* e) {

@@ -51,7 +51,9 @@ public:
     void SetText1252(const std::string& text);
 
     // Pastes the clipboard's text only when all of it passes the filter and
-    // fits; otherwise nothing, silently.
+    // fits; otherwise nothing, silently. Letters the code page lacks come as
+    // their closest letter; a character without one refuses the paste with
+    // a beep.
     void PasteFiltered();
 
     // Control codes, "~" and codes from 127 up skip the filter.

@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -120,6 +121,14 @@ void CNotesEditBase::keyPressEvent(QKeyEvent* e) {
     const bool printable = !typed.isEmpty() && (typed.at(0).isPrint() || e->key() == Qt::Key_Return ||
                                                 e->key() == Qt::Key_Enter || e->key() == Qt::Key_Tab);
     if (printable && !ctrl && !e->matches(QKeySequence::Paste)) {
+        // A character the notes cannot store is refused aloud, not kept as
+        // another.
+        for (char32_t ch : typed.normalized(QString::NormalizationForm_C).toUcs4()) {
+            if (host::UnicodeToCp1252(ch) < 0) {
+                PlayBeep(BeepDefault);
+                return;
+            }
+        }
         const int32_t selected = StoredLengthOf(textCursor().selectedText());
         const int32_t added = (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) ? 2 : int32_t(typed.size());
         if (StoredLength() - selected + added > limit_) {
@@ -137,7 +146,17 @@ bool CNotesEditBase::canInsertFromMimeData(const QMimeData* source) const {
 void CNotesEditBase::insertFromMimeData(const QMimeData* source) {
     if (!source || !source->hasText())
         return;
-    QString text = source->text();
+    // As the clipboard's 8-bit text: letters the code page lacks come as
+    // their closest letter; a character without one refuses the paste.
+    std::vector<size_t> replacedAt;
+    const std::string bytes = host::ToCp1252(source->text(), &replacedAt);
+    for (size_t at : replacedAt) {
+        if (bytes[at] == '?') {
+            PlayBeep(BeepDefault);
+            return;
+        }
+    }
+    QString text = host::FromCp1252(bytes);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     const int32_t room = limit_ - (StoredLength() - StoredLengthOf(textCursor().selectedText()));
     if (room <= 0)

@@ -9,6 +9,7 @@
 #include "editor/zoom.h"
 #include "host/cp1252.h"
 #include "host/input.h"
+#include "platform/alerts.h"
 #include "platform/draw_routines.h"
 #include "platform/input_state.h"
 
@@ -517,13 +518,20 @@ void CLabelsView::keyPressEvent(QKeyEvent* event) {
         doc->DispatchKey(keyEvent);
         return;
     }
-    const std::string text = host::ToCp1252(event->text());
-    if (text.empty()) {
+    const QString text = event->text().normalized(QString::NormalizationForm_C);
+    if (text.isEmpty()) {
         host::View::keyPressEvent(event);
         return;
     }
-    for (char ch : text) {
-        keyEvent.key = uint8_t(ch);
+    for (char32_t ch : text.toUcs4()) {
+        // A character the label text cannot hold is refused aloud, not
+        // typed as something else.
+        const int code = host::UnicodeToCp1252(ch);
+        if (code < 0) {
+            PlayBeep(BeepDefault);
+            continue;
+        }
+        keyEvent.key = code;
         keyEvent.navigationKey = 0;
         doc->DispatchKey(keyEvent);
     }

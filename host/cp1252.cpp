@@ -1,5 +1,6 @@
 #include "host/cp1252.h"
 
+#include <utility>
 
 namespace host {
 
@@ -76,15 +77,45 @@ QString FromCp1252(const char* s) {
     return s ? FromCp1252(std::string_view(s)) : QString();
 }
 
-std::string ToCp1252(const QString& text) {
+int ClosestCp1252(char32_t ch) {
+    if (const int b = UnicodeToCp1252(ch); b >= 0)
+        return b;
+    // Letters with a stroke or bar have no decomposition to take apart.
+    static constexpr std::pair<char32_t, char> kStroked[] = {
+        {0x0110, 'D'}, {0x0111, 'd'}, {0x0126, 'H'}, {0x0127, 'h'}, {0x0131, 'i'}, {0x0141, 'L'},
+        {0x0142, 'l'}, {0x0166, 'T'}, {0x0167, 't'}, {0x0180, 'b'}, {0x0197, 'I'}, {0x01B5, 'Z'},
+        {0x01B6, 'z'}, {0x01E4, 'G'}, {0x01E5, 'g'},
+    };
+    for (const auto& [letter, plain] : kStroked) {
+        if (letter == ch)
+            return uint8_t(plain);
+    }
+    if (!QChar::isLetter(ch))
+        return -1;
+    const QList<uint> parts = QString::fromUcs4(&ch, 1).normalized(QString::NormalizationForm_D).toUcs4();
+    if (parts.size() < 2 || !QChar::isLetter(parts.front()))
+        return -1;
+    return UnicodeToCp1252(parts.front());
+}
+
+std::string ToCp1252(const QString& text, std::vector<size_t>* replacedAt) {
     std::string out;
     out.reserve(size_t(text.size()));
-    for (char32_t ch : text.toUcs4()) {
-        int b = UnicodeToCp1252(ch);
+    const QString composed = text.normalized(QString::NormalizationForm_C);
+    for (char32_t ch : composed.toUcs4()) {
+        if (const int b = UnicodeToCp1252(ch); b >= 0) {
+            out.push_back(char(b));
+            continue;
+        }
+        if (replacedAt)
+            replacedAt->push_back(out.size());
+        const int b = ClosestCp1252(ch);
         out.push_back(b < 0 ? '?' : char(b));
     }
     return out;
 }
+
+std::string ToCp1252(const QString& text) { return ToCp1252(text, nullptr); }
 
 void ToCp1252(const QString& text, char* buffer, size_t size) {
     if (size == 0)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace host {
 
@@ -16,10 +17,19 @@ char16_t Cp1252ToUnicode(uint8_t byte);
 // The Windows-1252 byte of a character, or -1 when the code page lacks it.
 int UnicodeToCp1252(char32_t ch);
 
+// The byte of the closest character the code page holds: the character
+// itself, else the letter without its marks (Ł gives L, ę gives e); -1 when
+// there is none.
+int ClosestCp1252(char32_t ch);
+
 QString FromCp1252(std::string_view bytes);
 QString FromCp1252(const char* zeroTerminated);
-// Characters the code page cannot hold become '?'.
+// As the clipboard's 8-bit text form gives it: composed characters are
+// joined first, then a character the code page lacks becomes its closest
+// letter, or '?' when it has none.
 std::string ToCp1252(const QString& text);
+// The same, with the byte offsets of the replaced characters in the result.
+std::string ToCp1252(const QString& text, std::vector<size_t>* replacedAt);
 // Writes at most size - 1 bytes and a terminator; size 0 writes nothing.
 void ToCp1252(const QString& text, char* buffer, size_t size);
 

@@ -201,6 +201,8 @@ TEST(DBHeaderTest, ResetForAnotherLayoutKeepsCountsDataAndCategories) {
     EXPECT_STREQ(h.categoryNames[0], "Chosen");
     EXPECT_STREQ(h.categoryNames[13], "last");
     EXPECT_EQ(h.optionWords[8], 6228);
+    EXPECT_EQ(h.reserved48[2], 156);
+    EXPECT_EQ(h.reserved64, 164);
     // Lost: sort, filters, search texts, user field names.
     EXPECT_EQ(h.sortFields[2], -1);
     EXPECT_EQ(h.activeFilters, 0);

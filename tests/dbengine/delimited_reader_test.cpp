@@ -71,6 +71,14 @@ TEST_F(DelimitedReaderTest, SplittingLines) {
         {"trim leading", "  a  , b \r\n", 1, true, false, {"a  ", "b "}},
         {"trim trailing", "  a  , b \r\n", 1, false, true, {"  a", " b"}},
         {"trim after quote stripping", "\" a \",\" b \"\r\n", 5, true, true, {"a", "b"}},
+        // A line end inside quotes belongs to the column, not to a new record.
+        {"quoted CR LF", "\"Smith\",\"12 Main St\r\nApt 4\",x\r\n", 5, false, false,
+         {"Smith", "12 Main St\r\nApt 4", "x"}},
+        {"quoted LF and doubled quote", "\"a\n\"\"b\"\"\n\",c\n", 5, false, false, {"a\n\"b\"\n", "c"}},
+        {"line end after a closed quote", "\"a\"\"\"\r\n", 5, false, false, {"a\""}},
+        {"quote inside an unquoted column", "a\"b,c\r\n", 5, false, false, {"a\"b", "c"}},
+        {"quoted line end at the file's end", "\"a\r\nb", 5, false, false, {"a\r\nb"}},
+        {"other separators keep lines apart", "\"a\r\n", 1, false, false, {"\"a"}},
     };
     for (const SplitCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -167,6 +175,33 @@ TEST_F(DelimitedReaderTest, ReadingEveryLineToTheEnd) {
         lines.push_back(Current());
     EXPECT_EQ(lines, (std::vector<Columns>{{"a", "b"}, {"c", "d"}, {""}, {"e"}}));
     EXPECT_FALSE(DelimitedTextClearColumns());
+}
+
+TEST_F(DelimitedReaderTest, EachLineKnowsItsSpanInTheFile) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int32_t separator;
+        std::vector<std::pair<int64_t, int64_t>> spans;
+    };
+    const Case cases[] = {
+        {"line ends of every kind", "a,b\nc,d\r\n\r\ne\r", 1, {{0, 4}, {4, 9}, {9, 11}, {11, 13}}},
+        {"a quoted line end stays in its line", "\"a\r\nb\",c\r\nd\r\n", 5, {{0, 10}, {10, 13}}},
+        {"no line end at the end", "x\r\nyz", 1, {{0, 3}, {3, 5}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open(c.bytes);
+        TextReaderSetSeparator(c.separator);
+        DelimitedTextRewind();
+        std::vector<std::pair<int64_t, int64_t>> spans;
+        while (DelimitedTextClearColumns()) {
+            int64_t start = -1, end = -1;
+            DelimitedTextLineSpan(&start, &end);
+            spans.emplace_back(start, end);
+        }
+        EXPECT_EQ(spans, c.spans);
+    }
 }
 
 TEST_F(DelimitedReaderTest, WidthFollowsTheLongestLine) {

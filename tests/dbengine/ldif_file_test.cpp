@@ -218,7 +218,8 @@ TEST_F(LdifFileTest, TextIsUtf8InTheFile) {
     EXPECT_EQ(Value("sn"), "M\xFCller");
     EXPECT_EQ(Value("cn"), "Andr\xE9");
     EXPECT_EQ(Value("o"), "Caf\xE9");
-    EXPECT_EQ(Value("location"), "?\xF3" "d?");
+    // Letters Windows-1252 lacks come as their closest letter.
+    EXPECT_EQ(Value("location"), "L\xF3" "dz");
     EXPECT_EQ(Value("jpegphoto"), "\xC3\xA9");
 }
 

@@ -302,7 +302,7 @@ TEST_F(VCardFileTest, FoldingEncodingsAndEscapes) {
         {"Base64 in lower case", "NOTE;ENCODING=b:" + Base64Of("x\r\ny"), "x\r\ny"},
         {"Base64 by name", "NOTE;BASE64:" + Base64Of("z"), "z"},
         {"bad Base64", "NOTE;ENCODING=BASE64:!!!!", ""},
-        {"UTF-8", "NOTE:Caf\xC3\xA9 \xE2\x82\xAC \xC5\x81", "Caf\xE9 \x80 ?"},
+        {"UTF-8", "NOTE:Caf\xC3\xA9 \xE2\x82\xAC \xC5\x81", "Caf\xE9 \x80 L"},
         {"Windows code page", "NOTE:Caf\xE9", "Caf\xE9"},
         {"UTF-8 declared", "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:Caf=C3=A9", "Caf\xE9"},
         {"code page declared", "NOTE;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:Caf=C3=A9", "Caf\xC3\xA9"},
@@ -472,7 +472,7 @@ TEST_F(VCardFileTest, BigEndianUtf16ReadsLikeEightBitText) {
     }
     Load(card);
     const Fields eightBit = CardFields(0);
-    EXPECT_EQ(eightBit, (Fields{{FieldLastName, "Bront\xEB"}, {FieldFirstName, "Zo\xEB"}, {FieldCompany, "?\xF3" "d?"},
+    EXPECT_EQ(eightBit, (Fields{{FieldLastName, "Bront\xEB"}, {FieldFirstName, "Zo\xEB"}, {FieldCompany, "L\xF3" "dz"},
                                 {FieldNotes, "ab"}}));
     Load(utf16);
     EXPECT_EQ(CardFields(0), eightBit);

@@ -75,6 +75,31 @@ TEST_F(DBDocumentTest, AMemoFileOpensItsDatabase) {
     EXPECT_TRUE(ui.boxes.empty());
 }
 
+TEST_F(DBDocumentTest, AHeaderOfAnotherLayoutKeepsItsReservedWordsThroughOpenAndClose) {
+    const QString path = folder + "/people.dbl";
+    NewDocument(path).reset();
+    std::string bytes = zendrel::test::ReadFile(path);
+    ASSERT_GE(bytes.size(), 8000u);
+    bytes[47] = 100;  // layout mark 100 (big-endian)
+    const std::string reserved48 = "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c";
+    const std::string reserved64 = "\x11\x12\x13\x14";
+    bytes.replace(48, 12, reserved48);
+    bytes.replace(64, 4, reserved64);
+    zendrel::test::WriteFile(path, bytes);
+    {
+        CDBDocument doc;
+        doc.autoDelete = false;
+        ASSERT_TRUE(doc.OnOpenDocument(path));
+        doc.OnViewsReady(CDBDocument::BrowserView);
+        doc.OnViewsReady(CDBDocument::FormView);
+    }
+    const std::string after = zendrel::test::ReadFile(path);
+    ASSERT_GE(after.size(), 8000u);
+    EXPECT_EQ(after[47], char(200));
+    EXPECT_EQ(after.substr(48, 12), reserved48);
+    EXPECT_EQ(after.substr(64, 4), reserved64);
+}
+
 TEST_F(DBDocumentTest, FilesThatCannotBeDatabasesAreRefused) {
     const struct {
         const char* name;

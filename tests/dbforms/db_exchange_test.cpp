@@ -7,10 +7,12 @@
 #include "dbengine/db_header_area.h"
 #include "dbengine/field_table.h"
 #include "dbengine/memo_file.h"
+#include "dbforms/brs_list_box.h"
 #include "dbforms/db_document.h"
 #include "dbforms/db_exchange_dialogs.h"
 #include "dbforms/db_progress_dlg.h"
 #include "dbforms/db_sort_dialogs.h"
+#include "dbforms/view_browser.h"
 #include "dialogs/modal_dialog.h"
 #include "editor/child_frames.h"
 #include "host/command_target.h"
@@ -23,6 +25,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <gtest/gtest.h>
@@ -147,6 +150,7 @@ public:
     int32_t endPage() override { return to_.endPage(); }
     int32_t endDoc() override { return to_.endDoc(); }
     void abortDoc() override { to_.abortDoc(); }
+    int32_t lastError() const override { return to_.lastError(); }
 
 private:
     host::PrintDevice& to_;
@@ -510,6 +514,81 @@ TEST_F(DBExchangeTest, ImportedCardsAndEntriesKeepWhatTheFileLeavesOut) {
     EXPECT_EQ(byLast["Smith"].fields[FieldUserField1 - 1], "7");
     EXPECT_EQ(byLast["Smith"].categories, CategoryMask(2));
     EXPECT_EQ(byLast["Ann"].fields[FieldFirstName - 1], "Joanne");
+}
+
+// Names typed in another program's address book: Polish letters the
+// database cannot store, next to a name it can.
+TEST_F(DBExchangeTest, ImportedRecordsShowAtOnceWithForeignLettersReplacedAndTold) {
+    struct Case {
+        const char* what;
+        int command;
+        const char* file;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"text", kImportText, "polish.txt",
+         ",,\xc5\x81ukasz,Wa\xc5\x82\xc4\x99sa\r\n,,Ann,Lee\r\n"},
+        {"vCard", kImportVCard, "polish.vcf",
+         "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Wa\xc5\x82\xc4\x99sa;\xc5\x81ukasz\r\nEND:VCARD\r\n"
+         "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann\r\nEND:VCARD\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDBDocument* doc = Open(QStringLiteral("polish-%1.dbl").arg(c.what), 2);
+        ASSERT_NE(doc, nullptr);
+        CChFrameDB* frame = ActiveFrame();
+        ASSERT_NE(frame, nullptr);
+        CBrsListBox* list = List(frame);
+        WriteAll(Data(c.file), c.bytes);
+        SetModalScript([](QDialog& d) { d.accept(); });
+        ui->boxes.clear();
+        Run(c.command, Data(c.file));
+        // One box tells of the one record whose letters were replaced.
+        ASSERT_EQ(ui->boxes.size(), 1u);
+        EXPECT_NE(ui->boxes[0].request.text.find("1 record"), std::string::npos) << ui->boxes[0].request.text;
+        // The list and the counters show the new records without being asked.
+        EXPECT_EQ(doc->Engine()->LiveRecordCount(), 4);
+        EXPECT_EQ(list->RowCount(), 4);
+        EXPECT_EQ(frame->Browser()->Counter(CViewBrowser::kBrowserCounter)->text(), "4");
+        EXPECT_EQ(frame->Browser()->Counter(CViewBrowser::kDatabaseCounter)->text(), "4");
+        // What the list shows is what a fresh drawing of its rows gives.
+        const QImage picture = list->Picture().copy();
+        list->RedrawAll();
+        EXPECT_TRUE(picture == list->Picture());
+        QStringList shown;
+        for (int32_t row = 0; row < list->RowCount(); ++row)
+            shown << list->RowText(row);
+        EXPECT_EQ(shown, QStringList({"Lee", "Name00000", "Name00001", "Walesa"}));
+        Close();
+        std::map<std::string, StoredRecord> byLast;
+        for (const StoredRecord& r : ReadBack(file).records)
+            byLast[r.fields[FieldLastName - 1]] = r;
+        ASSERT_EQ(byLast.count("Walesa"), 1u);
+        EXPECT_EQ(byLast["Walesa"].fields[FieldFirstName - 1], "Lukasz");
+        EXPECT_EQ(byLast["Lee"].fields[FieldFirstName - 1], "Ann");
+    }
+}
+
+// A spreadsheet's cell with a line break, and dates that are no dates.
+TEST_F(DBExchangeTest, QuotedLineBreaksStayInTheirFieldAndTextThatIsNoDateStaysOut) {
+    CDBDocument* doc = Open("cells.dbl", 0);
+    ASSERT_NE(doc, nullptr);
+    SetTodayForTesting(2026, 12, 15);
+    WriteAll(Data("cells.txt"), "\"soon\",\"\",\"Ann\",\"Lee\",\"\",\"\",\"12 Main St\r\nApt 4\",\"Leeds\"\r\n"
+                                "\"3/4/99\",\"\",\"Bo\",\"Roe\"\r\n"
+                                "\"13/45/2020\",\"\",\"Cy\",\"Poe\"\r\n");
+    Import(Data("cells.txt"), [](CDlgImportDB& d) { d.Delimiter()->setCurrentIndex(5); });
+    EXPECT_EQ(doc->Engine()->LiveRecordCount(), 3);
+    Close();
+    std::map<std::string, StoredRecord> byLast;
+    for (const StoredRecord& r : ReadBack(file).records)
+        byLast[r.fields[FieldLastName - 1]] = r;
+    ASSERT_EQ(byLast.size(), 3u);
+    EXPECT_EQ(byLast["Lee"].fields[FieldStreet - 1], "12 Main St\r\nApt 4");
+    EXPECT_EQ(byLast["Lee"].fields[FieldCity - 1], "Leeds");
+    EXPECT_EQ(byLast["Lee"].fields[FieldDate - 1], "");
+    EXPECT_EQ(byLast["Roe"].fields[FieldDate - 1], "20990304");
+    EXPECT_EQ(byLast["Poe"].fields[FieldDate - 1], "");
 }
 
 TEST_F(DBExchangeTest, EveryExportOfAnEmptyViewTells) {

@@ -140,6 +140,8 @@ const InputCase kPasteCases[] = {
     {"float paste with a tilde pastes nothing", Kind::Float, false, 255, "", "12~", "", 0},
     {"float paste of a number", Kind::Float, false, 255, "", "-2.5", "-2.5", 0},
     {"international zip takes any paste", Kind::Zip, true, 255, "", "AB 12", "AB 12", 0},
+    {"letters the code page lacks come as their closest", Kind::Text, false, 255, "", "\xc5\x81\xc3\xb3" "d\xc5\xba",
+     "L\xc3\xb3" "dz", 0},
 };
 
 TEST_F(FilteredEditTest, PastingIsAllOrNothingAndSilent) {

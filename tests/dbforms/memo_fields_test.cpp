@@ -220,6 +220,26 @@ TEST_F(MemoFieldsTest, TypingStopsAt255ButTheDialogTakes32000) {
     EXPECT_TRUE(StoredMemo(doc, FieldNotes) == edited);
 }
 
+TEST_F(MemoFieldsTest, ForeignLettersInTheNotesAreRefusedTypedAndTakeTheirClosestFormPasted) {
+    CDBDocument* doc = OpenWithMemos("", {}, 0);
+    ASSERT_NE(doc, nullptr);
+    CMemoText* notes = doc->NotesWindow();
+    notes->setFocus();
+    ui->beeps.clear();
+    TypeText(notes, QString::fromUtf8("\xc5\x81\xc3\xb3" "d\xc5\xba"));
+    EXPECT_EQ(notes->Text1252(), "\xf3" "d");
+    EXPECT_EQ(ui->beeps, (std::vector<int>{1, 1}));
+    ui->beeps.clear();
+    QApplication::clipboard()->setText(QString::fromUtf8(" \xc5\x81\xc3\xb3" "d\xc5\xba"));
+    notes->paste();
+    EXPECT_EQ(notes->Text1252(), "\xf3" "d L\xf3" "dz");
+    EXPECT_TRUE(ui->beeps.empty());
+    QApplication::clipboard()->setText(QString::fromUtf8("\xce\xa9"));
+    notes->paste();
+    EXPECT_EQ(notes->Text1252(), "\xf3" "d L\xf3" "dz");
+    EXPECT_EQ(ui->beeps, (std::vector<int>{1}));
+}
+
 TEST_F(MemoFieldsTest, UpAndDownMoveInTheNotesCtrlWithThemChangesRecord) {
     CDBDocument* doc = OpenWithMemos("first\r\nsecond\r\nthird", {}, 0);
     ASSERT_NE(doc, nullptr);

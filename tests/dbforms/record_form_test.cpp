@@ -20,6 +20,7 @@
 #include "support/test_environment.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -105,6 +106,48 @@ TEST_F(RecordFormTest, ACategoryClickMarksTheRecordAndKeepsTheFocus) {
     EXPECT_EQ(QApplication::focusWidget(), last);
     host::SendCommand(kUpdateRecord);
     EXPECT_EQ(doc->Engine()->CurrentRecord().GetCategories(), CategoryMask(1u << 2));
+}
+
+TEST_F(RecordFormTest, ForeignLettersAreRefusedWhenTypedAndTakeTheirClosestFormWhenPasted) {
+    CChFrameDB* frame = Open(1);
+    CDBDocument* doc = Document(frame);
+    ui->beeps.clear();
+    // Typed: each letter the database cannot store beeps and stays out.
+    Type(frame, FieldLastName, QString::fromUtf8("Wa\xc5\x82\xc4\x99sa"));
+    EXPECT_EQ(doc->FieldEditOf(FieldLastName)->text(), "Wasa");
+    EXPECT_EQ(ui->beeps, (std::vector<int>{1, 1}));
+    struct Paste {
+        int32_t field;
+        const char* clipboard;  // UTF-8
+        const char* after;      // UTF-8
+        size_t beeps;
+    };
+    const Paste pastes[] = {
+        {FieldFirstName, "\xc5\x81ukasz", "Lukasz", 0},
+        {FieldCity, "Gda\xc5\x84sk", "Gdansk", 0},
+        {FieldCity, "\xce\xa9mega", "Gdansk", 1},
+        {FieldStreet, "\xc3\x93w", "\xc3\x93w", 0},
+    };
+    for (const Paste& p : pastes) {
+        SCOPED_TRACE(p.clipboard);
+        FieldEdit* edit = doc->FieldEditOf(p.field);
+        edit->setFocus();
+        edit->selectAll();
+        QApplication::clipboard()->setText(QString::fromUtf8(p.clipboard));
+        ui->beeps.clear();
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(edit->text(), QString::fromUtf8(p.after));
+        EXPECT_EQ(ui->beeps.size(), p.beeps);
+    }
+    host::SendCommand(kUpdateRecord);
+    CDBRecord& record = doc->Engine()->CurrentRecord();
+    char text[kFieldTextBufferSize];
+    record.GetFieldText(FieldLastName, text);
+    EXPECT_STREQ(text, "Wasa");
+    record.GetFieldText(FieldFirstName, text);
+    EXPECT_STREQ(text, "Lukasz");
+    record.GetFieldText(FieldCity, text);
+    EXPECT_STREQ(text, "Gdansk");
 }
 
 TEST_F(RecordFormTest, TheWebButtonFollowsItsFieldWithinASecond) {

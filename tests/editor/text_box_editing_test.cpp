@@ -173,6 +173,19 @@ TEST_F(TextBoxEditingTest, TheDocumentMakesItsTextToolWhichServesTheEngine) {
     tool = dynamic_cast<CTextTool*>(doc->Tool(kTextToolId));
 }
 
+TEST_F(TextBoxEditingTest, ALetterTheLabelTextCannotHoldIsRefusedWithABeep) {
+    Show({"hello"});
+    Drag(At(0, 5), {});
+    ASSERT_EQ(tool->Frame(), box);
+    host::RecordingUiSink ui;
+    // Typed key by key on a Polish keyboard; the accents the code page holds
+    // go in, as does a composed one.
+    for (const char* typed : {" ", "\xc5\x81", "\xc3\xb3", "d", "\xc5\xba", "e\xcc\x81"})
+        Key(Qt::Key_unknown, QString::fromUtf8(typed));
+    EXPECT_EQ(Paragraphs(), (Texts{"hello \xf3" "d\xe9"}));
+    EXPECT_EQ(ui.beeps, (std::vector<int>{1, 1}));
+}
+
 TEST_F(TextBoxEditingTest, TheQuotePreferencesReachTheTextEngine) {
     struct Case {
         int32_t smart;
