@@ -308,9 +308,12 @@ void CTextManager::DrawOverflowMark(host::DrawContext& dc) {
     TextLine last;
     int32_t paragraph = 0;
     int32_t offset = 0;
+    // With no line, an empty last paragraph (its end mark alone) is no text.
+    int32_t endMark = 1;
     if (lines->GetLine(lines->LineCount(), &last)) {
         paragraph = last.paragraph;
         offset = last.End();
+        endMark = 0;
     } else if (frames->NextInChain(false, frame_->ident.frameId, 0) != 0) {
         TextPosition start, end;
         frames->GetChainRange(frame_->ident.frameId, &start, &end);
@@ -320,7 +323,7 @@ void CTextManager::DrawOverflowMark(host::DrawContext& dc) {
     const int32_t current = current_;
     bool more = paragraph + 1 < Count();
     if (!more && !LoadParagraph(paragraph))
-        more = offset < TextLength();
+        more = offset < TextLength() - endMark;
     LoadParagraph(current);
     if (!more)
         return;
