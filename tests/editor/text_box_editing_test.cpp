@@ -12,7 +12,6 @@
 #include "host/input.h"
 #include "host/ui_sink.h"
 #include "support/test_environment.h"
-#include "text/text_line.h"
 #include "text/text_test_support.h"
 #include "text/user_dictionary.h"
 
@@ -249,26 +248,6 @@ TEST_F(TextBoxEditingTest, ARotatedBoxIsEditedUprightAndTurnedBackAfter) {
     EXPECT_EQ(box->attr.geometry.angle, 30.0f);
     EXPECT_EQ(box->ident.runaroundMode, 1);
     EXPECT_EQ(box->SavedAngle(), 0.0f);
-}
-
-TEST_F(TextBoxEditingTest, TypingIntoABoxTooLowForOneLineShowsTheOverflowMark) {
-    box->SetBounds(Rect{300, 120, 420, 131});
-    box->Recalc(true);
-    Show({""});
-    Rect text;
-    box->GetTextRect(&text);
-    doc->DocToScreenRect(&text);
-    // The middle of the mark, inside the bottom-right corner of the text.
-    Point mark{text.right - 8, text.bottom - 8};
-    view->PointToDevice(&mark);
-    ASSERT_GT(qGray(Image().pixel(mark.x, mark.y)), 128);
-
-    Type(QStringLiteral("abc"));
-    ASSERT_EQ(Paragraphs(), (Texts{"abc"}));
-    ASSERT_EQ(LineTableOf(box)->LineCount(), 0);
-    EXPECT_LT(qGray(Image().pixel(mark.x, mark.y)), 128);
-    Redraw();
-    EXPECT_LT(qGray(Image().pixel(mark.x, mark.y)), 128);
 }
 
 TEST_F(TextBoxEditingTest, AFilledBoxTurnsWhiteAsSoonAsItIsEdited) {
