@@ -10,6 +10,8 @@
 namespace {
 
 constexpr int32_t kRecordSize = 4 + static_cast<int32_t>(kFontDescriptorSize);
+// The free face with Arial's widths, installed in its place on most systems.
+constexpr const char* kArialTwin = "Liberation Sans";
 
 uint8_t OutPrecisionOf(int32_t typeFlags) {
     if (typeFlags == host::kFontTypeTrueType)
@@ -176,6 +178,8 @@ bool CDocFontTable::CheckFonts() {
 int32_t CDocFontTable::InitDefault() {
     const CFontCatalog& catalog = GlobalFontCatalog();
     int32_t index = catalog.FindFont("Arial", host::kFontTypeTrueType);
+    if (index < 0)
+        index = catalog.FindFont(kArialTwin, host::kFontTypeTrueType);
     if (index < 0)
         index = catalog.FindFont("", host::kFontTypeTrueType);
     FontDescriptor d;

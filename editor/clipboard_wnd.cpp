@@ -178,21 +178,24 @@ bool CClipboardWnd::ImportClipboardText(std::string* bytes) {
 }
 
 int32_t CClipboardWnd::PasteText(CLabelsDoc* document) {
+    // 0 when pasted, 1 when this tool or clipboard content has nothing to paste.
+    if (!QGuiApplication::clipboard()->mimeData())
+        return 1;
     OwnData own = OwnNone;
     const Format format = PasteFormat(&own);
     if (document->currentTool == 0)
-        return format == FormatText && own == OwnNone ? PasteTextBox(document) : 0;
+        return format == FormatText && own == OwnNone ? PasteTextBox(document) : 1;
+    auto* tool = dynamic_cast<CTextTool*>(document->Tool(document->currentTool));
+    if (!tool || document->currentTool != kTextToolId)
+        return 1;
     if (own != OwnText) {
         std::string bytes;
         if (format != FormatText || !ImportClipboardText(&bytes))
-            return 0;
+            return 1;
     }
-    auto* tool = dynamic_cast<CTextTool*>(document->Tool(document->currentTool));
-    if (!tool || document->currentTool != kTextToolId)
-        return 0;
     tool->PasteClipboardText();
     document->CurrPage()->RedrawPage(true, false, false);
-    return 1;
+    return 0;
 }
 
 void CClipboardWnd::ToggleShown() {

@@ -95,6 +95,12 @@ constexpr int16_t kMinFontSize = 6;
 constexpr int16_t kMaxFontSize = 400;
 constexpr std::array<int16_t, 3> kSpacingCodes = {0, 3, 4};
 
+// The alignment button a code shows: none given counts as left, and the
+// engine's justified-but-last as justified.
+int32_t ShownAlignment(int32_t code) {
+    return code == 0 ? 1 : code == 5 ? 4 : code;
+}
+
 // The width each item of the Line Width list sets: the width its text names.
 int16_t ItemWidth(int id) {
     switch (id) {
@@ -296,9 +302,11 @@ bool CLabelsDoc::OnUpdateRoutedCommand(int id, host::CommandState& state) {
     }
     case cmd::FaceBox:
     case cmd::SizeBox: return rule(flag131 || flag132);
-    case cmd::JustifyButton:
-    case cmd::SingleSpacingButton:
-    case cmd::DoubleSpacingButton: return rule(flag132);
+    // The buttons show the text's state, as the toolbar was told it; an
+    // unchecked answer here would undo that on every idle pass.
+    case cmd::JustifyButton: return rule(flag132, ShownAlignment(text.alignment) == 4 ? 1 : 0);
+    case cmd::SingleSpacingButton: return rule(flag132, text.lineSpacing == 3 ? 1 : 0);
+    case cmd::DoubleSpacingButton: return rule(flag132, text.lineSpacing == 4 ? 1 : 0);
     default: break;
     }
     if (cmd::Fonts.Has(id)) {
@@ -315,8 +323,10 @@ bool CLabelsDoc::OnUpdateRoutedCommand(int id, host::CommandState& state) {
         const int32_t bit = 1 << (id - cmd::Styles.first);
         return rule(textable, styleSet && (text.style & bit) != 0 ? 1 : 0);
     }
-    if (cmd::StyleButtons.Has(id))
-        return rule(flag131 || flag132);
+    if (cmd::StyleButtons.Has(id)) {
+        const int32_t bit = 1 << (id - cmd::StyleButtons.first);
+        return rule(flag131 || flag132, styleSet && (text.style & bit) != 0 ? 1 : 0);
+    }
     if (cmd::TextColors.Has(id))
         return rule(txt || coded18, frame.textColor == id - cmd::TextColors.first ? 1 : 0);
     if (cmd::TextShades.Has(id))
@@ -324,7 +334,8 @@ bool CLabelsDoc::OnUpdateRoutedCommand(int id, host::CommandState& state) {
     if (cmd::Alignments.Has(id))
         return rule(txt, text.alignment == id - cmd::Alignments.first + 1 ? 1 : 0);
     if (cmd::AlignButtons.Has(id))
-        return rule(flag132 || ToolbarControlEnabled(134));
+        return rule(flag132 || ToolbarControlEnabled(134),
+                    ShownAlignment(text.alignment) == id - cmd::AlignButtons.first + 1 ? 1 : 0);
     if (cmd::Spacings.Has(id))
         return rule(txt, text.lineSpacing == kSpacingCodes[size_t(id - cmd::Spacings.first)] ? 1 : 0);
     if (id == cmd::PageNumberFirst || cmd::PageNumbers.Has(id) || cmd::TextFields.Has(id))

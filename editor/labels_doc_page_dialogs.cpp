@@ -43,6 +43,9 @@ void CLabelsDoc::OnInsertPage() {
 }
 
 void CLabelsDoc::OnDeletePages() {
+    // Deleting the only page would wipe the design and leave nothing to undo.
+    if (GetPageCount() <= 1)
+        return;
     CDlgDeletePages dialog(view_);
     dialog.first = dialog.last = GetPageCount() > 0 ? GetCurrentPage() : 0;
     dialog.pageCount = GetPageCount();

@@ -261,9 +261,9 @@ bool CLabelsDoc::OnUpdateTextPageDialogCommand(int id, host::CommandState& state
     case kCharacterInfoCommand: state.Enable(EditingTool(this) || SelectingTool(this)); return true;
     case kParagraphInfoCommand:
     case kTabsCommand: state.Enable(TextBeingEdited()); return true;
+    case kDeletePageCommand: state.Enable(GetPageCount() > 1); return true;
     case kGotoPageCommand:
     case kInsertPageCommand:
-    case kDeletePageCommand:
     case kRulerSettingsCommand:
     case kGuideSettingsCommand:
     case kPreferencesCommand: state.Enable(true); return true;

@@ -3,10 +3,12 @@
 #include "host/cp1252.h"
 #include "host/draw_context.h"
 #include "host/font_engine.h"
+#include "host/font_family_name.h"
 
 #include <QFontDatabase>
 #include <algorithm>
 #include <cstring>
+#include <set>
 
 namespace host {
 
@@ -16,12 +18,16 @@ const FontSource* gSource = nullptr;
 
 std::vector<InstalledFace> SystemFaces() {
     std::vector<InstalledFace> out;
+    std::set<std::string> seen;
     const QStringList families = QFontDatabase::families();
-    for (const QString& family : families) {
-        if (QFontDatabase::isPrivateFamily(family))
+    for (const QString& listed : families) {
+        if (QFontDatabase::isPrivateFamily(listed))
             continue;
+        // A family several foundries supply is listed once per foundry;
+        // documents name the family alone.
+        const QString family = FamilyName(listed);
         std::string face = ToCp1252(family);
-        if (face.empty() || face.size() > 31)
+        if (face.empty() || face.size() > 31 || !seen.insert(face).second)
             continue;
         FontSpec spec;
         std::memcpy(spec.face, face.data(), face.size());
@@ -48,6 +54,13 @@ bool SameFace(const std::string& a, const char* b) {
 }
 
 }  // namespace
+
+QString FamilyName(const QString& listed) {
+    const qsizetype open = listed.lastIndexOf(QStringLiteral(" ["));
+    if (open <= 0 || !listed.endsWith(QLatin1Char(']')))
+        return listed;
+    return listed.left(open);
+}
 
 void SetFontSource(const FontSource* source) { gSource = source; }
 

@@ -299,16 +299,32 @@ void CTextManager::DrawRule(const TextLine& line, const ParagraphRule& rule, boo
 
 void CTextManager::DrawOverflowMark(host::DrawContext& dc) {
     CTextLineTable* lines = Lines();
+    if (!lines || !document_ || FramePrinting() || frame_->attr.geometry.angle != 0)
+        return;
+    CFrameTable* frames = document_->FrameTable();
+    if (frames->NextInChain(true, frame_->ident.frameId, 0) != 0)
+        return;
+    // Where the text left out of the frame begins: after its last line, or
+    // where its lines would have begun when not even one fits.
     TextLine last;
-    if (!lines || !document_ || FramePrinting() || frame_->attr.geometry.angle != 0 ||
-        !lines->GetLine(lines->LineCount(), &last))
-        return;
-    if (document_->FrameTable()->NextInChain(true, frame_->ident.frameId, 0) != 0)
-        return;
+    int32_t paragraph = 0;
+    int32_t offset = 0;
+    // With no line, an empty last paragraph (its end mark alone) is no text.
+    int32_t endMark = 1;
+    if (lines->GetLine(lines->LineCount(), &last)) {
+        paragraph = last.paragraph;
+        offset = last.End();
+        endMark = 0;
+    } else if (frames->NextInChain(false, frame_->ident.frameId, 0) != 0) {
+        TextPosition start, end;
+        frames->GetChainRange(frame_->ident.frameId, &start, &end);
+        paragraph = start.paragraph;
+        offset = start.offset + 1;
+    }
     const int32_t current = current_;
-    bool more = last.paragraph + 1 < Count();
-    if (!more && !LoadParagraph(last.paragraph))
-        more = last.End() < TextLength();
+    bool more = paragraph + 1 < Count();
+    if (!more && !LoadParagraph(paragraph))
+        more = offset < TextLength() - endMark;
     LoadParagraph(current);
     if (!more)
         return;

@@ -1,6 +1,7 @@
 #include "docmodel/doc_font_table.h"
 #include "docmodel/font_catalog.h"
 
+#include "host/font_list.h"
 #include "platform/little_endian.h"
 #include "support/test_environment.h"
 
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -193,8 +195,40 @@ TEST(DocFontTable, NewDocumentsStartWithArialOrTheFirstTrueTypeFace) {
     CDocFontTable table;
     table.InitDefault();
     ASSERT_TRUE(table.GetEntry(0, &d, true));
-    const int32_t arial = GlobalFontCatalog().FindFont("Arial", 4);
-    const int32_t expected = arial >= 0 ? arial : GlobalFontCatalog().FindFont("", 4);
-    EXPECT_STREQ(d.face, GlobalFontCatalog().GetAt(expected).face);
+    EXPECT_STREQ(d.face, GlobalFontCatalog().FindFont("Arial", 4) >= 0 ? "Arial" : "Liberation Sans");
     EXPECT_EQ(table.UsedFonts().at(0).substituted, 0);
+}
+
+// Without Arial its metric twin is the default, not whichever face sorts first.
+TEST(DocFontTable, NewDocumentsTakeArialsTwinBeforeTheFirstFace) {
+    class Installed : public host::FontSource {
+    public:
+        std::vector<std::string> names;
+        std::vector<host::InstalledFace> faces() const override {
+            std::vector<host::InstalledFace> out;
+            for (const std::string& n : names)
+                out.push_back({n, host::kFontTypeTrueType, 0x22, 2048, {{0, "Western"}}, {}});
+            return out;
+        }
+    } installed;
+    const struct {
+        std::vector<std::string> names;
+        const char* face;
+    } cases[] = {
+        {{"C059", "Arial", "Liberation Sans"}, "Arial"},
+        {{"C059", "Liberation Sans"}, "Liberation Sans"},
+        {{"C059", "Liberation Serif"}, "C059"},
+    };
+    host::SetFontSource(&installed);
+    for (const auto& c : cases) {
+        installed.names = c.names;
+        ASSERT_TRUE(GlobalFontCatalog().Rebuild(EveryFont()));
+        CDocFontTable table;
+        table.InitDefault();
+        FontDescriptor d;
+        ASSERT_TRUE(table.GetEntry(0, &d, true));
+        EXPECT_STREQ(d.face, c.face) << c.names.size();
+    }
+    host::SetFontSource(nullptr);
+    GlobalFontCatalog().Rebuild(EveryFont());
 }

@@ -1,6 +1,11 @@
 #include "docmodel/font_catalog.h"
+#include "host/font_family_name.h"
 
+#include <QString>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -151,4 +156,30 @@ TEST(FontCatalogSystem, ListsTheInstalledFacesWithTheirAttributes) {
     EXPECT_EQ(catalog.GetAt(serif).pitchAndFamily, host::kVariablePitch | host::kFamilyRoman);
     for (int32_t i = 1; i < catalog.GetCount(); ++i)
         EXPECT_LE(std::strcmp(catalog.GetAt(i - 1).face, catalog.GetAt(i).face), 0);
+}
+
+// A family several foundries supply (as the URW faces often are) is one
+// entry under its family name.
+TEST(FontCatalogSystem, NamesEachFamilyOnceWithoutItsFoundry) {
+    CFontCatalog catalog;
+    ASSERT_TRUE(catalog.Rebuild(EveryFont()));
+    std::set<std::string> seen;
+    for (int32_t i = 0; i < catalog.GetCount(); ++i) {
+        const FontCatalogEntry& entry = catalog.GetAt(i);
+        const std::string face(entry.face);
+        EXPECT_EQ(face.find(" ["), std::string::npos) << face;
+        EXPECT_TRUE(seen.insert(face + " " + std::to_string(entry.typeFlags)).second) << face;
+    }
+    const struct {
+        const char* listed;
+        const char* family;
+    } cases[] = {
+        {"C059 [UKWN]", "C059"},
+        {"Nimbus Sans [URW ]", "Nimbus Sans"},
+        {"Liberation Sans", "Liberation Sans"},
+        {"[odd]", "[odd]"},
+        {"Odd [", "Odd ["},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(host::FamilyName(QString::fromLatin1(c.listed)).toStdString(), c.family) << c.listed;
 }

@@ -198,4 +198,29 @@ TEST_F(FrameClipboardTest, ForeignPicturesBecomeOrReplaceAPictureFrame) {
     EXPECT_EQ(r.bottom - r.top, 36);
 }
 
+TEST_F(FrameClipboardTest, PastedTextSaysWhetherAnythingWasPasted) {
+    // Tool 2 draws rectangles and takes no text.
+    const struct {
+        int16_t tool;
+        bool text;
+        int32_t result;
+        int32_t frames;
+    } cases[] = {{0, true, 0, 1}, {0, false, 1, 0}, {2, true, 1, 0}};
+    for (const auto& c : cases) {
+        Select({});
+        while (doc->CurrPage()->FrameCount() > 0)
+            doc->DeleteFrame(doc->CurrPage()->FrameAt(0));
+        auto* data = new QMimeData();
+        if (c.text)
+            data->setText(QStringLiteral("one"));
+        else
+            data->setImageData(QImage(4, 4, QImage::Format_RGB32));
+        Foreign(data);
+        Clipboard().Refresh();
+        doc->SelectTool(c.tool, 0);
+        EXPECT_EQ(Clipboard().PasteText(doc.get()), c.result) << c.tool << c.text;
+        EXPECT_EQ(doc->CurrPage()->FrameCount(), c.frames) << c.tool << c.text;
+    }
+}
+
 }  // namespace

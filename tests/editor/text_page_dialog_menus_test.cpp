@@ -6,6 +6,7 @@
 #include "dialogs/modal_dialog.h"
 #include "dialogs/page_dialogs.h"
 #include "dialogs/preferences_dlg.h"
+#include "docmodel/curr_page.h"
 #include "docmodel/frame.h"
 #include "editor/child_frames.h"
 #include "editor/command_ids.h"
@@ -88,11 +89,38 @@ TEST_F(TextPageDialogMenusTest, EachItemOpensItsDialog) {
         {32860, "Goto Page"},      {32858, "Insert Page"},     {32859, "Delete Pages"}, {32954, "Guide settings"},
         {32953, "Ruler Settings"}, {32955, "Preferences"},     {32854, "Zoom"},
     };
+    // Delete Page needs a page to spare.
+    ASSERT_EQ(doc->InsertPages(1, 1, -2, 0), 0);
     for (const auto& c : cases) {
         QAction* item = Item(c.id);
         ASSERT_NE(item, nullptr) << c.id;
         EXPECT_EQ(Choose(item), QString::fromLatin1(c.title)) << c.id;
     }
+}
+
+TEST_F(TextPageDialogMenusTest, DeletePageIsOffOnTheOnlyPage) {
+    CFrame* box = zendrel::test::PlaceFrame(*doc, kFrameRect, Rect{300, 120, 340, 160});
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(doc->GetPageCount(), 1);
+    QAction* item = Item(32859);
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(Choose(item).isEmpty());
+    EXPECT_FALSE(item->isEnabled());
+    EXPECT_FALSE(host::SendCommand(32859));
+    // Called past the menu the handler refuses too, opening no dialog.
+    bool opened = false;
+    SetModalScript([&](QDialog& d) {
+        opened = true;
+        d.accept();
+    });
+    doc->OnDeletePages();
+    SetModalScript(nullptr);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(doc->CurrPage()->FrameCount(), 1);
+
+    ASSERT_EQ(doc->InsertPages(1, 1, -2, 0), 0);
+    EXPECT_EQ(Choose(item), QStringLiteral("Delete Pages"));
+    EXPECT_TRUE(item->isEnabled());
 }
 
 TEST_F(TextPageDialogMenusTest, TextItemsNeedTextOrFrames) {

@@ -327,6 +327,7 @@ TEST_F(TextToolSessionTest, CutCopyAndPasteCarryStyledText) {
     PlaceCaret(0, 0);
     EXPECT_TRUE(tool->DoEdit(kEditPaste));
     EXPECT_EQ(Paragraphs(), (Texts{"new", "linesone twoBIG "}));
+    EXPECT_EQ(TheClipboardWnd()->PasteText(doc.get()), 0);
     DestroyClipboardWindow();
 }
 

@@ -37,6 +37,8 @@
 #include <QTest>
 #include <functional>
 #include <optional>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -424,6 +426,59 @@ TEST_F(BarsOnDocumentTest, TheTextToolbarAndTheFontListChangeTheSelectedText) {
     const int32_t chosen = list->State().top + 1;
     EXPECT_EQ(TextFace(), chosen) << chosen;
     EXPECT_EQ(doc->PublishedTextAttributes().size, 27);
+}
+
+TEST_F(BarsOnDocumentTest, TheButtonsKeepShowingTheEditedTextsStyleAndAlignment) {
+    doc->SelectTool(kTextToolId, 0);
+    dynamic_cast<CTextTool*>(doc->Tool(kTextToolId))->BeginEditing(text, true);
+    app->MainFrame()->UpdateCommandUI();
+    QAction* bold = bar->Button(33260);
+    QAction* centre = bar->Button(33264);
+    ASSERT_TRUE(bold->isEnabled());
+    ASSERT_TRUE(centre->isEnabled());
+    bold->trigger();
+    centre->trigger();
+    ASSERT_EQ(doc->PublishedTextAttributes().style & 1, 1);
+    ASSERT_EQ(doc->PublishedTextAttributes().alignment, 2);
+
+    // The idle pass asks every button for its state; each must agree with
+    // the text and with the Text menu's items.
+    for (int pass = 0; pass < 2; ++pass) {
+        app->MainFrame()->UpdateCommandUI();
+        EXPECT_TRUE(bold->isChecked()) << pass;
+        EXPECT_FALSE(bar->Button(33261)->isChecked()) << pass;
+        EXPECT_TRUE(centre->isChecked()) << pass;
+        EXPECT_FALSE(bar->Button(33263)->isChecked()) << pass;
+        EXPECT_FALSE(bar->Button(33266)->isChecked()) << pass;
+        EXPECT_EQ(host::QueryCommand(33463).check, 1) << pass;
+        EXPECT_EQ(host::QueryCommand(33435).check, 1) << pass;
+    }
+
+    // Plain left-aligned text shows neither pressed.
+    bold->trigger();
+    bar->Button(33263)->trigger();
+    app->MainFrame()->UpdateCommandUI();
+    EXPECT_FALSE(bold->isChecked());
+    EXPECT_FALSE(centre->isChecked());
+    EXPECT_TRUE(bar->Button(33263)->isChecked());
+}
+
+TEST_F(BarsOnDocumentTest, TheFaceListNamesEachFamilyOnceAndNewTextTakesArialOrItsTwin) {
+    std::set<std::string> faces;
+    for (int i = 0; i < bar->FaceCombo()->count(); ++i) {
+        std::string face;
+        GlobalFontCatalog().GetFaceName(i, face);
+        EXPECT_EQ(face.find('['), std::string::npos) << face;
+        EXPECT_TRUE(faces.insert(face).second) << face;
+    }
+    doc->SelectTool(kTextToolId, 0);
+    dynamic_cast<CTextTool*>(doc->Tool(kTextToolId))->BeginEditing(text, true);
+    const int32_t face = TextFace();
+    ASSERT_GE(face, 0);
+    ASSERT_EQ(bar->FaceCombo()->currentIndex(), face);
+    std::string name;
+    GlobalFontCatalog().GetFaceName(face, name);
+    EXPECT_EQ(name, GlobalFontCatalog().FindFont("Arial", 4) >= 0 ? "Arial" : "Liberation Sans");
 }
 
 TEST_F(BarsOnDocumentTest, PopupItemsChangeTheSelectedFrame) {

@@ -190,6 +190,19 @@ TEST_F(TextDrawTest, TextThatDoesNotFitShowsTheOverflowMarkUnlessTheFrameIsTurne
     frame.attr.geometry.angle = 0;
     Draw(Rect{20, 20, 200, 200});
     EXPECT_TRUE(InkIn(page, QRect(QPoint(188, 188), QPoint(195, 195))).Empty());
+
+    // Too low for even one line: the mark says the text is there, unless
+    // there is none.
+    const Rect low{20, 20, 200, 30};
+    const QRect lowMark(QPoint(low.right - 12, low.bottom - 12), QPoint(low.right - 5, low.bottom - 5));
+    for (bool empty : {false, true}) {
+        SetStory({empty ? "" : "HH"});
+        if (!empty)
+            SetFace(24);
+        Draw(low);
+        ASSERT_TRUE(Lines(frame).empty()) << empty;
+        EXPECT_EQ(InkIn(page, lowMark).Empty(), empty) << empty;
+    }
 }
 
 TEST_F(TextDrawTest, ATurnedFrameDrawsUprightIntoItsBitmapWhichIsTurnedOntoThePage) {
