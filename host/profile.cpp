@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QIODevice>
-#include <QSet>
 
 namespace host {
 
@@ -68,7 +67,6 @@ bool IsGeneral(const QString& section) { return section.compare(QLatin1String("G
 
 bool ReadProfileFile(QIODevice& device, QSettings::SettingsMap& map) {
     QString section;
-    QSet<QString> seen;
     for (QByteArray line : device.readAll().split('\n')) {
         if (line.endsWith('\r'))
             line.chop(1);
@@ -87,10 +85,8 @@ bool ReadProfileFile(QIODevice& device, QSettings::SettingsMap& map) {
             continue;
         const QString key = section.isEmpty() || IsGeneral(section) ? entry : section + QLatin1Char('/') + entry;
         // The first of two entries of one name is the one read.
-        if (!seen.contains(key.toCaseFolded())) {
-            seen.insert(key.toCaseFolded());
+        if (!map.contains(key))
             map.insert(key, ProfileValue(text.mid(equals + 1)));
-        }
     }
     return true;
 }
@@ -116,7 +112,7 @@ bool WriteProfileFile(QIODevice& device, const QSettings::SettingsMap& map) {
 
 QSettings::Format ProfileFormat() {
     static const QSettings::Format format =
-        QSettings::registerFormat(QStringLiteral("conf"), ReadProfileFile, WriteProfileFile, Qt::CaseInsensitive);
+        QSettings::registerFormat(QStringLiteral("conf"), ReadProfileFile, WriteProfileFile);
     return format;
 }
 

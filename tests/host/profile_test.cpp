@@ -33,7 +33,7 @@ TEST_F(HandWrittenProfile, AValueIsTheRestOfItsLine) {
                       "Single='x,y'\r\n"
                       "Half=\"open\r\n"
                       "Twice=first\r\n"
-                      "twice=second\r\n"
+                      "Twice=second\r\n"
                       "Back=C:\\dir\\file.lbl\r\n"
                       "Escaped%20Name=old form\r\n"
                       "[Window size]\n"
@@ -47,13 +47,13 @@ TEST_F(HandWrittenProfile, AValueIsTheRestOfItsLine) {
         {"Quoted", "  kept  "},
         {"Single", "x,y"},
         {"Half", "\"open"},
-        {"TWICE", "first"},
+        {"Twice", "first"},
         {"Back", "C:\\dir\\file.lbl"},
         {"Escaped Name", "old form"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(host::GetProfileString("Settings", c.entry, "missing"), QString::fromLatin1(c.value)) << c.entry;
-    EXPECT_EQ(host::GetProfileInt("window SIZE", "max", 0), 1);
+    EXPECT_EQ(host::GetProfileInt("Window size", "max", 0), 1);
 }
 
 TEST_F(HandWrittenProfile, AValueIsWrittenAsItIsReadAndOtherLinesStay) {
