@@ -165,8 +165,9 @@ TEST_F(DBWindowTest, OpenChecksTheFileAndOffersRecovery) {
         texts.resize(std::min(texts.size(), c.boxes.size()));
         EXPECT_EQ(texts, c.boxes) << c.name;
         // A refused file is left exactly as it was.
-        if (!c.opens)
+        if (!c.opens) {
             EXPECT_TRUE(ReadFile(file) == patched) << c.name;
+        }
         if (frame) {
             EXPECT_EQ(List(frame)->RowCount(), 3) << c.name;
             host::SendCommand(kClose);
