@@ -142,6 +142,8 @@ public:
     int32_t RecordFileSize();
     // False with the box "Disk is Full." when fewer bytes are free.
     bool CheckDiskSpace(double bytes);
+    // The free bytes a view rebuild needs on the database's disk.
+    static constexpr double kRebuildDiskReserve = 50000;
 
     void SetOwner(CDBDocument* owner) { owner_ = owner; }
     CDBDocument* Owner() const { return owner_; }

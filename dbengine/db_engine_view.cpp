@@ -23,7 +23,6 @@ constexpr int32_t kMsgIndexClosed = 2;
 constexpr int32_t kMsgIndexDamaged = 9;
 constexpr int32_t kMsgFewerThan500 = 27;
 constexpr int32_t kMsgFewerThan200 = 28;
-constexpr double kRebuildDiskReserve = 50000;
 
 // Bulk-mail keys: tag, ZIP padded to 13, State padded to 4.
 constexpr size_t kZipWidth = 13;

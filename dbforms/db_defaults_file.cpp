@@ -6,15 +6,13 @@
 #include "platform/file_functions.h"
 #include "platform/strings.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 namespace {
 
 constexpr const char* kFileName = "BVLDBPref";
 // The new file is written beside the old one and renamed over it.
-constexpr const char* kSideName = "BVLDBPref.new";
+constexpr const char* kSideSuffix = ".new";
 
 DBHeader gDefaults;
 bool gLoaded = false;
@@ -62,27 +60,13 @@ int32_t LoadDefaultDBHeader() {
 int32_t SaveDefaultDBHeader() {
     PathRecord path;
     FileBesideProgram(kFileName, &path);
-    PathRecord side = path;
-    StrCopyBounded(side.name, kSideName, sizeof side.name);
-    FileHandle file = kInvalidFileHandle;
-    if (const int32_t error = FileCreateAlways(side, FileAccessReadWrite, &file); error != 0)
+    ReplacingFile file(path, kSideSuffix);
+    if (const int32_t error = file.Create(); error != 0)
         return error;
-    const bool written = WriteDBHeaderArea(file, gDefaults, false) == DBHeaderAreaSize(true);
-    FileClose(file);
-    if (!written) {
-        FileDelete(side);
-        return 1;
-    }
-    char from[256];
-    char to[256];
-    PathToString(side, from);
-    PathToString(path, to);
-    if (std::rename(from, to) != 0) {
-        const int32_t error = host::ErrorFromErrno(errno);
-        FileDelete(side);
-        return error;
-    }
-    return 0;
+    // The header writer keeps no code of its own: its writes fail short.
+    if (WriteDBHeaderArea(file.Handle(), gDefaults, false) != DBHeaderAreaSize(true))
+        return host::err::HandleDiskFull;
+    return file.Commit();
 }
 
 void ApplyDefaultDBHeader(DBHeader* header) {

@@ -10,9 +10,8 @@
 // 0 once the default header is loaded; else the failure (the file has then
 // been written anew from the built-in defaults and loads next time).
 int32_t LoadDefaultDBHeader();
-// 0; 1 when the header could not be written; else the system error of
-// creating or replacing the file. The old file stays whole until the new
-// one is complete.
+// 0 or the system error of creating, writing or replacing the file. The
+// old file stays whole until the new one is complete and on disk.
 int32_t SaveDefaultDBHeader();
 // Copies the settings a new database takes over from the defaults; does
 // nothing while they are not loaded. Names are never taken over.

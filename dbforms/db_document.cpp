@@ -4,6 +4,7 @@
 #include "dbengine/db_header_area.h"
 #include "dbengine/db_recover.h"
 #include "dbengine/field_table.h"
+#include "dbengine/memo_file.h"
 #include "dbengine/open_database_table.h"
 #include "dbengine/progress_texts.h"
 #include "dbforms/brs_list_box.h"
@@ -20,6 +21,7 @@
 #include "editor/main_frame.h"
 #include "host/cp1252.h"
 #include "host/doc_template.h"
+#include "host/error_codes.h"
 #include "host/resources.h"
 #include "host/ui_sink.h"
 #include "platform/alerts.h"
@@ -33,7 +35,9 @@
 #include <QLabel>
 #include <QMimeData>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -45,6 +49,33 @@ constexpr int32_t kMessageBulkMailEdit = 31;
 constexpr int32_t kWorkingCopying = 4;
 constexpr int16_t kCopyBufferKilobytes = 50;
 constexpr int32_t kShortRead = 38;
+// The Save As copy is written under the target's names with this added.
+constexpr const char* kCopySuffix = ".~copy";
+
+// 0 when the copied record file has a database header and the copied
+// memo file opens as one.
+int32_t CheckCopyOpens(const std::string& recordText, const std::string& memoText) {
+    PathRecord recordPath;
+    PathRecord memoPath;
+    if (int32_t code = PathFromString(recordText.c_str(), &recordPath); code != 0)
+        return code;
+    if (int32_t code = PathFromString(memoText.c_str(), &memoPath); code != 0)
+        return code;
+    FileHandle file = kInvalidFileHandle;
+    if (int32_t code = FileOpenExisting(recordPath, FileAccessRead, &file); code != 0)
+        return code;
+    DBHeader header;
+    const bool read = ReadDBHeaderArea(file, &header, false, false) >= 0;
+    FileClose(file);
+    // A damaged mark travels with the copy; only a header that is no
+    // database's refuses it.
+    header.damaged = 0;
+    const bool good = read && CheckDBHeader(header, false) != DBHeaderRefused;
+    if (!good)
+        return host::err::InvalidData;
+    CDBMemoFile memo;
+    return memo.Open(memoPath);
+}
 constexpr int32_t kBrowseCommands = 30;
 
 namespace id {
@@ -272,6 +303,10 @@ bool CDBDocument::OnOpenDocument(const QString& path) {
 
     if (engine_->Open(path_, 0, 0) != 0)
         return Fail(kOpenError, 0);
+    // The first view could not be built: the open fails here, before
+    // anything of the files is changed.
+    if (!engine_->CheckDiskSpace(CDBEngine::kRebuildDiskReserve))
+        return false;
     engine_->SetDataStart(kDBHeaderAreaSize);
     engine_->SyncHeaderCounts(true, &header_);
     header_.discardIndex = 1;
@@ -865,21 +900,42 @@ void CDBDocument::FieldsOperations() {
 int32_t CDBDocument::CopyFiles(const PathRecord& to) {
     PathRecord memoPath = to;
     StrCopyBounded(memoPath.extension, ".mbl", sizeof memoPath.extension);
+    // The copy is made beside the files it replaces, which stay as they
+    // were until it is whole and opens.
+    ReplacingFile records(to, kCopySuffix);
+    ReplacingFile memos(memoPath, kCopySuffix);
     const struct {
         FileHandle source;
-        const PathRecord* target;
-    } copies[] = {{engine_->RecordFile(), &to}, {engine_->MemoFile().Handle(), &memoPath}};
+        ReplacingFile* target;
+    } copies[] = {{engine_->RecordFile(), &records}, {engine_->MemoFile().Handle(), &memos}};
     for (const auto& c : copies) {
-        FileHandle out = kInvalidFileHandle;
-        int32_t code = FileCreateAlways(*c.target, FileAccessReadWrite, &out);
-        if (code == 0) {
-            code = FileCopyData(c.source, -1, out, kCopyBufferKilobytes);
-            FileClose(out);
-        }
+        int32_t code = c.target->Create();
+        if (code == 0)
+            code = FileCopyData(c.source, -1, c.target->Handle(), kCopyBufferKilobytes);
         if (code != 0 && code != kShortRead)
             return code;
     }
-    return 0;
+    if (const int32_t code = CheckCopyOpens(records.SideText(), memos.SideText()); code != 0)
+        return code;
+    // The memo file goes first; should the record file then fail to take
+    // its place, the old memo file is put back from a second name.
+    const std::string& oldMemo = memos.TargetText();
+    const std::string keptMemo = oldMemo + kCopySuffix + "~";
+    ::unlink(keptMemo.c_str());
+    const bool kept = ::link(oldMemo.c_str(), keptMemo.c_str()) == 0;
+    if (const int32_t code = memos.Commit(); code != 0) {
+        if (kept)
+            ::unlink(keptMemo.c_str());
+        return code;
+    }
+    const int32_t code = records.Commit();
+    if (kept) {
+        if (code != 0)
+            ::rename(keptMemo.c_str(), oldMemo.c_str());
+        else
+            ::unlink(keptMemo.c_str());
+    }
+    return code;
 }
 
 void CDBDocument::OnFileSaveAs() {

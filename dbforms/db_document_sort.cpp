@@ -183,5 +183,6 @@ void CDBDocument::Preferences() {
     if (RunModalDialog(sheet) != QDialog::Accepted)
         return;
     sheet.StoreHeader(&DefaultDBHeader());
-    SaveDefaultDBHeader();
+    if (const int32_t code = SaveDefaultDBHeader(); code != 0)
+        ShowFileErrorAlert(code);
 }

@@ -6,13 +6,11 @@
 #include <QFile>
 
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 
 namespace {
 
 constexpr int32_t kWriteBatch = 64 * 1024;
-constexpr int32_t kAccessDenied = 5;
 
 bool AllDigits(const std::string& text) {
     for (char c : text) {
@@ -36,41 +34,21 @@ QString TextOfPath(const PathRecord& path) {
     return QFile::decodeName(text);
 }
 
-ExportFile::ExportFile(const PathRecord& target) : target_(TextOfPath(target)) {
-    temporary_ = target_ + QStringLiteral(".part");
-}
+ExportFile::ExportFile(const PathRecord& target) : file_(target, ".part") {}
 
-ExportFile::~ExportFile() { Discard(); }
-
-int32_t ExportFile::Create() { return FileCreateAlways(PathOfText(temporary_), FileAccessWrite, &handle_); }
+int32_t ExportFile::Create() { return file_.Create(); }
 
 int32_t ExportFile::Write(std::string& pending, bool force) {
     if (pending.empty() || (!force && int32_t(pending.size()) < kWriteBatch))
         return 0;
-    const int32_t code = FileWrite(handle_, pending.data(), int32_t(pending.size()));
+    const int32_t code = FileWrite(file_.Handle(), pending.data(), int32_t(pending.size()));
     pending.clear();
     return code;
 }
 
-int32_t ExportFile::Commit() {
-    const int32_t code = FileClose(handle_);
-    handle_ = kInvalidFileHandle;
-    if (code != 0)
-        return code;
-    if (std::rename(QFile::encodeName(temporary_).constData(), QFile::encodeName(target_).constData()) != 0)
-        return kAccessDenied;
-    committed_ = true;
-    return 0;
-}
+int32_t ExportFile::Commit() { return file_.Commit(); }
 
-void ExportFile::Discard() {
-    if (handle_ != kInvalidFileHandle)
-        FileClose(handle_);
-    handle_ = kInvalidFileHandle;
-    if (!committed_)
-        QFile::remove(temporary_);
-    committed_ = true;
-}
+void ExportFile::Discard() { file_.Discard(); }
 
 std::string StoredDateText(const std::string& text, int32_t dateFormat) {
     if (text.size() == 8 && AllDigits(text))

@@ -16,24 +16,20 @@ QString TextOfPath(const PathRecord& path);
 class ExportFile {
 public:
     explicit ExportFile(const PathRecord& target);
-    ~ExportFile();
     ExportFile(const ExportFile&) = delete;
     ExportFile& operator=(const ExportFile&) = delete;
     int32_t Create();
-    FileHandle Handle() const { return handle_; }
+    FileHandle Handle() const { return file_.Handle(); }
     // Writes what is pending once it is large enough (or when forced) and
     // empties it; 0 or the error.
     int32_t Write(std::string& pending, bool force);
-    // Closes the file and puts it in the target's place; 0 or the error.
+    // Puts the file, synced, in the target's place; 0 or the error.
     int32_t Commit();
     // Closes and deletes the new file; the target stays as it was.
     void Discard();
 
 private:
-    QString target_;
-    QString temporary_;
-    FileHandle handle_ = kInvalidFileHandle;
-    bool committed_ = false;
+    ReplacingFile file_;
 };
 
 // A date from an exchanged file into the stored yyyymmdd form: yyyymmdd

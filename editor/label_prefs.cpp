@@ -51,17 +51,22 @@ private:
 
 void LabelPrefsFile(PathRecord* path) { FileBesideProgram(kLabelPrefsFileName, path); }
 
+// The file is always written whole beside the old one, so a failed write
+// leaves the whole old record.
+int32_t ReplaceWholeFile(const PathRecord& path, const uint8_t* bytes) {
+    ReplacingFile file(path, ".new");
+    int32_t result = file.Create();
+    if (result == 0)
+        result = FileWrite(file.Handle(), bytes, kLabelPrefsFileSize);
+    return result == 0 ? file.Commit() : result;
+}
+
 int32_t WriteDefaultFile(const PathRecord& path) {
-    FileHandle file = kInvalidFileHandle;
-    if (int32_t error = FileCreateAlways(path, FileAccessReadWrite, &file); error != 0)
-        return error;
     uint8_t bytes[kLabelPrefsFileSize];
     PutLE32(bytes, uint32_t(kLabelPrefsVersion));
     EncodeLabelPrefs(LabelPrefs{}, bytes + kLabelPrefsOffset);
     EncodeLabelPrefFlags(LabelPrefFlags{}, bytes + kLabelPrefFlagsOffset);
-    const int32_t result = FileWrite(file, bytes, kLabelPrefsFileSize);
-    FileClose(file);
-    return result;
+    return ReplaceWholeFile(path, bytes);
 }
 
 int32_t ReadPart(int32_t offset, int32_t size, uint8_t* out) {
@@ -81,19 +86,13 @@ int32_t ReadPart(int32_t offset, int32_t size, uint8_t* out) {
 }
 
 int32_t WritePart(int32_t offset, int32_t size, const uint8_t* bytes) {
-    if (int32_t error = EnsureLabelPrefsFile(); error != 0)
+    uint8_t whole[kLabelPrefsFileSize];
+    if (int32_t error = ReadPart(0, kLabelPrefsFileSize, whole); error != 0)
         return error;
+    std::memcpy(whole + offset, bytes, size_t(size));
     PathRecord path;
     LabelPrefsFile(&path);
-    FileHandle file = kInvalidFileHandle;
-    int32_t result = FileOpenExisting(path, FileAccessReadWrite, &file);
-    if (result == 0)
-        result = FileSeek(file, SeekFromStart, offset);
-    if (result == 0)
-        result = FileWrite(file, bytes, size);
-    if (file != kInvalidFileHandle)
-        FileClose(file);
-    return result;
+    return ReplaceWholeFile(path, whole);
 }
 
 }  // namespace

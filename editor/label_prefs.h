@@ -84,7 +84,8 @@ int32_t EnsureLabelPrefsFile();
 // Any failure leaves the defaults in the record and returns the error code.
 int32_t ReadLabelPrefs(LabelPrefs* prefs);
 int32_t ReadLabelPrefFlags(LabelPrefFlags* flags);
-// Written in place; 0 or the error code.
+// Each replaces the whole file, so it holds the old or the new record
+// whole; 0 or the error code.
 int32_t WriteLabelPrefs(const LabelPrefs& prefs);
 int32_t WriteLabelPrefFlags(const LabelPrefFlags& flags);
 

@@ -11,6 +11,7 @@
 #include "editor/print_manager.h"
 #include "editor/sheet_geometry.h"
 #include "host/error_codes.h"
+#include "host/read_only_file.h"
 #include "host/ui_sink.h"
 #include "platform/alerts.h"
 #include "platform/data_file.h"
@@ -273,6 +274,11 @@ bool CLabelsDoc::OnSaveDocument(const QString& pathText) {
         }
         FileGetLength(openFile_, &currentLength);
     } else if (FileExists(path, 0)) {
+        // Its mode bits decide, for the superuser too.
+        if (host::IsReadOnlyFile(LinkTargetText(joined).c_str())) {
+            ShowFileErrorAlert(host::err::AccessDenied);
+            return false;
+        }
         if (int32_t error = FileOpenExisting(path, FileAccessReadWrite, &existing); error != 0) {
             ShowFileErrorAlert(error);
             return false;

@@ -1,9 +1,11 @@
 #include "host/print_device.h"
 
 #include "host/error_codes.h"
+#include "host/read_only_file.h"
 
 #include <QPainter>
 #include <QPdfWriter>
+#include <QFile>
 #include <QPrinter>
 #include <QSaveFile>
 #include <cerrno>
@@ -104,6 +106,11 @@ PdfPrintDevice::~PdfPrintDevice() { abortDoc(); }
 DeviceCaps PdfPrintDevice::caps() const { return CapsOfLayout(layout_, dpi_); }
 
 bool PdfPrintDevice::startDoc(const QString& name) {
+    // The save file refuses a file only when open() would.
+    if (IsReadOnlyFile(QFile::encodeName(path_).constData())) {
+        error_ = err::AccessDenied;
+        return false;
+    }
     job_ = std::make_unique<Job>(path_);
     if (!job_->file.open(QIODevice::WriteOnly)) {
         error_ = ErrorFromErrno(errno);

@@ -1,6 +1,8 @@
 #pragma once
 // The user's profile: settings under the company "Corvenna" and the
-// application title, one group per section.
+// application title, one group per section. A value is the text after "="
+// to the end of its line, commas and semicolons included, with blanks
+// around it and one pair of enclosing quotes dropped.
 #include <QSettings>
 #include <QString>
 #include <memory>

@@ -2,6 +2,7 @@
 
 #include "host/cp1252.h"
 #include "host/error_codes.h"
+#include "host/read_only_file.h"
 #include "host/ui_sink.h"
 #include "platform/alerts.h"
 #include "platform/mem_handle.h"
@@ -522,4 +523,77 @@ PathRecord LinkTargetPath(const PathRecord& path) {
         return path;
     PathRecord real;
     return PathFromString(LinkTargetText(text).c_str(), &real) == 0 ? real : path;
+}
+
+ReplacingFile::ReplacingFile(const PathRecord& target, const char* sideSuffix) {
+    char text[kPathTextMax + 1];
+    if (PathToString(target, text) == 0)
+        target_ = LinkTargetText(text);
+    side_ = target_ + sideSuffix;
+}
+
+ReplacingFile::~ReplacingFile() { Discard(); }
+
+int32_t ReplacingFile::Create() {
+    Discard();
+    if (target_.empty())
+        return host::err::PathNotFound;
+    if (host::IsReadOnlyFile(target_.c_str()))
+        return host::err::AccessDenied;
+    PathRecord side;
+    PathRecord target;
+    if (int32_t code = PathFromString(side_.c_str(), &side); code != 0)
+        return code;
+    if (int32_t code = PathFromString(target_.c_str(), &target); code != 0)
+        return code;
+    if (FileExists(target, 0)) {
+        if (int32_t code = FileOpenExisting(target, FileAccessRead, &held_); code != 0)
+            return code;
+    }
+    if (int32_t code = FileCreateAlways(side, FileAccessReadWrite, &handle_); code != 0) {
+        Discard();
+        return code;
+    }
+    pending_ = true;
+    return 0;
+}
+
+int32_t ReplacingFile::Commit() {
+    if (!pending_)
+        return host::err::InvalidHandle;
+    int32_t code = ::fsync(handle_) == 0 ? 0 : host::LastSystemError();
+    struct stat old {};
+    if (code == 0 && ::stat(target_.c_str(), &old) == 0 && ::fchmod(handle_, old.st_mode & 07777) != 0)
+        code = host::LastSystemError();
+    const int32_t closed = FileClose(handle_);
+    handle_ = kInvalidFileHandle;
+    if (code == 0)
+        code = closed;
+    if (code == 0 && ::rename(side_.c_str(), target_.c_str()) != 0)
+        code = host::LastSystemError();
+    if (code != 0) {
+        Discard();
+        return code;
+    }
+    pending_ = false;
+    FileClose(held_);
+    held_ = kInvalidFileHandle;
+    // The new name lasts a crash only once its folder is on disk.
+    const std::string folder = target_.substr(0, target_.find_last_of('/') + 1);
+    if (int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return 0;
+}
+
+void ReplacingFile::Discard() {
+    if (handle_ != kInvalidFileHandle)
+        FileClose(handle_);
+    handle_ = kInvalidFileHandle;
+    if (pending_)
+        ::unlink(side_.c_str());
+    pending_ = false;
+    FileClose(held_);
+    held_ = kInvalidFileHandle;
 }

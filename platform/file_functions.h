@@ -92,6 +92,40 @@ int32_t FileCopyData(FileHandle source, int32_t count, FileHandle destination, i
 std::string LinkTargetText(const std::string& path);
 PathRecord LinkTargetPath(const PathRecord& path);
 
+// A new file written beside the one it replaces, which takes the old one's
+// place only once it is whole and on disk: a link at the target's end is
+// followed (the link stays, its file is replaced), a read-only target is
+// refused with 5, an old file is held as any open file is (one in use is
+// refused with 32), and on any failure the old file stays as it was and
+// the new one goes.
+class ReplacingFile {
+public:
+    // The new file is the target's path (a link followed) with sideSuffix.
+    ReplacingFile(const PathRecord& target, const char* sideSuffix);
+    ~ReplacingFile();
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+    // Opens the new file for reading and writing; 0 or the error.
+    int32_t Create();
+    FileHandle Handle() const { return handle_; }
+    // The new file's path, for a check before it replaces the old one.
+    const std::string& SideText() const { return side_; }
+    // The file replaced: the target with a link at its end followed.
+    const std::string& TargetText() const { return target_; }
+    // Syncs and closes the new file, gives it the old file's permissions
+    // and renames it over the target; 0 or the error that stopped it.
+    int32_t Commit();
+    // Closes and deletes the new file.
+    void Discard();
+
+private:
+    std::string target_;
+    std::string side_;
+    FileHandle handle_ = kInvalidFileHandle;
+    FileHandle held_ = kInvalidFileHandle;
+    bool pending_ = false;
+};
+
 // Free bytes available on the file system holding path (or its nearest
 // existing folder); a beep of kind 4 when the result is 0.
 double GetDiskFreeBytes(const char* path);

@@ -4,11 +4,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <csignal>
-#include <linux/capability.h>
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 namespace dbtest {
 
@@ -27,47 +22,5 @@ void Write(const std::string& file, const std::string& bytes) {
 std::string Read(const std::string& file) { return zendrel::test::ReadFile(QFile::decodeName(file.c_str())); }
 
 bool Exists(const std::string& file) { return QFileInfo::exists(QFile::decodeName(file.c_str())); }
-
-FileSizeLimit::FileSizeLimit(long bytes) {
-    rlimit limit{};
-    getrlimit(RLIMIT_FSIZE, &limit);
-    previousSoft_ = long(limit.rlim_cur);
-    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    limit.rlim_cur = rlim_t(bytes);
-    setrlimit(RLIMIT_FSIZE, &limit);
-}
-
-FileSizeLimit::~FileSizeLimit() {
-    rlimit limit{};
-    getrlimit(RLIMIT_FSIZE, &limit);
-    limit.rlim_cur = rlim_t(previousSoft_);
-    setrlimit(RLIMIT_FSIZE, &limit);
-    std::signal(SIGXFSZ, previousHandler_);
-}
-
-namespace {
-
-bool SetOverride(bool on) {
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct data[2] = {};
-    if (syscall(SYS_capget, &header, data) != 0)
-        return false;
-    const unsigned bit = 1u << CAP_DAC_OVERRIDE;
-    const bool had = (data[0].effective & bit) != 0;
-    if (on)
-        data[0].effective |= bit;
-    else
-        data[0].effective &= ~bit;
-    return syscall(SYS_capset, &header, data) == 0 && had != on;
-}
-
-}  // namespace
-
-HonourFileModes::HonourFileModes() { dropped_ = geteuid() == 0 && SetOverride(false); }
-
-HonourFileModes::~HonourFileModes() {
-    if (dropped_)
-        SetOverride(true);
-}
 
 }  // namespace dbtest

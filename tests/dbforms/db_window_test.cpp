@@ -24,6 +24,8 @@
 #include <QSplitter>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
 
 namespace {
 
@@ -45,6 +47,26 @@ void Patch(const QString& file, size_t offset, const std::string& bytes) {
     content.replace(offset, bytes.size(), bytes);
     WriteFile(file, content);
 }
+
+// A small file system of its own on a folder, while it lives; none where
+// this process may not mount one.
+class SmallDisk {
+public:
+    explicit SmallDisk(const QString& folder) : folder_(QFile::encodeName(folder)) {
+        mounted_ = ::mount("tmpfs", folder_.constData(), "tmpfs", 0, "size=256k") == 0;
+    }
+    ~SmallDisk() {
+        if (mounted_)
+            ::umount2(folder_.constData(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool mounted() const { return mounted_; }
+
+private:
+    QByteArray folder_;
+    bool mounted_ = false;
+};
 
 std::vector<std::string> Texts(const std::vector<host::RecordingUiSink::Shown>& boxes) {
     std::vector<std::string> texts;
@@ -133,6 +155,7 @@ TEST_F(DBWindowTest, OpenChecksTheFileAndOffersRecovery) {
         const QString file = data + "/" + c.name + ".dbl";
         MakeDatabase(file, 3);
         Patch(file, c.offset, c.bytes);
+        const std::string patched = ReadFile(file);
         ui->boxes.clear();
         if (c.answer)
             ui->queueAnswer(c.answer);
@@ -142,6 +165,10 @@ TEST_F(DBWindowTest, OpenChecksTheFileAndOffersRecovery) {
         auto texts = Texts(ui->boxes);
         texts.resize(std::min(texts.size(), c.boxes.size()));
         EXPECT_EQ(texts, c.boxes) << c.name;
+        // A refused file is left exactly as it was.
+        if (!c.opens) {
+            EXPECT_TRUE(ReadFile(file) == patched) << c.name;
+        }
         if (frame) {
             EXPECT_EQ(List(frame)->RowCount(), 3) << c.name;
             host::SendCommand(kClose);
@@ -149,6 +176,30 @@ TEST_F(DBWindowTest, OpenChecksTheFileAndOffersRecovery) {
         }
         EXPECT_EQ(OpenDatabaseCount(), 0) << c.name;
     }
+}
+
+TEST_F(DBWindowTest, AnOpenOnAFullDiskFailsAndLeavesEveryFileAsItWas) {
+    const QString disk = zendrel::test::MakeTempFolder();
+    SmallDisk small(disk);
+    if (!small.mounted())
+        GTEST_SKIP() << "no file system of its own can be mounted here";
+    const QString file = disk + "/people.dbl";
+    MakeDatabase(file, 3);
+    // Fewer bytes stay free than a view of the records needs.
+    struct statvfs room {};
+    ASSERT_EQ(::statvfs(QFile::encodeName(disk).constData(), &room), 0);
+    const auto freeBytes = size_t(room.f_bavail) * size_t(room.f_frsize);
+    ASSERT_GT(freeBytes, size_t(20480));
+    WriteFile(disk + "/filler", std::string(freeBytes - 20480, 'f'));
+    const std::string records = ReadFile(file);
+    const std::string memos = ReadFile(disk + "/people.mbl");
+    ui->boxes.clear();
+    EXPECT_EQ(OpenDatabase(file), nullptr);
+    EXPECT_EQ(Texts(ui->boxes), std::vector<std::string>{"Disk is Full."});
+    EXPECT_EQ(OpenDatabaseCount(), 0);
+    EXPECT_TRUE(ReadFile(file) == records);
+    EXPECT_TRUE(ReadFile(disk + "/people.mbl") == memos);
+    EXPECT_EQ(QDir(disk).entryList(QDir::Files), QStringList({"filler", "people.dbl", "people.mbl"}));
 }
 
 TEST_F(DBWindowTest, ShortFilesAndMemoFiles) {

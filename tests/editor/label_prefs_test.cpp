@@ -4,6 +4,7 @@
 #include "host/data_folder.h"
 #include "host/ui_sink.h"
 #include "platform/little_endian.h"
+#include "support/file_faults.h"
 #include "support/test_environment.h"
 
 #include <QFile>
@@ -16,6 +17,7 @@
 
 namespace {
 
+using zendrel::test::FileSizeLimit;
 using zendrel::test::ReadFile;
 using zendrel::test::WriteFile;
 
@@ -180,6 +182,26 @@ TEST_F(PreferenceFiles, AValidFileIsKeptAndWrittenInPlace) {
     LabelPrefFlags readFlags;
     EXPECT_EQ(ReadLabelPrefFlags(&readFlags), 0);
     EXPECT_EQ(readFlags, flags);
+}
+
+TEST_F(PreferenceFiles, AWriteCutShortKeepsTheWholeOldRecord) {
+    LabelPrefs old;
+    old.tabWidth = 36;
+    ASSERT_EQ(WriteLabelPrefs(old), 0);
+    const std::string before = ReadFile(labelPrefsPath);
+    LabelPrefs changed = old;
+    changed.tabWidth = 72;
+    changed.autosaveMinutes = 9;
+    {
+        // Room for 118 of the record's 148 new bytes.
+        FileSizeLimit limit(4 + 118);
+        EXPECT_NE(WriteLabelPrefs(changed), 0);
+    }
+    EXPECT_EQ(ReadFile(labelPrefsPath), before);
+    EXPECT_FALSE(QFile::exists(labelPrefsPath + ".new"));
+    LabelPrefs read;
+    ASSERT_EQ(ReadLabelPrefs(&read), 0);
+    EXPECT_EQ(read, old);
 }
 
 // ---- the per-document record ----

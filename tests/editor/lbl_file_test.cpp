@@ -788,6 +788,15 @@ TEST_F(LabelFile, AReadOnlyFileOpensForReadingAndIsSavedElsewhere) {
     EXPECT_EQ(FramesOf(*copy).size(), 3u);
 }
 
+TEST_F(LabelFile, SavingOverAReadOnlyFileIsRefusedWhoeverSaves) {
+    WriteFile(path, "older");
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    ui.boxes.clear();
+    EXPECT_FALSE(doc->OnSaveDocument(path));
+    EXPECT_EQ(LastBox(), "Access is denied. [5]");
+    EXPECT_EQ(ReadFile(path), "older");
+}
+
 TEST_F(LabelFile, ADocumentInAFolderThatTakesNoFileIsReadOnly) {
     ASSERT_TRUE(doc->OnSaveDocument(path));
     doc.reset();

@@ -210,6 +210,17 @@ TEST_F(PrintPdfTest, APdfNotWrittenWholeIsAnErrorAndLeavesNoFile) {
     EXPECT_FALSE(QFileInfo::exists(pdf));
 }
 
+TEST_F(PrintPdfTest, AReadOnlyPdfIsRefusedAndKept) {
+    database = std::make_unique<NumberedDatabase>(3);
+    MakeDocument();
+    WriteFile(pdf, "older");
+    ASSERT_TRUE(QFile::setPermissions(pdf, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    PrintTo(std::make_unique<host::PdfPrintDevice>(pdf, LetterLayout(), 300));
+    ASSERT_FALSE(ui.boxes.empty());
+    EXPECT_EQ(ui.boxes.back().request.text, "Error while printing. [5]");
+    EXPECT_EQ(ReadFile(pdf), "older");
+}
+
 // ---- the dialog ----
 
 TEST_F(PrintPdfTest, TheDialogNamesRangeAndDatabaseByTheJob) {

@@ -1,9 +1,70 @@
 #include "host/profile.h"
 
+#include "support/test_environment.h"
+
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
+
+using zendrel::test::ReadFile;
+using zendrel::test::WriteFile;
+
+// A profile of its own, written by hand as a person or an older program
+// may have written it.
+class HandWrittenProfile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = qgetenv("ZENDREL_PROFILE_DIR");
+        qputenv("ZENDREL_PROFILE_DIR", zendrel::test::MakeTempFolder().toUtf8());
+    }
+    void TearDown() override { qputenv("ZENDREL_PROFILE_DIR", saved_); }
+    static QString File() { return host::OpenProfile()->fileName(); }
+
+private:
+    QByteArray saved_;
+};
+
+TEST_F(HandWrittenProfile, AValueIsTheRestOfItsLine) {
+    WriteFile(File(), "[Settings]\r\n"
+                      "Company Web Address=https://www.zendrel.example/a,b;c\r\n"
+                      "Padded =   two words  \r\n"
+                      "Quoted=\"  kept  \"\r\n"
+                      "Single='x,y'\r\n"
+                      "Half=\"open\r\n"
+                      "Twice=first\r\n"
+                      "Twice=second\r\n"
+                      "Back=C:\\dir\\file.lbl\r\n"
+                      "Escaped%20Name=old form\r\n"
+                      "[Window size]\n"
+                      "max=1\n");
+    const struct {
+        const char* entry;
+        const char* value;
+    } cases[] = {
+        {"Company Web Address", "https://www.zendrel.example/a,b;c"},
+        {"Padded", "two words"},
+        {"Quoted", "  kept  "},
+        {"Single", "x,y"},
+        {"Half", "\"open"},
+        {"Twice", "first"},
+        {"Back", "C:\\dir\\file.lbl"},
+        {"Escaped Name", "old form"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(host::GetProfileString("Settings", c.entry, "missing"), QString::fromLatin1(c.value)) << c.entry;
+    EXPECT_EQ(host::GetProfileInt("Window size", "max", 0), 1);
+}
+
+TEST_F(HandWrittenProfile, AValueIsWrittenAsItIsReadAndOtherLinesStay) {
+    WriteFile(File(), "[Settings]\nCompany Web Address=https://old.example/x,y\n[Recent File List]\nFile1=/a;b.lbl\n");
+    ASSERT_TRUE(host::WriteProfileString("Settings", "Company Web Address", "https://new.example/a,b;c"));
+    const std::string written = ReadFile(File());
+    EXPECT_NE(written.find("\nCompany Web Address=https://new.example/a,b;c\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("\nFile1=/a;b.lbl\n"), std::string::npos) << written;
+    EXPECT_EQ(host::GetProfileString("Settings", "Company Web Address"), "https://new.example/a,b;c");
+    EXPECT_EQ(host::GetProfileString("Recent File List", "File1"), "/a;b.lbl");
+}
 
 TEST(Profile, LivesInTheTestProfileFolder) {
     auto s = host::OpenProfile();

@@ -87,6 +87,16 @@ TEST_F(SorvikProgramTest, TheOpenerGetsTheAddressAsItsOneArgument) {
     EXPECT_EQ(*recorded, QList<QByteArray>{address.toUtf8()});
 }
 
+TEST_F(SorvikProgramTest, AnAddressTypedIntoTheProfileIsOpenedWithItsCommasAndSemicolons) {
+    const std::string address = "https://www.zendrel.example/find?in=a,b;sort=c";
+    zendrel::test::WriteFile(profile_ + "/Zendrel.conf", "[Settings]\r\nCompany Web Address=" + address + "\r\n");
+    const Outcome outcome = Run(WithStub());
+    EXPECT_EQ(outcome.status, 0);
+    const auto recorded = Recorded(5000);
+    ASSERT_TRUE(recorded.has_value());
+    EXPECT_EQ(*recorded, QList<QByteArray>{QByteArray::fromStdString(address)});
+}
+
 TEST_F(SorvikProgramTest, FailuresEndWithStatusOneAndOneLine) {
     const struct {
         const char* name;

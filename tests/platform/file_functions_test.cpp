@@ -389,6 +389,47 @@ TEST_F(FileFunctionsTest, CheckFolderWritable) {
     EXPECT_EQ(ui.boxes[0].request.text, "Drive is locked.");
 }
 
+TEST_F(FileFunctionsTest, AReplacingFileTakesTheTargetsPlaceOnlyWhenCommitted) {
+    const std::string target = Make("target.txt", "old");
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    {
+        ReplacingFile discarded(Rec(target), ".new");
+        ASSERT_EQ(discarded.Create(), 0);
+        ASSERT_EQ(FileWrite(discarded.Handle(), "dropped", 7), 0);
+        // The old file is held while it may be replaced.
+        Handle other;
+        EXPECT_EQ(FileOpenExisting(Rec(target), FileAccessReadWrite, &other.fd), 32);
+    }
+    EXPECT_EQ(Contents(target), "old");
+    EXPECT_FALSE(QFileInfo::exists(QFile::decodeName((target + ".new").c_str())));
+
+    ReplacingFile file(Rec(target), ".new");
+    ASSERT_EQ(file.Create(), 0);
+    ASSERT_EQ(FileWrite(file.Handle(), "new", 3), 0);
+    ASSERT_EQ(file.Commit(), 0);
+    EXPECT_EQ(Contents(target), "new");
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+TEST_F(FileFunctionsTest, AReplacingFileRefusesReadOnlyFilesAndReportsTheRealError) {
+    const std::string readOnly = Make("read-only.txt", "kept");
+    ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+    ReplacingFile refused(Rec(readOnly), ".new");
+    EXPECT_EQ(refused.Create(), 5);
+    EXPECT_EQ(Contents(readOnly), "kept");
+
+    // The new file gone before the rename: the missing file is told, not a
+    // refusal.
+    const std::string target = Make("target.txt", "old");
+    ReplacingFile file(Rec(target), ".new");
+    ASSERT_EQ(file.Create(), 0);
+    ASSERT_EQ(::unlink((target + ".new").c_str()), 0);
+    EXPECT_EQ(file.Commit(), 2);
+    EXPECT_EQ(Contents(target), "old");
+}
+
 TEST(FileFilterTest, BuildFileFilter) {
     FileFilterEntry entries[2] = {{"Data files", "*.txt"}, {"All Files", "*.*"}};
     char buffer[2 * 197 + 2];
