@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <fcntl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -141,6 +142,14 @@ int32_t CDBMemoFile::Open(const PathRecord& path) {
     if (int32_t code = FileOpenExisting(path, FileAccessRead, &file); code != 0)
         return code;
     return OpenFile(file, false);
+}
+
+int32_t CDBMemoFile::OpenShared(FileHandle file) {
+    Close();
+    const int copy = ::fcntl(file, F_DUPFD_CLOEXEC, 3);
+    if (copy < 0)
+        return host::LastSystemError();
+    return OpenFile(copy, false);
 }
 
 // Reads the head back and walks the blocks; a broken chain of a writable

@@ -42,6 +42,9 @@ public:
     int32_t Create(const PathRecord& path);
     // Read-write, or else read-only: nothing is then ever written.
     int32_t Open(const PathRecord& path);
+    // Reads a file another owner holds open (and locked) through a second
+    // handle of its own, never writing.
+    int32_t OpenShared(FileHandle file);
     void Close();
     bool IsOpen() const { return file_ != kInvalidFileHandle; }
     bool IsWritable() const { return writable_; }

@@ -54,19 +54,10 @@ constexpr const char* kCopySuffix = ".~copy";
 
 // 0 when the copied record file has a database header and the copied
 // memo file opens as one.
-int32_t CheckCopyOpens(const std::string& recordText, const std::string& memoText) {
-    PathRecord recordPath;
-    PathRecord memoPath;
-    if (int32_t code = PathFromString(recordText.c_str(), &recordPath); code != 0)
-        return code;
-    if (int32_t code = PathFromString(memoText.c_str(), &memoPath); code != 0)
-        return code;
-    FileHandle file = kInvalidFileHandle;
-    if (int32_t code = FileOpenExisting(recordPath, FileAccessRead, &file); code != 0)
-        return code;
+// Read through the copy's own handles: they hold the files' locks.
+int32_t CheckCopyOpens(FileHandle records, FileHandle memos) {
     DBHeader header;
-    const bool read = ReadDBHeaderArea(file, &header, false, false) >= 0;
-    FileClose(file);
+    const bool read = ReadDBHeaderArea(records, &header, false, false) >= 0;
     // A damaged mark travels with the copy; only a header that is no
     // database's refuses it.
     header.damaged = 0;
@@ -74,7 +65,7 @@ int32_t CheckCopyOpens(const std::string& recordText, const std::string& memoTex
     if (!good)
         return host::err::InvalidData;
     CDBMemoFile memo;
-    return memo.Open(memoPath);
+    return memo.OpenShared(memos);
 }
 constexpr int32_t kBrowseCommands = 30;
 
@@ -915,7 +906,7 @@ int32_t CDBDocument::CopyFiles(const PathRecord& to) {
         if (code != 0 && code != kShortRead)
             return code;
     }
-    if (const int32_t code = CheckCopyOpens(records.SideText(), memos.SideText()); code != 0)
+    if (const int32_t code = CheckCopyOpens(records.Handle(), memos.Handle()); code != 0)
         return code;
     // The memo file goes first; should the record file then fail to take
     // its place, the old memo file is put back from a second name.

@@ -283,8 +283,14 @@ int32_t CPrintManager::PrintPages(int16_t firstPage, int16_t lastPage, int32_t f
     KeepFreedMemoryForReuse();
     const int32_t range = (lastPage - firstPage + 1) * std::max(copies, 0) * 2;
     auto progress = std::make_unique<CPrintProgressDlg>(name, range);
-    if (!device || !device->startDoc(name))
+    if (!device)
         return kPrintNotStarted;
+    if (!device->startDoc(name)) {
+        // A refused target file says why; a printer that gives no reason
+        // keeps the plain failure.
+        const int32_t error = device->lastError();
+        return error != 0 ? error : kPrintNotStarted;
+    }
     BeginPrintJobNotices();
     if (copies < 1) {
         device->endDoc();

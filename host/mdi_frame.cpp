@@ -53,7 +53,9 @@ MdiFrameWindow::~MdiFrameWindow() {
 }
 
 ChildFrame* MdiFrameWindow::ActiveChildFrame() const {
-    auto* ms = qobject_cast<MdiSubWindow*>(mdi_->activeSubWindow());
+    // The current window stays the active child while another top-level
+    // window (a dialog just closed, a modeless one in front) has the focus.
+    auto* ms = qobject_cast<MdiSubWindow*>(mdi_->currentSubWindow());
     return ms ? ms->Frame() : nullptr;
 }
 

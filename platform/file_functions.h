@@ -109,7 +109,6 @@ public:
     int32_t Create();
     FileHandle Handle() const { return handle_; }
     // The new file's path, for a check before it replaces the old one.
-    const std::string& SideText() const { return side_; }
     // The file replaced: the target with a link at its end followed.
     const std::string& TargetText() const { return target_; }
     // Syncs and closes the new file, gives it the old file's permissions

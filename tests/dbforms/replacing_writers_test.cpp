@@ -157,6 +157,7 @@ TEST_F(ReplacingWritersTest, ASaveAsCopyThatFailsLeavesTheOlderDatabaseByteForBy
 
 TEST_F(ReplacingWritersTest, DefaultsThatCannotBeWrittenAreToldAndLeaveNoNewFile) {
     ASSERT_NE(Open("people.dbl", 1), nullptr);
+    Run(kWriters[2], {});  // defaults as this run saves them, whatever earlier tests left
     const std::string before = ReadFile(DefaultsFile());
     ASSERT_FALSE(before.empty());
     const QString folder = host::DataFolder();
