@@ -36,9 +36,10 @@ QDialogButtonBox* OkCancel(QDialog* dialog) {
 }
 
 void CopyText(ImportMapRow* row, const char* text) {
+    // The row holds a fixed field: a longer name is cut on purpose.
     std::memset(row->text, 0, sizeof row->text);
     if (text)
-        std::strncpy(row->text, text, sizeof row->text - 1);
+        std::memcpy(row->text, text, std::min(std::strlen(text), sizeof row->text - 1));
 }
 
 }  // namespace

@@ -115,8 +115,9 @@ protected:
             const QString name = a->shortcut().toString() + " " + a->text();
             const std::vector<QAction*> expected = a->isEnabled() ? std::vector<QAction*>{a} : std::vector<QAction*>{};
             EXPECT_EQ(recorder.reached, expected) << where << ": " << name.toStdString();
-            if (edit)
+            if (edit) {
                 EXPECT_EQ(edit->text(), "12345") << where << ": " << name.toStdString();
+            }
             ASSERT_EQ(QApplication::focusWidget(), focus) << where << ": " << name.toStdString();
         }
     }

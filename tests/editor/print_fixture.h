@@ -45,7 +45,7 @@ public:
         for (int32_t i = 1; i <= count; ++i) {
             engine.GoToRecordAt(-1, -1, false, false);
             CDBRecord& r = engine.CurrentRecord();
-            char name[16];
+            char name[32];
             std::snprintf(name, sizeof name, "R%05d", i);
             r.SetFieldText(FieldFirstName, name);
             if (families > 0)
