@@ -43,18 +43,6 @@ namespace {
 
 std::string gOut;
 
-std::string ReadAll(const std::string& path) {
-    std::string bytes;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        char buffer[65536];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-            bytes.append(buffer, n);
-        std::fclose(f);
-    }
-    return bytes;
-}
-
 // Writes one seed: the choice byte (when not negative) and the bytes.
 void Seed(const char* harness, const std::string& name, const std::string& bytes, int choice = -1) {
     const std::string folder = gOut + "/" + harness;
@@ -106,14 +94,14 @@ void DocumentSeeds() {
         if (FileCreateAlways(zendrel::fuzz::PathOf(swap), FileAccessReadWrite, &file) == 0) {
             frame->WriteToStore(file, 0);
             FileClose(file);
-            const std::string record = ReadAll(swap);
+            const std::string record = zendrel::fuzz::ReadAll(swap);
             Seed("fuzz_frame_record", "kind" + std::to_string(kKinds[i]), record, int(i));
             Seed("fuzz_frame_record", "pasted" + std::to_string(kKinds[i]), record, int(i | 0x80));
         }
     }
     const std::string path = zendrel::fuzz::Folder() + "seed.lbl";
     if (doc.OnSaveDocument(QFile::decodeName(path.c_str())))
-        Seed("fuzz_label_document", "frames.lbl", ReadAll(path));
+        Seed("fuzz_label_document", "frames.lbl", zendrel::fuzz::ReadAll(path));
     // A text box with two paragraphs, so the stories section has a story.
     CLabelsDoc text;
     text.autoDelete = false;
@@ -134,13 +122,13 @@ void DocumentSeeds() {
     }
     const std::string textPath = zendrel::fuzz::Folder() + "text.lbl";
     if (text.OnSaveDocument(QFile::decodeName(textPath.c_str())))
-        Seed("fuzz_label_document", "text.lbl", ReadAll(textPath));
+        Seed("fuzz_label_document", "text.lbl", zendrel::fuzz::ReadAll(textPath));
     CLabelsDoc empty;
     empty.autoDelete = false;
     empty.CreateNew(Sheet());
     const std::string emptyPath = zendrel::fuzz::Folder() + "empty.lbl";
     if (empty.OnSaveDocument(QFile::decodeName(emptyPath.c_str())))
-        Seed("fuzz_label_document", "empty.lbl", ReadAll(emptyPath));
+        Seed("fuzz_label_document", "empty.lbl", zendrel::fuzz::ReadAll(emptyPath));
 }
 
 void LabelTypeSeeds() {
@@ -154,13 +142,13 @@ void LabelTypeSeeds() {
         list.Add(cm);
         list.SaveFile();
     }
-    Seed("fuzz_label_types", "two.dat", ReadAll(path), 0);
+    Seed("fuzz_label_types", "two.dat", zendrel::fuzz::ReadAll(path), 0);
     {
         CLabelTypeList list;
         list.CreateFile(zendrel::fuzz::PathOf(path));
         list.WriteBuiltInList();
     }
-    const std::string builtIn = ReadAll(path);
+    const std::string builtIn = zendrel::fuzz::ReadAll(path);
     // The first few types of the built-in list keep the seed small.
     Seed("fuzz_label_types", "built-in.dat", builtIn.substr(0, std::min<size_t>(builtIn.size(), 12 + 8 * 317)), 0);
     // The import has no writer: one line as the import takes it.
@@ -202,7 +190,7 @@ void DatabaseSeeds() {
     }
     const QStringList files = QDir(QFile::decodeName(folder.c_str())).entryList(QDir::Files);
     for (const QString& name : files) {
-        const std::string bytes = ReadAll(folder + QFile::encodeName(name).toStdString());
+        const std::string bytes = zendrel::fuzz::ReadAll(folder + QFile::encodeName(name).toStdString());
         const int choice = name.endsWith(".dbl") ? 0 : name.endsWith(".mbl") ? 1 : 2;
         Seed("fuzz_database", QFile::encodeName(name).toStdString(), bytes, choice);
         if (choice == 0)
@@ -237,7 +225,7 @@ void ExchangeSeeds() {
             ldif.WriteEntries();
         }
         FileClose(file);
-        Seed("fuzz_exchange", "people.ldif", ReadAll(path), 2);
+        Seed("fuzz_exchange", "people.ldif", zendrel::fuzz::ReadAll(path), 2);
     }
 }
 
@@ -354,14 +342,14 @@ void DictionarySeeds() {
         }
         dictionary.Close();
     }
-    Seed("fuzz_dictionary", "user.dic", ReadAll(path));
+    Seed("fuzz_dictionary", "user.dic", zendrel::fuzz::ReadAll(path));
 }
 
 void PreferenceSeeds() {
     const std::string data = QFile::encodeName(host::DataFolder()).toStdString() + "/";
     WriteLabelPrefs(LabelPrefs());
     WriteLabelPrefFlags(LabelPrefFlags());
-    Seed("fuzz_preferences", "label-prefs", ReadAll(data + kLabelPrefsFileName), 0);
+    Seed("fuzz_preferences", "label-prefs", zendrel::fuzz::ReadAll(data + kLabelPrefsFileName), 0);
     DocPrefRecord record;
     std::strcpy(record.path, "/home/user/labels/party.lbl");
     record.frameRect = Rect{10, 10, 400, 300};
@@ -369,12 +357,12 @@ void PreferenceSeeds() {
     record.zoomNumerator = 3;
     record.zoomDenominator = 2;
     StoreDocPrefRecord(record);
-    Seed("fuzz_preferences", "doc-prefs", ReadAll(data + kDocPrefsFileName), 1);
+    Seed("fuzz_preferences", "doc-prefs", zendrel::fuzz::ReadAll(data + kDocPrefsFileName), 1);
     char text[kFieldTextBufferSize] = "Corvenna";
     ReturnAddressFieldText(FieldCompany, true, text);
     std::strcpy(text, "1 Main St");
     ReturnAddressFieldText(FieldStreet, true, text);
-    Seed("fuzz_preferences", "return-address", ReadAll(data + "BVLPreview"), 2);
+    Seed("fuzz_preferences", "return-address", zendrel::fuzz::ReadAll(data + "BVLPreview"), 2);
 }
 
 void PrintSettingSeeds() {
@@ -411,11 +399,11 @@ void TextImportSeeds() {
 void PreferenceDialogSeeds() {
     const std::string data = QFile::encodeName(host::DataFolder()).toStdString() + "/";
     WriteLabelPrefs(LabelPrefs());
-    Seed("fuzz_preference_dialogs", "label-prefs", ReadAll(data + kLabelPrefsFileName), 0);
+    Seed("fuzz_preference_dialogs", "label-prefs", zendrel::fuzz::ReadAll(data + kLabelPrefsFileName), 0);
     ForgetDefaultDBHeader();
     LoadDefaultDBHeader();
     SaveDefaultDBHeader();
-    Seed("fuzz_preference_dialogs", "db-prefs", ReadAll(data + "BVLDBPref"), 1);
+    Seed("fuzz_preference_dialogs", "db-prefs", zendrel::fuzz::ReadAll(data + "BVLDBPref"), 1);
 }
 
 void PasteSeeds() {
