@@ -120,9 +120,18 @@ TEST_F(PictureViewTest, APictureFromThePictureToolIsDrawnInTheView) {
     view->UpdateNow();
     for (const auto& [frame, colour] : placed)
         EXPECT_TRUE(Near(Image().pixel(Middle(*frame)), colour));
+    // Scrolled, the pictures move with the page and still show.
+    view->SetScrollExtent(3000, 3000);
+    ASSERT_TRUE(view->ScrollTo(70, 60));
+    view->InvalidateAll();
+    view->UpdateNow();
+    for (const auto& [frame, colour] : placed) {
+        ASSERT_TRUE(Image().rect().contains(Middle(*frame)));
+        EXPECT_TRUE(Near(Image().pixel(Middle(*frame)), colour));
+    }
 }
 
-TEST_F(PictureViewTest, ThePreviewShowsThePictureOnTheSheet) {
+TEST_F(PictureViewTest, ThePreviewShowsThePictureOnTheSheetAndAlone) {
     QImage red(40, 30, QImage::Format_RGB32);
     red.fill(QColor(Qt::red));
     const QString file = WriteFile(folder + "/red.png", EncodeWithQt(red, "PNG"));
@@ -130,20 +139,30 @@ TEST_F(PictureViewTest, ThePreviewShowsThePictureOnTheSheet) {
     Pointer()->DeselectAll(true);
     Settle();
     std::vector<int> seen;
+    std::vector<double> zoom;
     SetModalScript([&](QDialog& shown) {
         auto& d = dynamic_cast<CDlgPrintPreview&>(shown);
-        {
+        const auto render = [&] {
+            zoom.push_back(double(d.ZoomNumerator()) / d.ZoomDenominator());
             QImage image(d.Pane()->width(), d.Pane()->height(), QImage::Format_RGB32);
             image.fill(Qt::white);
             host::DrawContext dc(image);
             d.Pane()->Render(dc, image.width(), image.height());
             seen.push_back(CountNear(image, QColor(Qt::red)));
-        }
+        };
+        render();
+        d.ViewButton()->click();
+        EXPECT_TRUE(d.OneLabelView());
+        render();
         d.CloseButton()->click();
     });
     EXPECT_TRUE(doc->OnCommand(33441));
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_GT(seen[0], 4);
+    // The 60 x 50 point picture, whole, in each of the sheet's 30 labels,
+    // then once in the one-label view.
+    ASSERT_EQ(seen.size(), 2u);
+    const double picture = 60 * 50;
+    EXPECT_GT(seen[0], 30 * 0.6 * picture * zoom[0] * zoom[0]);
+    EXPECT_GT(seen[1], 0.6 * picture * zoom[1] * zoom[1]);
 }
 
 }  // namespace
