@@ -14,6 +14,8 @@ CMAKE_FLAGS ?=
 
 export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_BASEDIR := $(CURDIR)
+# Worktrees of one checkout share cached objects.
+export CCACHE_NOHASHDIR := 1
 
 .PHONY: all deps configure build run test bench asan fuzz clean
 
