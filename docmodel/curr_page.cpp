@@ -765,6 +765,9 @@ void CCurrPage::RedrawPage(bool marks, bool markOnly, bool typing) {
         document_->View()->UpdateNow();
     marksEnabled_ = 255;
     DrawSelectionMarks(dc);
+    // The marks reach the surface after the window showed it.
+    if (document_->View())
+        document_->View()->update();
 }
 
 // ---- printing ----

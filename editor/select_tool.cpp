@@ -503,15 +503,16 @@ bool CSelectTool::OnMouseDown(const ToolMouseEvent& event) {
     }
     tracker->Track(p);
     const int16_t kind = tracker->Kind();
+    // A frame's own tracker took the handles down; they go up where the
+    // frame is now before a redraw, which expects them up.
+    if (kind == kOwnTrackerKind)
+        XorHandles(tracker->Result() != 0);
     if (kind == kMarqueeKind) {
         CreateFrame(tracker->ResultRect());
     } else if (tracker->Result() == kTrackScrolled) {
         RefreshView();
     } else if (tracker->Result() == kTrackMoved) {
         RedrawPage(true, false);
-    }
-    if (kind == kOwnTrackerKind) {
-        XorHandles(tracker->Result() != 0);
     }
     if (tracker->Result() != 0 && (kind == kOwnTrackerKind || kind == kMoveKind))
         SaveUndo(kind == kOwnTrackerKind ? kUndoResize : kUndoMove);

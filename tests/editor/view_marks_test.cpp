@@ -1,12 +1,15 @@
 // What the view shows after a drag made with the mouse on the view itself,
 // the window painting when the event loop lets it: no handle, outline or
-// edge is left behind, so the surface equals a full redraw.
+// edge is left behind or missing: the screen equals a full redraw.
 #include "tool_session_fixture.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QTest>
 
 namespace {
+
+constexpr int16_t kRotateTool = 9;
 
 class ViewMarksTest : public ToolSessionTest {
 protected:
@@ -31,13 +34,19 @@ protected:
             QApplication::processEvents();
     }
 
-    // The surface now against the same view drawn afresh.
+    // What the window system shows of the view, not what its surface holds.
+    QImage OnScreen() const {
+        return view->screen()->grabWindow(view->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    // The screen now against the same view drawn afresh.
     std::string AgainstFullRedraw() {
         LetItPaint();
-        const QImage shown = Image();
+        const QImage shown = OnScreen();
         view->InvalidateAll();
         view->UpdateNow();
-        return DiffBox(shown, Image());
+        LetItPaint();
+        return DiffBox(shown, OnScreen());
     }
 };
 
@@ -52,6 +61,21 @@ TEST_F(ViewMarksTest, MovingASelectionLeavesNoHandlesBehind) {
     EXPECT_EQ(AgainstFullRedraw(), "same") << "moved";
     UserDrag(Point{530, 145}, {Point{520, 150}, Point{505, 160}});
     EXPECT_EQ(AgainstFullRedraw(), "same") << "another moved";
+    QTest::keyClick(view.get(), Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(view.get(), Qt::Key_Down);
+    EXPECT_EQ(AgainstFullRedraw(), "same") << "nudged with the keys";
+    const Rect b = Pointer()->SelectedAt(0)->Bounds();
+    Point corner{};
+    Pointer()->SelectedAt(0)->GetHandlePoint(&corner, 3);
+    UserDrag(corner, {Point{corner.x + 10, corner.y + 5}, Point{corner.x + 20, corner.y + 15}});
+    ASSERT_NE(Pointer()->SelectedAt(0)->Bounds(), b);
+    EXPECT_EQ(AgainstFullRedraw(), "same") << "resized by a handle";
+    doc->SelectTool(kRotateTool, 1);
+    UserDrag(Point{corner.x - 10, corner.y - 10}, {Point{corner.x + 10, corner.y}, Point{corner.x + 20, corner.y + 30}});
+    EXPECT_NE(Pointer()->SelectedAt(0)->attr.geometry.angle, 0);
+    EXPECT_EQ(AgainstFullRedraw(), "same") << "rotated";
+    doc->SelectTool(0, 1);
+    EXPECT_EQ(AgainstFullRedraw(), "same") << "back to the pointer";
     UserDrag(Point{300, 250}, {});
     EXPECT_EQ(Pointer()->SelectionCount(), 0);
     EXPECT_EQ(AgainstFullRedraw(), "same") << "deselected";
