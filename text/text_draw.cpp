@@ -334,7 +334,11 @@ void CTextManager::DrawOverflowMark(host::DrawContext& dc) {
     CBrushSaver brush(dc);
     pen.Set(0, 1, kPenSetColor | kPenSetWidth, int32_t(host::PenStyle::Solid));
     brush.Set(0, kWhite, 0, kBrushSolid | kBrushSetText);
-    dc.ellipse(r.right - 12, r.bottom - 12, r.right - 4, r.bottom - 4);
+    // A text rectangle lower than the mark gets it squeezed in, not clipped away.
+    if (r.bottom - 12 < r.top)
+        dc.ellipse(r.right - 12, r.top, r.right - 4, r.bottom);
+    else
+        dc.ellipse(r.right - 12, r.bottom - 12, r.right - 4, r.bottom - 4);
 }
 
 void CTextManager::DrawTextFrame(int32_t firstLine, int32_t lastLine, bool erase, uint16_t from) {

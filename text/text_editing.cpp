@@ -371,10 +371,13 @@ bool CTextManager::KeyAtCaret(const ToolKeyEvent& event) {
         TextPosition start, end;
         document_->FrameTable()->GetChainRange(frame_->ident.frameId, &start, &end);
         const bool inFrame = current_ < end.paragraph || (current_ == end.paragraph && caret <= end.offset);
-        if (inFrame)
+        if (inFrame) {
             ReflowAfterEdit(caret, true);
-        else
+        } else {
             document_->FrameTable()->InvalidateChainFrom(frame_->ident.frameId);
+            // Typed out of sight: the overflow mark says the text is there.
+            DrawTextFrame(1, 0, true, 0);
+        }
         if (!LoadParagraph(paragraph))
             ClampCaretOffset(inserted ? uint16_t(caret + 1) : caret, 1);
         FollowChainToPosition();

@@ -12,6 +12,7 @@
 #include "host/input.h"
 #include "host/ui_sink.h"
 #include "support/test_environment.h"
+#include "text/text_line.h"
 #include "text/text_test_support.h"
 #include "text/user_dictionary.h"
 
@@ -261,6 +262,45 @@ TEST_F(TextBoxEditingTest, ARotatedBoxIsEditedUprightAndTurnedBackAfter) {
     EXPECT_EQ(box->attr.geometry.angle, 30.0f);
     EXPECT_EQ(box->ident.runaroundMode, 1);
     EXPECT_EQ(box->SavedAngle(), 0.0f);
+}
+
+TEST_F(TextBoxEditingTest, TypingIntoABoxTooLowForOneLineShowsTheOverflowMark) {
+    box->SetBounds(Rect{300, 120, 420, 131});
+    box->Recalc(true);
+    Show({""});
+    // Inside the mark, in the bottom-right corner of the 5 units high text.
+    const Rect& b = box->Bounds();
+    Point mark{b.right - 11, b.bottom - 6};
+    view->PointToDevice(&mark);
+    ASSERT_GT(qGray(Image().pixel(mark.x, mark.y)), 128);
+
+    Type(QStringLiteral("abc"));
+    ASSERT_EQ(Paragraphs(), (Texts{"abc"}));
+    ASSERT_EQ(LineTableOf(box)->LineCount(), 0);
+    // Shown once the window has painted, as a user sees it.
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    EXPECT_LT(qGray(Image().pixel(mark.x, mark.y)), 128);
+    Redraw();
+    EXPECT_LT(qGray(Image().pixel(mark.x, mark.y)), 128);
+}
+
+TEST_F(TextBoxEditingTest, TypingPastTheBottomOfABoxShowsTheOverflowMark) {
+    box->SetBounds(Rect{300, 120, 420, 160});
+    box->Recalc(true);
+    Show({""});
+    const Rect& b = box->Bounds();
+    Point mark{b.right - 11, b.bottom - 11};
+    view->PointToDevice(&mark);
+    ASSERT_GT(qGray(Image().pixel(mark.x, mark.y)), 128);
+    for (const char* line : {"ab", "cd", "ef", "gh", "ij"}) {
+        Type(QString::fromLatin1(line));
+        Key(Qt::Key_Return, QStringLiteral("\r"));
+    }
+    ASSERT_LT(LineTableOf(box)->LineCount(), 5);
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    EXPECT_LT(qGray(Image().pixel(mark.x, mark.y)), 128);
 }
 
 TEST_F(TextBoxEditingTest, AFilledBoxTurnsWhiteAsSoonAsItIsEdited) {
