@@ -826,7 +826,7 @@ TEST_F(DBExchangeTest, ThePrintedReportSlicesWidePagesAndLabelsThem) {
     }
 }
 
-TEST_F(DBExchangeTest, ThePrintedReportRunsOnToMorePagesOrRefusesAPagelessPrinter) {
+TEST_F(DBExchangeTest, ThePrintedReportRunsOnToMorePagesAndSaysWhyItFails) {
     CDBDocument* doc = Open("pages.dbl", 120);
     ASSERT_NE(doc, nullptr);
     SetModalScript([](QDialog& d) { d.accept(); });
@@ -865,6 +865,18 @@ TEST_F(DBExchangeTest, ThePrintedReportRunsOnToMorePagesOrRefusesAPagelessPrinte
     EXPECT_TRUE(pageless.steps.empty());
     ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_EQ(ui->boxes[0].request.text.rfind("Printing error", 0), 0u);
+
+    // A page that fails to end: the error names its code.
+    host::RecordingPrintDevice failing(host::PrinterCaps(72, 2000, 840, 20, 20, 1960, 800));
+    failing.failEndPage = 1;
+    failing.failError = 112;
+    host::SetPrintDeviceFactory([&](QPrinter&) { return std::make_unique<ForwardingDevice>(failing); });
+    ui->boxes.clear();
+    host::SendCommand(kQuickReport);
+    Flush();
+    host::SetPrintDeviceFactory({});
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].request.text, "Printing error 112");
 }
 
 }  // namespace
