@@ -264,43 +264,42 @@ TEST_F(TextBoxEditingTest, ARotatedBoxIsEditedUprightAndTurnedBackAfter) {
     EXPECT_EQ(box->SavedAngle(), 0.0f);
 }
 
-TEST_F(TextBoxEditingTest, TypingIntoABoxTooLowForOneLineShowsTheOverflowMark) {
-    box->SetBounds(Rect{300, 120, 420, 131});
-    box->Recalc(true);
-    Show({""});
-    // Inside the mark, in the bottom-right corner of the 5 units high text.
-    const Rect& b = box->Bounds();
-    Point mark{b.right - 11, b.bottom - 6};
-    view->PointToDevice(&mark);
-    ASSERT_GT(qGray(Image().pixel(mark.x, mark.y)), 128);
-
-    Type(QStringLiteral("abc"));
-    ASSERT_EQ(Paragraphs(), (Texts{"abc"}));
-    ASSERT_EQ(LineTableOf(box)->LineCount(), 0);
-    // Shown once the window has painted, as a user sees it.
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-    EXPECT_LT(qGray(Image().pixel(mark.x, mark.y)), 128);
-    Redraw();
-    EXPECT_LT(qGray(Image().pixel(mark.x, mark.y)), 128);
-}
-
-TEST_F(TextBoxEditingTest, TypingPastTheBottomOfABoxShowsTheOverflowMark) {
-    box->SetBounds(Rect{300, 120, 420, 160});
-    box->Recalc(true);
-    Show({""});
-    const Rect& b = box->Bounds();
-    Point mark{b.right - 11, b.bottom - 11};
-    view->PointToDevice(&mark);
-    ASSERT_GT(qGray(Image().pixel(mark.x, mark.y)), 128);
-    for (const char* line : {"ab", "cd", "ef", "gh", "ij"}) {
-        Type(QString::fromLatin1(line));
-        Key(Qt::Key_Return, QStringLiteral("\r"));
+TEST_F(TextBoxEditingTest, TypingTextTheBoxCannotHoldShowsTheOverflowMarkAtOnce) {
+    const struct {
+        const char* what;
+        Rect bounds;
+        // A point inside the mark, from the box's bottom-right corner.
+        Point inMark;
+        Texts typed;
+        int32_t linesAtMost;
+    } cases[] = {
+        // 5 units of text height: not one line fits; the mark is squeezed in.
+        {"too low for a line", Rect{300, 120, 420, 131}, Point{-11, -6}, {"abc"}, 0},
+        {"typed past the bottom", Rect{300, 120, 420, 160}, Point{-11, -11}, {"ab", "cd", "ef", "gh", "ij"}, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tool->EndEditing(false);
+        box->SetBounds(c.bounds);
+        box->Recalc(true);
+        Show({""});
+        Point mark{c.bounds.right + c.inMark.x, c.bounds.bottom + c.inMark.y};
+        view->PointToDevice(&mark);
+        ASSERT_GT(qGray(Image().pixel(mark.x, mark.y)), 128);
+        for (size_t i = 0; i < c.typed.size(); ++i) {
+            if (i > 0)
+                Key(Qt::Key_Return, QStringLiteral("\r"));
+            Type(QString::fromLatin1(c.typed[i].c_str()));
+        }
+        ASSERT_EQ(Paragraphs(), c.typed);
+        ASSERT_LE(LineTableOf(box)->LineCount(), c.linesAtMost);
+        // Shown once the window has painted, as a user sees it.
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        EXPECT_LT(qGray(Image().pixel(mark.x, mark.y)), 128);
+        Redraw();
+        EXPECT_LT(qGray(Image().pixel(mark.x, mark.y)), 128);
     }
-    ASSERT_LT(LineTableOf(box)->LineCount(), 5);
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-    EXPECT_LT(qGray(Image().pixel(mark.x, mark.y)), 128);
 }
 
 TEST_F(TextBoxEditingTest, AFilledBoxTurnsWhiteAsSoonAsItIsEdited) {
