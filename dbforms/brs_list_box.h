@@ -7,6 +7,7 @@
 // The rows are drawn into a picture the widget keeps, so a one-row scroll
 // moves pixels and draws one row, and while a busy window's operation runs
 // the list shows its last picture without asking the engine.
+#include "editor/command_ids.h"
 #include <QAbstractScrollArea>
 #include <QImage>
 #include <QTimer>
@@ -36,7 +37,7 @@ class CBrsListBox : public QAbstractScrollArea {
     Q_OBJECT
 public:
     static constexpr int kControlId = 1363;
-    static constexpr int kFirstBrowseCommand = 33361;
+    static constexpr int kFirstBrowseCommand = cmd::BrowseFields.first;
     // The prefetched range, and the row count from which it is used.
     static constexpr int32_t kPrefetchRows = 43;
     static constexpr int32_t kPrefetchFrom = 46;

@@ -69,64 +69,6 @@ int32_t CheckCopyOpens(FileHandle records, FileHandle memos) {
 }
 constexpr int32_t kBrowseCommands = 30;
 
-namespace id {
-constexpr int Undo = 57643;
-constexpr int Cut = 57635;
-constexpr int Copy = 57634;
-constexpr int Clear = 57632;
-constexpr int Paste = 57637;
-constexpr int SelectAll = 32842;
-constexpr int NewRecord = 32968;
-constexpr int AddNewRecord = 33252;
-constexpr int UpdateRecord = 32866;
-constexpr int AddAsNewRecord = 32865;
-constexpr int DeleteRecord = 32867;
-constexpr int DuplicateRecord = 32868;
-constexpr int ClearAllFields = 32869;
-constexpr int DeleteDuplicates = 32970;
-constexpr int DeleteAllRecords = 36006;
-constexpr int DeleteCurrentRecord = 33254;
-constexpr int FastFill = 32880;
-constexpr int ShowAllRecords = 32878;
-constexpr int FindNext = 36004;
-constexpr int FindPrevious = 36005;
-constexpr int ViewCategories = 32870;
-constexpr int DataEntryOptions = 32845;
-constexpr int Preferences = 32955;
-constexpr int FindOne = 32874;
-constexpr int FindAll = 32875;
-constexpr int SearchAll = 32876;
-constexpr int Query = 32877;
-constexpr int ReturnAddress = 32846;
-constexpr int SetCategories = 32960;
-constexpr int InverseCategories = 32962;
-constexpr int NameCategories = 32843;
-constexpr int NameUserFields = 32844;
-constexpr int Sort = 32808;
-constexpr int SearchOption = 33240;
-constexpr int SortCriteria = 33243;
-constexpr int FieldsOperations = 36020;
-constexpr int FirstRecord = 33251;
-constexpr int PreviousRecord = 33249;
-constexpr int NextRecord = 33248;
-constexpr int LastRecord = 33250;
-constexpr int PrintActive = 57607;
-constexpr int PrintExtra1 = 33312;
-constexpr int PrintExtra2 = 33313;
-constexpr int ImportText = 32829;
-constexpr int ExportText = 32830;
-constexpr int ImportVCard = 554;
-constexpr int ExportVCard = 556;
-constexpr int ImportLdif = 34027;
-constexpr int ExportLdif = 34028;
-constexpr int Merge = 32831;
-constexpr int Split = 32832;
-constexpr int ReportFile = 32840;
-constexpr int BulkMailFile = 32841;
-constexpr int PrintBulkMail = 33477;
-constexpr int QuickReport = 33478;
-}  // namespace id
-
 const CChoosenFind* ChosenFind() {
     CMainFrame* frame = TheMainFrame();
     return frame ? dynamic_cast<const CChoosenFind*>(frame->CommandObject()) : nullptr;
@@ -983,12 +925,12 @@ void CDBDocument::SendToFocusedField(int command) {
     if (!edit)
         return;
     switch (command) {
-    case id::Cut: edit->cut(); break;
-    case id::Copy: edit->copy(); break;
-    case id::Clear: edit->del(); break;
-    case id::Paste: edit->PasteFiltered(); break;
-    case id::SelectAll: edit->selectAll(); break;
-    case id::Undo: edit->undo(); break;
+    case cmd::Cut: edit->cut(); break;
+    case cmd::Copy: edit->copy(); break;
+    case cmd::Clear: edit->del(); break;
+    case cmd::Paste: edit->PasteFiltered(); break;
+    case cmd::SelectAll: edit->selectAll(); break;
+    case cmd::Undo: edit->undo(); break;
     default: break;
     }
 }
@@ -996,16 +938,16 @@ void CDBDocument::SendToFocusedField(int command) {
 bool CDBDocument::UpdateEditCommand(int command, host::CommandState& state) const {
     auto* edit = qobject_cast<FieldEdit*>(FocusedFieldWindow());
     switch (command) {
-    case id::Cut:
-    case id::Copy:
-    case id::Clear: state.Enable(edit && edit->hasSelectedText()); return true;
-    case id::Paste: {
+    case cmd::Cut:
+    case cmd::Copy:
+    case cmd::Clear: state.Enable(edit && edit->hasSelectedText()); return true;
+    case cmd::Paste: {
         const QMimeData* data = QApplication::clipboard()->mimeData();
         state.Enable(edit && data && data->hasText());
         return true;
     }
-    case id::SelectAll: state.Enable(edit && !edit->text().isEmpty()); return true;
-    case id::Undo:
+    case cmd::SelectAll: state.Enable(edit && !edit->text().isEmpty()); return true;
+    case cmd::Undo:
         if (UpdateUndoCommand(state))
             return true;
         if (edit && edit->isUndoAvailable()) {
@@ -1025,90 +967,90 @@ bool CDBDocument::OnCommand(int command) {
         SetBrowseField(command - CBrsListBox::kFirstBrowseCommand);
         return true;
     }
-    if (command >= id::SetCategories && command <= id::InverseCategories) {
-        ChangeCategories(command - id::SetCategories + 1);
+    if (command >= cmd::SetCategories && command <= cmd::InverseCategories) {
+        ChangeCategories(command - cmd::SetCategories + 1);
         return true;
     }
     switch (command) {
     case cmd::FileSave: return true;
     case cmd::FileSaveAs: OnFileSaveAs(); return true;
-    case id::Undo:
+    case cmd::Undo:
         // The record undo first; a field just filled has nothing to undo.
         Undo();
         SendToFocusedField(command);
         return true;
-    case id::Cut:
-    case id::Copy:
-    case id::Clear:
-    case id::Paste:
-    case id::SelectAll: SendToFocusedField(command); return true;
-    case id::AddAsNewRecord: AddRecord(true); return true;
-    case id::DuplicateRecord: DuplicateRecord(); return true;
-    case id::ClearAllFields: ClearAllFields(); return true;
-    case id::DeleteRecord:
-    case id::DeleteCurrentRecord: DeleteRecord(true, true); return true;
-    case id::DeleteDuplicates: DeleteDuplicateRecords(); return true;
-    case id::DeleteAllRecords: DeleteAllRecords(); return true;
-    case id::FastFill: OnFastFill(); return true;
-    case id::ShowAllRecords: ShowAllRecords(); UpdateDBToolbar(); return true;
-    case id::FindNext: FindOneSearch(FindForward); return true;
-    case id::FindPrevious: FindOneSearch(FindBackward); return true;
-    case id::ViewCategories: SelectViewCategories(); return true;
-    case id::DataEntryOptions: DataEntryOptions(); return true;
-    case id::Preferences: Preferences(); return true;
-    case id::FindOne: OpenFindOne(); return true;
-    case id::FindAll: FindAll(); return true;
-    case id::SearchAll: OpenSearchAll(); return true;
-    case id::Query: Query(); return true;
-    case id::ReturnAddress: EditReturnAddress(); return true;
-    case id::NameCategories: NameCategories(); return true;
-    case id::NameUserFields: NameUserFields(); return true;
-    case id::Sort: SetSortOrder(0, -1); return true;
-    case id::SearchOption:
+    case cmd::Cut:
+    case cmd::Copy:
+    case cmd::Clear:
+    case cmd::Paste:
+    case cmd::SelectAll: SendToFocusedField(command); return true;
+    case cmd::AddAsNewRecord: AddRecord(true); return true;
+    case cmd::DuplicateRecord: DuplicateRecord(); return true;
+    case cmd::ClearAllFields: ClearAllFields(); return true;
+    case cmd::DeleteRecord:
+    case cmd::DeleteCurrentRecord: DeleteRecord(true, true); return true;
+    case cmd::DeleteDuplicates: DeleteDuplicateRecords(); return true;
+    case cmd::DeleteAllRecords: DeleteAllRecords(); return true;
+    case cmd::FastFill: OnFastFill(); return true;
+    case cmd::ShowAllRecords: ShowAllRecords(); UpdateDBToolbar(); return true;
+    case cmd::FindNext: FindOneSearch(FindForward); return true;
+    case cmd::FindPrevious: FindOneSearch(FindBackward); return true;
+    case cmd::ViewCategories: SelectViewCategories(); return true;
+    case cmd::DataEntryOptions: DataEntryOptions(); return true;
+    case cmd::Preferences: Preferences(); return true;
+    case cmd::FindOne: OpenFindOne(); return true;
+    case cmd::FindAll: FindAll(); return true;
+    case cmd::SearchAll: OpenSearchAll(); return true;
+    case cmd::Query: Query(); return true;
+    case cmd::ReturnAddress: EditReturnAddress(); return true;
+    case cmd::CreateUserCategories: NameCategories(); return true;
+    case cmd::CreateUserFields: NameUserFields(); return true;
+    case cmd::Sort: SetSortOrder(0, -1); return true;
+    case cmd::FindBox:
         if (const auto* chosen = ChosenFind())
             OnSearchOption(chosen->index, chosen->text);
         return true;
-    case id::SortCriteria:
+    case cmd::SortBox:
         if (const auto* chosen = ChosenField())
             OnSortCriteria(chosen->index);
         return true;
-    case id::NewRecord:
-    case id::AddNewRecord: NewRecord(); return true;
-    case id::UpdateRecord: RefreshRecordView(true); return true;
-    case id::FieldsOperations: FieldsOperations(); return true;
-    case id::ImportText: ImportTextFile(); return true;
-    case id::ExportText: ExportTextFile(); return true;
-    case id::ImportVCard: ImportVCardFile(); return true;
-    case id::ExportVCard: ExportVCardFile(); return true;
-    case id::ImportLdif: ImportLdifFile(); return true;
-    case id::ExportLdif: ExportLdifFile(); return true;
-    case id::Merge: MergeDatabase(); return true;
-    case id::Split: SplitDatabase(); return true;
-    case id::ReportFile:
+    case cmd::NewRecord:
+    case cmd::AddNewRecord: NewRecord(); return true;
+    case cmd::UpdateRecord: RefreshRecordView(true); return true;
+    case cmd::FieldsOperations: FieldsOperations(); return true;
+    case cmd::ImportText: ImportTextFile(); return true;
+    case cmd::ExportText: ExportTextFile(); return true;
+    case cmd::ImportVCard: ImportVCardFile(); return true;
+    case cmd::ExportVCard: ExportVCardFile(); return true;
+    case cmd::ImportLdif: ImportLdifFile(); return true;
+    case cmd::ExportLdif: ExportLdifFile(); return true;
+    case cmd::Merge: MergeDatabase(); return true;
+    case cmd::Split: SplitDatabase(); return true;
+    case cmd::ReportFile:
         WriteReportFile(0);
         UpdateDBToolbar();
         return true;
-    case id::BulkMailFile:
+    case cmd::BulkMailFile:
         if (SetSortOrder(2, 2) == 0)
             WriteReportFile(1);
         UpdateDBToolbar();
         return true;
-    case id::PrintBulkMail:
+    case cmd::PrintBulkMail:
         if (SetSortOrder(2, 2) == 0)
             PrintDatabaseReport();
         UpdateDBToolbar();
         return true;
-    case id::QuickReport:
+    case cmd::QuickReport:
         PrintDatabaseReport();
         UpdateDBToolbar();
         return true;
-    case id::FirstRecord: Navigate(-2); return true;
-    case id::PreviousRecord: Navigate(-1); return true;
-    case id::NextRecord: Navigate(1); return true;
-    case id::LastRecord: Navigate(2); return true;
-    case id::PrintActive:
-    case id::PrintExtra1:
-    case id::PrintExtra2: return true;
+    case cmd::FirstRecord: Navigate(-2); return true;
+    case cmd::PreviousRecord: Navigate(-1); return true;
+    case cmd::NextRecord: Navigate(1); return true;
+    case cmd::LastRecord: Navigate(2); return true;
+    case cmd::FilePrint:
+    case cmd::PrintExtra1:
+    case cmd::PrintExtra2: return true;
     default: return Document::OnCommand(command);
     }
 }
@@ -1124,68 +1066,68 @@ bool CDBDocument::OnUpdateCommand(int command, host::CommandState& state) {
     switch (command) {
     case cmd::FileSave: state.Enable(false); return true;
     case cmd::FileSaveAs:
-    case id::UpdateRecord:
-    case id::PrintActive:
-    case id::PrintExtra1:
-    case id::PrintExtra2: state.Enable(true); return true;
-    case id::DeleteRecord:
-    case id::DeleteCurrentRecord:
-    case id::DeleteDuplicates:
-    case id::DeleteAllRecords: state.Enable(engine_->LiveRecordCount() > 0 && !IsBulkMail()); return true;
-    case id::ClearAllFields: state.Enable(!IsBulkMail()); return true;
-    case id::FastFill: state.Enable(fastFillStartRow_ != -1 && header_.alwaysFastFill != 1); return true;
-    case id::ShowAllRecords:
+    case cmd::UpdateRecord:
+    case cmd::FilePrint:
+    case cmd::PrintExtra1:
+    case cmd::PrintExtra2: state.Enable(true); return true;
+    case cmd::DeleteRecord:
+    case cmd::DeleteCurrentRecord:
+    case cmd::DeleteDuplicates:
+    case cmd::DeleteAllRecords: state.Enable(engine_->LiveRecordCount() > 0 && !IsBulkMail()); return true;
+    case cmd::ClearAllFields: state.Enable(!IsBulkMail()); return true;
+    case cmd::FastFill: state.Enable(fastFillStartRow_ != -1 && header_.alwaysFastFill != 1); return true;
+    case cmd::ShowAllRecords:
         state.Enable(true);
         state.SetCheck(header_.activeFilters == 0 ? 1 : 0);
         return true;
-    case id::FindNext:
-    case id::FindPrevious:
-    case id::NameCategories:
-    case id::NameUserFields:
-    case id::Sort:
-    case id::SearchOption:
-    case id::SortCriteria:
-    case id::SetCategories:
-    case id::SetCategories + 1:
-    case id::InverseCategories: state.Enable(true); return true;
-    case id::FindOne:
-    case id::DataEntryOptions:
-    case id::Preferences:
-    case id::ReturnAddress: state.Enable(true); return true;
-    case id::FindAll:
-    case id::SearchAll:
-    case id::Query:
+    case cmd::FindNext:
+    case cmd::FindPrevious:
+    case cmd::CreateUserCategories:
+    case cmd::CreateUserFields:
+    case cmd::Sort:
+    case cmd::FindBox:
+    case cmd::SortBox:
+    case cmd::SetCategories:
+    case cmd::SetCategories + 1:
+    case cmd::InverseCategories: state.Enable(true); return true;
+    case cmd::FindOne:
+    case cmd::DataEntryOptions:
+    case cmd::Preferences:
+    case cmd::ReturnAddress: state.Enable(true); return true;
+    case cmd::FindAll:
+    case cmd::SearchAll:
+    case cmd::Query:
         state.Enable(true);
-        state.SetCheck(IsFilterActive(command - id::FindAll + 1) != 0 ? 1 : 0);
+        state.SetCheck(IsFilterActive(command - cmd::FindAll + 1) != 0 ? 1 : 0);
         return true;
-    case id::ViewCategories:
+    case cmd::ViewCategories:
         state.Enable(true);
         state.SetCheck(header_.showAll == 0 ? 1 : 0);
         return true;
-    case id::NewRecord:
-    case id::AddNewRecord:
-    case id::AddAsNewRecord:
-    case id::DuplicateRecord:
+    case cmd::NewRecord:
+    case cmd::AddNewRecord:
+    case cmd::AddAsNewRecord:
+    case cmd::DuplicateRecord:
         state.Enable(!IsBulkMail() &&
                      engine_->TotalRecordCount() - engine_->DeletedRecordCount() < kMaxDatabaseRecords);
         return true;
-    case id::FieldsOperations: state.Enable(engine_->LiveRecordCount() > 0); return true;
-    case id::ImportText:
-    case id::Merge: state.Enable(!IsBulkMail()); return true;
-    case id::ExportText:
-    case id::ImportVCard:
-    case id::ExportVCard:
-    case id::ImportLdif:
-    case id::ExportLdif:
-    case id::Split:
-    case id::ReportFile:
-    case id::BulkMailFile:
-    case id::PrintBulkMail:
-    case id::QuickReport: state.Enable(true); return true;
-    case id::FirstRecord:
-    case id::PreviousRecord: state.Enable(browser_ && browser_->GetSelectedRow() > 0); return true;
-    case id::NextRecord:
-    case id::LastRecord:
+    case cmd::FieldsOperations: state.Enable(engine_->LiveRecordCount() > 0); return true;
+    case cmd::ImportText:
+    case cmd::Merge: state.Enable(!IsBulkMail()); return true;
+    case cmd::ExportText:
+    case cmd::ImportVCard:
+    case cmd::ExportVCard:
+    case cmd::ImportLdif:
+    case cmd::ExportLdif:
+    case cmd::Split:
+    case cmd::ReportFile:
+    case cmd::BulkMailFile:
+    case cmd::PrintBulkMail:
+    case cmd::QuickReport: state.Enable(true); return true;
+    case cmd::FirstRecord:
+    case cmd::PreviousRecord: state.Enable(browser_ && browser_->GetSelectedRow() > 0); return true;
+    case cmd::NextRecord:
+    case cmd::LastRecord:
         state.Enable(browser_ && browser_->GetSelectedRow() < browser_->GetRowCount() - 1);
         return true;
     case cmd::PaneLabelType: state.SetText(QString()); return true;

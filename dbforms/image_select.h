@@ -2,6 +2,7 @@
 // The picture editor of the record's picture: the picture shown in a crop
 // window with a red frame of the form window's size, zoomed by a slider
 // (percent) and panned by dragging; Crop keeps what lies inside the frame.
+#include "editor/command_ids.h"
 #include "host/imaging.h"
 #include "host/surface_widget.h"
 #include "platform/mem_handle.h"
@@ -75,12 +76,12 @@ public:
     static constexpr int kChooseId = 1463;
     static constexpr int kCropId = 1634;
     static constexpr int kClearId = 1635;
-    static constexpr int kChooseImage = 36018;
-    static constexpr int kCropImage = 36019;
-    static constexpr int kCut = 57635;
-    static constexpr int kCopy = 57634;
-    static constexpr int kPaste = 57637;
-    static constexpr int kClear = 57632;
+    static constexpr int kChooseImage = cmd::SelectImage;
+    static constexpr int kCropImage = cmd::CropImage;
+    static constexpr int kCut = cmd::Cut;
+    static constexpr int kCopy = cmd::Copy;
+    static constexpr int kPaste = cmd::Paste;
+    static constexpr int kClear = cmd::Clear;
 
     explicit CImageSelect(QWidget* parent = nullptr);
     ~CImageSelect() override;

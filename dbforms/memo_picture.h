@@ -3,6 +3,7 @@
 // its kind, drawn fitted into its area, framed in blue while it has the
 // focus, taking pictures by drop, clipboard, its menu and the picture
 // editor.
+#include "editor/command_ids.h"
 #include "host/command_target.h"
 #include "host/draw_context.h"
 #include "host/surface_widget.h"
@@ -67,12 +68,12 @@ private:
 class CMemoPict : public CMemoWnd, public host::CommandTarget {
     Q_OBJECT
 public:
-    static constexpr int kSelectImage = 36018;
-    static constexpr int kImportGraphics = 32834;
-    static constexpr int kCut = 57635;
-    static constexpr int kCopy = 57634;
-    static constexpr int kPaste = 57637;
-    static constexpr int kClear = 57632;
+    static constexpr int kSelectImage = cmd::SelectImage;
+    static constexpr int kImportGraphics = cmd::ImportGraphics;
+    static constexpr int kCut = cmd::Cut;
+    static constexpr int kCopy = cmd::Copy;
+    static constexpr int kPaste = cmd::Paste;
+    static constexpr int kClear = cmd::Clear;
 
     CMemoPict(CDBDocument* owner, int controlId, QWidget* parent = nullptr);
 

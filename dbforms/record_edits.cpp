@@ -1,6 +1,7 @@
 #include "dbforms/record_edits.h"
 
 #include "dbforms/db_document.h"
+#include "editor/command_ids.h"
 #include "editor/file_choosers.h"
 #include "editor/labels_app.h"
 #include "host/cp1252.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr int kImportGraphicsCommand = 32834;
 
 bool IsDigit(int c) { return c >= '0' && c <= '9'; }
 bool IsDateSeparator(int c) { return c == '/' || c == ':' || c == '-'; }
@@ -185,7 +185,7 @@ bool CZipEdit::ValidateOnExit() {
 
 CPictureEdit::CPictureEdit(QWidget* parent) : CFilteredEdit(parent) {
     auto* import = new QAction(this);
-    import->setData(kImportGraphicsCommand);
+    import->setData(cmd::ImportGraphics);
     import->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M));
     import->setShortcutContext(Qt::WidgetShortcut);
     connect(import, &QAction::triggered, this, [this] { OnImportGraphics(); });

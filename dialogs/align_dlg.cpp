@@ -38,6 +38,10 @@ int32_t Scale(int32_t value, int32_t from, int32_t to) {
     return from == 0 ? 0 : int32_t(int64_t(value) * to / from);
 }
 
+// Control ids.
+constexpr int kToFirstId = 1297;
+constexpr int kPreviewPlaceId = 1423;
+
 }  // namespace
 
 CAlignPreview::CAlignPreview(CDlgAlign* dialog, QWidget* parent) : QWidget(parent), dialog_(dialog) {
@@ -143,16 +147,16 @@ CDlgAlign::CDlgAlign(QWidget* parent) : QDialog(parent) {
         connect(vertical_[i], &QRadioButton::clicked, this, [this] { TakeChoices(); });
     }
     toFirst_ = new QCheckBox(QStringLiteral("To First Selected Frame"), this);
-    SetControlId(toFirst_, 1297);
+    SetControlId(toFirst_, kToFirstId);
     connect(toFirst_, &QCheckBox::clicked, this, [this] { TakeChoices(); });
     previewPlace_ = new QWidget(this);
-    SetControlId(previewPlace_, 1423);
+    SetControlId(previewPlace_, kPreviewPlaceId);
     previewPlace_->setMinimumSize(224, 124);
     ok_ = new QPushButton(QStringLiteral("OK"), this);
-    SetControlId(ok_, 1);
+    SetControlId(ok_, kOkId);
     ok_->setDefault(true);
     cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-    SetControlId(cancel_, 2);
+    SetControlId(cancel_, kCancelId);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(across, 0, 0);

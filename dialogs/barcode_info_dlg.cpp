@@ -92,6 +92,13 @@ QComboBox* MakeList(QWidget* parent, int id, const char* const* items, int count
     return combo;
 }
 
+// Control ids.
+constexpr int kDataId = 1185;
+constexpr int kBarWidthId = 1615;
+constexpr int kAdjustId = 1616;
+constexpr int kGapLabelId = 1292;
+constexpr int kPreviewPlaceId = 1000;
+
 }  // namespace
 
 CBarcodePreview::CBarcodePreview(CDlgBarcodeInfo* dialog, QWidget* parent) : QWidget(parent), dialog_(dialog) {
@@ -138,16 +145,16 @@ void CBarcodePreview::paintEvent(QPaintEvent*) {
 CDlgBarcodeInfo::CDlgBarcodeInfo(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Barcode Info"));
     data_ = new QLineEdit(this);
-    SetControlId(data_, 1185);
+    SetControlId(data_, kDataId);
     data_->setMaxLength(255);
     dataLabel_ = new QLabel(QStringLiteral("Data :"), this);
     height_ = MakeList(this, 1192, kHeights, 9);
     barWidth_ = new CIntEdit(this);
-    SetControlId(barWidth_, 1615);
-    barWidth_->SetControlId(1615);
+    SetControlId(barWidth_, kBarWidthId);
+    barWidth_->SetControlId(kBarWidthId);
     adjust_ = new CFloatEdit(this);
-    SetControlId(adjust_, 1616);
-    adjust_->SetControlId(1616);
+    SetControlId(adjust_, kAdjustId);
+    adjust_->SetControlId(kAdjustId);
     adjust_->format = "%.1f";
     widthArrows_ = MakeStepArrows(this, 1412, [this](int direction) { StepBarWidth(direction); });
     adjustArrows_ = MakeStepArrows(this, 1414, [this](int direction) { StepAdjustment(direction); });
@@ -156,19 +163,19 @@ CDlgBarcodeInfo::CDlgBarcodeInfo(QWidget* parent) : QDialog(parent) {
     const char* attachments[2] = {"978", "979"};
     attachment_ = MakeList(this, 1294, attachments, 2);
     gapLabel_ = new QLabel(QStringLiteral("Char Gap :"), this);
-    SetControlId(gapLabel_, 1292);
+    SetControlId(gapLabel_, kGapLabelId);
     for (int i = 0; i < 6; ++i) {
         checks_[i] = new QCheckBox(QString::fromLatin1(kChecks[i].text), this);
         SetControlId(checks_[i], kChecks[i].id);
         connect(checks_[i], &QCheckBox::clicked, this, [this] { Redraw(); });
     }
     previewPlace_ = new QGroupBox(this);
-    SetControlId(previewPlace_, 1000);
+    SetControlId(previewPlace_, kPreviewPlaceId);
     ok_ = new QPushButton(QStringLiteral("OK"), this);
-    SetControlId(ok_, 1);
+    SetControlId(ok_, kOkId);
     ok_->setDefault(true);
     cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-    SetControlId(cancel_, 2);
+    SetControlId(cancel_, kCancelId);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("Bar Code :"), this), 0, 0);

@@ -43,6 +43,9 @@ int16_t ReadBoxNumber(const QComboBox* box, int16_t low, int16_t high) {
     return int16_t(std::clamp<long>(read, low, high));
 }
 
+// Control ids.
+constexpr int kSampleId = 1000;
+
 }  // namespace
 
 bool IsMixedCharValue(int32_t value) { return value == kCharMixed || value == kCharMixedAlt; }
@@ -135,12 +138,12 @@ CDlgCharInfo::CDlgCharInfo(QWidget* parent) : QDialog(parent) {
     shade_->setObjectName(QStringLiteral("shadeCombo"));
     shade_->setEditable(true);
     sample_ = new CCharSample(this);
-    SetControlId(sample_, 1000);
+    SetControlId(sample_, kSampleId);
     ok_ = new QPushButton(QStringLiteral("OK"), this);
-    SetControlId(ok_, 1);
+    SetControlId(ok_, kOkId);
     ok_->setDefault(true);
     cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-    SetControlId(cancel_, 2);
+    SetControlId(cancel_, kCancelId);
 
     const std::pair<const char*, QWidget*> rows[] = {
         {"Font :", font_}, {"Size :", size_}, {"Color :", color_}, {"Shade :", shade_}};

@@ -36,22 +36,31 @@ void StepEdit(CFilteredEdit* edit, int direction) {
         i->StepIntValue(direction);
 }
 
+// Control ids.
+constexpr int kPreambleId = 1121;
+constexpr int kPostambleId = 1122;
+constexpr int kStartId = 1123;
+constexpr int kIncrementId = 1124;
+constexpr int kRepeatId = 1125;
+constexpr int kFixedLengthId = 1129;
+constexpr int kFirstPaddingId = 1126;
+
 }  // namespace
 
 CDlgCounter::CDlgCounter(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Counter Specification"));
     preamble_ = new QLineEdit(this);
-    SetControlId(preamble_, 1121);
+    SetControlId(preamble_, kPreambleId);
     postamble_ = new QLineEdit(this);
-    SetControlId(postamble_, 1122);
+    SetControlId(postamble_, kPostambleId);
     start_ = new CFloatEdit(this);
-    SetControlId(start_, 1123);
+    SetControlId(start_, kStartId);
     increment_ = new CFloatEdit(this);
-    SetControlId(increment_, 1124);
+    SetControlId(increment_, kIncrementId);
     repeat_ = new CIntEdit(this);
-    SetControlId(repeat_, 1125);
+    SetControlId(repeat_, kRepeatId);
     fixedLength_ = new CIntEdit(this);
-    SetControlId(fixedLength_, 1129);
+    SetControlId(fixedLength_, kFixedLengthId);
     CFilteredEdit* edits[3] = {start_, increment_, repeat_};
     const int arrowIds[3] = {1131, 1119, 1120};
     for (int i = 0; i < 3; ++i) {
@@ -64,16 +73,16 @@ CDlgCounter::CDlgCounter(QWidget* parent) : QDialog(parent) {
     const char* names[3] = {"None", "Zero", "Space"};
     for (int i = 0; i < 3; ++i) {
         padding_[i] = new QRadioButton(QString::fromLatin1(names[i]), paddingBox);
-        SetControlId(padding_[i], 1126 + i);
+        SetControlId(padding_[i], kFirstPaddingId + i);
         group->addButton(padding_[i], i);
         paddingLayout->addWidget(padding_[i]);
         connect(padding_[i], &QRadioButton::clicked, this, [this] { OnPadding(); });
     }
     ok_ = new QPushButton(QStringLiteral("OK"), this);
-    SetControlId(ok_, 1);
+    SetControlId(ok_, kOkId);
     ok_->setDefault(true);
     cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-    SetControlId(cancel_, 2);
+    SetControlId(cancel_, kCancelId);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("Preamble :"), this), 0, 0);

@@ -35,6 +35,15 @@ ColorRef Tinted(const CColorTable* colors, int32_t index, int32_t shade) {
     return rgb;
 }
 
+// Control ids.
+constexpr int kPatternsId = 1252;
+constexpr int kColorId = 1277;
+constexpr int kBackgroundId = 1257;
+constexpr int kShadeId = 1275;
+constexpr int kOpaqueId = 1258;
+constexpr int kClearId = 1413;
+constexpr int kSamplePlaceId = 1000;
+
 }  // namespace
 
 int32_t ClampedPercent(const QString& text) {
@@ -85,21 +94,21 @@ void CFillSample::paintEvent(QPaintEvent*) {
 CDlgFillInfo::CDlgFillInfo(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Fill Information"));
     patterns_ = new QListWidget(this);
-    SetControlId(patterns_, 1252);
+    SetControlId(patterns_, kPatternsId);
     color_ = new QComboBox(this);
-    SetControlId(color_, 1277);
+    SetControlId(color_, kColorId);
     background_ = new QComboBox(this);
-    SetControlId(background_, 1257);
+    SetControlId(background_, kBackgroundId);
     shade_ = new QComboBox(this);
-    SetControlId(shade_, 1275);
+    SetControlId(shade_, kShadeId);
     shade_->setEditable(true);
     for (int i = 0; i <= 100; i += 10)
         shade_->addItem(QString::number(i));
     auto* visibility = new QGroupBox(QStringLiteral("Visibility"), this);
     opaque_ = new QRadioButton(QStringLiteral("Opaque"), visibility);
-    SetControlId(opaque_, 1258);
+    SetControlId(opaque_, kOpaqueId);
     clear_ = new QRadioButton(QStringLiteral("Clear"), visibility);
-    SetControlId(clear_, 1413);
+    SetControlId(clear_, kClearId);
     auto* radios = new QVBoxLayout(visibility);
     radios->addWidget(opaque_);
     radios->addWidget(clear_);
@@ -107,13 +116,13 @@ CDlgFillInfo::CDlgFillInfo(QWidget* parent) : QDialog(parent) {
     group->addButton(opaque_);
     group->addButton(clear_);
     samplePlace_ = new QGroupBox(QStringLiteral("Sample"), this);
-    SetControlId(samplePlace_, 1000);
+    SetControlId(samplePlace_, kSamplePlaceId);
     samplePlace_->setMinimumSize(200, 110);
     ok_ = new QPushButton(QStringLiteral("OK"), this);
-    SetControlId(ok_, 1);
+    SetControlId(ok_, kOkId);
     ok_->setDefault(true);
     cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-    SetControlId(cancel_, 2);
+    SetControlId(cancel_, kCancelId);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("Pattern"), this), 0, 0);

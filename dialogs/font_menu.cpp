@@ -3,6 +3,7 @@
 #include "dialogs/command_objects.h"
 #include "dialogs/font_marks.h"
 #include "docmodel/font_catalog.h"
+#include "editor/command_ids.h"
 #include "editor/main_frame.h"
 #include "host/command_target.h"
 #include "host/cp1252.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr int kFontCommand = 33257;
 
 struct FontListGlobals {
     int32_t currentFace = CFontMenuWnd::kNoRow;
@@ -328,7 +328,7 @@ void CFontListWidget::Choose(int32_t face) {
     if (!frame)
         return;
     frame->SetCommandObject(std::move(chosen));
-    host::RouteCommand(kFontCommand);
+    host::RouteCommand(cmd::FaceBox);
 }
 
 // ---- the popup ----

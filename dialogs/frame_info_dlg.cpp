@@ -50,6 +50,12 @@ QComboBox* NumberBox(QWidget* parent, int id, std::initializer_list<int> items) 
     return box;
 }
 
+// Control ids.
+constexpr int kStylesId = 1251;
+constexpr int kPatternsId = 1252;
+constexpr int kColorId = 1277;
+constexpr int kSamplePlaceId = 1000;
+
 }  // namespace
 
 CFrameSample::CFrameSample(FrameInfoData* data, const CColorTable* colors, QWidget* parent)
@@ -119,11 +125,11 @@ void CFrameSample::paintEvent(QPaintEvent*) {
 CDlgFrameInfo::CDlgFrameInfo(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Frame Information"));
     styles_ = new QListWidget(this);
-    SetControlId(styles_, 1251);
+    SetControlId(styles_, kStylesId);
     patterns_ = new QListWidget(this);
-    SetControlId(patterns_, 1252);
+    SetControlId(patterns_, kPatternsId);
     color_ = new QComboBox(this);
-    SetControlId(color_, 1277);
+    SetControlId(color_, kColorId);
     width_ = NumberBox(this, 1248, {0, 1, 2, 4, 8, 12, 20});
     shade_ = NumberBox(this, 1275, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100});
     for (int i = 0; i < 4; ++i) {
@@ -133,13 +139,13 @@ CDlgFrameInfo::CDlgFrameInfo(QWidget* parent) : QDialog(parent) {
         connect(sides_[i], &QCheckBox::clicked, this, [this, i] { OnSide(i); });
     }
     samplePlace_ = new QGroupBox(QStringLiteral("Sample"), this);
-    SetControlId(samplePlace_, 1000);
+    SetControlId(samplePlace_, kSamplePlaceId);
     samplePlace_->setMinimumSize(200, 110);
     ok_ = new QPushButton(QStringLiteral("OK"), this);
-    SetControlId(ok_, 1);
+    SetControlId(ok_, kOkId);
     ok_->setDefault(true);
     cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-    SetControlId(cancel_, 2);
+    SetControlId(cancel_, kCancelId);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("Border Style"), this), 0, 0);

@@ -10,6 +10,13 @@
 
 #include <vector>
 
+namespace {
+
+// Control ids.
+constexpr int kUnitsId = 1196;
+
+}  // namespace
+
 CFramePlaceDlg::CFramePlaceDlg(const QString& title, QWidget* parent) : QDialog(parent) {
     setWindowTitle(title);
     across_ = MakeRecordEdit(this, 1201);
@@ -19,12 +26,12 @@ CFramePlaceDlg::CFramePlaceDlg(const QString& title, QWidget* parent) : QDialog(
     locked_ = MakeThreeState(this, 1198, "Locked");
     visible_ = MakeThreeState(this, 1199, "Visible");
     units_ = new QComboBox(this);
-    SetControlId(units_, 1196);
+    SetControlId(units_, kUnitsId);
     ok_ = new QPushButton(QStringLiteral("OK"), this);
-    SetControlId(ok_, 1);
+    SetControlId(ok_, kOkId);
     ok_->setDefault(true);
     cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-    SetControlId(cancel_, 2);
+    SetControlId(cancel_, kCancelId);
 
     connect(units_, &QComboBox::currentIndexChanged, this, [this](int index) { OnUnitChanged(index); });
     WatchBox(printable_, valuemask::Printable);

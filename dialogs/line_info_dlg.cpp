@@ -47,6 +47,13 @@ void DrawLine(host::DrawContext& dc, const LineGeometry& line, ColorRef color, i
     DrawStyledLine(dc, line, false);
 }
 
+// Control ids.
+constexpr int kStylesId = 1239;
+constexpr int kPatternsId = 1240;
+constexpr int kColorId = 1277;
+constexpr int kUnitsId = 1249;
+constexpr int kCapsPlaceId = 1000;
+
 }  // namespace
 
 QImage CapPicture(int side, int cap) {
@@ -117,27 +124,27 @@ void CLineCapsPane::mousePressEvent(QMouseEvent* event) {
 CDlgLineInfo::CDlgLineInfo(QWidget* parent) : QDialog(parent), colors_(0) {
     setWindowTitle(QStringLiteral("Line Information"));
     styles_ = new QListWidget(this);
-    SetControlId(styles_, 1239);
+    SetControlId(styles_, kStylesId);
     patterns_ = new QListWidget(this);
-    SetControlId(patterns_, 1240);
+    SetControlId(patterns_, kPatternsId);
     color_ = new QComboBox(this);
-    SetControlId(color_, 1277);
+    SetControlId(color_, kColorId);
     shade_ = MakeNumberBox(this, 1275, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100});
     width_ = MakeNumberBox(this, 1248, {1, 2, 4, 8, 12, 20});
     units_ = new QComboBox(this);
-    SetControlId(units_, 1249);
+    SetControlId(units_, kUnitsId);
     printable_ = MakeThreeState(this, 1197, "Printable");
     locked_ = MakeThreeState(this, 1198, "Locked");
     visible_ = MakeThreeState(this, 1199, "Visible");
     for (int i = 0; i < 4; ++i)
         ends_[i] = MakeRecordEdit(this, kEndIds[i]);
     capsPlace_ = new QGroupBox(QStringLiteral("Caps && Way"), this);
-    SetControlId(capsPlace_, 1000);
+    SetControlId(capsPlace_, kCapsPlaceId);
     ok_ = new QPushButton(QStringLiteral("OK"), this);
-    SetControlId(ok_, 1);
+    SetControlId(ok_, kOkId);
     ok_->setDefault(true);
     cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-    SetControlId(cancel_, 2);
+    SetControlId(cancel_, kCancelId);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("Style"), this), 0, 0);

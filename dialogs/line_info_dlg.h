@@ -6,6 +6,7 @@
 
 #include "dialogs/value_record.h"
 #include "docmodel/color_table.h"
+#include "editor/command_ids.h"
 
 #include <cstdint>
 #include <functional>
@@ -60,7 +61,7 @@ private:
 
 class CDlgLineInfo : public QDialog {
 public:
-    static constexpr int kFirstCapCommand = 33314;
+    static constexpr int kFirstCapCommand = cmd::LineCaps.first;
 
     explicit CDlgLineInfo(QWidget* parent = nullptr);
     ~CDlgLineInfo() override;

@@ -3,6 +3,7 @@
 #include "dialogs/drawn_menus.h"
 #include "dialogs/font_menu.h"
 #include "docmodel/font_catalog.h"
+#include "editor/command_ids.h"
 #include "editor/main_frame.h"
 #include "editor/menu_resources.h"
 #include "host/command_target.h"
@@ -16,7 +17,6 @@ namespace {
 constexpr int kItemWidth = 60;
 constexpr int kItemHeight = 20;
 constexpr int kLineStyles = 9;
-constexpr int kFontListItem = 33504;
 
 // The menu holding the item, searched through the submenus.
 QMenu* MenuOf(QMenu* menu, int id, QAction** item) {
@@ -63,31 +63,33 @@ void FieldMenu(CMainFrame& frame, int resource, int item, int first, int32_t kin
 }  // namespace
 
 void ConvertLabelMenus(CMainFrame& frame) {
-    ColorMenu(frame, 33088, 33089);
-    ColorMenu(frame, 33404, 33405);
-    ColorMenu(frame, 33138, 33105);
-    ColorMenu(frame, 33121, 33122);
+    ColorMenu(frame, cmd::TextColorMenu, cmd::TextColors.first);
+    ColorMenu(frame, cmd::LineColorMenu, cmd::LineColors.first);
+    ColorMenu(frame, cmd::FillColorMenu, cmd::FillColors.first);
+    ColorMenu(frame, cmd::BackgroundMenu, cmd::Backgrounds.first);
     auto* patterns = new CBitmapMenu(&frame);
     const int32_t patternCount = GetBrushPatternCount();
     patterns->Create(MakePatternSwatchStrip(kItemWidth, kItemHeight), patternCount, kItemWidth, kItemHeight, true,
-                     35100, 35100 + patternCount - 1);
-    Place(ItemOf(frame, menus::kLabelMenu, 33216), patterns);
+                     cmd::Patterns.first, cmd::Patterns.first + patternCount - 1);
+    Place(ItemOf(frame, menus::kLabelMenu, cmd::PatternMenu), patterns);
     auto* lines = new CLineStyleMenu(&frame);
-    lines->Create(kLineStyles, kItemWidth, kItemHeight, true, 33321, 33329);
-    Place(ItemOf(frame, menus::kLabelMenu, 33217), lines);
-    FieldMenu(frame, menus::kLabelMenu, 33141, 35200, 3);
-    FieldMenu(frame, menus::kLabelMenu, 33143, 35300, 2);
+    lines->Create(kLineStyles, kItemWidth, kItemHeight, true, cmd::LineStyles.first, cmd::LineStyles.last);
+    Place(ItemOf(frame, menus::kLabelMenu, cmd::LineStyleMenu), lines);
+    FieldMenu(frame, menus::kLabelMenu, cmd::PlaceFieldMenu, cmd::GraphicFields.first, 3);
+    FieldMenu(frame, menus::kLabelMenu, cmd::InsertFieldMenu, cmd::TextFields.first, 2);
     for (QMenu* popup : frame.MenuBarPopups(menus::kLabelMenu)) {
         QAction* item = nullptr;
-        if (QMenu* holder = MenuOf(popup, 33442, &item)) {
+        if (QMenu* holder = MenuOf(popup, cmd::FontMenu, &item)) {
             auto* fonts = new CFontMenu(&frame);
-            fonts->Create(kFontListItem, holder, 33442, &GlobalFontCatalog());
+            fonts->Create(cmd::Fonts.first, holder, cmd::FontMenu, &GlobalFontCatalog());
             break;
         }
     }
 }
 
-void ConvertDatabaseMenus(CMainFrame& frame) { FieldMenu(frame, menus::kDatabaseMenu, 32805, 33361, 2); }
+void ConvertDatabaseMenus(CMainFrame& frame) {
+    FieldMenu(frame, menus::kDatabaseMenu, cmd::BrowseFieldMenu, cmd::BrowseFields.first, 2);
+}
 
 void CreateFontMenuWindow() { CFontMenuWnd::Create(); }
 

@@ -50,14 +50,27 @@ bool ReadInt(QLineEdit* edit, int32_t* value, int32_t minimum, int32_t maximum) 
     return true;
 }
 
+// Control ids.
+constexpr int kGotoPageEditId = 1132;
+constexpr int kGotoPageArrowsId = 1386;
+constexpr int kGotoPageCountId = 1133;
+constexpr int kInsertPageArrowsId = 1387;
+constexpr int kInsertPagePositionsId = 1135;
+constexpr int kGuidesShowId = 1140;
+constexpr int kGuidesSnapId = 1141;
+constexpr int kGuidesUnitsId = 1004;
+constexpr int kRulerHorizontalId = 1168;
+constexpr int kRulerVerticalId = 1207;
+constexpr int kZoomArrowsId = 1385;
+
 }  // namespace
 
 CSmallDialog::CSmallDialog(QWidget* parent) : QDialog(parent) {
     ok_ = new QPushButton(QStringLiteral("OK"), this);
-    SetControlId(ok_, 1);
+    SetControlId(ok_, kOkId);
     ok_->setDefault(true);
     cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-    SetControlId(cancel_, 2);
+    SetControlId(cancel_, kCancelId);
     connect(ok_, &QPushButton::clicked, this, [this] { accept(); });
     connect(cancel_, &QPushButton::clicked, this, [this] { reject(); });
 }
@@ -67,12 +80,12 @@ CSmallDialog::CSmallDialog(QWidget* parent) : QDialog(parent) {
 CDlgGotoPage::CDlgGotoPage(QWidget* parent) : CSmallDialog(parent) {
     setWindowTitle(QStringLiteral("Goto Page"));
     edit_ = new CIntEdit(this);
-    SetControlId(edit_, 1132);
-    edit_->SetControlId(1132);
+    SetControlId(edit_, kGotoPageEditId);
+    edit_->SetControlId(kGotoPageEditId);
     arrows_ = new CSpinArrows(edit_, this);
-    SetControlId(arrows_, 1386);
+    SetControlId(arrows_, kGotoPageArrowsId);
     count_ = new QLabel(this);
-    SetControlId(count_, 1133);
+    SetControlId(count_, kGotoPageCountId);
     auto* grid = DialogGrid(this, 4);
     grid->addWidget(new QLabel(QStringLiteral("Page:"), this), 0, 0);
     grid->addLayout(WithArrows(edit_, arrows_), 0, 1);
@@ -100,9 +113,9 @@ CDlgInsertPage::CDlgInsertPage(QWidget* parent) : CSmallDialog(parent) {
     setWindowTitle(QStringLiteral("Insert Page"));
     count_ = DigitEdit(this, 1134);
     arrows_ = new CSpinArrows(count_, this);
-    SetControlId(arrows_, 1387);
+    SetControlId(arrows_, kInsertPageArrowsId);
     positions_ = new QComboBox(this);
-    SetControlId(positions_, 1135);
+    SetControlId(positions_, kInsertPagePositionsId);
     page_ = DigitEdit(this, 1136);
     auto* grid = DialogGrid(this, 3);
     grid->addWidget(new QLabel(QStringLiteral("Insert :"), this), 0, 0);
@@ -180,11 +193,11 @@ CDlgGuides::CDlgGuides(QWidget* parent) : CSmallDialog(parent) {
     horizontal_ = makeEdit(1138);
     vertical_ = makeEdit(1139);
     show_ = new QCheckBox(QStringLiteral("Show Guide"), this);
-    SetControlId(show_, 1140);
+    SetControlId(show_, kGuidesShowId);
     snap_ = new QCheckBox(QStringLiteral("Snap to Guide"), this);
-    SetControlId(snap_, 1141);
+    SetControlId(snap_, kGuidesSnapId);
     units_ = new QComboBox(this);
-    SetControlId(units_, 1004);
+    SetControlId(units_, kGuidesUnitsId);
     auto* grid = DialogGrid(this, 2);
     grid->addWidget(new QLabel(QStringLiteral("Horizontal :"), this), 0, 0);
     grid->addWidget(horizontal_, 0, 1);
@@ -247,9 +260,9 @@ void CDlgGuides::accept() {
 CDlgRulerSettings::CDlgRulerSettings(QWidget* parent) : CSmallDialog(parent) {
     setWindowTitle(QStringLiteral("Ruler Settings"));
     horizontal_ = new QComboBox(this);
-    SetControlId(horizontal_, 1168);
+    SetControlId(horizontal_, kRulerHorizontalId);
     vertical_ = new QComboBox(this);
-    SetControlId(vertical_, 1207);
+    SetControlId(vertical_, kRulerVerticalId);
     auto* grid = DialogGrid(this, 2);
     grid->addWidget(new QLabel(QStringLiteral("Horizontal Measure :"), this), 0, 0);
     grid->addWidget(horizontal_, 0, 1);
@@ -277,7 +290,7 @@ CDlgZoom::CDlgZoom(QWidget* parent) : CSmallDialog(parent) {
     setWindowTitle(QStringLiteral("Zoom"));
     edit_ = DigitEdit(this, 1384);
     arrows_ = new CSpinArrows(edit_, this);
-    SetControlId(arrows_, 1385);
+    SetControlId(arrows_, kZoomArrowsId);
     auto* grid = DialogGrid(this, 2);
     grid->addWidget(new QLabel(QStringLiteral("Zoom :"), this), 0, 0);
     grid->addLayout(WithArrows(edit_, arrows_), 0, 1);

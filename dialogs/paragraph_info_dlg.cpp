@@ -20,6 +20,12 @@ constexpr int32_t kEditLength = 10;
 // Edit ids in record order: left, right, first line, leading, before, after.
 constexpr int kEditIds[6] = {1259, 1261, 1260, 1262, 1263, 1264};
 
+// Control ids.
+constexpr int kKeepWithNextId = 1265;
+constexpr int kKeepTogetherId = 1150;
+constexpr int kUnitsId = 1249;
+constexpr int kAlignmentId = 1266;
+
 }  // namespace
 
 CDlgParagraphInfo::CDlgParagraphInfo(QWidget* parent) : QDialog(parent) {
@@ -36,18 +42,18 @@ CDlgParagraphInfo::CDlgParagraphInfo(QWidget* parent) : QDialog(parent) {
         connect(edits_[i], &CFilteredEdit::yubEditChanged, this, [this] { OnEditChanged(); });
     }
     keepWithNext_ = new QCheckBox(QStringLiteral("Keep With Next"), this);
-    SetControlId(keepWithNext_, 1265);
+    SetControlId(keepWithNext_, kKeepWithNextId);
     keepTogether_ = new QCheckBox(QStringLiteral("Keep Lines Together"), this);
-    SetControlId(keepTogether_, 1150);
+    SetControlId(keepTogether_, kKeepTogetherId);
     units_ = new QComboBox(this);
-    SetControlId(units_, 1249);
+    SetControlId(units_, kUnitsId);
     alignment_ = new QComboBox(this);
-    SetControlId(alignment_, 1266);
+    SetControlId(alignment_, kAlignmentId);
     ok_ = new QPushButton(QStringLiteral("OK"), this);
-    SetControlId(ok_, 1);
+    SetControlId(ok_, kOkId);
     ok_->setDefault(true);
     cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-    SetControlId(cancel_, 2);
+    SetControlId(cancel_, kCancelId);
     grid->addWidget(new QLabel(QStringLiteral("Units :"), this), 6, 0);
     grid->addWidget(units_, 6, 1);
     grid->addWidget(new QLabel(QStringLiteral("Alignment :"), this), 7, 0);

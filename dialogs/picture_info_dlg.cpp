@@ -41,6 +41,9 @@ constexpr CheckRow kCheckRows[] = {
 constexpr int kScaleWithBoxCheck = 3;
 constexpr uint32_t kPictureEditBits = PictureAngle | ScaleAcross | ScaleDown | PictureOffsetAcross | PictureOffsetDown;
 
+// Control ids.
+constexpr int kUnitsId = 1249;
+
 }  // namespace
 
 CDlgPictureInfo::CDlgPictureInfo(QWidget* parent) : QDialog(parent) {
@@ -50,12 +53,12 @@ CDlgPictureInfo::CDlgPictureInfo(QWidget* parent) : QDialog(parent) {
     for (int i = 0; i < kChecks; ++i)
         checks_[i] = MakeThreeState(this, kCheckRows[i].id, kCheckRows[i].text);
     units_ = new QComboBox(this);
-    SetControlId(units_, 1249);
+    SetControlId(units_, kUnitsId);
     ok_ = new QPushButton(QStringLiteral("OK"), this);
-    SetControlId(ok_, 1);
+    SetControlId(ok_, kOkId);
     ok_->setDefault(true);
     cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-    SetControlId(cancel_, 2);
+    SetControlId(cancel_, kCancelId);
 
     auto* grid = new QGridLayout(this);
     auto* box = new QGroupBox(QStringLiteral("Box Options"), this);

@@ -74,20 +74,28 @@ bool ReadNumber(QLineEdit* edit, int32_t* field, int32_t minimum, int32_t maximu
     return true;
 }
 
+// Control ids.
+constexpr int kSpeedId = 1170;
+constexpr int kColorButtonId = 1173;
+constexpr int kQuotesId = 1179;
+constexpr int kHorizontalUnitId = 1180;
+constexpr int kVerticalUnitId = 1181;
+constexpr int kMakeDefaultId = 1169;
+
 }  // namespace
 
 CDlgPreferences::CDlgPreferences(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Preferences"));
     speed_ = new QSlider(Qt::Horizontal, this);
-    SetControlId(speed_, 1170);
+    SetControlId(speed_, kSpeedId);
     autosave_ = MakeCheck(this, 1171, "Auto Save");
     minutes_ = MakeNumber(this, 1172);
     colorButton_ = new QPushButton(this);
-    SetControlId(colorButton_, 1173);
+    SetControlId(colorButton_, kColorButtonId);
     colorButton_->setFixedSize(48, 24);
     smartQuotes_ = MakeCheck(this, 1178, "Smart Quotes");
     quotes_ = new CBitmapStripCombo(this);
-    SetControlId(quotes_, 1179);
+    SetControlId(quotes_, kQuotesId);
     forceJustify_ = MakeRadio(this, 1174, "Force justify alignment");
     justify_ = MakeRadio(this, 1175, "Justify alignment ");
     textWrap_ = MakeRadio(this, 1231, "Text Wrap");
@@ -104,16 +112,16 @@ CDlgPreferences::CDlgPreferences(QWidget* parent) : QDialog(parent) {
     for (int i = 0; i < 6; ++i)
         numbers_[i] = MakeNumber(this, kFirstNumberEdit + i);
     horizontalUnit_ = new QComboBox(this);
-    SetControlId(horizontalUnit_, 1180);
+    SetControlId(horizontalUnit_, kHorizontalUnitId);
     verticalUnit_ = new QComboBox(this);
-    SetControlId(verticalUnit_, 1181);
+    SetControlId(verticalUnit_, kVerticalUnitId);
     makeDefault_ = new QPushButton(QStringLiteral("Make Default"), this);
-    SetControlId(makeDefault_, 1169);
+    SetControlId(makeDefault_, kMakeDefaultId);
     ok_ = new QPushButton(QStringLiteral("OK"), this);
-    SetControlId(ok_, 1);
+    SetControlId(ok_, kOkId);
     ok_->setDefault(true);
     cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-    SetControlId(cancel_, 2);
+    SetControlId(cancel_, kCancelId);
 
     auto* grid = new QGridLayout(this);
     int row = 0;

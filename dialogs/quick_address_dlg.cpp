@@ -31,6 +31,9 @@ QCheckBox* MakeCheck(QWidget* parent, int id, const char* text) {
     return box;
 }
 
+// Control ids.
+constexpr int kPreviewPlaceId = 1205;
+
 }  // namespace
 
 int PostnetCheckDigit(const char* digits) {
@@ -125,12 +128,12 @@ CDlgQuickAddress::CDlgQuickAddress(QWidget* parent) : QDialog(parent) {
     }
     barcode_ = MakeCheck(this, 1096, "Print Barcode.");
     previewPlace_ = new QGroupBox(this);
-    SetControlId(previewPlace_, 1205);
+    SetControlId(previewPlace_, kPreviewPlaceId);
     ok_ = new QPushButton(QStringLiteral("OK"), this);
-    SetControlId(ok_, 1);
+    SetControlId(ok_, kOkId);
     ok_->setDefault(true);
     cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-    SetControlId(cancel_, 2);
+    SetControlId(cancel_, kCancelId);
 
     auto* grid = new QGridLayout(this);
     for (int i = 0; i < kAddressFields; ++i) {

@@ -82,6 +82,15 @@ int32_t Hold(int32_t value, int32_t low, int32_t high) {
     return value;
 }
 
+// Control ids.
+constexpr int kRulerId = 1291;
+constexpr int kPositionId = 1286;
+constexpr int kAddId = 1019;
+constexpr int kDeleteId = 1021;
+constexpr int kClearAllId = 1285;
+constexpr int kBackId = 1289;
+constexpr int kForwardId = 1290;
+
 }  // namespace
 
 int32_t LimitMarkerPosition(const TabsData& d, int16_t marker, int32_t position) {
@@ -401,26 +410,26 @@ void CTabRuler::mouseReleaseEvent(QMouseEvent* event) {
 CDlgTabs::CDlgTabs(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Tabs"));
     ruler_ = new CTabRuler(this);
-    SetControlId(ruler_, 1291);
+    SetControlId(ruler_, kRulerId);
     position_ = new QLineEdit(this);
-    SetControlId(position_, 1286);
+    SetControlId(position_, kPositionId);
     kind_ = new CBitmapTextCombo(this);
     kind_->setObjectName(QStringLiteral("kindCombo"));
     add_ = new QPushButton(QStringLiteral("Add"), this);
-    SetControlId(add_, 1019);
+    SetControlId(add_, kAddId);
     delete_ = new QPushButton(QStringLiteral("Delete"), this);
-    SetControlId(delete_, 1021);
+    SetControlId(delete_, kDeleteId);
     clearAll_ = new QPushButton(QStringLiteral("Clear All"), this);
-    SetControlId(clearAll_, 1285);
+    SetControlId(clearAll_, kClearAllId);
     back_ = new CRepeatButton(this);
-    SetControlId(back_, 1289);
+    SetControlId(back_, kBackId);
     forward_ = new CRepeatButton(this);
-    SetControlId(forward_, 1290);
+    SetControlId(forward_, kForwardId);
     ok_ = new QPushButton(QStringLiteral("OK"), this);
-    SetControlId(ok_, 1);
+    SetControlId(ok_, kOkId);
     ok_->setDefault(true);
     cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-    SetControlId(cancel_, 2);
+    SetControlId(cancel_, kCancelId);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(back_, 0, 0);

@@ -1,5 +1,6 @@
 #include "dialogs/tip_status_bar.h"
 
+#include "editor/command_ids.h"
 #include "host/cp1252.h"
 #include "host/resources.h"
 
@@ -7,8 +8,6 @@
 
 namespace {
 constexpr int kNamedPaneWidth = 120;
-constexpr int kPaneActiveDatabase = 34006;
-constexpr int kPaneLabelType = 34005;
 }  // namespace
 
 CTipStatusBar::CTipStatusBar(QWidget* parent) : QStatusBar(parent) {
@@ -22,7 +21,7 @@ bool CTipStatusBar::SetIndicators(const std::vector<int>& ids) {
         pane->setFrameShape(QFrame::Panel);
         pane->setFrameShadow(QFrame::Sunken);
         const QString name = host::FromCp1252(host::ResString(id));
-        if (id == kPaneActiveDatabase || id == kPaneLabelType) {
+        if (id == cmd::PaneActiveDatabase || id == cmd::PaneLabelType) {
             pane->setFixedWidth(kNamedPaneWidth);
             pane->setToolTip(name);
         } else {

@@ -2,6 +2,7 @@
 
 #include "dbengine/field_table.h"
 #include "dialogs/command_objects.h"
+#include "editor/command_ids.h"
 #include "editor/main_frame.h"
 #include "host/command_target.h"
 #include "dialogs/toolbar_buttons.h"
@@ -18,9 +19,6 @@
 namespace {
 
 constexpr int kComboWidth = 105;
-constexpr int kFindCommand = 33240;
-constexpr int kSortCommand = 33243;
-constexpr int kInsertFieldBase = 35200;
 constexpr int kDropHeight = 350;
 const char* const kFindModes[] = {"Find One", "Find All", "Search All Fields", "Query", "Show All Records"};
 // A line edit's own margin on each side of its text, and its caret.
@@ -56,7 +54,7 @@ bool CToolBarDB::Create() {
     setFont(ToolbarFont());
     toolbar::AddCaption(this, QStringLiteral("Find:"));
     toolbar::AddGap(this, 6);
-    find_ = toolbar::AddCombo(this, kFindCommand, kComboWidth, kDropHeight, true);
+    find_ = toolbar::AddCombo(this, cmd::FindBox, kComboWidth, kDropHeight, true);
     for (const char* mode : kFindModes)
         find_->addItem(QString::fromLatin1(mode));
     // The style's frame and arrow leave less room for text than 105 pixels
@@ -66,17 +64,17 @@ bool CToolBarDB::Create() {
     toolbar::AddGap(this, 12);
     toolbar::AddCaption(this, QStringLiteral("Sort by:"));
     toolbar::AddGap(this, 6);
-    sort_ = toolbar::AddCombo(this, kSortCommand, kComboWidth, kDropHeight, false);
+    sort_ = toolbar::AddCombo(this, cmd::SortBox, kComboWidth, kDropHeight, false);
     toolbar::AddGap(this, 15);
-    for (int id : {33248, 33249, 33250, 33251})
+    for (int id : {cmd::NextRecord, cmd::PreviousRecord, cmd::LastRecord, cmd::FirstRecord})
         toolbar::AddCommandButton(this, id);
     toolbar::AddGap(this, 14);
-    for (int id : {33252, 33254})
+    for (int id : {cmd::AddNewRecord, cmd::DeleteCurrentRecord})
         toolbar::AddCommandButton(this, id);
     toolbar::AddGap(this, 10);
     toolbar::AddCaption(this, QStringLiteral("Insert Field:"));
     toolbar::AddGap(this, 6);
-    insertField_ = toolbar::AddCombo(this, 33256, kComboWidth, kDropHeight, false);
+    insertField_ = toolbar::AddCombo(this, cmd::InsertFieldBox, kComboWidth, kDropHeight, false);
     FillFieldLists();
     connect(find_, &QComboBox::activated, this, [this](int index) { SendFind(index, find_->itemText(index)); });
     connect(find_->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -100,7 +98,7 @@ bool CToolBarDB::Create() {
         chosen->index = index;
         chosen->text = host::ToCp1252(sort_->itemText(index));
         frame->SetCommandObject(std::move(chosen));
-        host::RouteCommand(kSortCommand);
+        host::RouteCommand(cmd::SortBox);
     });
     // The same command as the field's Place Database Field item; no object goes with it.
     connect(insertField_, &QComboBox::activated, this, [this](int index) {
@@ -108,7 +106,7 @@ bool CToolBarDB::Create() {
         if (!frame || index < 0)
             return;
         frame->SetCommandObject(nullptr);
-        host::RouteCommand(kInsertFieldBase + index);
+        host::RouteCommand(cmd::GraphicFields.first + index);
     });
     return true;
 }
@@ -121,7 +119,7 @@ void CToolBarDB::SendFind(int index, const QString& text) {
     chosen->index = index;
     chosen->text = host::ToCp1252(text);
     frame->SetCommandObject(std::move(chosen));
-    host::RouteCommand(kFindCommand);
+    host::RouteCommand(cmd::FindBox);
 }
 
 void CToolBarDB::FillFieldLists() {

@@ -5,6 +5,7 @@
 #include "dialogs/toolbar_buttons.h"
 #include "dialogs/toolbar_font.h"
 #include "docmodel/font_catalog.h"
+#include "editor/command_ids.h"
 #include "editor/main_frame.h"
 #include "host/command_target.h"
 #include "host/cp1252.h"
@@ -19,13 +20,6 @@
 namespace {
 
 constexpr int kDropHeight = 300;
-constexpr int kBold = 33260;
-constexpr int kItalic = 33261;
-constexpr int kUnderline = 33262;
-constexpr int kAlignLeft = 33263;
-constexpr int kAlignJustify = 33266;
-constexpr int kSingleSpacing = 33267;
-constexpr int kDoubleSpacing = 33268;
 // Sizes have at most three digits.
 constexpr int kSizeDigits = 3;
 
@@ -73,22 +67,22 @@ bool CToolBarDraw::Create(CFontCatalog* catalog) {
     size_->lineEdit()->installEventFilter(this);
     connect(size_, &QComboBox::activated, this, [this] { SendFontCommand(kSizeCommand, false); });
     addSeparator();
-    for (int id : {kBold, kItalic, kUnderline})
+    for (int id : {cmd::BoldButton, cmd::ItalicButton, cmd::UnderlineButton})
         toolbar::AddCommandButton(this, id, true);
     addSeparator();
-    for (int id : {33263, 33264, 33265, 33266})
+    for (int id : {cmd::AlignLeftButton, cmd::AlignCenterButton, cmd::AlignRightButton, cmd::JustifyButton})
         toolbar::AddCommandButton(this, id);
     addSeparator();
-    for (int id : {kSingleSpacing, kDoubleSpacing})
+    for (int id : {cmd::SingleSpacingButton, cmd::DoubleSpacingButton})
         toolbar::AddCommandButton(this, id);
     addSeparator();
-    for (int id : {57635, 57634, 57637})
+    for (int id : {cmd::Cut, cmd::Copy, cmd::Paste})
         toolbar::AddCommandButton(this, id);
     addSeparator();
-    for (int id : {33273, 33274, 33276, 33278})
+    for (int id : {cmd::GroupButton, cmd::UngroupButton, cmd::SendToBackButton, cmd::BringToFrontButton})
         toolbar::AddCommandButton(this, id);
     addSeparator();
-    for (int id : {33280, 33281, 33474})
+    for (int id : {cmd::BarcodeButton, cmd::AddressButton, cmd::CounterButton})
         toolbar::AddCommandButton(this, id);
     return true;
 }
@@ -166,9 +160,9 @@ void CToolBarDraw::SendFontCommand(int command, bool sizeTyped) {
         QAction* b = Button(id);
         return b && b->isChecked() ? 1 : 0;
     };
-    chosen->bold = down(kBold);
-    chosen->italic = down(kItalic);
-    chosen->underline = down(kUnderline);
+    chosen->bold = down(cmd::BoldButton);
+    chosen->italic = down(cmd::ItalicButton);
+    chosen->underline = down(cmd::UnderlineButton);
     frame->SetCommandObject(std::move(chosen));
     host::RouteCommand(command);
 }
@@ -202,15 +196,15 @@ void CToolBarDraw::ShowTextAttributes(int32_t flags, int32_t catalogIndex, int32
         }
     }
     if (flags & ShowBold)
-        Check(Button(kBold), bold != 0);
+        Check(Button(cmd::BoldButton), bold != 0);
     if (flags & ShowItalic)
-        Check(Button(kItalic), italic != 0);
+        Check(Button(cmd::ItalicButton), italic != 0);
     if (flags & ShowUnderline)
-        Check(Button(kUnderline), underline != 0);
+        Check(Button(cmd::UnderlineButton), underline != 0);
 }
 
 void CToolBarDraw::SetAlignment(int32_t code) {
-    for (int id = kAlignLeft; id <= kAlignJustify; ++id)
+    for (int id = cmd::AlignLeftButton; id <= cmd::JustifyButton; ++id)
         Check(Button(id), false);
     if (code == 0)
         code = 1;
@@ -218,12 +212,12 @@ void CToolBarDraw::SetAlignment(int32_t code) {
     if (code == 5)
         code = 4;
     if (code >= 1 && code <= 4)
-        Check(Button(kAlignLeft - 1 + code), true);
+        Check(Button(cmd::AlignLeftButton - 1 + code), true);
 }
 
 void CToolBarDraw::SetLineSpacing(int32_t code) {
-    Check(Button(kSingleSpacing), code == 3);
-    Check(Button(kDoubleSpacing), code == 4);
+    Check(Button(cmd::SingleSpacingButton), code == 3);
+    Check(Button(cmd::DoubleSpacingButton), code == 4);
 }
 
 void CToolBarDraw::SaveFontSelection() {

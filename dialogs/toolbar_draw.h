@@ -4,6 +4,7 @@
 // info buttons. The face and size lists start disabled. A face or size
 // chosen here goes to the main frame as a font choice, then as the
 // command of the list it came from.
+#include "editor/command_ids.h"
 #include <QToolBar>
 #include <cstdint>
 
@@ -15,8 +16,8 @@ class QComboBox;
 class CToolBarDraw : public QToolBar {
     Q_OBJECT
 public:
-    static constexpr int kFaceCommand = 33257;
-    static constexpr int kSizeCommand = 33258;
+    static constexpr int kFaceCommand = cmd::FaceBox;
+    static constexpr int kSizeCommand = cmd::SizeBox;
     // What ShowTextAttributes is asked to show.
     enum ShowFlags : int32_t { ShowFace = 2, ShowSize = 4, ShowBold = 8, ShowItalic = 16, ShowUnderline = 32 };
     static constexpr int32_t kUnset = -1111;

@@ -1,6 +1,7 @@
 #include "dialogs/toolbar_draw_tools.h"
 
 #include "dialogs/toolbar_buttons.h"
+#include "editor/command_ids.h"
 
 CToolBarDrawTools::CToolBarDrawTools(QWidget* parent) : QToolBar(QStringLiteral("Tool Palette"), parent) {
     setObjectName(QStringLiteral("toolbar200"));
@@ -10,7 +11,7 @@ bool CToolBarDrawTools::Create() {
     setAllowedAreas(Qt::AllToolBarAreas);
     setFloatable(true);
     setIconSize(QSize(16, 15));
-    for (int id = 33284; id <= 33295; ++id)
+    for (int id = cmd::ToolButtons.first; id <= cmd::ToolButtons.last; ++id)
         toolbar::AddCommandButton(this, id);
     return true;
 }

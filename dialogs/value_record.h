@@ -60,6 +60,9 @@ void FillUnitsCombo(QComboBox* combo);
 double PointsPerUnit(int32_t unit);
 // A control's object name from its id: "id1201".
 void SetControlId(QWidget* widget, int id);
+// The ids of every dialog's OK and Cancel buttons.
+constexpr int kOkId = 1;
+constexpr int kCancelId = 2;
 
 // Controls made with their ids: a float edit, a three-state box, and a
 // drop-down with an edit holding the numbers (shade and width boxes).

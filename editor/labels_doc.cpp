@@ -29,7 +29,6 @@
 namespace {
 
 constexpr int16_t kInsertPageKind = -2;
-constexpr int kPaneLabelType = 34005;
 
 }  // namespace
 
@@ -113,7 +112,7 @@ bool CLabelsDoc::OnUpdateCommand(int id, host::CommandState& state) {
         state.Enable(true);
         return true;
     }
-    if (id != kPaneLabelType)
+    if (id != cmd::PaneLabelType)
         return host::Document::OnUpdateCommand(id, state);
     char name[256] = {};
     FormatLabelTypeName(labelType_, name, sizeof name);

@@ -7,6 +7,7 @@
 #include "docmodel/doc_font_table.h"
 #include "docmodel/font_catalog.h"
 #include "docmodel/frame.h"
+#include "editor/command_ids.h"
 #include "editor/labels_doc.h"
 #include "editor/labels_view.h"
 #include "editor/main_frame.h"
@@ -20,72 +21,6 @@ namespace {
 
 constexpr int16_t kSelectionTool = 0;
 constexpr int16_t kPictureTool = 15;
-
-struct Range {
-    int first;
-    int last;
-    bool Has(int id) const { return id >= first && id <= last; }
-};
-
-namespace cmd {
-constexpr int Cut = 57635;
-constexpr int Copy = 57634;
-constexpr int Paste = 57637;
-constexpr int ImportGraphics = 32834;
-constexpr int ExportDatabase = 32830;
-constexpr int ShowGuides = 32856;
-constexpr int ShowNonPrinting = 32857;
-constexpr int ObjectInfo = 32881;
-constexpr int FrameInfo = 32882;
-constexpr int FillInfo = 32883;
-constexpr int TextRunaround = 32884;
-constexpr int GroupButton = 33273;
-constexpr int UngroupButton = 33274;
-constexpr int SendToBackButton = 33276;
-constexpr int BringToFrontButton = 33278;
-constexpr int Group = 32887;
-constexpr int Ungroup = 32888;
-constexpr int BringToFront = 32889;
-constexpr int SendToBack = 32890;
-constexpr Range Fonts{33504, 34003};
-constexpr Range Sizes{33443, 33458};
-constexpr int Larger = 33459;
-constexpr int Smaller = 33460;
-constexpr int OtherSize = 33461;
-constexpr int Plain = 33462;
-constexpr Range Styles{33463, 33465};
-constexpr int Caps = 33466;
-constexpr int Superscript = 33467;
-constexpr int Subscript = 33468;
-constexpr Range TextColors{33089, 33104};
-constexpr Range TextShades{32906, 32916};
-constexpr int OtherTextShade = 32917;
-constexpr Range Alignments{33434, 33437};
-constexpr Range Spacings{32923, 32925};
-constexpr int PageNumberFirst = 33306;
-constexpr Range PageNumbers{33308, 33311};
-constexpr Range TextFields{35300, 35399};
-constexpr Range LineColors{33405, 33420};
-constexpr Range LineShades{33421, 33431};
-constexpr int OtherLineShade = 33432;
-constexpr Range FillColors{33105, 33120};
-constexpr Range FillShades{32933, 32943};
-constexpr int OtherFillShade = 32944;
-constexpr Range Patterns{35100, 35131};
-constexpr Range Backgrounds{33122, 33137};
-constexpr Range Widths{32945, 32950};
-constexpr int OtherWidth = 32951;
-constexpr Range LineStyles{33321, 33329};
-constexpr Range GraphicFields{35200, 35299};
-constexpr int FaceBox = 33257;
-constexpr int SizeBox = 33258;
-constexpr Range StyleButtons{33260, 33262};
-constexpr Range AlignButtons{33263, 33265};
-constexpr int JustifyButton = 33266;
-constexpr int SingleSpacingButton = 33267;
-constexpr int DoubleSpacingButton = 33268;
-constexpr Range ToolButtons{33284, 33295};
-}  // namespace cmd
 
 constexpr std::array<int16_t, 16> kMenuSizes = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
 // The widths a line may take from the lists; "Other Width..." is checked for any other.
@@ -104,11 +39,11 @@ int32_t ShownAlignment(int32_t code) {
 // The width each item of the Line Width list sets: the width its text names.
 int16_t ItemWidth(int id) {
     switch (id) {
-    case 32945: return 1;
-    case 32946: return 2;
-    case 32948: return 4;
-    case 32949: return 8;
-    case 32950: return 12;
+    case cmd::Width1: return 1;
+    case cmd::Width2: return 2;
+    case cmd::Width4: return 4;
+    case cmd::Width8: return 8;
+    case cmd::Width12: return 12;
     default: return 0;
     }
 }
@@ -264,7 +199,7 @@ bool CLabelsDoc::OnUpdateRoutedCommand(int id, host::CommandState& state) {
     case cmd::Copy: return rule(CanEdit(kEditCopy));
     case cmd::Paste: return rule(CanEdit(kEditPaste));
     case cmd::ImportGraphics: return true;
-    case cmd::ExportDatabase: return rule(false);
+    case cmd::ExportText: return rule(false);
     case cmd::ShowGuides: return rule(true, showGuides ? 1 : 0);
     case cmd::ShowNonPrinting: return rule(true, showNonPrintingAreas ? 1 : 0);
     case cmd::ObjectInfo: return rule(sel);

@@ -3,6 +3,7 @@
 // whose items are brought up to date before it opens.
 #include "dialogs/font_menu.h"
 #include "docmodel/font_catalog.h"
+#include "editor/command_ids.h"
 #include "editor/labels_doc.h"
 #include "editor/labels_view.h"
 #include "editor/menu_resources.h"
@@ -13,9 +14,6 @@
 
 namespace {
 
-constexpr int kAlignObject = 32892;
-constexpr int kFontItem = 33442;
-constexpr int kFirstFontCommand = 33504;
 
 QAction* FindItem(QMenu* menu, int id) {
     for (QAction* a : menu->actions())
@@ -34,11 +32,11 @@ int FirstCommand(QMenu* menu) {
 // With several frames the menu ends in a separator and Align Object;
 // otherwise neither is there.
 void SetAlignItem(QMenu* menu, bool withAlign) {
-    QAction* align = FindItem(menu, kAlignObject);
+    QAction* align = FindItem(menu, cmd::AlignObject);
     if (withAlign && !align) {
         menu->addSeparator();
         QAction* item = menu->addAction(QStringLiteral("Align Object...\tCtrl+Shift+A"));
-        host::SetCommandId(item, kAlignObject);
+        host::SetCommandId(item, cmd::AlignObject);
     } else if (!withAlign && align) {
         const QList<QAction*> items = menu->actions();
         const qsizetype at = items.indexOf(align);
@@ -60,7 +58,7 @@ QMenu* CLabelsDoc::ContextMenu(int32_t menuId) {
         return nullptr;
     if (menuId == menus::kTextMenu) {
         auto* fonts = new CFontMenu(menu);
-        fonts->Create(kFirstFontCommand, menu, kFontItem, &GlobalFontCatalog());
+        fonts->Create(cmd::Fonts.first, menu, cmd::FontMenu, &GlobalFontCatalog());
     }
     // Each menu sends only its own items: a submenu's trigger reaches its parents too.
     std::vector<QMenu*> pending{menu};

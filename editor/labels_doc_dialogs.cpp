@@ -2,32 +2,31 @@
 #include "dialogs/font_replace_dlg.h"
 #include "docmodel/doc_font_table.h"
 #include "docmodel/curr_page.h"
+#include "editor/command_ids.h"
 #include "editor/labels_doc.h"
 #include "editor/labels_view.h"
 #include "editor/main_frame.h"
 
 namespace {
 
-constexpr int kCreateColorCommand = 32952;
-constexpr int kImportGraphicsCommand = 32834;
 constexpr int16_t kPictureTool = 15;
 
 }  // namespace
 
 // "Import Graphics..." leaves its item as it is.
 bool CLabelsDoc::OnUpdateDialogCommand(int id, host::CommandState& state) {
-    return id == kCreateColorCommand || id == kImportGraphicsCommand || OnUpdateTextPageDialogCommand(id, state);
+    return id == cmd::CreateColor || id == cmd::ImportGraphics || OnUpdateTextPageDialogCommand(id, state);
 }
 
 bool CLabelsDoc::OnDialogCommand(int id) {
-    if (id == kImportGraphicsCommand) {
+    if (id == cmd::ImportGraphics) {
         // The picture tool asks for the picture as it becomes current.
         SelectTool(kPictureTool, 0);
         return true;
     }
     if (OnTextPageDialogCommand(id))
         return true;
-    if (id != kCreateColorCommand)
+    if (id != cmd::CreateColor)
         return false;
     OnCreateColor();
     return true;

@@ -6,6 +6,7 @@
 #include "docmodel/frame_table.h"
 #include "docmodel/group_frame.h"
 #include "docmodel/page_table.h"
+#include "editor/command_ids.h"
 #include "editor/labels_doc.h"
 #include "editor/select_tool.h"
 #include "editor/text_tool.h"
@@ -20,20 +21,6 @@ namespace {
 constexpr int16_t kSelectionTool = 0;
 // The view block's page flag.
 constexpr int32_t kPageFlag = 0;
-
-namespace cmd {
-constexpr int Undo = 57643;
-constexpr int Clear = 57632;
-constexpr int SelectAll = 32842;
-constexpr int Duplicate = 32885;
-constexpr int Delete = 32886;
-constexpr int Group = 32887;
-constexpr int Ungroup = 32888;
-constexpr int BringToFront = 32889;
-constexpr int SendToBack = 32890;
-constexpr int ShuffleForward = 32891;
-constexpr int MakeBarcode = 32896;
-}  // namespace cmd
 
 }  // namespace
 

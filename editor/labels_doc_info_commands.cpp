@@ -10,6 +10,7 @@
 #include "docmodel/counter_frame.h"
 #include "docmodel/curr_page.h"
 #include "docmodel/frame.h"
+#include "editor/command_ids.h"
 #include "editor/labels_doc.h"
 #include "editor/labels_view.h"
 #include "editor/select_tool.h"
@@ -28,25 +29,6 @@ constexpr int16_t kPointerTool = 0;
 constexpr int16_t kBarcodeTool = 12;
 constexpr int16_t kCounterTool = 13;
 constexpr int16_t kAddressTool = 14;
-
-namespace cmd {
-constexpr int ObjectInfo = 32881;
-constexpr int FrameInfo = 32882;
-constexpr int FillInfo = 32883;
-constexpr int TextRunaround = 32884;
-constexpr int AlignObject = 32892;
-constexpr int PlaceBarcode = 32893;
-constexpr int PlaceCounter = 32894;
-constexpr int PlaceAddress = 32895;
-constexpr int BarcodeButton = 33280;
-constexpr int AddressButton = 33281;
-constexpr int CounterButton = 33474;
-constexpr int OtherSize = 33461;
-constexpr int OtherTextShade = 32917;
-constexpr int OtherLineShade = 33432;
-constexpr int OtherFillShade = 32944;
-constexpr int OtherWidth = 32951;
-}  // namespace cmd
 
 void CopyText(char (&to)[256], const char* from) {
     std::memset(to, 0, sizeof to);

@@ -3,6 +3,7 @@
 #include "dbengine/open_database_table.h"
 #include "docmodel/curr_page.h"
 #include "docmodel/frame_table.h"
+#include "editor/command_ids.h"
 #include "editor/labels_app.h"
 #include "editor/labels_doc.h"
 #include "editor/labels_view.h"
@@ -15,13 +16,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr int CmdLabelFromDatabase = 32837;
-constexpr int CmdSheetOfActiveLabels = 32838;
-constexpr int CmdBulkMailLabels = 32839;
-constexpr int CmdReturnAddressLabels = 33391;
-constexpr int CmdPageSetup = 32836;
-constexpr int CmdPrintPreview = 33441;
 
 // Sets the print-mode flags for one call and clears them after it.
 class PrintModeFlags {
@@ -78,28 +72,28 @@ int32_t CLabelsDoc::PrintSheetOfActiveLabels(std::unique_ptr<host::PrintDevice> 
 
 bool CLabelsDoc::OnPrintCommand(int id) {
     switch (id) {
-    case CmdLabelFromDatabase:
+    case cmd::LabelFromDatabase:
         PrintLabels();
         OpenDatabases().bulkMail = 0;
         return true;
-    case CmdSheetOfActiveLabels: {
+    case cmd::SheetOfActiveLabels: {
         const bool withDatabase = CurrentDatabase() != nullptr;
         const PrintModeFlags flags(true, false, !withDatabase);
         PrintLabels();
         return true;
     }
-    case CmdReturnAddressLabels: {
+    case cmd::ReturnAddressLabels: {
         const PrintModeFlags flags(true, false, true);
         PrintLabels();
         return true;
     }
-    case CmdBulkMailLabels: {
+    case cmd::BulkMailLabels: {
         const PrintModeFlags flags(false, true, false);
         PrintLabels();
         return true;
     }
-    case CmdPrintPreview: OnPrintPreview(); return true;
-    case CmdPageSetup:
+    case cmd::PrintPreview: OnPrintPreview(); return true;
+    case cmd::PageSetup:
         if (CLabelsApp* app = TheApp())
             app->OnPageSetup();
         UpdateNonPrintingMargins();
@@ -111,12 +105,12 @@ bool CLabelsDoc::OnPrintCommand(int id) {
 
 bool CLabelsDoc::OnUpdatePrintCommand(int id, host::CommandState& state) {
     switch (id) {
-    case CmdLabelFromDatabase:
-    case CmdBulkMailLabels: state.Enable(CurrentDatabase() != nullptr); return true;
-    case CmdSheetOfActiveLabels:
-    case CmdReturnAddressLabels:
-    case CmdPrintPreview:
-    case CmdPageSetup: state.Enable(true); return true;
+    case cmd::LabelFromDatabase:
+    case cmd::BulkMailLabels: state.Enable(CurrentDatabase() != nullptr); return true;
+    case cmd::SheetOfActiveLabels:
+    case cmd::ReturnAddressLabels:
+    case cmd::PrintPreview:
+    case cmd::PageSetup: state.Enable(true); return true;
     default: return false;
     }
 }

@@ -1,5 +1,6 @@
 #include "dialogs/find_replace_dlg.h"
 #include "docmodel/story_table.h"
+#include "editor/command_ids.h"
 #include "editor/labels_doc.h"
 #include "editor/labels_view.h"
 #include "editor/text_tool.h"
@@ -8,10 +9,6 @@
 
 namespace {
 
-constexpr int kFindReplaceCommand = 57636;
-constexpr int kSpellWordCommand = 32930;
-constexpr int kSpellParagraphCommand = 32931;
-constexpr int kSpellStoryCommand = 32932;
 
 }  // namespace
 
@@ -23,14 +20,14 @@ bool CLabelsDoc::TextBeingEdited() const {
 }
 
 bool CLabelsDoc::OnUpdateTextCommand(int id, host::CommandState& state) {
-    if (id != kFindReplaceCommand && (id < kSpellWordCommand || id > kSpellStoryCommand))
+    if (id != cmd::FindReplace && (id < cmd::SpellWord || id > cmd::SpellStory))
         return false;
     state.Enable(TextBeingEdited());
     return true;
 }
 
 bool CLabelsDoc::OnTextCommand(int id) {
-    if (id == kFindReplaceCommand) {
+    if (id == cmd::FindReplace) {
         if (findReplaceDlg_) {
             findReplaceDlg_->Reactivate();
             return true;
@@ -45,9 +42,9 @@ bool CLabelsDoc::OnTextCommand(int id) {
     }
     int32_t kind = 0;
     switch (id) {
-    case kSpellWordCommand: kind = kSpellWord; break;
-    case kSpellParagraphCommand: kind = kSpellParagraph; break;
-    case kSpellStoryCommand: kind = kSpellStory; break;
+    case cmd::SpellWord: kind = kSpellWord; break;
+    case cmd::SpellParagraph: kind = kSpellParagraph; break;
+    case cmd::SpellStory: kind = kSpellStory; break;
     default: return false;
     }
     auto* tool = dynamic_cast<CTextTool*>(Tool(currentTool));

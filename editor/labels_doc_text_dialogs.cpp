@@ -8,6 +8,7 @@
 #include "docmodel/frame.h"
 #include "docmodel/frame_table.h"
 #include "docmodel/text_frame.h"
+#include "editor/command_ids.h"
 #include "editor/labels_view.h"
 #include "editor/select_tool.h"
 #include "editor/text_tool.h"
@@ -22,15 +23,6 @@
 
 namespace {
 
-constexpr int kTabsCommand = 32921;
-constexpr int kCharacterInfoCommand = 32928;
-constexpr int kParagraphInfoCommand = 32929;
-constexpr int kInsertPageCommand = 32858;
-constexpr int kDeletePageCommand = 32859;
-constexpr int kGotoPageCommand = 32860;
-constexpr int kRulerSettingsCommand = 32953;
-constexpr int kGuideSettingsCommand = 32954;
-constexpr int kPreferencesCommand = 32955;
 
 constexpr int16_t kSelectionToolSlot = 0;
 
@@ -258,30 +250,30 @@ void CLabelsDoc::OnTabs() {
 
 bool CLabelsDoc::OnUpdateTextPageDialogCommand(int id, host::CommandState& state) {
     switch (id) {
-    case kCharacterInfoCommand: state.Enable(EditingTool(this) || SelectingTool(this)); return true;
-    case kParagraphInfoCommand:
-    case kTabsCommand: state.Enable(TextBeingEdited()); return true;
-    case kDeletePageCommand: state.Enable(GetPageCount() > 1); return true;
-    case kGotoPageCommand:
-    case kInsertPageCommand:
-    case kRulerSettingsCommand:
-    case kGuideSettingsCommand:
-    case kPreferencesCommand: state.Enable(true); return true;
+    case cmd::CharacterInfo: state.Enable(EditingTool(this) || SelectingTool(this)); return true;
+    case cmd::ParagraphInfo:
+    case cmd::Tabs: state.Enable(TextBeingEdited()); return true;
+    case cmd::DeletePage: state.Enable(GetPageCount() > 1); return true;
+    case cmd::GotoPage:
+    case cmd::InsertPage:
+    case cmd::RulerSettings:
+    case cmd::GuideSettings:
+    case cmd::Preferences: state.Enable(true); return true;
     default: return false;
     }
 }
 
 bool CLabelsDoc::OnTextPageDialogCommand(int id) {
     switch (id) {
-    case kCharacterInfoCommand: OnCharacterInfo(); return true;
-    case kParagraphInfoCommand: OnParagraphInfo(); return true;
-    case kTabsCommand: OnTabs(); return true;
-    case kGotoPageCommand: OnGotoPage(); return true;
-    case kInsertPageCommand: OnInsertPage(); return true;
-    case kDeletePageCommand: OnDeletePages(); return true;
-    case kRulerSettingsCommand: OnRulerSettings(); return true;
-    case kGuideSettingsCommand: OnGuideSettings(); return true;
-    case kPreferencesCommand: OnPreferences(); return true;
+    case cmd::CharacterInfo: OnCharacterInfo(); return true;
+    case cmd::ParagraphInfo: OnParagraphInfo(); return true;
+    case cmd::Tabs: OnTabs(); return true;
+    case cmd::GotoPage: OnGotoPage(); return true;
+    case cmd::InsertPage: OnInsertPage(); return true;
+    case cmd::DeletePage: OnDeletePages(); return true;
+    case cmd::RulerSettings: OnRulerSettings(); return true;
+    case cmd::GuideSettings: OnGuideSettings(); return true;
+    case cmd::Preferences: OnPreferences(); return true;
     default: return false;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "docmodel/curr_page.h"
 #include "docmodel/frame.h"
+#include "editor/command_ids.h"
 #include "editor/draw_tool.h"
 #include "editor/labels_doc.h"
 #include "editor/page_bar.h"
@@ -24,7 +25,7 @@ namespace {
 
 constexpr int32_t kTextTool = 1;
 // Taken by the view and left without effect.
-constexpr int kIgnoredCommands[] = {32772, 33305};
+constexpr int kIgnoredCommands[] = {cmd::ViewIgnored1, cmd::ViewIgnored2};
 
 // Set by a right press in any label view, used by the matching release.
 bool gRightButtonDown = false;

@@ -1,6 +1,7 @@
 #include "editor/menu_resources.h"
 
 #include "editor/command_ids.h"
+#include "editor/zoom.h"
 #include "host/command_target.h"
 #include "host/cp1252.h"
 #include "host/resources.h"
@@ -82,49 +83,58 @@ std::vector<Item> DocumentFileHead() {
             Sep()};
 }
 
+std::vector<Item> ViewSizeItems() {
+    std::vector<Item> out =
+        Series(cmd::ViewSizes.first, {"Fit in Window", "25%", "50%", "75%", "Actual Size 100%", "200%"});
+    out.push_back(Sep());
+    out.push_back(Cmd(cmd::ViewSizes.first + kViewSizeOther, "Other..."));
+    return out;
+}
+
 std::vector<Item> LabelMenu() {
     std::vector<Item> file = DocumentFileHead();
     file.insert(file.end(), {
-        Cmd(32833, "Import Text...\tCtrl+M"),
-        Cmd(32834, "Import Graphics...\tCtrl+Shift+M"),
-        Popup("Export", {Cmd(32830, "Database...")}),
+        Cmd(cmd::ImportFrameText, "Import Text...\tCtrl+M"),
+        Cmd(cmd::ImportGraphics, "Import Graphics...\tCtrl+Shift+M"),
+        Popup("Export", {Cmd(cmd::ExportText, "Database...")}),
         Sep(),
-        Cmd(32835, "&Label Setup...\tCtrl+L"),
+        Cmd(cmd::LabelSetup, "&Label Setup...\tCtrl+L"),
         Cmd(cmd::PageSetup, "Page Setup..."),
         Cmd(cmd::PrintSetup, "P&rint Setup..."),
-        Cmd(33441, "Print Pre&view"),
-        Popup("&Print", {Cmd(32837, "Label From Database...\tCtrl+P"), Cmd(32838, "Sheet of Active Labels..."),
-                         Cmd(33391, "Return Address Labels..."), Cmd(32839, "Bulk Mail Labels...")}),
+        Cmd(cmd::PrintPreview, "Print Pre&view"),
+        Popup("&Print", {Cmd(cmd::LabelFromDatabase, "Label From Database...\tCtrl+P"),
+                         Cmd(cmd::SheetOfActiveLabels, "Sheet of Active Labels..."),
+                         Cmd(cmd::ReturnAddressLabels, "Return Address Labels..."),
+                         Cmd(cmd::BulkMailLabels, "Bulk Mail Labels...")}),
     });
     AppendFileTail(file);
     std::vector<Item> edit = {
-        Cmd(57643, "&Undo\tCtrl+Z"),
+        Cmd(cmd::Undo, "&Undo\tCtrl+Z"),
         Sep(),
-        Cmd(57635, "Cu&t\tCtrl+X"),
-        Cmd(57634, "&Copy\tCtrl+C"),
-        Cmd(57637, "&Paste\tCtrl+V"),
-        Cmd(57632, "Clear"),
-        Cmd(32842, "Select All\tCtrl+A"),
+        Cmd(cmd::Cut, "Cu&t\tCtrl+X"),
+        Cmd(cmd::Copy, "&Copy\tCtrl+C"),
+        Cmd(cmd::Paste, "&Paste\tCtrl+V"),
+        Cmd(cmd::Clear, "Clear"),
+        Cmd(cmd::SelectAll, "Select All\tCtrl+A"),
         Sep(),
-        Cmd(32846, "Return Address Info..."),
+        Cmd(cmd::ReturnAddress, "Return Address Info..."),
         Cmd(cmd::CreateUserFields, "Create User Fields..."),
-        Cmd(57636, "Find\\Replace Text...\tCtrl+F"),
+        Cmd(cmd::FindReplace, "Find\\Replace Text...\tCtrl+F"),
         Sep(),
-        Cmd(32952, "Create Color..."),
-        Cmd(32953, "Ruler Settings..."),
-        Cmd(32954, "Guide Settings..."),
-        Cmd(32955, "Preferences...\tCtrl+Y"),
+        Cmd(cmd::CreateColor, "Create Color..."),
+        Cmd(cmd::RulerSettings, "Ruler Settings..."),
+        Cmd(cmd::GuideSettings, "Guide Settings..."),
+        Cmd(cmd::Preferences, "Preferences...\tCtrl+Y"),
     };
     std::vector<Item> view = {
-        Popup("View Size", {Cmd(32848, "Fit in Window"), Cmd(32849, "25%"), Cmd(32850, "50%"), Cmd(32851, "75%"),
-                            Cmd(32852, "Actual Size 100%"), Cmd(32853, "200%"), Sep(), Cmd(32854, "Other...")}),
+        Popup("View Size", ViewSizeItems()),
         Cmd(cmd::ShowRulers, "Show Rullers"),
-        Cmd(32856, "Show Guides"),
-        Cmd(32857, "Show Nonprinting Areas"),
+        Cmd(cmd::ShowGuides, "Show Guides"),
+        Cmd(cmd::ShowNonPrinting, "Show Nonprinting Areas"),
         Sep(),
-        Cmd(32858, "Insert Page..."),
-        Cmd(32859, "Delete Page..."),
-        Cmd(32860, "Goto Page..."),
+        Cmd(cmd::InsertPage, "Insert Page..."),
+        Cmd(cmd::DeletePage, "Delete Page..."),
+        Cmd(cmd::GotoPage, "Goto Page..."),
         Sep(),
         Cmd(cmd::DatabaseToolbar, "&Database Toolbar"),
         Cmd(cmd::LabelToolbar, "&Label Toolbar"),
@@ -134,66 +144,71 @@ std::vector<Item> LabelMenu() {
         Cmd(cmd::ShowClipboard, "Show Clipboard"),
     };
     std::vector<Item> object = {
-        Cmd(32881, "Object Info...\tCtrl+I"),
-        Cmd(32882, "Frame Info...\tCtrl+Shift+F"),
-        Cmd(32883, "Fill Info..."),
-        Cmd(32884, "Text Runaround...\tCtrl+R"),
+        Cmd(cmd::ObjectInfo, "Object Info...\tCtrl+I"),
+        Cmd(cmd::FrameInfo, "Frame Info...\tCtrl+Shift+F"),
+        Cmd(cmd::FillInfo, "Fill Info..."),
+        Cmd(cmd::TextRunaround, "Text Runaround...\tCtrl+R"),
         Sep(),
-        Cmd(32885, "Duplicate\tCtrl+D"),
-        Cmd(32886, "Delete"),
+        Cmd(cmd::Duplicate, "Duplicate\tCtrl+D"),
+        Cmd(cmd::Delete, "Delete"),
         Sep(),
-        Cmd(32887, "Group\tCtrl+G"),
-        Cmd(32888, "UnGroup\tCtrl+U"),
+        Cmd(cmd::Group, "Group\tCtrl+G"),
+        Cmd(cmd::Ungroup, "UnGroup\tCtrl+U"),
         Sep(),
-        Cmd(32889, "Bring to Front\tCtrl+]"),
-        Cmd(32890, "Send to Back\tCtrl+["),
-        Cmd(32891, "Shuffle Forward\tCtrl+\\"),
-        Cmd(32892, "Align Object...\tCtrl+Shift+A"),
+        Cmd(cmd::BringToFront, "Bring to Front\tCtrl+]"),
+        Cmd(cmd::SendToBack, "Send to Back\tCtrl+["),
+        Cmd(cmd::ShuffleForward, "Shuffle Forward\tCtrl+\\"),
+        Cmd(cmd::AlignObject, "Align Object...\tCtrl+Shift+A"),
         Sep(),
-        Cmd(32893, "Place Barcode..."),
-        Cmd(32894, "Place Counter..."),
-        Cmd(32895, "Place QuickAddress..."),
-        Cmd(33141, "Place Database Field"),
-        Cmd(32896, "Make Object a Barcode"),
+        Cmd(cmd::PlaceBarcode, "Place Barcode..."),
+        Cmd(cmd::PlaceCounter, "Place Counter..."),
+        Cmd(cmd::PlaceAddress, "Place QuickAddress..."),
+        Cmd(cmd::PlaceFieldMenu, "Place Database Field"),
+        Cmd(cmd::MakeBarcode, "Make Object a Barcode"),
     };
-    std::vector<Item> sizes = Series(33443, {"8", "9", "10", "11", "12", "14", "16", "18", "20", "22", "24", "26", "28", "36", "48", "72"});
+    std::vector<Item> sizes = Series(cmd::Sizes.first, {"8", "9", "10", "11", "12", "14", "16", "18", "20", "22", "24",
+                                                        "26", "28", "36", "48", "72"});
     sizes.push_back(Sep());
-    sizes.push_back(Cmd(33459, "Larger\tCtrl+K"));
-    sizes.push_back(Cmd(33460, "Smaller\tCtrl+Shift+K"));
-    sizes.push_back(Cmd(33461, "Other..."));
+    sizes.push_back(Cmd(cmd::Larger, "Larger\tCtrl+K"));
+    sizes.push_back(Cmd(cmd::Smaller, "Smaller\tCtrl+Shift+K"));
+    sizes.push_back(Cmd(cmd::OtherSize, "Other..."));
     std::vector<Item> text = {
-        Cmd(33442, "Font"),
+        Cmd(cmd::FontMenu, "Font"),
         Popup("Size", sizes),
-        Popup("Style", {Cmd(33462, "Plane\tCtrl+Shift+P"), Cmd(33463, "Bold\tCtrl+Shift+B"),
-                        Cmd(33464, "Italic\tCtrl+Shift+I"), Cmd(33465, "Underline\tCtrl+Shift+U"), Sep(),
-                        Cmd(33466, "All Caps"), Cmd(33467, "Superscript"), Cmd(33468, "Subscript")}),
-        Cmd(33088, "Color"),
-        Popup("Shade", Shades(32906)),
+        Popup("Style",
+              {Cmd(cmd::Plain, "Plane\tCtrl+Shift+P"), Cmd(cmd::Bold, "Bold\tCtrl+Shift+B"),
+               Cmd(cmd::Italic, "Italic\tCtrl+Shift+I"), Cmd(cmd::Underline, "Underline\tCtrl+Shift+U"), Sep(),
+               Cmd(cmd::Caps, "All Caps"), Cmd(cmd::Superscript, "Superscript"), Cmd(cmd::Subscript, "Subscript")}),
+        Cmd(cmd::TextColorMenu, "Color"),
+        Popup("Shade", Shades(cmd::TextShades.first)),
         Sep(),
-        Popup("Alignment", Series(33434, {"Left", "Center", "Right", "Justified"})),
-        Cmd(32921, "Tabs...\tCtrl+Shift+T"),
-        Popup("Line Spacing", Series(32923, {"Single", "One and a half", "Double"})),
+        Popup("Alignment", Series(cmd::Alignments.first, {"Left", "Center", "Right", "Justified"})),
+        Cmd(cmd::Tabs, "Tabs...\tCtrl+Shift+T"),
+        Popup("Line Spacing", Series(cmd::Spacings.first, {"Single", "One and a half", "Double"})),
         Sep(),
-        Popup("Insert Page Number", {Cmd(33306, "1, 2, 3, 4"), Cmd(33308, "I, II, III, IV"), Cmd(33309, "i, ii, iii, iv"),
-                                     Cmd(33310, "A, B, C, D"), Cmd(33311, "a, b, c, d")}),
-        Cmd(33143, "Insert Database Field"),
+        Popup("Insert Page Number",
+              {Cmd(cmd::PageNumberFirst, "1, 2, 3, 4"), Cmd(cmd::PageNumbers.first, "I, II, III, IV"),
+               Cmd(cmd::PageNumbers.first + 1, "i, ii, iii, iv"), Cmd(cmd::PageNumbers.first + 2, "A, B, C, D"),
+               Cmd(cmd::PageNumbers.first + 3, "a, b, c, d")}),
+        Cmd(cmd::InsertFieldMenu, "Insert Database Field"),
         Sep(),
-        Cmd(32928, "Character Info...\tCtrl+Shift+H"),
-        Cmd(32929, "Paragraph Info...\tCtrl+Shift+G"),
-        Popup("Spelling", Series(32930, {"Word", "Paragraph", "Story"})),
+        Cmd(cmd::CharacterInfo, "Character Info...\tCtrl+Shift+H"),
+        Cmd(cmd::ParagraphInfo, "Paragraph Info...\tCtrl+Shift+G"),
+        Popup("Spelling", Series(cmd::SpellWord, {"Word", "Paragraph", "Story"})),
     };
     std::vector<Item> graphics = {
-        Cmd(33404, "Color"),
-        Popup("Shade", Shades(33421)),
+        Cmd(cmd::LineColorMenu, "Color"),
+        Popup("Shade", Shades(cmd::LineShades.first)),
         Sep(),
-        Cmd(33138, "Fill Color"),
-        Popup("Fill Shade", Shades(32933)),
-        Cmd(33216, "Fill Pattern"),
-        Cmd(33121, "Background Color"),
+        Cmd(cmd::FillColorMenu, "Fill Color"),
+        Popup("Fill Shade", Shades(cmd::FillShades.first)),
+        Cmd(cmd::PatternMenu, "Fill Pattern"),
+        Cmd(cmd::BackgroundMenu, "Background Color"),
         Sep(),
-        Popup("Line Windth", {Cmd(32945, "1 pt"), Cmd(32946, "2 pt"), Cmd(32948, "4 pt"), Cmd(32949, "8 pt"),
-                              Cmd(32950, "12 pt"), Sep(), Cmd(32951, "Other Width...")}),
-        Cmd(33217, "Line Style"),
+        Popup("Line Windth",
+              {Cmd(cmd::Width1, "1 pt"), Cmd(cmd::Width2, "2 pt"), Cmd(cmd::Width4, "4 pt"), Cmd(cmd::Width8, "8 pt"),
+               Cmd(cmd::Width12, "12 pt"), Sep(), Cmd(cmd::OtherWidth, "Other Width...")}),
+        Cmd(cmd::LineStyleMenu, "Line Style"),
     };
     return {Popup("&File", file),     Popup("&Edit", edit),         Popup("&View", view), Popup("&Object", object),
             Popup("&Text", text),     Popup("&Graphics", graphics), WindowPopup(),        HelpPopup()};
@@ -202,61 +217,64 @@ std::vector<Item> LabelMenu() {
 std::vector<Item> DatabaseMenu() {
     std::vector<Item> file = DocumentFileHead();
     file.insert(file.end(), {
-        Popup("Import Database", {Cmd(32829, "Database (Plane text)..."), Cmd(554, "Database (vCard file)..."),
-                                  Cmd(34027, "Database (LDIF file)...")}),
-        Popup("Export", {Cmd(32830, "Database (Plane text)..."), Cmd(556, "Database (vCard file)..."),
-                         Cmd(34028, "Database (LDIF file)..."), Sep(), Cmd(32840, "Database Report..."),
-                         Cmd(32841, "Bulk Mail Records...")}),
-        Cmd(32831, "Merge Database"),
-        Cmd(32832, "Split Database"),
-        Sep(),
-        Cmd(cmd::PrintSetup, "P&rint Setup..."),
-        Popup("&Print", {Cmd(33478, "Quick Database Report...\tCtrl+P")}),
-    });
+                                Popup("Import Database", {Cmd(cmd::ImportText, "Database (Plane text)..."),
+                                                          Cmd(cmd::ImportVCard, "Database (vCard file)..."),
+                                                          Cmd(cmd::ImportLdif, "Database (LDIF file)...")}),
+                                Popup("Export", {Cmd(cmd::ExportText, "Database (Plane text)..."),
+                                                 Cmd(cmd::ExportVCard, "Database (vCard file)..."),
+                                                 Cmd(cmd::ExportLdif, "Database (LDIF file)..."), Sep(),
+                                                 Cmd(cmd::ReportFile, "Database Report..."),
+                                                 Cmd(cmd::BulkMailFile, "Bulk Mail Records...")}),
+                                Cmd(cmd::Merge, "Merge Database"),
+                                Cmd(cmd::Split, "Split Database"),
+                                Sep(),
+                                Cmd(cmd::PrintSetup, "P&rint Setup..."),
+                                Popup("&Print", {Cmd(cmd::QuickReport, "Quick Database Report...\tCtrl+P")}),
+                            });
     AppendFileTail(file);
     std::vector<Item> edit = {
-        Cmd(57643, "&Undo\tCtrl+Z"),
+        Cmd(cmd::Undo, "&Undo\tCtrl+Z"),
         Sep(),
-        Cmd(57635, "Cu&t\tCtrl+X"),
-        Cmd(57634, "&Copy\tCtrl+C"),
-        Cmd(57637, "&Paste\tCtrl+V"),
-        Cmd(57632, "Clear"),
-        Cmd(32842, "Select All\tCtrl+A"),
+        Cmd(cmd::Cut, "Cu&t\tCtrl+X"),
+        Cmd(cmd::Copy, "&Copy\tCtrl+C"),
+        Cmd(cmd::Paste, "&Paste\tCtrl+V"),
+        Cmd(cmd::Clear, "Clear"),
+        Cmd(cmd::SelectAll, "Select All\tCtrl+A"),
         Sep(),
-        Cmd(32834, "Import Graphics...\tCtrl+Shift+M"),
+        Cmd(cmd::ImportGraphics, "Import Graphics...\tCtrl+Shift+M"),
         Sep(),
-        Cmd(32846, "Return Address Info..."),
-        Cmd(32843, "Create User Categories..."),
+        Cmd(cmd::ReturnAddress, "Return Address Info..."),
+        Cmd(cmd::CreateUserCategories, "Create User Categories..."),
         Cmd(cmd::CreateUserFields, "Create User Fields..."),
-        Cmd(32845, "Data Entry Options..."),
-        Cmd(32955, "Preferences...\tCtrl+Y"),
+        Cmd(cmd::DataEntryOptions, "Data Entry Options..."),
+        Cmd(cmd::Preferences, "Preferences...\tCtrl+Y"),
     };
     std::vector<Item> database = {
-        Cmd(32968, "New Record\tShift+Enter"),
-        Cmd(32866, "Update Record\tEnter"),
-        Cmd(32865, "Add As New Record\tCtrl+Shift+A"),
-        Cmd(32868, "Duplicate Record\tCtrl+D"),
-        Cmd(32867, "Delete Record\tCtrl+Shift+D"),
-        Cmd(32869, "Clear All Fields"),
-        Cmd(32970, "Delete All Duplicate Records"),
-        Cmd(36006, "Delete All Records"),
+        Cmd(cmd::NewRecord, "New Record\tShift+Enter"),
+        Cmd(cmd::UpdateRecord, "Update Record\tEnter"),
+        Cmd(cmd::AddAsNewRecord, "Add As New Record\tCtrl+Shift+A"),
+        Cmd(cmd::DuplicateRecord, "Duplicate Record\tCtrl+D"),
+        Cmd(cmd::DeleteRecord, "Delete Record\tCtrl+Shift+D"),
+        Cmd(cmd::ClearAllFields, "Clear All Fields"),
+        Cmd(cmd::DeleteDuplicates, "Delete All Duplicate Records"),
+        Cmd(cmd::DeleteAllRecords, "Delete All Records"),
         Sep(),
-        Cmd(32880, "Fast Fill\tCtrl+Shift+F"),
+        Cmd(cmd::FastFill, "Fast Fill\tCtrl+Shift+F"),
         Sep(),
-        Cmd(32874, "Find One...\tCtrl+F"),
-        Cmd(32875, "Find All..."),
-        Cmd(32876, "Search All Fields"),
-        Cmd(32877, "Query...\tCtrl+U"),
-        Cmd(32878, "Show All Records\tCtrl+R"),
+        Cmd(cmd::FindOne, "Find One...\tCtrl+F"),
+        Cmd(cmd::FindAll, "Find All..."),
+        Cmd(cmd::SearchAll, "Search All Fields"),
+        Cmd(cmd::Query, "Query...\tCtrl+U"),
+        Cmd(cmd::ShowAllRecords, "Show All Records\tCtrl+R"),
         Sep(),
-        Cmd(32870, "Select Categories to View...\tCtrl+T"),
-        Cmd(32960, "Set Categories..."),
-        Cmd(32961, "Reset Categories..."),
-        Cmd(32962, "Inverse Categories..."),
+        Cmd(cmd::ViewCategories, "Select Categories to View...\tCtrl+T"),
+        Cmd(cmd::SetCategories, "Set Categories..."),
+        Cmd(cmd::ResetCategories, "Reset Categories..."),
+        Cmd(cmd::InverseCategories, "Inverse Categories..."),
         Sep(),
-        Cmd(32808, "Sort..."),
-        Cmd(32805, "Browse Field"),
-        Cmd(36020, "Fields Operations..."),
+        Cmd(cmd::Sort, "Sort..."),
+        Cmd(cmd::BrowseFieldMenu, "Browse Field"),
+        Cmd(cmd::FieldsOperations, "Fields Operations..."),
     };
     return {Popup("&File", file), Popup("&Edit", edit), Popup("&Database", database), BarsPopup(), WindowPopup(),
             HelpPopup()};
@@ -265,35 +283,38 @@ std::vector<Item> DatabaseMenu() {
 // The view's context menus: the label menu's commands that act on what is
 // selected (530-535) or on the text being edited (536).
 std::vector<Item> FrameEditItems() {
-    return {Cmd(57635, "Cu&t\tCtrl+X"), Cmd(57634, "&Copy\tCtrl+C"), Cmd(57637, "&Paste\tCtrl+V"),
-            Cmd(32886, "Delete"), Sep(),
-            Cmd(32881, "Object Info...\tCtrl+I"), Cmd(32882, "Frame Info...\tCtrl+Shift+F"),
-            Cmd(32883, "Fill Info..."), Cmd(32884, "Text Runaround...\tCtrl+R"), Sep(),
-            Cmd(32885, "Duplicate\tCtrl+D"), Cmd(32889, "Bring to Front\tCtrl+]"),
-            Cmd(32890, "Send to Back\tCtrl+["), Cmd(32891, "Shuffle Forward\tCtrl+\\"), Sep(),
-            Cmd(32887, "Group\tCtrl+G"), Cmd(32888, "UnGroup\tCtrl+U")};
+    return {Cmd(cmd::Cut, "Cu&t\tCtrl+X"), Cmd(cmd::Copy, "&Copy\tCtrl+C"), Cmd(cmd::Paste, "&Paste\tCtrl+V"),
+            Cmd(cmd::Delete, "Delete"), Sep(),
+            Cmd(cmd::ObjectInfo, "Object Info...\tCtrl+I"), Cmd(cmd::FrameInfo, "Frame Info...\tCtrl+Shift+F"),
+            Cmd(cmd::FillInfo, "Fill Info..."), Cmd(cmd::TextRunaround, "Text Runaround...\tCtrl+R"), Sep(),
+            Cmd(cmd::Duplicate, "Duplicate\tCtrl+D"), Cmd(cmd::BringToFront, "Bring to Front\tCtrl+]"),
+            Cmd(cmd::SendToBack, "Send to Back\tCtrl+["), Cmd(cmd::ShuffleForward, "Shuffle Forward\tCtrl+\\"), Sep(),
+            Cmd(cmd::Group, "Group\tCtrl+G"), Cmd(cmd::Ungroup, "UnGroup\tCtrl+U")};
 }
 
 std::vector<Item> SizeItems() {
-    std::vector<Item> sizes = Series(33443, {"8", "9", "10", "11", "12", "14", "16", "18", "20", "22", "24", "26", "28", "36", "48", "72"});
+    std::vector<Item> sizes = Series(cmd::Sizes.first, {"8", "9", "10", "11", "12", "14", "16", "18", "20", "22", "24",
+                                                        "26", "28", "36", "48", "72"});
     sizes.push_back(Sep());
-    sizes.push_back(Cmd(33459, "Larger\tCtrl+K"));
-    sizes.push_back(Cmd(33460, "Smaller\tCtrl+Shift+K"));
-    sizes.push_back(Cmd(33461, "Other..."));
+    sizes.push_back(Cmd(cmd::Larger, "Larger\tCtrl+K"));
+    sizes.push_back(Cmd(cmd::Smaller, "Smaller\tCtrl+Shift+K"));
+    sizes.push_back(Cmd(cmd::OtherSize, "Other..."));
     return sizes;
 }
 
 Item StylePopup() {
-    return Popup("Style", {Cmd(33462, "Plane\tCtrl+Shift+P"), Cmd(33463, "Bold\tCtrl+Shift+B"),
-                           Cmd(33464, "Italic\tCtrl+Shift+I"), Cmd(33465, "Underline\tCtrl+Shift+U"), Sep(),
-                           Cmd(33466, "All Caps"), Cmd(33467, "Superscript"), Cmd(33468, "Subscript")});
+    return Popup("Style",
+                 {Cmd(cmd::Plain, "Plane\tCtrl+Shift+P"), Cmd(cmd::Bold, "Bold\tCtrl+Shift+B"),
+                  Cmd(cmd::Italic, "Italic\tCtrl+Shift+I"), Cmd(cmd::Underline, "Underline\tCtrl+Shift+U"), Sep(),
+                  Cmd(cmd::Caps, "All Caps"), Cmd(cmd::Superscript, "Superscript"), Cmd(cmd::Subscript, "Subscript")});
 }
 
 // Counters, fields, address blocks and barcodes carry text of one size and style.
 std::vector<Item> CodedFrameMenu() {
     std::vector<Item> items = FrameEditItems();
-    items.insert(items.end(), {Sep(), Popup("Size", SizeItems()), StylePopup(), Popup("Shade", Shades(32906)), Sep(),
-                               Cmd(32896, "Make Object a Barcode")});
+    items.insert(items.end(),
+                 {Sep(), Popup("Size", SizeItems()), StylePopup(), Popup("Shade", Shades(cmd::TextShades.first)), Sep(),
+                  Cmd(cmd::MakeBarcode, "Make Object a Barcode")});
     return items;
 }
 
@@ -305,30 +326,36 @@ std::vector<Item> ContextMenuItems(int resource) {
     case kBarcodeMenu: return CodedFrameMenu();
     case kSimpleObjectsMenu: {
         std::vector<Item> items = FrameEditItems();
-        items.insert(items.end(), {Sep(), Popup("Shade", Shades(33421)), Popup("Fill Shade", Shades(32933)),
-                                   Popup("Line Windth", {Cmd(32945, "1 pt"), Cmd(32946, "2 pt"), Cmd(32948, "4 pt"),
-                                                         Cmd(32949, "8 pt"), Cmd(32950, "12 pt"), Sep(),
-                                                         Cmd(32951, "Other Width...")})});
+        items.insert(
+            items.end(),
+            {Sep(), Popup("Shade", Shades(cmd::LineShades.first)), Popup("Fill Shade", Shades(cmd::FillShades.first)),
+             Popup("Line Windth", {Cmd(cmd::Width1, "1 pt"), Cmd(cmd::Width2, "2 pt"), Cmd(cmd::Width4, "4 pt"),
+                                   Cmd(cmd::Width8, "8 pt"), Cmd(cmd::Width12, "12 pt"), Sep(),
+                                   Cmd(cmd::OtherWidth, "Other Width...")})});
         return items;
     }
     case kEmptySelectionMenu:
-        return {Cmd(57637, "&Paste\tCtrl+V"), Cmd(32842, "Select All\tCtrl+A"), Sep(),
-                Cmd(32834, "Import Graphics...\tCtrl+Shift+M"), Sep(), Cmd(32856, "Show Guides"),
-                Cmd(32857, "Show Nonprinting Areas")};
-    case kTextMenu:
-        return {Cmd(57635, "Cu&t\tCtrl+X"),
-                Cmd(57634, "&Copy\tCtrl+C"),
-                Cmd(57637, "&Paste\tCtrl+V"),
-                Cmd(32842, "Select All\tCtrl+A"),
+        return {Cmd(cmd::Paste, "&Paste\tCtrl+V"),
+                Cmd(cmd::SelectAll, "Select All\tCtrl+A"),
                 Sep(),
-                Cmd(33442, "Font"),
+                Cmd(cmd::ImportGraphics, "Import Graphics...\tCtrl+Shift+M"),
+                Sep(),
+                Cmd(cmd::ShowGuides, "Show Guides"),
+                Cmd(cmd::ShowNonPrinting, "Show Nonprinting Areas")};
+    case kTextMenu:
+        return {Cmd(cmd::Cut, "Cu&t\tCtrl+X"),
+                Cmd(cmd::Copy, "&Copy\tCtrl+C"),
+                Cmd(cmd::Paste, "&Paste\tCtrl+V"),
+                Cmd(cmd::SelectAll, "Select All\tCtrl+A"),
+                Sep(),
+                Cmd(cmd::FontMenu, "Font"),
                 Popup("Size", SizeItems()),
                 StylePopup(),
-                Popup("Alignment", Series(33434, {"Left", "Center", "Right", "Justified"})),
-                Popup("Line Spacing", Series(32923, {"Single", "One and a half", "Double"})),
+                Popup("Alignment", Series(cmd::Alignments.first, {"Left", "Center", "Right", "Justified"})),
+                Popup("Line Spacing", Series(cmd::Spacings.first, {"Single", "One and a half", "Double"})),
                 Sep(),
-                Cmd(57636, "Find\\Replace Text...\tCtrl+F"),
-                Popup("Spelling", Series(32930, {"Word", "Paragraph", "Story"}))};
+                Cmd(cmd::FindReplace, "Find\\Replace Text...\tCtrl+F"),
+                Popup("Spelling", Series(cmd::SpellWord, {"Word", "Paragraph", "Story"}))};
     default: return {};
     }
 }
@@ -421,16 +448,16 @@ std::vector<Accelerator> ExtraAccelerators(int resource) {
     using K = QKeySequence;
     switch (resource) {
     case kLabelMenu:
-        return {{K(Qt::CTRL | Qt::Key_0), 32848},
-                {K(Qt::CTRL | Qt::Key_1), 32852},
-                {K(Qt::CTRL | Qt::Key_2), 32853},
-                {K(Qt::CTRL | Qt::Key_5), 32850},
-                {K(Qt::CTRL | Qt::Key_7), 32851},
-                {K(Qt::CTRL | Qt::SHIFT | Qt::Key_L), 33434},
-                {K(Qt::CTRL | Qt::SHIFT | Qt::Key_C), 33435},
-                {K(Qt::CTRL | Qt::SHIFT | Qt::Key_R), 33436},
-                {K(Qt::CTRL | Qt::SHIFT | Qt::Key_J), 33437}};
-    case kDatabaseMenu: return {{K(Qt::Key_F3), 36004}, {K(Qt::SHIFT | Qt::Key_F3), 36005}};
+        return {{K(Qt::CTRL | Qt::Key_0), cmd::ViewSizes.first + kViewSizeFit},
+                {K(Qt::CTRL | Qt::Key_1), cmd::ViewSizes.first + kViewSize100},
+                {K(Qt::CTRL | Qt::Key_2), cmd::ViewSizes.first + kViewSize200},
+                {K(Qt::CTRL | Qt::Key_5), cmd::ViewSizes.first + kViewSize50},
+                {K(Qt::CTRL | Qt::Key_7), cmd::ViewSizes.first + kViewSize75},
+                {K(Qt::CTRL | Qt::SHIFT | Qt::Key_L), cmd::AlignLeft},
+                {K(Qt::CTRL | Qt::SHIFT | Qt::Key_C), cmd::AlignCenter},
+                {K(Qt::CTRL | Qt::SHIFT | Qt::Key_R), cmd::AlignRight},
+                {K(Qt::CTRL | Qt::SHIFT | Qt::Key_J), cmd::AlignJustified}};
+    case kDatabaseMenu: return {{K(Qt::Key_F3), cmd::FindNext}, {K(Qt::SHIFT | Qt::Key_F3), cmd::FindPrevious}};
     default: return {};
     }
 }

@@ -6,6 +6,7 @@
 // frame; groups; alignment; the common attributes for the toolbars and
 // dialogs; and the one undo step of those changes. The rotate tool is a
 // pointer tool whose press turns the selection.
+#include "editor/command_ids.h"
 #include "editor/draw_tool.h"
 #include "platform/frame_geometry.h"
 
@@ -52,7 +53,7 @@ constexpr int32_t kMenuAddress = 532;
 constexpr int32_t kMenuBarcode = 533;
 constexpr int32_t kMenuSimpleObjects = 534;
 constexpr int32_t kMenuEmptySelection = 535;
-constexpr int32_t kAlignObjectCommand = 32892;
+constexpr int32_t kAlignObjectCommand = cmd::AlignObject;
 
 class CSelectTool : public CDrawTool {
 public:

@@ -4,12 +4,13 @@
 // the View Size menu, the Fit in Window percentage and the zoom text of
 // the page bar. The view, the rulers, the trackers, the frames and the
 // print loop all convert through these, so they agree to the pixel.
+#include "editor/command_ids.h"
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 
-// The codes of the View Size menu (commands 32848-32854 in this order).
+// The codes of the View Size menu (commands cmd::ViewSizes in this order).
 enum ViewSizeCode : int16_t {
     kViewSizeFit = 0,
     kViewSize25 = 1,
@@ -20,8 +21,8 @@ enum ViewSizeCode : int16_t {
     kViewSizeOther = 6,
 };
 
-constexpr int kFirstViewSizeCommand = 32848;
-constexpr int kLastViewSizeCommand = 32854;
+constexpr int kFirstViewSizeCommand = cmd::ViewSizes.first;
+constexpr int kLastViewSizeCommand = cmd::ViewSizes.last;
 
 // Fit in Window never goes below this many percent: every inverse
 // conversion divides by the numerator, and the rulers by the percentage.

@@ -5,6 +5,7 @@
 #include "host/doc_manager.h"
 #include "host/doc_template.h"
 #include "host/resources.h"
+#include "host/standard_command_ids.h"
 #include "host/ui_sink.h"
 #include "host/view.h"
 
@@ -16,9 +17,6 @@ namespace host {
 namespace {
 constexpr int kUntitledString = 61443;
 constexpr int kAskToSaveString = 61699;
-constexpr int kFileClose = 57602;
-constexpr int kFileSave = 57603;
-constexpr int kFileSaveAs = 57604;
 
 QString ResText(int id, const char* fallback) {
     const std::string* s = FindResString(id);
@@ -137,21 +135,21 @@ bool Document::DoFileSave() {
 
 bool Document::OnCommand(int id) {
     switch (id) {
-    case kFileClose:
+    case cmd::FileClose:
         if (SaveModified())
             OnCloseDocument();
         return true;
-    case kFileSave: DoFileSave(); return true;
-    case kFileSaveAs: DoSave(QString()); return true;
+    case cmd::FileSave: DoFileSave(); return true;
+    case cmd::FileSaveAs: DoSave(QString()); return true;
     default: return false;
     }
 }
 
 bool Document::OnUpdateCommand(int id, CommandState& state) {
     switch (id) {
-    case kFileClose:
-    case kFileSave:
-    case kFileSaveAs: state.Enable(true); return true;
+    case cmd::FileClose:
+    case cmd::FileSave:
+    case cmd::FileSaveAs: state.Enable(true); return true;
     default: return false;
     }
 }

@@ -40,8 +40,8 @@ public:
     virtual bool DoSave(const QString& path, bool replace = true);
     // Save under the current path, or Save As when there is none.
     bool DoFileSave();
-    // The standard file commands every document answers: Close (57602),
-    // Save (57603) and Save As (57604).
+    // The standard file commands every document answers: cmd::FileClose,
+    // cmd::FileSave and cmd::FileSaveAs.
     bool OnCommand(int id) override;
     bool OnUpdateCommand(int id, CommandState& state) override;
     virtual void SetPathName(const QString& path, bool addToRecentFiles = true);

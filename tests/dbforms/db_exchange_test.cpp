@@ -15,6 +15,7 @@
 #include "dbforms/view_browser.h"
 #include "dialogs/modal_dialog.h"
 #include "editor/child_frames.h"
+#include "editor/command_ids.h"
 #include "host/command_target.h"
 #include "host/cp1252.h"
 #include "host/input.h"
@@ -42,19 +43,6 @@ namespace {
 
 using dbformstest::DBWindowTest;
 using dbformstest::MakeDatabase;
-
-constexpr int kImportText = 32829;
-constexpr int kExportText = 32830;
-constexpr int kClose = 57602;
-constexpr int kImportVCard = 554;
-constexpr int kExportVCard = 556;
-constexpr int kImportLdif = 34027;
-constexpr int kExportLdif = 34028;
-constexpr int kMerge = 32831;
-constexpr int kSplit = 32832;
-constexpr int kReportFile = 32840;
-constexpr int kBulkMailFile = 32841;
-constexpr int kQuickReport = 33478;
 
 std::string ReadAll(const QString& file) {
     QFile f(file);
@@ -205,7 +193,7 @@ protected:
         const QString out = Data("out.txt");
         QFile::remove(out);
         ui->fileAnswers.push_back(out);
-        host::SendCommand(kExportText);
+        host::SendCommand(cmd::ExportText);
         Flush();
         return ReadAll(out);
     }
@@ -218,7 +206,7 @@ protected:
             dialog.accept();
         });
         ui->fileAnswers.push_back(text);
-        host::SendCommand(kImportText);
+        host::SendCommand(cmd::ImportText);
         Flush();
     }
     // A command that asks for one file, answered with it.
@@ -228,7 +216,7 @@ protected:
         Flush();
     }
     void Close() {
-        host::SendCommand(kClose);
+        host::SendCommand(cmd::FileClose);
         Flush();
     }
     QString file;
@@ -270,7 +258,7 @@ TEST_F(DBExchangeTest, ExportWritesTheSeparatorsQuotesAndValuesExactly) {
 TEST_F(DBExchangeTest, ExportOfAnEmptyViewTellsAndAFailedOneKeepsTheOlderFile) {
     CDBDocument* doc = Open("empty.dbl", 0);
     ASSERT_NE(doc, nullptr);
-    host::SendCommand(kExportText);
+    host::SendCommand(cmd::ExportText);
     Flush();
     ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_EQ(ui->boxes[0].request.text, "No Records in Database for EXPORT.");
@@ -287,7 +275,7 @@ TEST_F(DBExchangeTest, ExportOfAnEmptyViewTellsAndAFailedOneKeepsTheOlderFile) {
     SetModalScript([](QDialog& d) { d.accept(); });
     ui->fileAnswers.push_back(target);
     const size_t before = ui->boxes.size();
-    host::SendCommand(kExportText);
+    host::SendCommand(cmd::ExportText);
     Flush();
     EXPECT_EQ(ReadAll(target), "older\r\n");
     EXPECT_GT(ui->boxes.size(), before);
@@ -440,8 +428,8 @@ TEST_F(DBExchangeTest, VCardAndLdifRoundTripsCarryValuesDatesAndNames) {
         const char* file;
     };
     const Case cases[] = {
-        {"vCard", kExportVCard, kImportVCard, "out.vcf"},
-        {"LDIF", kExportLdif, kImportLdif, "out.ldif"},
+        {"vCard", cmd::ExportVCard, cmd::ImportVCard, "out.vcf"},
+        {"LDIF", cmd::ExportLdif, cmd::ImportLdif, "out.ldif"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -485,20 +473,20 @@ TEST_F(DBExchangeTest, ImportedCardsAndEntriesKeepWhatTheFileLeavesOut) {
     std::strcpy(doc->MutableHeader().userFieldNames[FieldUserField1 - 1], "Badge");
     // No card at all: nothing changes.
     WriteAll(Data("none.vcf"), "no cards here\r\n");
-    Run(kImportVCard, Data("none.vcf"));
+    Run(cmd::ImportVCard, Data("none.vcf"));
     EXPECT_EQ(doc->Engine()->LiveRecordCount(), 0);
     EXPECT_STREQ(doc->Header().categoryNames[1], "Family");
     // Two cards joined by hand, the first without its END line.
     WriteAll(Data("joined.vcf"), "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann\r\nBDAY:x\r\n"
                                  "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Roe;Bo\r\nDATE:2024-03-14\r\nEND:VCARD\r\n");
-    Run(kImportVCard, Data("joined.vcf"));
+    Run(cmd::ImportVCard, Data("joined.vcf"));
     EXPECT_EQ(doc->Engine()->LiveRecordCount(), 2);
     // An entry whose user field and categories carry no names, and a full
     // name in cn.
     WriteAll(Data("plain.ldif"), "version: 1\r\ndn: cn=Anna Smith\r\ncn: Anna Smith\r\nsn: Smith\r\n"
                                  "xcategories: 01000000000000\r\nxuserfield1: 7\r\n\r\n"
                                  "dn: cn=Joanne Ann\r\ncn: Joanne Ann\r\nsn: Ann\r\n\r\n");
-    Run(kImportLdif, Data("plain.ldif"));
+    Run(cmd::ImportLdif, Data("plain.ldif"));
     EXPECT_EQ(doc->Engine()->LiveRecordCount(), 4);
     EXPECT_STREQ(doc->Header().categoryNames[1], "Family");
     EXPECT_STREQ(doc->Header().userFieldNames[FieldUserField1 - 1], "Badge");
@@ -526,9 +514,9 @@ TEST_F(DBExchangeTest, ImportedRecordsShowAtOnceWithForeignLettersReplacedAndTol
         std::string bytes;
     };
     const Case cases[] = {
-        {"text", kImportText, "polish.txt",
+        {"text", cmd::ImportText, "polish.txt",
          ",,\xc5\x81ukasz,Wa\xc5\x82\xc4\x99sa\r\n,,Ann,Lee\r\n"},
-        {"vCard", kImportVCard, "polish.vcf",
+        {"vCard", cmd::ImportVCard, "polish.vcf",
          "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Wa\xc5\x82\xc4\x99sa;\xc5\x81ukasz\r\nEND:VCARD\r\n"
          "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann\r\nEND:VCARD\r\n"},
     };
@@ -594,7 +582,7 @@ TEST_F(DBExchangeTest, QuotedLineBreaksStayInTheirFieldAndTextThatIsNoDateStaysO
 TEST_F(DBExchangeTest, EveryExportOfAnEmptyViewTells) {
     ASSERT_NE(Open("none.dbl", 0), nullptr);
     ui->fileDialogs.clear();
-    for (int command : {kExportVCard, kExportLdif})
+    for (int command : {cmd::ExportVCard, cmd::ExportLdif})
         host::SendCommand(command);
     Flush();
     ASSERT_EQ(ui->boxes.size(), 2u);
@@ -618,11 +606,11 @@ TEST_F(DBExchangeTest, MergeAppendsTheLiveRecordsInStoredOrderAndLeavesTheSource
     const std::string otherMemo = ReadAll(Data("other.mbl"));
     CDBDocument* doc = Open("target.dbl", 2);
     ASSERT_NE(doc, nullptr);
-    Run(kMerge, other);
+    Run(cmd::Merge, other);
     EXPECT_EQ(doc->Engine()->LiveRecordCount(), 4);
     // Into itself: the open file is held, so the open fails at once.
     const size_t boxes = ui->boxes.size();
-    Run(kMerge, file);
+    Run(cmd::Merge, file);
     EXPECT_EQ(doc->Engine()->LiveRecordCount(), 4);
     ASSERT_EQ(ui->boxes.size(), boxes + 1);
     EXPECT_EQ(ui->boxes.back().request.text.rfind("I/O File error.", 0), 0u) << ui->boxes.back().request.text;
@@ -659,7 +647,7 @@ TEST_F(DBExchangeTest, ASplitOfAFilteredSortedViewReopensWithItsOrderAndNames) {
     doc->SetSortOrder(1, FieldCity);
     ASSERT_EQ(doc->Engine()->LiveRecordCount(), 3);
     const QString split = Data("whole_spl.dbl");
-    Run(kSplit, split);
+    Run(cmd::Split, split);
     ASSERT_FALSE(ui->fileDialogs.empty());
     EXPECT_EQ(ui->fileDialogs.back().fileName, QStringLiteral("whole_spl"));
     EXPECT_EQ(doc->Engine()->LiveRecordCount(), 3);
@@ -728,7 +716,7 @@ TEST_F(DBExchangeTest, ReportFilesPadTabularColumnsAndWrapRosterLines) {
             dialog.accept();
         });
         const QString out = Data(QStringLiteral("%1.txt").arg(c.what));
-        Run(kReportFile, out);
+        Run(cmd::ReportFile, out);
         EXPECT_FALSE(enabledBefore);
         ASSERT_FALSE(ui->fileDialogs.empty());
         EXPECT_EQ(ui->fileDialogs.back().fileName, QStringLiteral("report") + c.suffix);
@@ -750,7 +738,7 @@ TEST_F(DBExchangeTest, BulkMailRecordsNeedEnoughRecordsForTheirLevel) {
         d.accept();
     });
     ui->boxes.clear();
-    Run(kBulkMailFile, Data("bulk.txt"));
+    Run(cmd::BulkMailFile, Data("bulk.txt"));
     EXPECT_EQ(reportDialogs, 0);
     ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_EQ(ui->boxes[0].request.text, "The number of records is less then 500.");
@@ -787,7 +775,7 @@ TEST_F(DBExchangeTest, ThePrintedReportSlicesWidePagesAndLabelsThem) {
         ui->boxes.clear();
         if (c.answer != 0)
             ui->queueAnswer(c.answer);
-        host::SendCommand(kQuickReport);
+        host::SendCommand(cmd::QuickReport);
         Flush();
         host::SetPrintDeviceFactory({});
         EXPECT_EQ(ui->boxes.size(), c.answer != 0 ? 1u : 0u);
@@ -832,7 +820,7 @@ TEST_F(DBExchangeTest, ThePrintedReportRunsOnToMorePagesAndSaysWhyItFails) {
     SetModalScript([](QDialog& d) { d.accept(); });
     host::RecordingPrintDevice recording(host::PrinterCaps(72, 2000, 840, 20, 20, 1960, 800));
     host::SetPrintDeviceFactory([&](QPrinter&) { return std::make_unique<ForwardingDevice>(recording); });
-    host::SendCommand(kQuickReport);
+    host::SendCommand(cmd::QuickReport);
     Flush();
     ASSERT_GE(recording.pages.size(), 2u);
     std::vector<std::string> labels;
@@ -849,7 +837,7 @@ TEST_F(DBExchangeTest, ThePrintedReportRunsOnToMorePagesAndSaysWhyItFails) {
     const QString pdf = Data("report.pdf");
     host::PdfPrintDevice file(pdf, QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()), 72);
     host::SetPrintDeviceFactory([&](QPrinter&) { return std::make_unique<ForwardingDevice>(file); });
-    host::SendCommand(kQuickReport);
+    host::SendCommand(cmd::QuickReport);
     Flush();
     host::SetPrintDeviceFactory({});
     EXPECT_EQ(file.lastError(), 0);
@@ -859,7 +847,7 @@ TEST_F(DBExchangeTest, ThePrintedReportRunsOnToMorePagesAndSaysWhyItFails) {
     host::RecordingPrintDevice pageless(host::PrinterCaps(72, 0, 0, 0, 0, 0, 0));
     host::SetPrintDeviceFactory([&](QPrinter&) { return std::make_unique<ForwardingDevice>(pageless); });
     ui->boxes.clear();
-    host::SendCommand(kQuickReport);
+    host::SendCommand(cmd::QuickReport);
     Flush();
     host::SetPrintDeviceFactory({});
     EXPECT_TRUE(pageless.steps.empty());

@@ -34,10 +34,6 @@ using dbformstest::MakeDatabase;
 using zendrel::test::ReadFile;
 using zendrel::test::WriteFile;
 
-constexpr int kUpdateRecord = 32866;
-constexpr int kSaveAs = 57604;
-constexpr int kClose = 57602;
-
 std::string BigEndian(int32_t v) {
     return {char(uint32_t(v) >> 24), char(uint32_t(v) >> 16), char(uint32_t(v) >> 8), char(v)};
 }
@@ -171,7 +167,7 @@ TEST_F(DBWindowTest, OpenChecksTheFileAndOffersRecovery) {
         }
         if (frame) {
             EXPECT_EQ(List(frame)->RowCount(), 3) << c.name;
-            host::SendCommand(kClose);
+            host::SendCommand(cmd::FileClose);
             Flush();
         }
         EXPECT_EQ(OpenDatabaseCount(), 0) << c.name;
@@ -224,11 +220,11 @@ TEST_F(DBWindowTest, ClosingADamagedDatabaseKeepsTheCommittedEditAndDoesNotPack)
     ASSERT_GE(doc->Engine()->DeleteRecord(true), 0);
     doc->GoToRow(2, true, true);
     Type(frame, FieldLastName, "Committed");
-    host::SendCommand(kUpdateRecord);
+    host::SendCommand(cmd::UpdateRecord);
     EXPECT_FALSE(doc->IsFormDirty());
     doc->Engine()->MarkDamaged();
     const qint64 before = QFile(file).size();
-    host::SendCommand(kClose);
+    host::SendCommand(cmd::FileClose);
     Flush();
     EXPECT_EQ(OpenDatabaseCount(), 0);
     const std::string bytes = ReadFile(file);
@@ -247,7 +243,7 @@ TEST_F(DBWindowTest, SaveAsCopiesTheLatestEditAndGoesOnWithTheCopy) {
     Type(frame, FieldCity, "Typed Just Before");
     ASSERT_TRUE(doc->IsFormDirty());
     ui->fileAnswers.push_back(data + "/copy.dbl");
-    host::SendCommand(kSaveAs);
+    host::SendCommand(cmd::FileSaveAs);
     Flush();
     EXPECT_TRUE(ui->boxes.empty()) << ui->boxes.front().request.text;
     EXPECT_EQ(doc->GetPathName(), data + "/copy.dbl");
@@ -272,7 +268,7 @@ TEST_F(DBWindowTest, AFailedSaveAsStaysOnTheOldFiles) {
         ASSERT_TRUE(QDir().mkpath(data + blocker));
         ui->boxes.clear();
         ui->fileAnswers.push_back(target);
-        host::SendCommand(kSaveAs);
+        host::SendCommand(cmd::FileSaveAs);
         Flush();
         ASSERT_FALSE(ui->boxes.empty()) << blocker;
         EXPECT_EQ(ui->boxes.back().request.text.rfind("Error coping DataBase file.", 0), 0u) << blocker;
@@ -281,9 +277,9 @@ TEST_F(DBWindowTest, AFailedSaveAsStaysOnTheOldFiles) {
         // Still working on the old files.
         Type(frame, FieldCity, "Still Here");
         EXPECT_TRUE(doc->IsFormDirty()) << blocker;
-        EXPECT_TRUE(host::SendCommand(kUpdateRecord)) << blocker;
+        EXPECT_TRUE(host::SendCommand(cmd::UpdateRecord)) << blocker;
         EXPECT_FALSE(doc->IsFormDirty()) << blocker;
-        host::SendCommand(kClose);
+        host::SendCommand(cmd::FileClose);
         Flush();
         EXPECT_NE(ReadFile(file).find("Still Here"), std::string::npos) << blocker;
     }
@@ -298,18 +294,18 @@ TEST_F(DBWindowTest, TheLastOfManyRecordsIsEditedAndReadBack) {
     CBrsListBox* list = List(frame);
     ASSERT_EQ(list->RowCount(), 32000);
     // The file is full: no record can be added.
-    EXPECT_FALSE(host::QueryCommand(32968).enabled);
-    EXPECT_FALSE(host::QueryCommand(32865).enabled);
+    EXPECT_FALSE(host::QueryCommand(cmd::NewRecord).enabled);
+    EXPECT_FALSE(host::QueryCommand(cmd::AddAsNewRecord).enabled);
     list->Scroll(ListBottom);
     const int lastSlot = list->VisibleRows() - 1;
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(10, lastSlot * list->RowHeight() + 2));
     EXPECT_EQ(list->SelectedRow(), 31999);
     EXPECT_EQ(doc->FieldEditOf(FieldLastName)->text(), "Name31999");
     Type(frame, FieldCompany, QString::fromUtf8("Corvenna \xC3\xA9tude"));
-    host::SendCommand(kUpdateRecord);
+    host::SendCommand(cmd::UpdateRecord);
     CDBRecord& record = doc->Engine()->CurrentRecord();
     const std::string image(reinterpret_cast<const char*>(record.Image()), size_t(record.ImageLength()));
-    host::SendCommand(kClose);
+    host::SendCommand(cmd::FileClose);
     Flush();
 
     frame = OpenDatabase(file);

@@ -16,6 +16,7 @@
 #include "dialogs/modal_dialog.h"
 #include "dialogs/toolbar_db.h"
 #include "editor/child_frames.h"
+#include "editor/command_ids.h"
 #include "editor/main_frame.h"
 #include "host/command_target.h"
 
@@ -38,17 +39,6 @@ namespace {
 
 using dbformstest::DBWindowTest;
 using dbformstest::MakeDatabase;
-
-constexpr int kFindOne = 32874;
-constexpr int kFindAll = 32875;
-constexpr int kSearchAll = 32876;
-constexpr int kQuery = 32877;
-constexpr int kFindNext = 36004;
-constexpr int kUpdateRecord = 32866;
-constexpr int kSetCategories = 32960;
-constexpr int kInverseCategories = 32962;
-constexpr int kNameCategories = 32843;
-constexpr int kClose = 57602;
 
 std::string TextOf(CDBRecord& record, int32_t field) {
     char text[kFieldTextBufferSize];
@@ -75,11 +65,11 @@ protected:
 TEST_F(FindSortTest, FindOneSearchesTheCurrentDatabaseFromOneWindow) {
     CChFrameDB* frame = Open(6);
     CDBDocument* doc = Document(frame);
-    host::SendCommand(kFindOne);
+    host::SendCommand(cmd::FindOne);
     QPointer<CDlgFindOne> window = CDlgFindOne::Window();
     ASSERT_TRUE(window);
     EXPECT_FALSE(window->ActivateButton()->isVisible());
-    host::SendCommand(kFindOne);
+    host::SendCommand(cmd::FindOne);
     EXPECT_EQ(CDlgFindOne::Window(), window.data());
     EXPECT_EQ(app->MainFrame()->DatabaseToolBar()->FindCombo()->currentIndex(), 4);
 
@@ -100,7 +90,7 @@ TEST_F(FindSortTest, FindOneSearchesTheCurrentDatabaseFromOneWindow) {
 
     // Texts are stored cut to 39 characters; a search that finds nothing
     // beeps and the window stays.
-    host::SendCommand(kFindOne);
+    host::SendCommand(cmd::FindOne);
     window = CDlgFindOne::Window();
     ASSERT_TRUE(window);
     EXPECT_EQ(window->Edit(FieldLastName)->text(), "Name0000");
@@ -115,13 +105,13 @@ TEST_F(FindSortTest, FindOneSearchesTheCurrentDatabaseFromOneWindow) {
     window->Edit(FieldCompany)->SetText1252("");
     doc->MutableHeader().bulkMailLevel = 1;
     ui->beeps.clear();
-    host::SendCommand(kFindNext);
+    host::SendCommand(cmd::FindNext);
     EXPECT_EQ(ui->beeps.size(), 1u);
     EXPECT_EQ(List(frame)->SelectedRow(), 2);
     doc->MutableHeader().bulkMailLevel = 0;
 
     // Without a database the window goes; one made then only beeps.
-    host::SendCommand(kClose);
+    host::SendCommand(cmd::FileClose);
     Flush();
     EXPECT_FALSE(window);
     std::array<std::string, 28> texts;
@@ -158,8 +148,8 @@ TEST_F(FindWindowOnScreenTest, TheModelessFindWindowsStayInFrontOfTheMainWindow)
         int command;
         std::function<QDialog*()> window;
     };
-    const Case cases[] = {{kFindOne, [] { return static_cast<QDialog*>(CDlgFindOne::Window()); }},
-                          {kSearchAll, [] { return static_cast<QDialog*>(CDlgSearchAll::Window()); }}};
+    const Case cases[] = {{cmd::FindOne, [] { return static_cast<QDialog*>(CDlgFindOne::Window()); }},
+                          {cmd::SearchAll, [] { return static_cast<QDialog*>(CDlgSearchAll::Window()); }}};
     for (const Case& c : cases) {
         host::SendCommand(c.command);
         QPointer<QDialog> window = c.window();
@@ -178,7 +168,7 @@ TEST_F(FindWindowOnScreenTest, TheModelessFindWindowsStayInFrontOfTheMainWindow)
 TEST_F(FindWindowOnScreenTest, FindGoesToTheFirstMatchAndNextToTheFollowingOne) {
     CDBDocument* doc = Document(frame);
     ASSERT_EQ(List(frame)->SelectedRow(), 0);
-    host::SendCommand(kFindOne);
+    host::SendCommand(cmd::FindOne);
     QPointer<CDlgFindOne> window = CDlgFindOne::Window();
     ASSERT_TRUE(window);
     TypeInto(window, window->Edit(FieldLastName), "Name00004");
@@ -189,7 +179,7 @@ TEST_F(FindWindowOnScreenTest, FindGoesToTheFirstMatchAndNextToTheFollowingOne) 
     EXPECT_EQ(doc->FieldEditOf(FieldLastName)->text(), "Name00004");
 
     // Next goes on from the current record and keeps the window.
-    host::SendCommand(kFindOne);
+    host::SendCommand(cmd::FindOne);
     window = CDlgFindOne::Window();
     ASSERT_TRUE(window);
     window->Edit(FieldLastName)->clear();
@@ -211,21 +201,21 @@ TEST_F(FindWindowOnScreenTest, FindGoesToTheFirstMatchAndNextToTheFollowingOne) 
 
 TEST_F(FindSortTest, OneSearchAllFieldsWindowOutlivesNoDatabase) {
     Open(3, {}, "first.dbl");
-    host::SendCommand(kSearchAll);
+    host::SendCommand(cmd::SearchAll);
     QPointer<CDlgSearchAll> window = CDlgSearchAll::Window();
     ASSERT_TRUE(window);
     // A second database keeps the one window.
     MakeDatabase(data + "/second.dbl", 3);
     ASSERT_NE(OpenDatabase(data + "/second.dbl"), nullptr);
-    host::SendCommand(kSearchAll);
+    host::SendCommand(cmd::SearchAll);
     EXPECT_EQ(CDlgSearchAll::Window(), window.data());
     window->TextEdit()->setText("Name00001");
     QTest::mouseClick(window->SearchButton(), Qt::LeftButton);
     EXPECT_EQ(List(ActiveFrame())->SelectedRow(), 1);
-    host::SendCommand(kClose);
+    host::SendCommand(cmd::FileClose);
     Flush();
     EXPECT_TRUE(window);
-    host::SendCommand(kClose);
+    host::SendCommand(cmd::FileClose);
     Flush();
     EXPECT_EQ(OpenDatabaseCount(), 0);
     EXPECT_FALSE(window);
@@ -251,7 +241,7 @@ TEST_F(FindSortTest, FiltersCombineAndTheToolbarShowsTheLatest) {
         find.Edit(FieldLastName)->SetText1252("Smith");
         find.accept();
     });
-    host::SendCommand(kFindAll);
+    host::SendCommand(cmd::FindAll);
     EXPECT_EQ(List(frame)->RowCount(), 6);
     EXPECT_EQ(findBox->currentIndex(), 1);
     SetModalScript([](QDialog& d) {
@@ -267,13 +257,13 @@ TEST_F(FindSortTest, FiltersCombineAndTheToolbarShowsTheLatest) {
         query.FieldCombo()->setCurrentIndex(FieldListPos(FieldCity, FieldListForm) - 1);
         query.accept();
     });
-    host::SendCommand(kQuery);
+    host::SendCommand(cmd::Query);
     EXPECT_EQ(doc->Header().activeFilters, 31);
     EXPECT_EQ(doc->Header().queryOperator, 10);
     EXPECT_EQ(List(frame)->RowCount(), 4);  // Smiths without a city
     EXPECT_EQ(findBox->currentIndex(), 3);
     SetModalScript([](QDialog& d) { dynamic_cast<CDlgFindOne&>(d).accept(); });
-    host::SendCommand(kFindAll);
+    host::SendCommand(cmd::FindAll);
     EXPECT_EQ(doc->Header().activeFilters, 13);
     EXPECT_EQ(findBox->currentIndex(), 1);
     // The toolbar's "Show All Records".
@@ -364,7 +354,7 @@ TEST_F(FindSortTest, BulkMailSortNeedsEnoughRecords) {
             EXPECT_EQ(ui->boxes[0].request.text,
                       c.level == 1 ? "The number of records is less then 500." : "The number of records is less then 200.");
         }
-        host::SendCommand(kClose);
+        host::SendCommand(cmd::FileClose);
         Flush();
     }
 }
@@ -387,7 +377,7 @@ TEST_F(FindSortTest, ARefusedBulkMailSortLeavesNoBulkMailView) {
     // The view is an ordinary one again: an edit is stored.
     ui->boxes.clear();
     Type(frame, FieldCity, "Paris");
-    host::SendCommand(kUpdateRecord);
+    host::SendCommand(cmd::UpdateRecord);
     EXPECT_TRUE(ui->boxes.empty());
     EXPECT_EQ(TextOf(doc->Engine()->CommittedRecord(), FieldCity), "Paris");
 }
@@ -412,9 +402,9 @@ TEST_F(FindSortTest, CategoriesChangeOnlyTheViewsRecords) {
         });
         host::SendCommand(command);
     };
-    change(kSetCategories, {1, 2});
-    change(kInverseCategories, {2, 3});
-    change(kSetCategories + 1, {1});  // reset
+    change(cmd::SetCategories, {1, 2});
+    change(cmd::InverseCategories, {2, 3});
+    change(cmd::ResetCategories, {1});
     doc->ShowAllRecords();
     ASSERT_EQ(List(frame)->RowCount(), 8);
     std::map<std::string, std::vector<CategoryMask>> masks;
@@ -444,7 +434,7 @@ TEST_F(FindSortTest, CategoriesChangeOnlyTheViewsRecords) {
         EXPECT_TRUE(dialog.Box(3)->isChecked());
         dialog.reject();
     });
-    host::SendCommand(32870);
+    host::SendCommand(cmd::ViewCategories);
     EXPECT_EQ(doc->Header().showAll, 1);
     EXPECT_EQ(List(frame)->RowCount(), 8);
 
@@ -454,7 +444,7 @@ TEST_F(FindSortTest, CategoriesChangeOnlyTheViewsRecords) {
         names.Edit(0)->setText(QString(40, 'N'));
         names.accept();
     });
-    host::SendCommand(kNameCategories);
+    host::SendCommand(cmd::CreateUserCategories);
     EXPECT_EQ(std::string(doc->Header().categoryNames[0]), std::string(31, 'N'));
     EXPECT_EQ(doc->CategoryButton(0)->text(), QString(31, 'N'));
     SetModalScript([](QDialog& d) {
@@ -462,7 +452,7 @@ TEST_F(FindSortTest, CategoriesChangeOnlyTheViewsRecords) {
         names.Edit(0)->setText(QString(40, 'U'));
         names.accept();
     });
-    host::SendCommand(32844);
+    host::SendCommand(cmd::CreateUserFields);
     EXPECT_EQ(std::string(doc->Header().userFieldNames[FieldUserField1 - 1]), std::string(31, 'U'));
     EXPECT_EQ(doc->UserCaption(FieldUserField1)->text(), QString(31, 'U'));
 }
@@ -475,7 +465,7 @@ TEST_F(FindSortTest, FiltersSortAndAnEditOnTheFullFile) {
         find.Edit(FieldLastName)->SetText1252("Name3199");
         find.accept();
     });
-    host::SendCommand(kFindAll);
+    host::SendCommand(cmd::FindAll);
     EXPECT_EQ(List(frame)->RowCount(), 10);
     doc->ShowAllRecords();
     SetModalScript([](QDialog& d) {
@@ -485,7 +475,7 @@ TEST_F(FindSortTest, FiltersSortAndAnEditOnTheFullFile) {
         query.TextEdit()->setText("999");
         query.accept();
     });
-    host::SendCommand(kQuery);
+    host::SendCommand(cmd::Query);
     EXPECT_EQ(List(frame)->RowCount(), 32);  // First999, First1999, ... First31999
     doc->ShowAllRecords();
     EXPECT_EQ(doc->SetSortOrder(1, FieldFirstName), 0);
@@ -493,7 +483,7 @@ TEST_F(FindSortTest, FiltersSortAndAnEditOnTheFullFile) {
     ASSERT_TRUE(doc->GoToRow(31999, true, true));
     EXPECT_EQ(doc->FieldEditOf(FieldFirstName)->text(), "First9999");
     Type(frame, FieldCity, "Paris");
-    host::SendCommand(kUpdateRecord);
+    host::SendCommand(cmd::UpdateRecord);
     EXPECT_EQ(TextOf(doc->Engine()->CommittedRecord(), FieldCity), "Paris");
     EXPECT_EQ(TextOf(doc->Engine()->CommittedRecord(), FieldLastName), "Name09999");
 }

@@ -13,6 +13,7 @@
 #include "dialogs/image_browser.h"
 #include "dialogs/modal_dialog.h"
 #include "editor/child_frames.h"
+#include "editor/command_ids.h"
 #include "host/command_target.h"
 #include "host/metafile_records.h"
 #include "host/ui_sink.h"
@@ -44,10 +45,6 @@ using dbformstest::MakeDatabase;
 using zendrel::test::EmfWriter;
 using zendrel::test::EncodeWithQt;
 using zendrel::test::WriteFile;
-
-constexpr int kUpdateRecord = 32866;
-constexpr int kNewRecord = 32968;
-constexpr int kClose = 57602;
 
 MemHandle HandleOf(const std::string& bytes) {
     MemHandle h = MemHandleNew(uint32_t(bytes.size()));
@@ -169,9 +166,9 @@ TEST_F(MemoFieldsTest, StoredNotesShowAsLinesAndStayByteForByte) {
         EXPECT_EQ(BytesOf(notes->GetNotes(nullptr)), c.kept);
         // Another field's edit is committed; the notes block stays as it was.
         Type(frame, FieldCity, "Elsewhere");
-        EXPECT_TRUE(host::SendCommand(kUpdateRecord));
+        EXPECT_TRUE(host::SendCommand(cmd::UpdateRecord));
         EXPECT_EQ(StoredMemo(doc, FieldNotes), c.stored);
-        host::SendCommand(kClose);
+        host::SendCommand(cmd::FileClose);
         Flush();
     }
 }
@@ -216,7 +213,7 @@ TEST_F(MemoFieldsTest, TypingStopsAt255ButTheDialogTakes32000) {
     const std::string edited = std::string(31998, 'q') + "\xE9!";
     EXPECT_TRUE(notes->Text1252() == edited);
     EXPECT_TRUE(doc->IsFormDirty());
-    EXPECT_TRUE(host::SendCommand(kUpdateRecord));
+    EXPECT_TRUE(host::SendCommand(cmd::UpdateRecord));
     EXPECT_TRUE(StoredMemo(doc, FieldNotes) == edited);
 }
 
@@ -289,7 +286,7 @@ TEST_F(MemoFieldsTest, TheNotesDialogKeepsItsPlaceAndOkWithoutChangeChangesNothi
     });
     button->click();
     EXPECT_FALSE(doc->IsFormDirty());
-    EXPECT_FALSE(host::SendCommand(kUpdateRecord) && doc->IsNotesModified());
+    EXPECT_FALSE(host::SendCommand(cmd::UpdateRecord) && doc->IsNotesModified());
     EXPECT_EQ(StoredMemo(doc, FieldNotes), "kept\r\nas is");
 }
 
@@ -313,9 +310,9 @@ TEST_F(MemoFieldsTest, DroppedTextFilesOnTheNotes) {
         DropFile(doc->NotesWindow()->viewport(), WriteFile(data + "/" + c.name, big));
         EXPECT_EQ(doc->IsNotesModified(), c.taken) << c.name;
         EXPECT_TRUE(doc->NotesWindow()->Text1252() == (c.taken ? expected : "before")) << c.name;
-        host::SendCommand(kUpdateRecord);
+        host::SendCommand(cmd::UpdateRecord);
         EXPECT_TRUE(StoredMemo(doc, FieldNotes) == (c.taken ? expected : "before")) << c.name;
-        host::SendCommand(kClose);
+        host::SendCommand(cmd::FileClose);
         Flush();
     }
     // Stored, closed and read back after reopening.
@@ -332,7 +329,7 @@ TEST_F(MemoFieldsTest, AShownRecordKeepsItsNotesAndPictureWhenAnotherRecordWasSh
     // Fast fill starts on an empty record; it lands on the record that holds
     // notes and a picture, and the typed text is stored into that record.
     doc->MutableHeader().alwaysFastFill = 1;
-    host::SendCommand(kNewRecord);
+    host::SendCommand(cmd::NewRecord);
     ASSERT_NE(doc->FastFillStartRow(), -1);
     EXPECT_FALSE(doc->IsNotesModified());
     EXPECT_FALSE(doc->IsPictureModified());
@@ -364,7 +361,7 @@ TEST_F(MemoFieldsTest, ABlockOfTheWrongKindIsDroppedAtTheNextCommit) {
     EXPECT_TRUE(doc->IsFormDirty());
     EXPECT_TRUE(doc->IsPictureModified());
     EXPECT_FALSE(doc->IsNotesModified());
-    EXPECT_TRUE(host::SendCommand(kUpdateRecord));
+    EXPECT_TRUE(host::SendCommand(cmd::UpdateRecord));
     EXPECT_EQ(doc->Engine()->CurrentRecord().MemoBlockOffset(FieldImage), 0);
     EXPECT_EQ(StoredMemo(doc, FieldNotes), "notes");
 }
@@ -422,7 +419,7 @@ TEST_F(MemoFieldsTest, ThePictureWindowDrawsFittedFramesItsFocusAndTakesDrops) {
     QApplication::processEvents();
     EXPECT_NE(picture->surface().pixel(0, 0) & 0xFFFFFF, 0x0000FFu);
 
-    EXPECT_TRUE(host::SendCommand(kUpdateRecord));
+    EXPECT_TRUE(host::SendCommand(cmd::UpdateRecord));
     int32_t tag = 0;
     const std::string stored = StoredMemo(doc, FieldImage, &tag);
     EXPECT_EQ(tag, kPictureJpeg);
@@ -439,7 +436,7 @@ TEST_F(MemoFieldsTest, ThePictureWindowDrawsFittedFramesItsFocusAndTakesDrops) {
     clear->trigger();
     EXPECT_FALSE(picture->HasPicture());
     EXPECT_FALSE(picture->ContextMenu()->actions().at(2)->isEnabled());  // Copy
-    EXPECT_TRUE(host::SendCommand(kUpdateRecord));
+    EXPECT_TRUE(host::SendCommand(cmd::UpdateRecord));
     EXPECT_EQ(StoredMemo(doc, FieldImage), "");
 
     // Stored, closed, reopened and read back byte for byte.
@@ -448,8 +445,8 @@ TEST_F(MemoFieldsTest, ThePictureWindowDrawsFittedFramesItsFocusAndTakesDrops) {
     const std::string dropped = BytesOf(picture->GetPicture(&kind));
     doc->NotesWindow()->setFocus();
     TypeText(doc->NotesWindow(), "with notes");
-    host::SendCommand(kUpdateRecord);
-    host::SendCommand(kClose);
+    host::SendCommand(cmd::UpdateRecord);
+    host::SendCommand(cmd::FileClose);
     Flush();
     frame = OpenDatabase(file);
     ASSERT_NE(frame, nullptr);
@@ -502,7 +499,7 @@ TEST_F(MemoFieldsTest, ClipboardCommandsOfThePictureWindow) {
         EXPECT_TRUE(host::SendCommand(CMemoPict::kClear));
         EXPECT_FALSE(picture->HasPicture()) << c.name;
         EXPECT_FALSE(host::QueryCommand(CMemoPict::kCopy).enabled) << c.name;
-        host::SendCommand(kClose);
+        host::SendCommand(cmd::FileClose);
         Flush();
     }
 }
@@ -610,7 +607,7 @@ TEST_F(MemoFieldsTest, DamagedPictureBlocksShowNothingAndChangeNothing) {
         MemHandle back = editor.GetPicture(&kind);
         EXPECT_TRUE(BytesOf(back) == c.bytes) << c.name;
         MemHandleFree(&back);
-        host::SendCommand(kClose);
+        host::SendCommand(cmd::FileClose);
         Flush();
     }
 }

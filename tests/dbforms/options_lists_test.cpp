@@ -10,6 +10,7 @@
 #include "dbforms/ps_data_entry.h"
 #include "dialogs/modal_dialog.h"
 #include "editor/child_frames.h"
+#include "editor/command_ids.h"
 #include "host/data_folder.h"
 #include "host/command_target.h"
 #include "platform/dates.h"
@@ -28,9 +29,6 @@ namespace {
 
 using dbformstest::DBWindowTest;
 using dbformstest::MakeDatabase;
-
-constexpr int kDataEntryOptions = 32845;
-constexpr int kPreferences = 32955;
 
 // Equal headers; what lies after the end of a text does not count.
 bool Same(const DBHeader& a, const DBHeader& b) {
@@ -72,7 +70,7 @@ TEST_F(OptionsTest, AlwaysFastFillSortsByLastNameAndReordersOnOkOnly) {
     ASSERT_NE(std::abs(before.formOrder[FieldLastName - 1]), 1);
     for (const bool ok : {false, true}) {
         SCOPED_TRACE(ok);
-        Run(kDataEntryOptions, [&](CPSDataEntry& sheet) {
+        Run(cmd::DataEntryOptions, [&](CPSDataEntry& sheet) {
             EXPECT_EQ(sheet.Tabs()->count(), 4);
             sheet.ShowPage(CPSDataEntry::FastFillPage);
             ui->boxes.clear();
@@ -103,10 +101,10 @@ TEST_F(OptionsTest, DefaultDataFollowsTheVerificationAndIsStoredCut) {
     StrCopyBounded(doc->MutableHeader().defaultData[FieldDate - 1], stored, 64);
     const DBHeader before = doc->Header();
     // Opening only the first page and OK changes nothing.
-    Run(kDataEntryOptions, [](CPSDataEntry& sheet) { sheet.accept(); });
+    Run(cmd::DataEntryOptions, [](CPSDataEntry& sheet) { sheet.accept(); });
     EXPECT_TRUE(Same(doc->Header(), before));
 
-    Run(kDataEntryOptions, [&](CPSDataEntry& sheet) {
+    Run(cmd::DataEntryOptions, [&](CPSDataEntry& sheet) {
         const QString domestic = sheet.DefaultEdit(FieldDate)->text();
         EXPECT_TRUE(domestic.startsWith("12")) << domestic.toStdString();
         sheet.ShowPage(CPSDataEntry::VerificationPage);
@@ -125,7 +123,7 @@ TEST_F(OptionsTest, PreferencesChangeTheDefaultsFileOnly) {
     CDBDocument* doc = Open();
     const DBHeader before = doc->Header();
     const std::string fileBefore = zendrel::test::ReadFile(host::DataFolder() + "/BVLDBPref");
-    Run(kPreferences, [](CPSDataEntry& sheet) {
+    Run(cmd::Preferences, [](CPSDataEntry& sheet) {
         EXPECT_EQ(sheet.Tabs()->count(), 5);
         sheet.ShowPage(CPSDataEntry::BrowseFieldPage);
         sheet.BrowseCombo()->setCurrentIndex(FieldComboIndex(FieldCity, 0, FieldListSort));
@@ -137,7 +135,7 @@ TEST_F(OptionsTest, PreferencesChangeTheDefaultsFileOnly) {
     EXPECT_TRUE(Same(doc->Header(), before));
     // Cancel leaves the defaults alone.
     const std::string fileAfter = zendrel::test::ReadFile(host::DataFolder() + "/BVLDBPref");
-    Run(kPreferences, [](CPSDataEntry& sheet) {
+    Run(cmd::Preferences, [](CPSDataEntry& sheet) {
         sheet.ShowPage(CPSDataEntry::BrowseFieldPage);
         sheet.BrowseCombo()->setCurrentIndex(0);
         sheet.reject();

@@ -12,6 +12,7 @@
 #include "dbforms/view_browser.h"
 #include "dbforms/view_data_entry.h"
 #include "editor/child_frames.h"
+#include "editor/command_ids.h"
 #include "host/command_target.h"
 #include "host/input.h"
 #include "support/test_environment.h"
@@ -29,17 +30,6 @@ namespace {
 
 using dbformstest::DBWindowTest;
 using dbformstest::MakeDatabase;
-
-constexpr int kUpdateRecord = 32866;
-constexpr int kNewRecord = 32968;
-constexpr int kAddAsNew = 32865;
-constexpr int kDuplicate = 32868;
-constexpr int kDeleteRecord = 32867;
-constexpr int kClearAllFields = 32869;
-constexpr int kDeleteDuplicates = 32970;
-constexpr int kDeleteAll = 36006;
-constexpr int kUndo = 57643;
-constexpr int kClose = 57602;
 
 std::string TextOf(CDBRecord& record, int32_t field) {
     char text[kFieldTextBufferSize];
@@ -94,7 +84,7 @@ protected:
         return frame;
     }
     void Close() {
-        host::SendCommand(kClose);
+        host::SendCommand(cmd::FileClose);
         Flush();
     }
     static QString Shown(CChFrameDB* frame, int32_t field = FieldLastName) {
@@ -207,12 +197,12 @@ TEST_F(RecordCommandsTest, NewRecordReusesTheEmptyRecord) {
         }
         CChFrameDB* frame = OpenDatabase(file);
         ASSERT_NE(frame, nullptr);
-        host::SendCommand(kNewRecord);
+        host::SendCommand(cmd::NewRecord);
         EXPECT_EQ(List(frame)->RowCount(), 5);
         const int32_t emptyRow = descending ? 4 : 0;
         EXPECT_EQ(List(frame)->SelectedRow(), emptyRow);
         Document(frame)->GoToRow(2, true, true);
-        host::SendCommand(kNewRecord);
+        host::SendCommand(cmd::NewRecord);
         EXPECT_EQ(List(frame)->RowCount(), 5);
         EXPECT_EQ(List(frame)->SelectedRow(), emptyRow);
         EXPECT_EQ(Shown(frame), "");
@@ -228,32 +218,32 @@ TEST_F(RecordCommandsTest, UndoAndRedoOfEachRecordCommand) {
         const char* lastNameAfter;
         const char* lastNameUndone;  // null: whichever record the view reaches
     } cases[] = {
-        {kDeleteRecord, "Delete Record", 4, "Name00003", "Name00002"},
-        {kDuplicate, "Duplicate Record", 6, "Name00002", nullptr},
-        {kNewRecord, "Add Record", 6, "", nullptr},
-        {kAddAsNew, "Add Record", 7, "", nullptr},
-        {kClearAllFields, "Clear All Fields", 5, "", "Name00002"},
+        {cmd::DeleteRecord, "Delete Record", 4, "Name00003", "Name00002"},
+        {cmd::DuplicateRecord, "Duplicate Record", 6, "Name00002", nullptr},
+        {cmd::NewRecord, "Add Record", 6, "", nullptr},
+        {cmd::AddAsNewRecord, "Add Record", 7, "", nullptr},
+        {cmd::ClearAllFields, "Clear All Fields", 5, "", "Name00002"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CChFrameDB* frame = Open(5);
         CDBDocument* doc = Document(frame);
         doc->GoToRow(2, true, true);
-        EXPECT_EQ(host::QueryCommand(kUndo).text, "Can't Undo");
+        EXPECT_EQ(host::QueryCommand(cmd::Undo).text, "Can't Undo");
         host::SendCommand(c.command);
         EXPECT_EQ(List(frame)->RowCount(), c.rowsAfter);
         EXPECT_EQ(Shown(frame), c.lastNameAfter);
-        EXPECT_EQ(host::QueryCommand(kUndo).text, QString("Undo ") + c.name);
-        host::SendCommand(kUndo);
+        EXPECT_EQ(host::QueryCommand(cmd::Undo).text, QString("Undo ") + c.name);
+        host::SendCommand(cmd::Undo);
         EXPECT_EQ(List(frame)->RowCount(), 5);
         if (c.lastNameUndone) {
             EXPECT_EQ(Shown(frame), c.lastNameUndone);
         }
-        EXPECT_EQ(host::QueryCommand(kUndo).text, QString("Redo ") + c.name);
-        host::SendCommand(kUndo);
+        EXPECT_EQ(host::QueryCommand(cmd::Undo).text, QString("Redo ") + c.name);
+        host::SendCommand(cmd::Undo);
         EXPECT_EQ(List(frame)->RowCount(), c.rowsAfter);
-        EXPECT_EQ(host::QueryCommand(kUndo).text, QString("Undo ") + c.name);
-        host::SendCommand(kUpdateRecord);
+        EXPECT_EQ(host::QueryCommand(cmd::Undo).text, QString("Undo ") + c.name);
+        host::SendCommand(cmd::UpdateRecord);
         Close();
         EXPECT_EQ(int32_t(ReadBack(file).size()), c.rowsAfter);
     }
@@ -267,7 +257,7 @@ TEST_F(RecordCommandsTest, FastFillCompletesAndStoresIntoTheFoundRecord) {
     });
     CDBDocument* doc = Document(frame);
     doc->MutableHeader().alwaysFastFill = 1;
-    host::SendCommand(kNewRecord);
+    host::SendCommand(cmd::NewRecord);
     ASSERT_NE(doc->FastFillStartRow(), -1);
     Type(frame, FieldLastName, "Sm");
     FieldEdit* last = doc->FieldEditOf(FieldLastName);
@@ -294,10 +284,10 @@ TEST_F(RecordCommandsTest, CommitAndDeleteActOnTheShownRecordAfterPrintingMovedT
     Type(frame, FieldCity, "Paris");
     // Printing makes each printed row the engine's current record.
     doc->Engine()->GoToRow(4, false, true);
-    host::SendCommand(kUpdateRecord);
+    host::SendCommand(cmd::UpdateRecord);
     doc->Engine()->GoToRow(0, false, true);
     EXPECT_EQ(Shown(frame), "Name00002");
-    host::SendCommand(kDeleteRecord);
+    host::SendCommand(cmd::DeleteRecord);
     Close();
     const std::vector<Stored> stored = ReadBack(file);
     std::vector<std::string> names;
@@ -354,7 +344,7 @@ TEST_F(RecordCommandsTest, DeleteDuplicatesKeepsTheFirstOfEachSetInOnePass) {
     // The deletion walks by LastName, then the view's own order comes back.
     doc->SetSortOrder(1, FieldCity);
     const int64_t readsBefore = engine->Counters().recordReads;
-    host::SendCommand(kDeleteDuplicates);
+    host::SendCommand(cmd::DeleteDuplicates);
     EXPECT_LT(engine->Counters().recordReads - readsBefore, 4 * kCount);
     EXPECT_EQ(List(frame)->RowCount(), int32_t(expected.size()));
     EXPECT_EQ(engine->SortField(0), FieldCity);
@@ -373,7 +363,7 @@ TEST_F(RecordCommandsTest, DeleteAllStoppedByEscapeLeavesViewCountersAndFileAgre
     {
         host::ScriptedInput input;
         input.wait(0).wait(0).press(host::vk::Escape);
-        host::SendCommand(kDeleteAll);
+        host::SendCommand(cmd::DeleteAllRecords);
     }
     const int32_t left = List(frame)->RowCount();
     EXPECT_GT(left, 0);
@@ -382,7 +372,7 @@ TEST_F(RecordCommandsTest, DeleteAllStoppedByEscapeLeavesViewCountersAndFileAgre
     EXPECT_EQ(doc->Engine()->TotalRecordCount() - doc->Engine()->DeletedRecordCount(), left);
 
     // All of them; what is typed then is a new record, not a deleted one.
-    host::SendCommand(kDeleteAll);
+    host::SendCommand(cmd::DeleteAllRecords);
     EXPECT_EQ(List(frame)->RowCount(), 0);
     Type(frame, FieldLastName, "Fresh");
     QTest::keyClick(doc->FieldEditOf(FieldLastName), Qt::Key_Return);

@@ -13,6 +13,7 @@
 #include "dbforms/view_browser.h"
 #include "dbforms/view_data_entry.h"
 #include "editor/child_frames.h"
+#include "editor/command_ids.h"
 #include "editor/instance_channel.h"
 #include "host/busy_gate.h"
 #include "host/command_target.h"
@@ -41,12 +42,6 @@ namespace {
 
 using dbformstest::DBWindowTest;
 using dbformstest::MakeDatabase;
-
-constexpr int kUpdateRecord = 32866;
-constexpr int kFieldsOperations = 36020;
-constexpr int kUndo = 57643;
-constexpr int kCopy = 57634;
-constexpr int kSelectAll = 32842;
 
 TEST(RecordFormAddresses, WhatTheButtonsOpen) {
     const struct {
@@ -104,7 +99,7 @@ TEST_F(RecordFormTest, ACategoryClickMarksTheRecordAndKeepsTheFocus) {
     EXPECT_TRUE(box->isChecked());
     EXPECT_TRUE(doc->IsFormDirty());
     EXPECT_EQ(QApplication::focusWidget(), last);
-    host::SendCommand(kUpdateRecord);
+    host::SendCommand(cmd::UpdateRecord);
     EXPECT_EQ(doc->Engine()->CurrentRecord().GetCategories(), CategoryMask(1u << 2));
 }
 
@@ -139,7 +134,7 @@ TEST_F(RecordFormTest, ForeignLettersAreRefusedWhenTypedAndTakeTheirClosestFormW
         EXPECT_EQ(edit->text(), QString::fromUtf8(p.after));
         EXPECT_EQ(ui->beeps.size(), p.beeps);
     }
-    host::SendCommand(kUpdateRecord);
+    host::SendCommand(cmd::UpdateRecord);
     CDBRecord& record = doc->Engine()->CurrentRecord();
     char text[kFieldTextBufferSize];
     record.GetFieldText(FieldLastName, text);
@@ -181,16 +176,16 @@ TEST_F(RecordFormTest, EditCommandsWorkOnTheFocusedField) {
     CDBDocument* doc = Document(frame);
     FieldEdit* city = doc->FieldEditOf(FieldCity);
     city->setFocus();
-    EXPECT_EQ(host::QueryCommand(kUndo).text, "Can't Undo");
-    EXPECT_FALSE(host::QueryCommand(kUndo).enabled);
-    EXPECT_FALSE(host::QueryCommand(kSelectAll).enabled);
+    EXPECT_EQ(host::QueryCommand(cmd::Undo).text, "Can't Undo");
+    EXPECT_FALSE(host::QueryCommand(cmd::Undo).enabled);
+    EXPECT_FALSE(host::QueryCommand(cmd::SelectAll).enabled);
     Type(frame, FieldCity, "Springfield");
-    EXPECT_EQ(host::QueryCommand(kUndo).text, "Undo Text");
-    EXPECT_FALSE(host::QueryCommand(kCopy).enabled);
-    EXPECT_TRUE(host::SendCommand(kSelectAll));
+    EXPECT_EQ(host::QueryCommand(cmd::Undo).text, "Undo Text");
+    EXPECT_FALSE(host::QueryCommand(cmd::Copy).enabled);
+    EXPECT_TRUE(host::SendCommand(cmd::SelectAll));
     EXPECT_EQ(city->selectedText(), "Springfield");
-    EXPECT_TRUE(host::QueryCommand(kCopy).enabled);
-    EXPECT_TRUE(host::SendCommand(kUndo));
+    EXPECT_TRUE(host::QueryCommand(cmd::Copy).enabled);
+    EXPECT_TRUE(host::SendCommand(cmd::Undo));
     EXPECT_EQ(city->text(), "");
 }
 
@@ -212,7 +207,7 @@ TEST_F(RecordFormTest, FieldsOperationsOffersOnlyClearForThePicture) {
         EXPECT_EQ(d.FindLabel()->text(), "Value:");
         EXPECT_TRUE(d.ReplaceEdit()->isHidden());
     });
-    host::SendCommand(kFieldsOperations);
+    host::SendCommand(cmd::FieldsOperations);
     EXPECT_EQ(counts, (std::vector<int>{4, 1, 4, 22}));
     // Cancelled, yet the choices stay for the next time.
     CDlgDBTools::SetScript([&](CDlgDBTools& d) {
@@ -223,7 +218,7 @@ TEST_F(RecordFormTest, FieldsOperationsOffersOnlyClearForThePicture) {
         EXPECT_FALSE(d.ReplaceEdit()->isHidden());
         EXPECT_EQ(d.FindLabel()->text(), "Find:");
     });
-    host::SendCommand(kFieldsOperations);
+    host::SendCommand(cmd::FieldsOperations);
     CDlgDBTools::SetScript({});
 }
 
@@ -250,14 +245,14 @@ TEST_F(RecordFormTest, AReplaceChangesOnlyTheRecordsOfAFilteredView) {
         d.Make();
     });
     ui->boxes.clear();
-    host::SendCommand(kFieldsOperations);
+    host::SendCommand(cmd::FieldsOperations);
     CDlgDBTools::SetScript({});
     ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_EQ(ui->boxes[0].request.text, "10 records are changing.");
     EXPECT_EQ(List(frame)->RowCount(), 10);
     EXPECT_EQ(doc->Engine()->SortField(0), FieldLastName);
     EXPECT_EQ(doc->FieldEditOf(FieldFirstName)->text(), "Jon");
-    host::SendCommand(57602);
+    host::SendCommand(cmd::FileClose);
     Flush();
 
     // Every record of the file, filter or not.

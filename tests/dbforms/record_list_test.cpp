@@ -9,6 +9,7 @@
 #include "dbforms/db_progress_dlg.h"
 #include "dbforms/view_browser.h"
 #include "editor/child_frames.h"
+#include "editor/command_ids.h"
 #include "host/command_target.h"
 
 #include <QAction>
@@ -118,18 +119,18 @@ TEST_F(RecordListTest, TheToolbarArrowsStepThroughTheView) {
         bool previousEnabled;  // First and Previous
         bool nextEnabled;      // Next and Last
     } steps[] = {
-        {33248, 1, true, true}, {33250, 4, true, false}, {33249, 3, true, true},
-        {33251, 0, false, true}, {33248, 1, true, true},
+        {cmd::NextRecord, 1, true, true}, {cmd::LastRecord, 4, true, false}, {cmd::PreviousRecord, 3, true, true},
+        {cmd::FirstRecord, 0, false, true}, {cmd::NextRecord, 1, true, true},
     };
-    EXPECT_FALSE(host::QueryCommand(33251).enabled);
+    EXPECT_FALSE(host::QueryCommand(cmd::FirstRecord).enabled);
     for (const auto& s : steps) {
         EXPECT_TRUE(host::SendCommand(s.command)) << s.command;
         EXPECT_EQ(list->SelectedRow(), s.row) << s.command;
         EXPECT_EQ(doc->FieldEditOf(FieldLastName)->text(), QString("Name%1").arg(s.row, 5, 10, QChar('0')));
         EXPECT_EQ(frame->Browser()->Counter(CViewBrowser::kCurrentCounter)->text(), QString::number(s.row + 1));
-        for (int id : {33251, 33249})
+        for (int id : {cmd::FirstRecord, cmd::PreviousRecord})
             EXPECT_EQ(host::QueryCommand(id).enabled, s.previousEnabled) << s.command << " " << id;
-        for (int id : {33248, 33250})
+        for (int id : {cmd::NextRecord, cmd::LastRecord})
             EXPECT_EQ(host::QueryCommand(id).enabled, s.nextEnabled) << s.command << " " << id;
     }
 }

@@ -7,6 +7,7 @@
 #include "dbforms/db_document.h"
 #include "dialogs/modal_dialog.h"
 #include "editor/child_frames.h"
+#include "editor/command_ids.h"
 #include "host/command_target.h"
 #include "host/data_folder.h"
 #include "support/file_faults.h"
@@ -29,11 +30,6 @@ using zendrel::test::HonourFileModes;
 using zendrel::test::ReadFile;
 using zendrel::test::WriteFile;
 
-constexpr int kExportText = 32830;
-constexpr int kReportFile = 32840;
-constexpr int kPreferences = 32955;
-constexpr int kSaveAs = 57604;
-
 // A command that writes one file; those that ask for it are answered with
 // the target, the others write "BVLDBPref".
 struct Writer {
@@ -42,9 +38,9 @@ struct Writer {
     bool asksForFile;
 };
 const Writer kWriters[] = {
-    {"export", kExportText, true},
-    {"report", kReportFile, true},
-    {"BVLDBPref", kPreferences, false},
+    {"export", cmd::ExportText, true},
+    {"report", cmd::ReportFile, true},
+    {"BVLDBPref", cmd::Preferences, false},
 };
 
 class ReplacingWritersTest : public DBWindowTest {
@@ -124,7 +120,7 @@ TEST_F(ReplacingWritersTest, SaveAsOverAReadOnlyDatabaseIsRefusedAndKeepsIt) {
     ASSERT_NE(doc, nullptr);
     ui->boxes.clear();
     ui->fileAnswers.push_back(data + "/kept.dbl");
-    host::SendCommand(kSaveAs);
+    host::SendCommand(cmd::FileSaveAs);
     Flush();
     EXPECT_EQ(LastBox().rfind("Error coping DataBase file.", 0), 0u) << LastBox();
     EXPECT_NE(LastBox().find("[5]"), std::string::npos) << LastBox();
@@ -145,7 +141,7 @@ TEST_F(ReplacingWritersTest, ASaveAsCopyThatFailsLeavesTheOlderDatabaseByteForBy
         // The copy runs out of room part of the way, as on a full disk.
         FileSizeLimit limit(long(records.size()) + 2048);
         ui->fileAnswers.push_back(data + "/older.dbl");
-        host::SendCommand(kSaveAs);
+        host::SendCommand(cmd::FileSaveAs);
         Flush();
     }
     EXPECT_EQ(LastBox().rfind("Error coping DataBase file.", 0), 0u) << LastBox();

@@ -5,6 +5,7 @@
 #include "dialogs/drawn_menus.h"
 #include "dialogs/swatch_drawing.h"
 #include "docmodel/color_table.h"
+#include "editor/command_ids.h"
 #include "host/command_target.h"
 #include "host/cp1252.h"
 #include "host/ui_sink.h"
@@ -30,11 +31,11 @@ TEST(DrawnMenus, PatternItemsShowTheirBand) {
     const int32_t count = GetBrushPatternCount();
     const QImage strip = MakePatternSwatchStrip(60, 20);
     CBitmapMenu menu;
-    ASSERT_TRUE(menu.Create(strip, count, 60, 20, true, 35100, 35100 + count - 1));
+    ASSERT_TRUE(menu.Create(strip, count, 60, 20, true, cmd::Patterns.first, cmd::Patterns.first + count - 1));
     ASSERT_EQ(menu.actions().size(), count);
     for (int i : {0, 1, 7, count - 1}) {
         QAction* item = menu.actions().at(i);
-        EXPECT_EQ(host::CommandId(item), 35100 + i);
+        EXPECT_EQ(host::CommandId(item), cmd::Patterns.first + i);
         const QImage picture = menu.ItemPicture(item, false, false, false);
         const QImage band = PatternBand(i, 60, 20);
         int mismatches = 0;
@@ -53,13 +54,13 @@ TEST(DrawnMenus, ColourItemsFrameTheHoveredSwatchAndShowTheCheck) {
     CColorTable colors(470);
     colors.ResetColors(-1);
     CColorMenu menu;
-    ASSERT_TRUE(menu.Create(&colors, 60, 20, true, 33089));
+    ASSERT_TRUE(menu.Create(&colors, 60, 20, true, cmd::TextColors.first));
     ASSERT_EQ(menu.actions().size(), 16);
     ColorRef ref = 0;
     colors.GetColor(5, &ref);
     const QColor c = ColorFromRef(ref);
     QAction* sixth = menu.actions().at(5);
-    EXPECT_EQ(host::CommandId(sixth), 33094);
+    EXPECT_EQ(host::CommandId(sixth), cmd::TextColors.first + 5);
     const QImage plain = menu.ItemPicture(sixth, false, false, false);
     const QImage hovered = menu.ItemPicture(sixth, true, false, false);
     const QImage checked = menu.ItemPicture(sixth, false, false, true);
@@ -72,7 +73,7 @@ TEST(DrawnMenus, ColourItemsFrameTheHoveredSwatchAndShowTheCheck) {
 
 TEST(DrawnMenus, AGreyedLineStyleIsDithered) {
     CLineStyleMenu menu;
-    ASSERT_TRUE(menu.Create(9, 60, 20, true, 33321, 33329));
+    ASSERT_TRUE(menu.Create(9, 60, 20, true, cmd::LineStyles.first, cmd::LineStyles.last));
     QAction* solid = menu.actions().at(0);
     const int normal = InkPixels(menu.ItemPicture(solid, false, false, false), QRect(10, 0, 50, 20), Qt::black);
     const int greyed = InkPixels(menu.ItemPicture(solid, false, true, false), QRect(10, 0, 50, 20), Qt::black);
@@ -112,17 +113,17 @@ TEST_F(FieldMenuTest, EmptyPositionsUseUpTheirIdsAndNamesFollowTheIds) {
     const int32_t count = FieldListCount(FieldListMenu);
     MoveField(3, count + 1);  // position 3 is empty, the list one longer
     CFieldMenu menu;
-    menu.Fill(35200, FieldListMenu);
+    menu.Fill(cmd::GraphicFields.first, FieldListMenu);
     auto items = Items(menu);
     ASSERT_EQ(int32_t(items.size()), count - 1);
-    EXPECT_EQ(items[1].first, 35201);
-    EXPECT_EQ(items[2].first, 35203);
+    EXPECT_EQ(items[1].first, cmd::GraphicFields.first + 1);
+    EXPECT_EQ(items[2].first, cmd::GraphicFields.first + 3);
     EXPECT_EQ(items[2].second, NameAt(4));
 
     menu.RefreshNames();
     items = Items(menu);
     for (const auto& [id, name] : items)
-        EXPECT_EQ(name, NameAt(id - 35200 + 1)) << id;
+        EXPECT_EQ(name, NameAt(id - cmd::GraphicFields.first + 1)) << id;
 
     // A field leaving the list refills it.
     const_cast<FieldDescriptor*>(FieldDescriptorOf(moved))->listPos3 = 0;
@@ -131,7 +132,7 @@ TEST_F(FieldMenuTest, EmptyPositionsUseUpTheirIdsAndNamesFollowTheIds) {
     const_cast<FieldDescriptor*>(FieldDescriptorOf(moved))->listPos3 = 3;
     menu.RefreshNames();
     EXPECT_EQ(int32_t(menu.actions().size()), count);
-    EXPECT_EQ(Items(menu)[2], std::make_pair(35202, NameAt(3)));
+    EXPECT_EQ(Items(menu)[2], std::make_pair(cmd::GraphicFields.first + 2, NameAt(3)));
 }
 
 TEST(ColorPane, FocusFramesItAndADoubleClickAsksForAColour) {

@@ -18,6 +18,7 @@
 #include "dialogs/text_runaround_dlg.h"
 #include "docmodel/barcode_frame.h"
 #include "docmodel/picture_frame.h"
+#include "editor/command_ids.h"
 #include "editor/label_prefs.h"
 #include "editor/shape_tools.h"
 #include "editor/tool_session_fixture.h"
@@ -103,28 +104,28 @@ TEST_F(FrameCommandsTest, EachCommandOpensItsDialogAndCancelLeavesEveryFrameAsIt
         std::string dialog;
     };
     const Case cases[] = {
-        {32881, {rect}, Name<CDlgObjectInfo>()},
-        {32881, {line}, Name<CDlgLineInfo>()},
-        {32881, {text}, Name<CDlgTextBoxInfo>()},
-        {32881, {picture}, Name<CDlgPictureInfo>()},
-        {32881, {rect, ellipse}, Name<CDlgGroupInfo>()},  // no common kind
-        {32882, {ellipse}, Name<CDlgFrameInfo>()},
-        {32883, {rect, ellipse}, Name<CDlgFillInfo>()},
-        {32884, {picture}, Name<CDlgTextRunaround>()},
-        {32892, {rect, ellipse}, Name<CDlgAlign>()},
-        {32892, {rect}, ""},  // one frame has nothing to line up with
-        {32893, {}, Name<CDlgBarcodeInfo>()},
-        {32894, {}, Name<CDlgCounter>()},
-        {32895, {}, Name<CDlgQuickAddress>()},
-        {33280, {}, Name<CDlgBarcodeInfo>()},
-        {33474, {}, Name<CDlgCounter>()},
-        {33281, {}, Name<CDlgQuickAddress>()},
+        {cmd::ObjectInfo, {rect}, Name<CDlgObjectInfo>()},
+        {cmd::ObjectInfo, {line}, Name<CDlgLineInfo>()},
+        {cmd::ObjectInfo, {text}, Name<CDlgTextBoxInfo>()},
+        {cmd::ObjectInfo, {picture}, Name<CDlgPictureInfo>()},
+        {cmd::ObjectInfo, {rect, ellipse}, Name<CDlgGroupInfo>()},  // no common kind
+        {cmd::FrameInfo, {ellipse}, Name<CDlgFrameInfo>()},
+        {cmd::FillInfo, {rect, ellipse}, Name<CDlgFillInfo>()},
+        {cmd::TextRunaround, {picture}, Name<CDlgTextRunaround>()},
+        {cmd::AlignObject, {rect, ellipse}, Name<CDlgAlign>()},
+        {cmd::AlignObject, {rect}, ""},  // one frame has nothing to line up with
+        {cmd::PlaceBarcode, {}, Name<CDlgBarcodeInfo>()},
+        {cmd::PlaceCounter, {}, Name<CDlgCounter>()},
+        {cmd::PlaceAddress, {}, Name<CDlgQuickAddress>()},
+        {cmd::BarcodeButton, {}, Name<CDlgBarcodeInfo>()},
+        {cmd::CounterButton, {}, Name<CDlgCounter>()},
+        {cmd::AddressButton, {}, Name<CDlgQuickAddress>()},
         // A rectangle has no text: the text size and shade lists are grey.
-        {33461, {rect}, ""},
-        {32917, {rect}, ""},
-        {33432, {rect}, Name<CDlgOtherValue>()},
-        {32944, {rect}, Name<CDlgOtherValue>()},
-        {32951, {rect}, Name<CDlgOtherValue>()},
+        {cmd::OtherSize, {rect}, ""},
+        {cmd::OtherTextShade, {rect}, ""},
+        {cmd::OtherLineShade, {rect}, Name<CDlgOtherValue>()},
+        {cmd::OtherFillShade, {rect}, Name<CDlgOtherValue>()},
+        {cmd::OtherWidth, {rect}, Name<CDlgOtherValue>()},
     };
     std::vector<CFrame*> all = {rect, ellipse, text, picture, line};
     std::vector<FrameAttributeBlock> before;
@@ -146,7 +147,7 @@ TEST_F(FrameCommandsTest, EachCommandOpensItsDialogAndCancelLeavesEveryFrameAsIt
 TEST_F(FrameCommandsTest, WithoutAMatchingSelectionTheOperationsDoNothing) {
     Place(kFrameRect, Rect{300, 120, 360, 160});
     Pointer()->DeselectAll(false);
-    for (int command : {32881, 32882, 32883, 32884, 32892}) {
+    for (int command : {cmd::ObjectInfo, cmd::FrameInfo, cmd::FillInfo, cmd::TextRunaround, cmd::AlignObject}) {
         // Context menus send their commands without asking for the state.
         std::string opened;
         SetModalScript([&](QDialog& shown) {
@@ -170,9 +171,12 @@ TEST_F(FrameCommandsTest, OtherValuesGoToTheSelectedFrames) {
         std::function<int(const CFrame*)> field;
     };
     const Case cases[] = {
-        {33432, "Other Shade", "New Shade:", "40", [](const CFrame* f) { return int(f->attr.lineShade); }},
-        {32944, "Other Shade", "New Shade:", "70", [](const CFrame* f) { return int(f->attr.fillShade); }},
-        {32951, "Other Width", "New Width:", "9", [](const CFrame* f) { return int(f->attr.geometry.penWidth); }},
+        {cmd::OtherLineShade, "Other Shade", "New Shade:", "40",
+         [](const CFrame* f) { return int(f->attr.lineShade); }},
+        {cmd::OtherFillShade, "Other Shade", "New Shade:", "70",
+         [](const CFrame* f) { return int(f->attr.fillShade); }},
+        {cmd::OtherWidth, "Other Width", "New Width:", "9",
+         [](const CFrame* f) { return int(f->attr.geometry.penWidth); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -186,7 +190,7 @@ TEST_F(FrameCommandsTest, OtherValuesGoToTheSelectedFrames) {
         EXPECT_EQ(c.field(rect), std::stoi(c.typed));
     }
     // The size dialog keeps to 6..400.
-    Run(33461, [](QDialog& shown) {
+    Run(cmd::OtherSize, [](QDialog& shown) {
         auto& d = dynamic_cast<CDlgOtherValue&>(shown);
         EXPECT_EQ(d.Arrows()->Minimum(), 6);
         EXPECT_EQ(d.Arrows()->Maximum(), 400);
@@ -202,7 +206,7 @@ TEST_F(FrameCommandsTest, LineInformationOnOneLineAndOnTwo) {
     // One line: both ends move, the caps come from the popups, Visible applies.
     Select({a});
     SetPopupScript([](QMenu& menu, const QPoint&) { return menu.actions().at(3); });
-    Run(32881, [&](QDialog& shown) {
+    Run(cmd::ObjectInfo, [&](QDialog& shown) {
         auto& d = dynamic_cast<CDlgLineInfo&>(shown);
         EXPECT_TRUE(d.Edit(1243)->isEnabled());
         d.Units()->setCurrentIndex(0);
@@ -229,7 +233,7 @@ TEST_F(FrameCommandsTest, LineInformationOnOneLineAndOnTwo) {
 
     // A popup closed without a choice leaves the caps.
     SetPopupScript([](QMenu&, const QPoint&) { return nullptr; });
-    Run(32881, [](QDialog& shown) {
+    Run(cmd::ObjectInfo, [](QDialog& shown) {
         auto& d = dynamic_cast<CDlgLineInfo&>(shown);
         d.OnCapsClicked(QPoint(0, 0), false);
         d.OkButton()->click();
@@ -240,7 +244,7 @@ TEST_F(FrameCommandsTest, LineInformationOnOneLineAndOnTwo) {
 
     // Two lines: the right end is off; the left end moves the selection.
     Select({a, b});
-    Run(32881, [&](QDialog& shown) {
+    Run(cmd::ObjectInfo, [&](QDialog& shown) {
         auto& d = dynamic_cast<CDlgLineInfo&>(shown);
         EXPECT_FALSE(d.Edit(1243)->isEnabled());
         EXPECT_FALSE(d.Edit(1244)->isEnabled());
@@ -262,7 +266,7 @@ TEST_F(FrameCommandsTest, ScaleWithBoxTurnsThePictureEditsOffAndOn) {
     picture->placement.scaleWithBox = 1;
     picture->placement.show = 1;
     Select({picture});
-    Run(32881, [](QDialog& shown) {
+    Run(cmd::ObjectInfo, [](QDialog& shown) {
         auto& d = dynamic_cast<CDlgPictureInfo&>(shown);
         QCheckBox* follows = d.Check(1152);
         const int pictureEdits[] = {1269, 1270, 1271, 1272, 1273};
@@ -309,7 +313,7 @@ TEST_F(FrameCommandsTest, AlignMovesTheFramesAsThePreviewShows) {
         Select({a, b, c});
         std::vector<Rect> shown;
         int32_t anchor = -1;
-        Run(32892, [&](QDialog& dialog) {
+        Run(cmd::AlignObject, [&](QDialog& dialog) {
             auto& d = dynamic_cast<CDlgAlign&>(dialog);
             EXPECT_EQ(d.windowTitle(), QStringLiteral("Dialog"));
             EXPECT_TRUE(d.HorizontalButton(0)->isChecked());
@@ -377,7 +381,7 @@ TEST_F(FrameCommandsTest, BarcodeSymbologyRules) {
     tool->Spec().spaceWidth = 40;
     tool->Spec().barWidthAdjust = -3;
     tool->Spec().barHeight = 30;  // not one of the items
-    Run(32893, [](QDialog& shown) {
+    Run(cmd::PlaceBarcode, [](QDialog& shown) {
         auto& d = dynamic_cast<CDlgBarcodeInfo&>(shown);
         EXPECT_EQ(d.BarHeightCombo()->currentIndex(), 0);
         EXPECT_EQ(d.BarWidthEdit()->text(), QStringLiteral("40"));
@@ -445,7 +449,7 @@ TEST_F(FrameCommandsTest, BarcodeSymbologyRules) {
 TEST_F(FrameCommandsTest, BarcodeInfoChangesTheFramesOrTheToolsDefaults) {
     auto* tool = dynamic_cast<CBarcodeTool*>(doc->Tool(12));
     // Nothing selected: the tool's defaults change and the tool is current.
-    Run(32893, [](QDialog& shown) {
+    Run(cmd::PlaceBarcode, [](QDialog& shown) {
         auto& d = dynamic_cast<CDlgBarcodeInfo&>(shown);
         d.SymbologyCombo()->setCurrentIndex(kBarcodeCode128 - 1);
         d.DataEdit()->setText(QStringLiteral("ABC"));
@@ -456,7 +460,7 @@ TEST_F(FrameCommandsTest, BarcodeInfoChangesTheFramesOrTheToolsDefaults) {
     EXPECT_EQ(doc->currentTool, 12);
 
     // Cancel in Place Barcode goes back to the pointer.
-    Run(32893);
+    Run(cmd::PlaceBarcode);
     EXPECT_EQ(doc->currentTool, 0);
 
     // A selected barcode takes the record, with an undo step.
@@ -468,7 +472,7 @@ TEST_F(FrameCommandsTest, BarcodeInfoChangesTheFramesOrTheToolsDefaults) {
     const BarcodeSpec defaults = tool->Spec();
     // Object Info on a barcode is the plain Object Info; the frame's own
     // request is its barcode's.
-    EXPECT_EQ(Run(32881), Name<CDlgObjectInfo>());
+    EXPECT_EQ(Run(cmd::ObjectInfo), Name<CDlgObjectInfo>());
     SetModalScript([](QDialog& shown) {
         auto& d = dynamic_cast<CDlgBarcodeInfo&>(shown);
         d.SymbologyCombo()->setCurrentIndex(kBarcodeCode39 - 1);
@@ -501,7 +505,7 @@ TEST_F(FrameCommandsTest, CounterRefusesWhatItCannotKeep) {
         SCOPED_TRACE(c.message);
         ui.boxes.clear();
         bool open = false;
-        Run(32894, [&](QDialog& shown) {
+        Run(cmd::PlaceCounter, [&](QDialog& shown) {
             auto& d = dynamic_cast<CDlgCounter&>(shown);
             QLineEdit* edits[3] = {d.PreambleEdit(), d.RepeatEdit(), d.StartEdit()};
             edits[c.edit]->setText(QString::fromStdString(c.typed));
@@ -514,7 +518,7 @@ TEST_F(FrameCommandsTest, CounterRefusesWhatItCannotKeep) {
         EXPECT_EQ(ui.boxes[0].request.text, c.message);
     }
     auto* tool = dynamic_cast<CCounterTool*>(doc->Tool(13));
-    Run(32894, [](QDialog& shown) {
+    Run(cmd::PlaceCounter, [](QDialog& shown) {
         auto& d = dynamic_cast<CDlgCounter&>(shown);
         EXPECT_TRUE(d.FixedLengthEdit()->isEnabled());
         d.PaddingButton(0)->click();
@@ -537,7 +541,7 @@ TEST_F(FrameCommandsTest, QuickAddressNewLinesFollowTheirFields) {
     EXPECT_EQ(PostnetCheckDigit("55"), 0);
     AddressSpec spec;
     const LabelPrefFlags kept = QuickAddressDefaults();
-    Run(32895, [&](QDialog& shown) {
+    Run(cmd::PlaceAddress, [&](QDialog& shown) {
         auto& d = dynamic_cast<CDlgQuickAddress&>(shown);
         for (int i = 0; i < kAddressFields; ++i)
             if (d.FieldBox(i)->isChecked())

@@ -9,6 +9,7 @@
 #include "dialogs/preferences_dlg.h"
 #include "docmodel/curr_page.h"
 #include "docmodel/frame.h"
+#include "editor/command_ids.h"
 #include "editor/label_prefs.h"
 #include "editor/select_tool.h"
 #include "host/data_folder.h"
@@ -34,14 +35,6 @@ namespace {
 
 using zendrel::test::MakeLabelDocument;
 using zendrel::test::PlaceFrame;
-
-constexpr int kInsertPage = 32858;
-constexpr int kDeletePage = 32859;
-constexpr int kGotoPage = 32860;
-constexpr int kRulerSettings = 32953;
-constexpr int kGuideSettings = 32954;
-constexpr int kPreferences = 32955;
-constexpr int kCharacterInfo = 32928;
 
 class PageDialogsTest : public ::testing::Test {
 protected:
@@ -98,7 +91,7 @@ TEST_F(PageDialogsTest, InsertPagePlacesThePagesWhereAsked) {
         auto doc = MakeLabelDocument(3);
         doc->GoToPage(2);
         ASSERT_NE(PlaceFrame(*doc, kFrameRect, Rect{300, 120, 340, 160}), nullptr);
-        ASSERT_TRUE(Run<CDlgInsertPage>(*doc, kInsertPage, [&](CDlgInsertPage& d) {
+        ASSERT_TRUE(Run<CDlgInsertPage>(*doc, cmd::InsertPage, [&](CDlgInsertPage& d) {
             EXPECT_EQ(d.PageEdit()->text(), QStringLiteral("2"));
             d.PositionCombo()->setCurrentIndex(c.position);
             d.PositionCombo()->activated(c.position);
@@ -117,7 +110,7 @@ TEST_F(PageDialogsTest, PageNumbersOutsideTheirRangesAreRefused) {
         std::function<void(QDialog&)> enter;
         const char* message;
     } cases[] = {
-        {kInsertPage, "before page 0",
+        {cmd::InsertPage, "before page 0",
          [](QDialog& d) {
              auto& dlg = dynamic_cast<CDlgInsertPage&>(d);
              dlg.PositionCombo()->setCurrentIndex(kInsertBeforePage);
@@ -125,17 +118,18 @@ TEST_F(PageDialogsTest, PageNumbersOutsideTheirRangesAreRefused) {
              TypeInto(dlg.PageEdit(), "0");
          },
          "Please enter an integer between 1 and 3."},
-        {kInsertPage, "after a page past the last",
+        {cmd::InsertPage, "after a page past the last",
          [](QDialog& d) { TypeInto(dynamic_cast<CDlgInsertPage&>(d).PageEdit(), "4"); },
          "Please enter an integer between 1 and 3."},
-        {kInsertPage, "1001 pages",
+        {cmd::InsertPage, "1001 pages",
          [](QDialog& d) { TypeInto(dynamic_cast<CDlgInsertPage&>(d).CountEdit(), "1001"); },
          "Please enter an integer between 1 and 1000."},
-        {kInsertPage, "no count", [](QDialog& d) { dynamic_cast<CDlgInsertPage&>(d).CountEdit()->clear(); },
+        {cmd::InsertPage, "no count", [](QDialog& d) { dynamic_cast<CDlgInsertPage&>(d).CountEdit()->clear(); },
          "Please enter an integer."},
-        {kDeletePage, "page 4 of 3", [](QDialog& d) { TypeInto(dynamic_cast<CDlgDeletePages&>(d).LastEdit(), "4"); },
+        {cmd::DeletePage, "page 4 of 3",
+         [](QDialog& d) { TypeInto(dynamic_cast<CDlgDeletePages&>(d).LastEdit(), "4"); },
          "Please enter an integer between 1 and 3."},
-        {kGotoPage, "page 0", [](QDialog& d) { dynamic_cast<CDlgGotoPage&>(d).PageEdit()->setText("0"); },
+        {cmd::GotoPage, "page 0", [](QDialog& d) { dynamic_cast<CDlgGotoPage&>(d).PageEdit()->setText("0"); },
          "Please enter an integer between 1 and 3."},
     };
     for (const auto& c : cases) {
@@ -161,19 +155,19 @@ TEST_F(PageDialogsTest, PageNumbersOutsideTheirRangesAreRefused) {
 
 TEST_F(PageDialogsTest, GotoAndDeletePages) {
     auto doc = MakeLabelDocument(4);
-    ASSERT_TRUE(Run<CDlgGotoPage>(*doc, kGotoPage, [](CDlgGotoPage& d) {
+    ASSERT_TRUE(Run<CDlgGotoPage>(*doc, cmd::GotoPage, [](CDlgGotoPage& d) {
         EXPECT_EQ(d.CountText()->text(), QStringLiteral("4"));
         d.PageEdit()->setText("3");
         d.OkButton()->click();
     }));
     EXPECT_EQ(doc->GetCurrentPage(), 3);
-    ASSERT_TRUE(Run<CDlgDeletePages>(*doc, kDeletePage, [](CDlgDeletePages& d) {
+    ASSERT_TRUE(Run<CDlgDeletePages>(*doc, cmd::DeletePage, [](CDlgDeletePages& d) {
         EXPECT_EQ(d.FirstEdit()->text(), QStringLiteral("3"));
         TypeInto(d.LastEdit(), "4");
         d.CancelButton()->click();
     }));
     EXPECT_EQ(doc->GetPageCount(), 4);
-    ASSERT_TRUE(Run<CDlgDeletePages>(*doc, kDeletePage, [](CDlgDeletePages& d) {
+    ASSERT_TRUE(Run<CDlgDeletePages>(*doc, cmd::DeletePage, [](CDlgDeletePages& d) {
         TypeInto(d.LastEdit(), "4");
         d.OkButton()->click();
     }));
@@ -205,7 +199,7 @@ TEST_F(PageDialogsTest, GuideGridReopensWithItsSpacingsAndUneditedOkKeepsIt) {
     auto doc = MakeLabelDocument();
     doc->showGuides = 1;
     doc->snapToGuides = 0;
-    ASSERT_TRUE(Run<CDlgGuides>(*doc, kGuideSettings, [](CDlgGuides& d) {
+    ASSERT_TRUE(Run<CDlgGuides>(*doc, cmd::GuideSettings, [](CDlgGuides& d) {
         // Inches on every opening; points make the grid.
         EXPECT_EQ(d.UnitsCombo()->currentIndex(), 1);
         d.UnitsCombo()->setCurrentIndex(0);
@@ -218,7 +212,7 @@ TEST_F(PageDialogsTest, GuideGridReopensWithItsSpacingsAndUneditedOkKeepsIt) {
     EXPECT_EQ(upright, 36);
     EXPECT_EQ(level, 72);
 
-    ASSERT_TRUE(Run<CDlgGuides>(*doc, kGuideSettings, [](CDlgGuides& d) {
+    ASSERT_TRUE(Run<CDlgGuides>(*doc, cmd::GuideSettings, [](CDlgGuides& d) {
         EXPECT_EQ(d.HorizontalEdit()->text(), QStringLiteral("0.500"));
         EXPECT_EQ(d.VerticalEdit()->text(), QStringLiteral("1.000"));
         d.ShowBox()->click();
@@ -235,7 +229,7 @@ TEST_F(PageDialogsTest, GuideGridReopensWithItsSpacingsAndUneditedOkKeepsIt) {
 
 TEST_F(PageDialogsTest, RulerSettingsSetBothUnits) {
     auto doc = MakeLabelDocument();
-    ASSERT_TRUE(Run<CDlgRulerSettings>(*doc, kRulerSettings, [](CDlgRulerSettings& d) {
+    ASSERT_TRUE(Run<CDlgRulerSettings>(*doc, cmd::RulerSettings, [](CDlgRulerSettings& d) {
         d.HorizontalCombo()->setCurrentIndex(3);
         d.VerticalCombo()->setCurrentIndex(0);
         d.OkButton()->click();
@@ -264,7 +258,7 @@ protected:
 TEST_F(PreferencesTest, SpeedOutsideTheSliderIsStoredAtItsEnd) {
     auto doc = MakeLabelDocument();
     ASSERT_EQ(doc->GetLabelPrefs().scrollSpeed, 32);
-    ASSERT_TRUE(Run<CDlgPreferences>(*doc, kPreferences, [](CDlgPreferences& d) {
+    ASSERT_TRUE(Run<CDlgPreferences>(*doc, cmd::Preferences, [](CDlgPreferences& d) {
         EXPECT_EQ(d.SpeedSlider()->value(), 30);
         EXPECT_FALSE(d.QuoteCombo()->isEnabled());
         d.Check(1178)->click();
@@ -293,7 +287,7 @@ TEST_F(PreferencesTest, NumbersOutsideTheirRangesAreRefused) {
         auto doc = MakeLabelDocument();
         const LabelPrefs before = doc->GetLabelPrefs();
         ui.boxes.clear();
-        ASSERT_TRUE(Run<CDlgPreferences>(*doc, kPreferences, [&](CDlgPreferences& d) {
+        ASSERT_TRUE(Run<CDlgPreferences>(*doc, cmd::Preferences, [&](CDlgPreferences& d) {
             d.NumberEdit(c.id)->setText(QString::fromLatin1(c.typed));
             d.OkButton()->click();
             EXPECT_TRUE(d.isVisible());
@@ -321,7 +315,7 @@ TEST_F(PreferencesTest, ANumberFromAFileIsHeldToItsRange) {
 TEST_F(PreferencesTest, MakeDefaultThenCancelWritesTheFileNotTheDocument) {
     auto doc = MakeLabelDocument();
     const LabelPrefs before = doc->GetLabelPrefs();
-    ASSERT_TRUE(Run<CDlgPreferences>(*doc, kPreferences, [](CDlgPreferences& d) {
+    ASSERT_TRUE(Run<CDlgPreferences>(*doc, cmd::Preferences, [](CDlgPreferences& d) {
         d.SpeedSlider()->setValue(7);
         TypeInto(d.NumberEdit(1228), "36");
         d.MakeDefaultButton()->click();
@@ -341,7 +335,7 @@ TEST_F(PreferencesTest, AFailedMakeDefaultShowsTheFileError) {
     zendrel::test::WriteFile(blocker, "x");
     const QByteArray saved = qgetenv("ZENDREL_DATA_DIR");
     qputenv("ZENDREL_DATA_DIR", (blocker + "/data").toUtf8());
-    ASSERT_TRUE(Run<CDlgPreferences>(*doc, kPreferences, [](CDlgPreferences& d) {
+    ASSERT_TRUE(Run<CDlgPreferences>(*doc, cmd::Preferences, [](CDlgPreferences& d) {
         d.MakeDefaultButton()->click();
         d.CancelButton()->click();
     }));
@@ -353,7 +347,7 @@ TEST_F(PreferencesTest, AFailedMakeDefaultShowsTheFileError) {
 TEST_F(PreferencesTest, AGuideColourChangeIsStoredAndRefreshed) {
     auto doc = MakeLabelDocument();
     ui.colorAnswers.push_back(QColor(10, 20, 30));
-    ASSERT_TRUE(Run<CDlgPreferences>(*doc, kPreferences, [](CDlgPreferences& d) {
+    ASSERT_TRUE(Run<CDlgPreferences>(*doc, cmd::Preferences, [](CDlgPreferences& d) {
         d.GuideColorButton()->click();
         d.OkButton()->click();
     }));
@@ -361,7 +355,7 @@ TEST_F(PreferencesTest, AGuideColourChangeIsStoredAndRefreshed) {
     EXPECT_EQ(doc->GetLabelPrefs().guideColor, MakeColorRef(10, 20, 30));
     EXPECT_TRUE(doc->IsModified());
 
-    ASSERT_TRUE(Run<CDlgPreferences>(*doc, kPreferences, [](CDlgPreferences& d) {
+    ASSERT_TRUE(Run<CDlgPreferences>(*doc, cmd::Preferences, [](CDlgPreferences& d) {
         TypeInto(d.NumberEdit(1228), "30");
         d.OkButton()->click();
     }));
@@ -385,7 +379,7 @@ TEST_F(PageDialogsTest, CharacterInfoOnFramesKeepsMixedFontsAndClampsTheSize) {
     ASSERT_EQ(pointer->SelectionCount(), 2);
     const int16_t sizeBefore = a->attr.fontSize;
 
-    ASSERT_TRUE(Run<CDlgCharInfo>(*doc, kCharacterInfo, [](CDlgCharInfo& d) {
+    ASSERT_TRUE(Run<CDlgCharInfo>(*doc, cmd::CharacterInfo, [](CDlgCharInfo& d) {
         for (int box : {kBoxSubscript, kBoxSuperscript, kBoxSmallCaps})
             EXPECT_FALSE(d.StyleBox(box)->isEnabled()) << box;
         d.SizeCombo()->lineEdit()->selectAll();
@@ -399,7 +393,7 @@ TEST_F(PageDialogsTest, CharacterInfoOnFramesKeepsMixedFontsAndClampsTheSize) {
         int16_t size;
     } cases[] = {{"40000", 400}, {"0", 6}, {"24", 24}};
     for (const auto& c : cases) {
-        ASSERT_TRUE(Run<CDlgCharInfo>(*doc, kCharacterInfo, [&](CDlgCharInfo& d) {
+        ASSERT_TRUE(Run<CDlgCharInfo>(*doc, cmd::CharacterInfo, [&](CDlgCharInfo& d) {
             d.SizeCombo()->lineEdit()->selectAll();
             QTest::keyClicks(d.SizeCombo()->lineEdit(), c.typed);
             d.StyleBox(kBoxItalic)->click();

@@ -1,5 +1,6 @@
 // Attribute and edit commands reaching the current tool through the real
 // document, with the mirror of the tool's attributes that they toggle.
+#include "editor/command_ids.h"
 #include "tool_session_fixture.h"
 
 #include "dialogs/modal_dialog.h"
@@ -59,33 +60,33 @@ TEST_F(CommandRoutingTest, SizesAreClampedAndTogglesReturnToNormal) {
     doc->SetFontSize(401);
     doc->SetFontSize(5);
     doc->TextMirror().size = 399;
-    doc->OnCommand(33459);  // Larger
-    doc->OnCommand(33458);  // "72"
-    doc->OnCommand(33454);  // "26"
+    doc->OnCommand(cmd::Larger);
+    doc->OnCommand(cmd::Sizes.last);  // "72"
+    doc->OnCommand(cmd::Sizes.first + 11);  // "26"
     EXPECT_EQ(tool->sizes, (std::vector<int32_t>{400, 6, 400, 72, 26}));
 
-    doc->OnCommand(33463);  // Bold on unset bits
-    doc->OnCommand(33260);  // the toolbar's Bold
-    doc->OnCommand(33464);  // Italic
-    doc->OnCommand(33462);  // Plane
+    doc->OnCommand(cmd::Bold);  // Bold on unset bits
+    doc->OnCommand(cmd::BoldButton);  // the toolbar's Bold
+    doc->OnCommand(cmd::Italic);
+    doc->OnCommand(cmd::Plain);  // Plane
     using Style = std::tuple<int32_t, int32_t, int32_t>;
     EXPECT_EQ(tool->styles, (std::vector<Style>{{1, 0, 0x4001}, {0, 0, 1}, {2, 0, 0x4002}, {0, 1, 0}}));
 
-    doc->OnCommand(33467);  // Superscript
-    doc->OnCommand(33467);
-    doc->OnCommand(33468);  // Subscript
+    doc->OnCommand(cmd::Superscript);
+    doc->OnCommand(cmd::Superscript);
+    doc->OnCommand(cmd::Subscript);
     EXPECT_EQ(tool->positions, (std::vector<int32_t>{-1, 0, 1}));
     EXPECT_EQ(uint8_t(doc->TextMirror().verticalPosition), 1);
 
-    doc->OnCommand(33268);  // Double Spacing button
-    doc->OnCommand(33268);
-    doc->OnCommand(32924);  // One and a half
+    doc->OnCommand(cmd::DoubleSpacingButton);
+    doc->OnCommand(cmd::DoubleSpacingButton);
+    doc->OnCommand(cmd::Spacings.first + 1);  // One and a half
     EXPECT_EQ(tool->spacings, (std::vector<int32_t>{4, 0, 3}));
 
     doc->TextMirror().caps = 0;
-    doc->OnCommand(33466);
+    doc->OnCommand(cmd::Caps);
     doc->TextMirror().caps = 1;
-    doc->OnCommand(33466);
+    doc->OnCommand(cmd::Caps);
     EXPECT_EQ(tool->caps, (std::vector<int32_t>{85, 0}));
 }
 
@@ -94,21 +95,21 @@ TEST_F(CommandRoutingTest, ListItemsSendTheirValueAndTarget) {
         int id;
         std::pair<int32_t, int32_t> color;
     };
-    for (const Case& c : {Case{33089 + 5, {5, 3}}, Case{33405 + 2, {2, 0}}, Case{33105 + 15, {15, 1}},
-                          Case{33122, {0, 2}}}) {
+    for (const Case& c : {Case{cmd::TextColors.first + 5, {5, 3}}, Case{cmd::LineColors.first + 2, {2, 0}},
+                          Case{cmd::FillColors.first + 15, {15, 1}}, Case{cmd::Backgrounds.first, {0, 2}}}) {
         tool->colors.clear();
         doc->OnCommand(c.id);
         EXPECT_EQ(tool->colors, (std::vector<std::pair<int32_t, int32_t>>{c.color})) << c.id;
     }
-    doc->OnCommand(32906 + 4);
-    doc->OnCommand(33421 + 10);
-    doc->OnCommand(32933 + 1);
+    doc->OnCommand(cmd::TextShades.first + 4);
+    doc->OnCommand(cmd::LineShades.first + 10);
+    doc->OnCommand(cmd::FillShades.first + 1);
     EXPECT_EQ(tool->shades, (std::vector<std::pair<int32_t, int32_t>>{{40, 3}, {100, 0}, {10, 1}}));
-    doc->OnCommand(35100 + 7);
+    doc->OnCommand(cmd::Patterns.first + 7);
     EXPECT_EQ(tool->patterns, (std::vector<std::pair<int32_t, int32_t>>{{7, 1}}));
 
     // Each Line Width item sets the width its text names.
-    for (int id : {32945, 32946, 32948, 32949, 32950})
+    for (int id : {cmd::Width1, cmd::Width2, cmd::Width4, cmd::Width8, cmd::Width12})
         doc->OnCommand(id);
     EXPECT_EQ(tool->widths, (std::vector<int32_t>{1, 2, 4, 8, 12}));
 }
@@ -134,7 +135,7 @@ TEST_F(CommandRoutingTest, TargetTwoFiftyFiveIsTakenFromTheModifiers) {
         doc->SetPattern(2, 255);
         doc->SetShade(30, 255);
         // Menus name their target, whatever is held.
-        doc->OnCommand(33405);
+        doc->OnCommand(cmd::LineColors.first);
         ASSERT_EQ(tool->colors.size(), 2u);
         EXPECT_EQ(tool->colors[0].second, c.colorTarget) << c.shift << c.ctrl << c.alt;
         EXPECT_EQ(tool->patterns[0].second, c.colorTarget);
@@ -152,7 +153,7 @@ TEST_F(CommandRoutingTest, TheOtherSizePromptClampsThroughTheDocument) {
         d.ValueEdit()->setText(QStringLiteral("6"));
         QTest::mouseClick(d.OkButton(), Qt::LeftButton);
     });
-    doc->OnCommand(33461);
+    doc->OnCommand(cmd::OtherSize);
     EXPECT_EQ(tool->sizes, (std::vector<int32_t>{6}));
 }
 
@@ -180,7 +181,7 @@ TEST_F(ToolSessionTest, InsertFieldSwitchesToTheFieldToolUnlessTheSelectionTakes
         doc->SelectTool(c.tool, 0);
         host::ScriptedInput keys;
         keys.setKey(host::vk::Shift, c.shift);
-        doc->OnCommand(35200 + 1);
+        doc->OnCommand(cmd::GraphicFields.first + 1);
         EXPECT_EQ(doc->currentTool, c.after) << c.tool << c.select << c.shift;
     }
 }
@@ -189,11 +190,11 @@ TEST_F(ToolSessionTest, DeleteActsOnlyUnderThePointer) {
     CFrame* box = Place(kFrameRect, Rect{300, 120, 400, 150});
     Pointer()->SelectFrameOrGroup(box, false);
     doc->SelectTool(kTextToolId, 0);
-    doc->OnCommand(32886);
+    doc->OnCommand(cmd::Delete);
     EXPECT_EQ(doc->CurrPage()->FrameCount(), 1);
     doc->SelectTool(0, 0);
     Pointer()->SelectFrameOrGroup(box, false);
-    doc->OnCommand(32886);
+    doc->OnCommand(cmd::Delete);
     EXPECT_EQ(doc->CurrPage()->FrameCount(), 0);
 }
 

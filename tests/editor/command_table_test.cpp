@@ -80,26 +80,26 @@ TEST_F(CommandTableTest, RulesFollowTheSelectionAndTheTool) {
         std::array<bool, FixtureCount> enabled;  // line, barcode, notes, editing, empty
     };
     const Row rows[] = {
-        {32881, "Object Info", {true, true, true, false, false}},
-        {32882, "Frame Info", {false, true, true, false, false}},
-        {32883, "Fill Info", {true, true, true, false, false}},
-        {32884, "Text Runaround", {true, true, true, false, false}},
-        {32886, "Delete", {true, true, true, false, false}},
-        {32896, "Make Object a Barcode", {false, true, false, false, false}},
-        {57634, "Copy", {true, true, true, false, false}},
-        {33466, "All Caps", {false, false, true, true, false}},
-        {33467, "Superscript", {false, false, true, true, false}},
-        {33443, "size 8", {false, true, true, true, false}},
-        {33463, "Bold", {false, true, true, true, false}},
-        {33089, "text colour", {false, true, true, true, false}},
-        {33405, "border colour", {true, true, true, false, true}},
-        {33434, "Left", {false, false, false, true, false}},
-        {32923, "Single", {false, false, false, true, false}},
-        {35300, "text field", {false, false, false, true, false}},
-        {35200, "graphic field", {true, true, true, false, true}},
-        {32834, "Import Graphics", {true, true, true, true, true}},
-        {32830, "Export Database", {false, false, false, false, false}},
-        {33284, "Pointer", {true, true, true, true, true}},
+        {cmd::ObjectInfo, "Object Info", {true, true, true, false, false}},
+        {cmd::FrameInfo, "Frame Info", {false, true, true, false, false}},
+        {cmd::FillInfo, "Fill Info", {true, true, true, false, false}},
+        {cmd::TextRunaround, "Text Runaround", {true, true, true, false, false}},
+        {cmd::Delete, "Delete", {true, true, true, false, false}},
+        {cmd::MakeBarcode, "Make Object a Barcode", {false, true, false, false, false}},
+        {cmd::Copy, "Copy", {true, true, true, false, false}},
+        {cmd::Caps, "All Caps", {false, false, true, true, false}},
+        {cmd::Superscript, "Superscript", {false, false, true, true, false}},
+        {cmd::Sizes.first, "size 8", {false, true, true, true, false}},
+        {cmd::Bold, "Bold", {false, true, true, true, false}},
+        {cmd::TextColors.first, "text colour", {false, true, true, true, false}},
+        {cmd::LineColors.first, "border colour", {true, true, true, false, true}},
+        {cmd::AlignLeft, "Left", {false, false, false, true, false}},
+        {cmd::Spacings.first, "Single", {false, false, false, true, false}},
+        {cmd::TextFields.first, "text field", {false, false, false, true, false}},
+        {cmd::GraphicFields.first, "graphic field", {true, true, true, false, true}},
+        {cmd::ImportGraphics, "Import Graphics", {true, true, true, true, true}},
+        {cmd::ExportText, "Export Database", {false, false, false, false, false}},
+        {cmd::ToolButtons.first, "Pointer", {true, true, true, true, true}},
     };
     for (int f = 0; f < FixtureCount; ++f) {
         Arrange(Fixture(f));
@@ -110,8 +110,8 @@ TEST_F(CommandTableTest, RulesFollowTheSelectionAndTheTool) {
     // The palette shows the current tool pressed, and only it.
     for (int16_t tool : {4, 0}) {
         doc->SelectTool(tool, 0);
-        for (int id = 33284; id <= 33295; ++id)
-            EXPECT_EQ(host::QueryCommand(id).check, id - 33284 == tool ? 1 : 0) << id;
+        for (int id = cmd::ToolButtons.first; id <= cmd::ToolButtons.last; ++id)
+            EXPECT_EQ(host::QueryCommand(id).check, id - cmd::ToolButtons.first == tool ? 1 : 0) << id;
     }
 }
 
@@ -122,54 +122,54 @@ TEST_F(CommandTableTest, SizesChecksAndTextsFollowTheMirror) {
     notes = zendrel::test::PlaceFrame(*doc, kFrameNotes, Rect{300, 170, 400, 190});
     Arrange(Empty);
 
-    EXPECT_EQ(host::QueryCommand(57643).text, QStringLiteral("Can't Undo\tCtrl+Z"));
-    EXPECT_FALSE(host::QueryCommand(57643).enabled);
+    EXPECT_EQ(host::QueryCommand(cmd::Undo).text, QStringLiteral("Can't Undo\tCtrl+Z"));
+    EXPECT_FALSE(host::QueryCommand(cmd::Undo).enabled);
     // A grey item's key does nothing.
-    EXPECT_FALSE(host::SendCommand(32886));
+    EXPECT_FALSE(host::SendCommand(cmd::Delete));
     EXPECT_EQ(doc->CurrPage()->FrameCount(), 1);
 
     Arrange(Notes);
-    ASSERT_TRUE(host::SendCommand(33458));  // "72"
+    ASSERT_TRUE(host::SendCommand(cmd::Sizes.last));  // "72"
     EXPECT_EQ(doc->PublishedTextAttributes().size, 72);
-    EXPECT_EQ(host::QueryCommand(33458).check, 1);
-    ASSERT_TRUE(host::SendCommand(33454));  // "26"
+    EXPECT_EQ(host::QueryCommand(cmd::Sizes.last).check, 1);
+    ASSERT_TRUE(host::SendCommand(cmd::Sizes.first + 11));  // "26"
     EXPECT_EQ(doc->PublishedTextAttributes().size, 26);
-    EXPECT_EQ(host::QueryCommand(33454).check, 1);
-    EXPECT_EQ(host::QueryCommand(33461).check, 0);
+    EXPECT_EQ(host::QueryCommand(cmd::Sizes.first + 11).check, 1);
+    EXPECT_EQ(host::QueryCommand(cmd::OtherSize).check, 0);
     doc->TextMirror().size = 30;
-    EXPECT_EQ(host::QueryCommand(33461).check, 1);
-    EXPECT_EQ(host::QueryCommand(33454).check, 0);
+    EXPECT_EQ(host::QueryCommand(cmd::OtherSize).check, 1);
+    EXPECT_EQ(host::QueryCommand(cmd::Sizes.first + 11).check, 0);
 
     doc->TextMirror().size = 398;
-    ASSERT_TRUE(host::SendCommand(33459));  // Larger
+    ASSERT_TRUE(host::SendCommand(cmd::Larger));
     EXPECT_EQ(doc->PublishedTextAttributes().size, 400);
-    EXPECT_FALSE(host::QueryCommand(33459).enabled);
-    EXPECT_FALSE(host::SendCommand(33459));
+    EXPECT_FALSE(host::QueryCommand(cmd::Larger).enabled);
+    EXPECT_FALSE(host::SendCommand(cmd::Larger));
     doc->TextMirror().size = 7;
-    ASSERT_TRUE(host::SendCommand(33460));  // Smaller
+    ASSERT_TRUE(host::SendCommand(cmd::Smaller));
     EXPECT_EQ(doc->PublishedTextAttributes().size, 6);
-    EXPECT_FALSE(host::QueryCommand(33460).enabled);
+    EXPECT_FALSE(host::QueryCommand(cmd::Smaller).enabled);
     doc->TextMirror().size = kUnsetValue;
-    EXPECT_TRUE(host::QueryCommand(33460).enabled);
+    EXPECT_TRUE(host::QueryCommand(cmd::Smaller).enabled);
 
     // The size box hands its choice over through the main frame, as its toolbar routes it.
     auto chosen = std::make_unique<CFontChoosen>();
     chosen->size = 500;
     app->MainFrame()->SetCommandObject(std::move(chosen));
-    ASSERT_TRUE(host::RouteCommand(33258));
+    ASSERT_TRUE(host::RouteCommand(cmd::SizeBox));
     EXPECT_EQ(doc->PublishedTextAttributes().size, 400);
 
     // The colour lists check the mirror's colour.
     doc->FrameMirror().fillColor = 5;
-    EXPECT_EQ(host::QueryCommand(33105 + 5).check, 1);
-    EXPECT_EQ(host::QueryCommand(33105 + 4).check, 0);
+    EXPECT_EQ(host::QueryCommand(cmd::FillColors.first + 5).check, 1);
+    EXPECT_EQ(host::QueryCommand(cmd::FillColors.first + 4).check, 0);
     // "4 pt" is checked for 4-point lines, "Other Width..." for 5.
     doc->FrameMirror().lineWidth = 4;
-    EXPECT_EQ(host::QueryCommand(32948).check, 1);
-    EXPECT_EQ(host::QueryCommand(32951).check, 0);
+    EXPECT_EQ(host::QueryCommand(cmd::Width4).check, 1);
+    EXPECT_EQ(host::QueryCommand(cmd::OtherWidth).check, 0);
     doc->FrameMirror().lineWidth = 5;
-    EXPECT_EQ(host::QueryCommand(32948).check, 0);
-    EXPECT_EQ(host::QueryCommand(32951).check, 1);
+    EXPECT_EQ(host::QueryCommand(cmd::Width4).check, 0);
+    EXPECT_EQ(host::QueryCommand(cmd::OtherWidth).check, 1);
 }
 
 TEST_F(CommandTableTest, PopupsFollowTheRuleOfTheirFirstItem) {
@@ -199,21 +199,21 @@ TEST_F(CommandTableTest, PopupsFollowTheRuleOfTheirFirstItem) {
         }
         return nullptr;
     };
-    QAction* exportPopup = popupOf(32830);
+    QAction* exportPopup = popupOf(cmd::ExportText);
     ASSERT_NE(exportPopup, nullptr);
     EXPECT_FALSE(exportPopup->isEnabled());
-    QAction* lineShades = popupOf(33421);
+    QAction* lineShades = popupOf(cmd::LineShades.first);
     ASSERT_NE(lineShades, nullptr);
     EXPECT_TRUE(lineShades->isEnabled());
-    QAction* alignment = popupOf(33434);
+    QAction* alignment = popupOf(cmd::AlignLeft);
     ASSERT_NE(alignment, nullptr);
     EXPECT_FALSE(alignment->isEnabled());
 
     doc->SelectTool(kTextToolId, 0);
-    popupOf(33421);
+    popupOf(cmd::LineShades.first);
     EXPECT_FALSE(lineShades->isEnabled());
     // Its items stay enabled: only the popup follows the tool.
-    EXPECT_TRUE(host::QueryCommand(33421).enabled);
+    EXPECT_TRUE(host::QueryCommand(cmd::LineShades.first).enabled);
     doc->SelectTool(0, 0);
 }
 

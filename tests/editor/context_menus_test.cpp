@@ -1,6 +1,7 @@
 // The label view's context menus: chosen by the selection, the Align Object
 // item with several frames, every item harmless without its precondition,
 // and the text tool's menu brought up to date before it opens.
+#include "editor/command_ids.h"
 #include "tool_session_fixture.h"
 
 #include "dialogs/modal_dialog.h"
@@ -110,13 +111,13 @@ TEST_F(ContextMenuTest, AlignObjectComesWithSeveralFramesAndGoesWithOne) {
     Pointer()->OnContextMenu(10, 10);
     QMenu* menu = doc->ContextMenu(534);
     const qsizetype plain = menu->actions().size();
-    EXPECT_EQ(Item(menu, 32892), nullptr);
+    EXPECT_EQ(Item(menu, cmd::AlignObject), nullptr);
 
     Select({a, b});
     Pointer()->OnContextMenu(10, 10);
     EXPECT_TRUE(aligned);
     ASSERT_EQ(menu->actions().size(), plain + 2);
-    EXPECT_EQ(host::CommandId(menu->actions().back()), 32892);
+    EXPECT_EQ(host::CommandId(menu->actions().back()), cmd::AlignObject);
     EXPECT_TRUE(menu->actions()[plain]->isSeparator());
     Pointer()->OnContextMenu(10, 10);
     EXPECT_EQ(menu->actions().size(), plain + 2);
@@ -124,7 +125,7 @@ TEST_F(ContextMenuTest, AlignObjectComesWithSeveralFramesAndGoesWithOne) {
     Select({b});
     Pointer()->OnContextMenu(10, 10);
     EXPECT_EQ(menu->actions().size(), plain);
-    EXPECT_EQ(Item(menu, 32892), nullptr);
+    EXPECT_EQ(Item(menu, cmd::AlignObject), nullptr);
 }
 
 TEST_F(ContextMenuTest, EveryFrameItemIsHarmlessWithNothingSelected) {
@@ -167,12 +168,12 @@ TEST_F(ContextMenuTest, TheTextMenuIsUpdatedBeforeItOpens) {
         bool checked;
     };
     const Case cases[] = {
-        {57635, false, false},  // Cut without a highlight
-        {32842, true, false},   // Select All
-        {33436, true, true},    // Right, the mirror's alignment
-        {33434, true, false},
-        {33467, true, false},   // Superscript
-        {57636, true, false},   // Find\Replace
+        {cmd::Cut, false, false},  // without a highlight
+        {cmd::SelectAll, true, false},
+        {cmd::AlignRight, true, true},  // the mirror's alignment
+        {cmd::AlignLeft, true, false},
+        {cmd::Superscript, true, false},
+        {cmd::FindReplace, true, false},
     };
     for (const Case& c : cases) {
         QAction* item = Item(menu, c.id);

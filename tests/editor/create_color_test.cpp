@@ -50,7 +50,7 @@ protected:
             if (dialog->isVisible())
                 dialog->reject();
         });
-        EXPECT_TRUE(host::SendCommand(32952));
+        EXPECT_TRUE(host::SendCommand(cmd::CreateColor));
         EXPECT_TRUE(ran);
     }
     static void Select(CDlgCreateColor& d, int i) { QTest::mouseClick(d.Pane(i), Qt::LeftButton); }

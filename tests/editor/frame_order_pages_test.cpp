@@ -1,6 +1,7 @@
 // Stacking order, groups, duplicates and pages of the label document.
 #include "docmodel/frame_table.h"
 #include "docmodel/page_table.h"
+#include "editor/command_ids.h"
 #include "tool_session_fixture.h"
 
 #include <gtest/gtest.h>
@@ -32,10 +33,10 @@ TEST_F(OrderTest, FrontBackAndShuffleKeepTheSelectionsOrder) {
         std::vector<int> positions;
     };
     const Case cases[] = {
-        {32889, {1, 4}, {7, 8}},
-        {32890, {1, 4}, {1, 2}},
-        {32891, {1, 4}, {3, 6}},
-        {32891, {7}, {8}},
+        {cmd::BringToFront, {1, 4}, {7, 8}},
+        {cmd::SendToBack, {1, 4}, {1, 2}},
+        {cmd::ShuffleForward, {1, 4}, {3, 6}},
+        {cmd::ShuffleForward, {7}, {8}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
@@ -59,23 +60,23 @@ TEST_F(OrderTest, OrderCommandsDropTheUndoStep) {
     SelectFrames({2});
     Key(host::vk::Right);
     ASSERT_NE(doc->UndoTool(), nullptr);
-    doc->OnCommand(32889);
+    doc->OnCommand(cmd::BringToFront);
     EXPECT_EQ(doc->UndoTool(), nullptr);
 }
 
 TEST_F(OrderTest, GroupNeedsTwoFramesAndUngroupTakesItApart) {
     SelectFrames({3});
-    doc->OnCommand(32887);
+    doc->OnCommand(cmd::Group);
     EXPECT_EQ(doc->CurrPage()->GroupCount(), 0);
     SelectFrames({3, 5});
-    doc->OnCommand(32887);
+    doc->OnCommand(cmd::Group);
     ASSERT_EQ(doc->CurrPage()->GroupCount(), 1);
     const int32_t id = doc->CurrPage()->GroupAt(0)->ident.frameId;
     EXPECT_EQ(frames[3]->GetGroupId(-1), id);
     EXPECT_EQ(frames[5]->GetGroupId(-1), id);
     EXPECT_FALSE(Pointer()->CanGroup());
     EXPECT_TRUE(Pointer()->CanUngroup());
-    doc->OnCommand(32888);
+    doc->OnCommand(cmd::Ungroup);
     EXPECT_EQ(doc->CurrPage()->GroupCount(), 0);
     EXPECT_EQ(frames[3]->GetGroupId(-1), 0);
 }
@@ -100,7 +101,7 @@ TEST_F(ToolSessionTest, DuplicateMakesASelectedCopyTenPointsOn) {
     CFrame* source = Place(kFrameRect, Rect{100, 100, 140, 130});
     source->attr.fillColor = 5;
     Pointer()->ToggleFrame(source, false);
-    doc->OnCommand(32885);
+    doc->OnCommand(cmd::Duplicate);
     ASSERT_EQ(doc->CurrPage()->FrameCount(), 2);
     CFrame* copy = doc->CurrPage()->FrameAt(1);
     EXPECT_EQ(copy->attr.geometry.x, 110);

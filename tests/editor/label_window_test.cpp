@@ -110,7 +110,7 @@ TEST_F(LabelWindowTest, AfterPrintingThePageBoxNamesTheShownPage) {
         job.printerDC = std::move(printer);
         return 1;
     };
-    host::SendCommand(32838);  // Print > Sheet of Active Labels...
+    host::SendCommand(cmd::SheetOfActiveLabels);  // Print > Sheet of Active Labels...
     EXPECT_EQ(printed, 2);
     EXPECT_EQ(doc->GetCurrentPage(), 1);
     EXPECT_EQ(frame->PageBar()->PageText()->text(), QStringLiteral("pg. 1 of 2"));

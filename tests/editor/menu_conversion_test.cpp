@@ -47,9 +47,15 @@ TEST_F(MenuConversionTest, LabelItemsBecomeTheirPopups) {
         const char* kind;
     };
     const Case cases[] = {
-        {33088, 33089, 16, "CColorMenu"},   {33404, 33405, 16, "CColorMenu"},   {33138, 33105, 16, "CColorMenu"},
-        {33121, 33122, 16, "CColorMenu"},   {33216, 35100, 28, "CBitmapMenu"},  {33217, 33321, 9, "CLineStyleMenu"},
-        {33141, 35200, -1, "CFieldMenu"},   {33143, 35300, -1, "CFieldMenu"},   {33442, 33504, 1, "CFontMenu"},
+        {cmd::TextColorMenu, cmd::TextColors.first, 16, "CColorMenu"},
+        {cmd::LineColorMenu, cmd::LineColors.first, 16, "CColorMenu"},
+        {cmd::FillColorMenu, cmd::FillColors.first, 16, "CColorMenu"},
+        {cmd::BackgroundMenu, cmd::Backgrounds.first, 16, "CColorMenu"},
+        {cmd::PatternMenu, cmd::Patterns.first, 28, "CBitmapMenu"},
+        {cmd::LineStyleMenu, cmd::LineStyles.first, 9, "CLineStyleMenu"},
+        {cmd::PlaceFieldMenu, cmd::GraphicFields.first, -1, "CFieldMenu"},
+        {cmd::InsertFieldMenu, cmd::TextFields.first, -1, "CFieldMenu"},
+        {cmd::FontMenu, cmd::Fonts.first, 1, "CFontMenu"},
     };
     for (const Case& c : cases) {
         QAction* item = Item(menus::kLabelMenu, c.item);
@@ -68,10 +74,10 @@ TEST_F(MenuConversionTest, LabelItemsBecomeTheirPopups) {
 TEST_F(MenuConversionTest, TheDatabaseBrowseFieldItemListsTheSortFieldsByTheirNames) {
     ASSERT_TRUE(Start(Command(ShellCommand::FileWait)));
     app->MainFrame()->BuildDatabaseMenus();
-    QAction* item = Item(menus::kDatabaseMenu, 32805);
+    QAction* item = Item(menus::kDatabaseMenu, cmd::BrowseFieldMenu);
     ASSERT_NE(item, nullptr);
     ASSERT_NE(qobject_cast<CFieldMenu*>(item->menu()), nullptr);
-    EXPECT_EQ(host::CommandId(item->menu()->actions().front()), 33361);
+    EXPECT_EQ(host::CommandId(item->menu()->actions().front()), cmd::BrowseFields.first);
 
     // A renamed user field shows its new name once the menus are refreshed.
     const int32_t position = FieldListPos(FieldUserField1, FieldListSort);
@@ -82,7 +88,7 @@ TEST_F(MenuConversionTest, TheDatabaseBrowseFieldItemListsTheSortFieldsByTheirNa
     app->MainFrame()->RefreshFieldMenus();
     QAction* renamed = nullptr;
     for (QAction* a : item->menu()->actions())
-        if (host::CommandId(a) == 33361 + position - 1)
+        if (host::CommandId(a) == cmd::BrowseFields.first + position - 1)
             renamed = a;
     ASSERT_NE(renamed, nullptr);
     EXPECT_EQ(renamed->text().toStdString(), "Shoe size");

@@ -37,22 +37,30 @@ TEST(MenuResourcesTest, CarryTheCommandsWithTheirTexts) {
         int id;
         const char* text;
     } labelItems[] = {
-        {32781, "Label...\tCtrl+Shift+N"}, {32828, "&Close All"},          {57636, "Find\\Replace Text...\tCtrl+F"},
-        {32891, "Shuffle Forward\tCtrl+\\"}, {33462, "Plane\tCtrl+Shift+P"}, {32948, "4 pt"},
-        {32855, "Show Rullers"},            {32844, "Create User Fields..."}, {33442, "Font"},
-        {32837, "Label From Database...\tCtrl+P"},
+        {cmd::NewLabel, "Label...\tCtrl+Shift+N"},
+        {cmd::CloseAll, "&Close All"},
+        {cmd::FindReplace, "Find\\Replace Text...\tCtrl+F"},
+        {cmd::ShuffleForward, "Shuffle Forward\tCtrl+\\"},
+        {cmd::Plain, "Plane\tCtrl+Shift+P"},
+        {cmd::Width4, "4 pt"},
+        {cmd::ShowRulers, "Show Rullers"},
+        {cmd::CreateUserFields, "Create User Fields..."},
+        {cmd::FontMenu, "Font"},
+        {cmd::LabelFromDatabase, "Label From Database...\tCtrl+P"},
     };
     for (const auto& i : labelItems) {
         ASSERT_TRUE(label.count(i.id)) << i.id;
         EXPECT_EQ(label.at(i.id), QString::fromLatin1(i.text)) << i.id;
     }
-    EXPECT_FALSE(label.count(32947));  // the width table's 6 points has no item
+    EXPECT_FALSE(label.count(cmd::Widths.first + 2));  // the width table's 6 points has no item
 
     const auto database = Items(menus::kDatabaseMenu, &owner);
-    for (int id : {32968, 32866, 36020, 32805, 33478, 34027, 554, 32844})
+    for (int id : {cmd::NewRecord, cmd::UpdateRecord, cmd::FieldsOperations, cmd::BrowseFieldMenu, cmd::QuickReport,
+                   cmd::ImportLdif, cmd::ImportVCard, cmd::CreateUserFields})
         EXPECT_TRUE(database.count(id)) << id;
     const auto plain = Items(menus::kMainMenu, &owner);
-    for (int id : {32780, 32781, 32826, 32827, 57606, 57664, 57665, 32864})
+    for (int id : {cmd::NewDatabase, cmd::NewLabel, cmd::OpenDatabase, cmd::OpenLabel, cmd::PrintSetup, cmd::About,
+                   cmd::AppExit, cmd::ShowClipboard})
         EXPECT_TRUE(plain.count(id)) << id;
     EXPECT_TRUE(menus::LoadMenuBar(131, &owner).empty());
 }
@@ -68,13 +76,36 @@ TEST(MenuResourcesTest, TakesTheKeysFromTheItemTexts) {
 }
 
 TEST(MenuResourcesTest, EveryToolbarButtonAndIconHasItsPicture) {
-    for (int id : {33248, 33249, 33250, 33251, 33252, 33254, 33260, 33261, 33262, 33263, 33264, 33265, 33266, 33267,
-                   33268, 57635, 57634, 57637, 33273, 33274, 33276, 33278, 33280, 33281, 33474}) {
+    for (int id : {cmd::NextRecord,
+                   cmd::PreviousRecord,
+                   cmd::LastRecord,
+                   cmd::FirstRecord,
+                   cmd::AddNewRecord,
+                   cmd::DeleteCurrentRecord,
+                   cmd::BoldButton,
+                   cmd::ItalicButton,
+                   cmd::UnderlineButton,
+                   cmd::AlignLeftButton,
+                   cmd::AlignCenterButton,
+                   cmd::AlignRightButton,
+                   cmd::JustifyButton,
+                   cmd::SingleSpacingButton,
+                   cmd::DoubleSpacingButton,
+                   cmd::Cut,
+                   cmd::Copy,
+                   cmd::Paste,
+                   cmd::GroupButton,
+                   cmd::UngroupButton,
+                   cmd::SendToBackButton,
+                   cmd::BringToFrontButton,
+                   cmd::BarcodeButton,
+                   cmd::AddressButton,
+                   cmd::CounterButton}) {
         const QString path = host::ResourcePath(QStringLiteral("toolbars/%1.svg").arg(id));
         EXPECT_FALSE(QIcon(path).pixmap(16, 15).isNull()) << id;
         EXPECT_FALSE(host::ResString(id).empty()) << id;
     }
-    for (int id = 33284; id <= 33295; ++id)
+    for (int id = cmd::ToolButtons.first; id <= cmd::ToolButtons.last; ++id)
         EXPECT_FALSE(QIcon(host::ResourcePath(QStringLiteral("toolbars/%1.svg").arg(id))).pixmap(16, 15).isNull()) << id;
     for (const char* icon : {"icons/128.svg", "icons/129.svg", "icons/130.svg", "icons/131.svg", "bitmaps/548.svg"})
         EXPECT_FALSE(QPixmap(host::ResourcePath(icon)).isNull()) << icon;

@@ -5,6 +5,7 @@
 #include "dialogs/modal_dialog.h"
 #include "dialogs/print_preview_dlg.h"
 #include "docmodel/picture_frame.h"
+#include "editor/command_ids.h"
 #include "host/draw_context.h"
 #include "support/picture_fixtures.h"
 #include "support/test_environment.h"
@@ -156,7 +157,7 @@ TEST_F(PictureViewTest, ThePreviewShowsThePictureOnTheSheetAndAlone) {
         render();
         d.CloseButton()->click();
     });
-    EXPECT_TRUE(doc->OnCommand(33441));
+    EXPECT_TRUE(doc->OnCommand(cmd::PrintPreview));
     // The 60 x 50 point picture, whole, in each of the sheet's 30 labels,
     // then once in the one-label view.
     ASSERT_EQ(seen.size(), 2u);

@@ -1,3 +1,4 @@
+#include "editor/command_ids.h"
 #include "print_fixture.h"
 
 #include "docmodel/curr_page.h"
@@ -163,7 +164,8 @@ TEST_F(PrintCommandTest, DatabaseCommandsWaitForADatabase) {
         int id;
         bool withoutDatabase;
     };
-    for (const Case c : {Case{32837, false}, Case{32839, false}, Case{32838, true}, Case{33391, true}}) {
+    for (const Case c : {Case{cmd::LabelFromDatabase, false}, Case{cmd::BulkMailLabels, false},
+                         Case{cmd::SheetOfActiveLabels, true}, Case{cmd::ReturnAddressLabels, true}}) {
         SCOPED_TRACE(c.id);
         host::CommandState state;
         ASSERT_TRUE(doc->OnUpdatePrintCommand(c.id, state));

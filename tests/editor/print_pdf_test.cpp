@@ -397,7 +397,7 @@ TEST_F(PrintInAppTest, SheetOfActiveLabelsPrintsThroughTheDialogToAFile) {
         dialog->PrintToFile()->setChecked(true);
         dialog->findChild<QPushButton*>("1")->click();
     });
-    host::SendCommand(32838);
+    host::SendCommand(cmd::SheetOfActiveLabels);
     EXPECT_TRUE(shown);
     EXPECT_EQ(PdfPages(pdf), 1);
     EXPECT_TRUE(ui->boxes.empty());
@@ -452,7 +452,7 @@ TEST_F(PrintInAppTest, ADamagedContourIsToldOncePerJob) {
             j.printerDC = std::make_unique<PrintFixture::ForwardingDevice>(device);
             return 1;
         };
-        host::SendCommand(33391);
+        host::SendCommand(cmd::ReturnAddressLabels);
         EXPECT_EQ(device.pages.size(), 2u);
         int contourAlerts = 0;
         for (const auto& box : ui->boxes)

@@ -1,5 +1,6 @@
 // The print preview against the printed sheets, its navigation and its
 // closing; the First Label and Change Database dialogs of the print dialog.
+#include "editor/command_ids.h"
 #include "print_fixture.h"
 
 #include "dialogs/modal_dialog.h"
@@ -63,7 +64,7 @@ protected:
             ++previews;
             script(dynamic_cast<CDlgPrintPreview&>(shown));
         });
-        EXPECT_TRUE(doc->OnCommand(33441));
+        EXPECT_TRUE(doc->OnCommand(cmd::PrintPreview));
     }
 
     // What the pane shows now, record by record.

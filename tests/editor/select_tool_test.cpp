@@ -2,6 +2,7 @@
 // rotating, deleting and their undo, and the common attributes.
 #include "docmodel/frame_table.h"
 #include "docmodel/picture_frame.h"
+#include "editor/command_ids.h"
 #include "editor/tool_trackers.h"
 #include "tool_session_fixture.h"
 
@@ -83,7 +84,7 @@ TEST_F(ToolSessionTest, AMarqueeTouchingAStraightLineSelectsIt) {
 TEST_F(ToolSessionTest, SelectAllTakesThreeHundredFrames) {
     for (int i = 0; i < 300; ++i)
         Place(kFrameRect, Rect{300 + i % 20 * 10, 120 + i / 20 * 5, 305 + i % 20 * 10, 123 + i / 20 * 5});
-    doc->OnCommand(32842);
+    doc->OnCommand(cmd::SelectAll);
     EXPECT_EQ(Pointer()->SelectionCount(), 300);
 }
 
@@ -283,7 +284,7 @@ TEST_F(DeleteTest, ADeletedFrameIsNotSavedAndUndoStillWorksAfterTheSave) {
 }
 
 TEST_F(DeleteTest, SeveralFramesNeedTheQuestionAndCannotBeUndone) {
-    doc->OnCommand(32842);
+    doc->OnCommand(cmd::SelectAll);
     ui.queueAnswer(host::BoxCancel);
     Key(host::vk::Delete);
     ASSERT_EQ(ui.boxes.size(), 1u);
@@ -474,7 +475,7 @@ TEST_F(ToolSessionTest, TheRotateToolAndThePointerHandTheSelectionOn) {
     CFrame* a = Place(kFrameRect, Rect{300, 120, 340, 160});
     CFrame* b = Place(kFrameRect, Rect{360, 120, 400, 160});
     Settle();
-    doc->OnCommand(32842);
+    doc->OnCommand(cmd::SelectAll);
     doc->SelectTool(9, 1);
     auto* rotate = dynamic_cast<CSelectTool*>(Current());
     EXPECT_EQ(Selection(rotate), (std::vector<CFrame*>{a, b}));

@@ -6,6 +6,7 @@
 #include "docmodel/frame_table.h"
 #include "docmodel/story_table.h"
 #include "docmodel/text_frame.h"
+#include "editor/command_ids.h"
 #include "editor/labels_view.h"
 #include "editor/text_caret.h"
 #include "editor/text_tool.h"
@@ -33,10 +34,6 @@ using zendrel::test::TextEngineTest;
 using Texts = std::vector<std::string>;
 namespace vk = host::vk;
 
-constexpr int kFindReplaceCommand = 57636;
-constexpr int kSpellWordCommand = 32930;
-constexpr int kSpellParagraphCommand = 32931;
-constexpr int kSpellStoryCommand = 32932;
 constexpr uint16_t kBold = 1;
 constexpr int32_t kFaceSlot = 4;
 
@@ -336,11 +333,11 @@ TEST_F(TextBoxEditingTest, FindAndReplaceRunThroughTheDocumentsCommand) {
     EXPECT_EQ(doc->FindReplaceSettings().wholeWord, 0);
     EXPECT_EQ(doc->FindReplaceSettings().ignoreCase, 1);
 
-    ASSERT_TRUE(doc->OnCommand(kFindReplaceCommand));
+    ASSERT_TRUE(doc->OnCommand(cmd::FindReplace));
     CDlgFindReplace* dialog = doc->FindReplaceDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
-    ASSERT_TRUE(doc->OnCommand(kFindReplaceCommand));
+    ASSERT_TRUE(doc->OnCommand(cmd::FindReplace));
     EXPECT_EQ(doc->FindReplaceDialog(), dialog);
 
     dialog->FindEdit()->setText(QStringLiteral("cat"));
@@ -356,7 +353,7 @@ TEST_F(TextBoxEditingTest, FindAndReplaceRunThroughTheDocumentsCommand) {
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(doc->FindReplaceDialog(), nullptr);
-    ASSERT_TRUE(doc->OnCommand(kFindReplaceCommand));
+    ASSERT_TRUE(doc->OnCommand(cmd::FindReplace));
     ASSERT_NE(doc->FindReplaceDialog(), nullptr);
     EXPECT_EQ(doc->FindReplaceDialog()->Record().findText[0], 0);
     EXPECT_EQ(doc->FindReplaceDialog()->Record().wholeWord, 0);
@@ -365,7 +362,7 @@ TEST_F(TextBoxEditingTest, FindAndReplaceRunThroughTheDocumentsCommand) {
 
 TEST_F(TextBoxEditingTest, TheTextCommandsAreEnabledWhileATextIsEdited) {
     Show({"abc"});
-    for (int id : {kFindReplaceCommand, kSpellWordCommand, kSpellParagraphCommand, kSpellStoryCommand}) {
+    for (int id : {cmd::FindReplace, cmd::SpellWord, cmd::SpellParagraph, cmd::SpellStory}) {
         SCOPED_TRACE(id);
         host::CommandState state;
         ASSERT_TRUE(doc->OnUpdateCommand(id, state));
@@ -389,7 +386,7 @@ TEST_F(TextBoxEditingTest, FindingTextInTheNextBoxOfTheChainMovesEditingThere) {
     Drag(At(0, 0), {});
     ASSERT_EQ(tool->Frame(), box);
 
-    ASSERT_TRUE(doc->OnCommand(kFindReplaceCommand));
+    ASSERT_TRUE(doc->OnCommand(cmd::FindReplace));
     CDlgFindReplace* dialog = doc->FindReplaceDialog();
     ASSERT_NE(dialog, nullptr);
     dialog->FindEdit()->setText(QStringLiteral("target"));
@@ -449,9 +446,9 @@ TEST_F(TextBoxSpellingTest, TheSpellingCommandsCheckTheirPartOfTheStory) {
         std::vector<std::string> shown;
     };
     const Case cases[] = {
-        {kSpellWordCommand, {"zzq"}},
-        {kSpellParagraphCommand, {"zzq", "xyw"}},
-        {kSpellStoryCommand, {"zzq", "xyw", "qqx"}},
+        {cmd::SpellWord, {"zzq"}},
+        {cmd::SpellParagraph, {"zzq", "xyw"}},
+        {cmd::SpellStory, {"zzq", "xyw", "qqx"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
@@ -470,7 +467,7 @@ TEST_F(TextBoxSpellingTest, TheSpellingCommandsCheckTheirPartOfTheStory) {
 TEST_F(TextBoxSpellingTest, WithoutATextBeingEditedTheSpellingCommandsDoNothing) {
     host::RecordingUiSink ui;
     SetStory({"zzq"});
-    EXPECT_TRUE(doc->OnCommand(kSpellStoryCommand));
+    EXPECT_TRUE(doc->OnCommand(cmd::SpellStory));
     EXPECT_TRUE(shown.empty());
     EXPECT_TRUE(ui.boxes.empty());
 }

@@ -86,8 +86,10 @@ TEST_F(TextPageDialogMenusTest, EachItemOpensItsDialog) {
         int id;
         const char* title;
     } cases[] = {
-        {32860, "Goto Page"},      {32858, "Insert Page"},     {32859, "Delete Pages"}, {32954, "Guide settings"},
-        {32953, "Ruler Settings"}, {32955, "Preferences"},     {32854, "Zoom"},
+        {cmd::GotoPage, "Goto Page"},           {cmd::InsertPage, "Insert Page"},
+        {cmd::DeletePage, "Delete Pages"},      {cmd::GuideSettings, "Guide settings"},
+        {cmd::RulerSettings, "Ruler Settings"}, {cmd::Preferences, "Preferences"},
+        {cmd::ViewSizes.last, "Zoom"},
     };
     // Delete Page needs a page to spare.
     ASSERT_EQ(doc->InsertPages(1, 1, -2, 0), 0);
@@ -102,11 +104,11 @@ TEST_F(TextPageDialogMenusTest, DeletePageIsOffOnTheOnlyPage) {
     CFrame* box = zendrel::test::PlaceFrame(*doc, kFrameRect, Rect{300, 120, 340, 160});
     ASSERT_NE(box, nullptr);
     ASSERT_EQ(doc->GetPageCount(), 1);
-    QAction* item = Item(32859);
+    QAction* item = Item(cmd::DeletePage);
     ASSERT_NE(item, nullptr);
     EXPECT_TRUE(Choose(item).isEmpty());
     EXPECT_FALSE(item->isEnabled());
-    EXPECT_FALSE(host::SendCommand(32859));
+    EXPECT_FALSE(host::SendCommand(cmd::DeletePage));
     // Called past the menu the handler refuses too, opening no dialog.
     bool opened = false;
     SetModalScript([&](QDialog& d) {
@@ -125,7 +127,7 @@ TEST_F(TextPageDialogMenusTest, DeletePageIsOffOnTheOnlyPage) {
 
 TEST_F(TextPageDialogMenusTest, TextItemsNeedTextOrFrames) {
     // Nothing selected, nothing edited: the items are off and open nothing.
-    for (int id : {32928, 32929, 32921}) {
+    for (int id : {cmd::CharacterInfo, cmd::ParagraphInfo, cmd::Tabs}) {
         QAction* item = Item(id);
         ASSERT_NE(item, nullptr) << id;
         EXPECT_TRUE(Choose(item).isEmpty()) << id;
@@ -137,7 +139,7 @@ TEST_F(TextPageDialogMenusTest, TextItemsNeedTextOrFrames) {
     auto* pointer = dynamic_cast<CSelectTool*>(doc->Tool(0));
     ASSERT_NE(pointer, nullptr);
     pointer->SelectFrameOrGroup(box, false);
-    EXPECT_EQ(Choose(Item(32928)), QStringLiteral("Character Info"));
+    EXPECT_EQ(Choose(Item(cmd::CharacterInfo)), QStringLiteral("Character Info"));
 }
 
 TEST_F(TextPageDialogMenusTest, ViewSizeOtherZoomsToTheTypedPercent) {
@@ -152,11 +154,11 @@ TEST_F(TextPageDialogMenusTest, ViewSizeOtherZoomsToTheTypedPercent) {
         item->trigger();
         SetModalScript(nullptr);
     };
-    zoomTo(Item(32854), "250");
+    zoomTo(Item(cmd::ViewSizes.last), "250");
     EXPECT_EQ(doc->GetZoomPercent(), 250);
     QAction* barItem = nullptr;
     for (QAction* a : frame->PageBar()->ZoomMenu()->actions())
-        if (host::CommandId(a) == 32854)
+        if (host::CommandId(a) == cmd::ViewSizes.last)
             barItem = a;
     ASSERT_NE(barItem, nullptr);
     zoomTo(barItem, "40");

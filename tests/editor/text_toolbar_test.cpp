@@ -47,7 +47,7 @@ namespace {
 class CommandRecorder : public host::CommandTarget {
 public:
     bool OnCommand(int id) override {
-        if (id != 33257 && id != 33258)
+        if (id != cmd::FaceBox && id != cmd::SizeBox)
             return false;
         ids.push_back(id);
         auto* chosen = dynamic_cast<CFontChoosen*>(TheMainFrame()->CommandObject());
@@ -100,10 +100,10 @@ TEST_F(TextToolbarTest, TheFontChoiceCarriesFaceTypedSizeAndStyles) {
         recorder.ids.clear();
         recorder.fonts.clear();
         bar->FaceCombo()->setCurrentIndex(c.face);
-        bar->Button(33260)->setChecked(c.bold);
+        bar->Button(cmd::BoldButton)->setChecked(c.bold);
         bar->SizeCombo()->lineEdit()->setText(c.typed);
         bar->SendFontCommand(CToolBarDraw::kSizeCommand, true);
-        ASSERT_EQ(recorder.ids, std::vector<int>{33258}) << c.typed;
+        ASSERT_EQ(recorder.ids, std::vector<int>{cmd::SizeBox}) << c.typed;
         const CFontChoosen& f = *recorder.fonts.at(0);
         EXPECT_EQ(f.size, c.size) << c.typed;
         EXPECT_EQ(f.catalogIndex, c.face) << c.typed;
@@ -117,7 +117,7 @@ TEST_F(TextToolbarTest, ReturnInTheSizeEditSendsTheTypedSizeOnce) {
     bar->FaceCombo()->setCurrentIndex(0);
     bar->SizeCombo()->lineEdit()->setText("1234");
     QTest::keyClick(bar->SizeCombo()->lineEdit(), Qt::Key_Return);
-    ASSERT_EQ(recorder.ids, std::vector<int>{33258});
+    ASSERT_EQ(recorder.ids, std::vector<int>{cmd::SizeBox});
     EXPECT_EQ(recorder.fonts[0]->size, 123);
 }
 
@@ -146,9 +146,9 @@ TEST_F(TextToolbarTest, ShowTextAttributesShowsOnlyAKnownFace) {
     EXPECT_TRUE(recorder.ids.empty());
 
     bar->ShowTextAttributes(8 | 16 | 32, 0, 0, 1, 0, 1);
-    EXPECT_TRUE(bar->Button(33260)->isChecked());
-    EXPECT_FALSE(bar->Button(33261)->isChecked());
-    EXPECT_TRUE(bar->Button(33262)->isChecked());
+    EXPECT_TRUE(bar->Button(cmd::BoldButton)->isChecked());
+    EXPECT_FALSE(bar->Button(cmd::ItalicButton)->isChecked());
+    EXPECT_TRUE(bar->Button(cmd::UnderlineButton)->isChecked());
 }
 
 TEST_F(TextToolbarTest, TheMainFrameShowsAReportedRecord) {
@@ -161,27 +161,29 @@ TEST_F(TextToolbarTest, TheMainFrameShowsAReportedRecord) {
     app->MainFrame()->ApplyTextAttributes(a);
     EXPECT_EQ(bar->FaceCombo()->currentIndex(), 1);
     EXPECT_EQ(bar->SizeCombo()->lineEdit()->text().toStdString(), "14");
-    EXPECT_TRUE(bar->Button(33260)->isChecked());
-    EXPECT_FALSE(bar->Button(33261)->isChecked());
-    EXPECT_TRUE(bar->Button(33262)->isChecked());
-    EXPECT_TRUE(bar->Button(33264)->isChecked());
-    EXPECT_TRUE(bar->Button(33268)->isChecked());
-    EXPECT_FALSE(bar->Button(33267)->isChecked());
+    EXPECT_TRUE(bar->Button(cmd::BoldButton)->isChecked());
+    EXPECT_FALSE(bar->Button(cmd::ItalicButton)->isChecked());
+    EXPECT_TRUE(bar->Button(cmd::UnderlineButton)->isChecked());
+    EXPECT_TRUE(bar->Button(cmd::AlignCenterButton)->isChecked());
+    EXPECT_TRUE(bar->Button(cmd::DoubleSpacingButton)->isChecked());
+    EXPECT_FALSE(bar->Button(cmd::SingleSpacingButton)->isChecked());
 
     a.fontId = -1;
     a.style = kUnsetValue;
     app->MainFrame()->ApplyTextAttributes(a);
     EXPECT_EQ(bar->FaceCombo()->currentIndex(), -1);
-    EXPECT_FALSE(bar->Button(33260)->isChecked());
-    EXPECT_FALSE(bar->Button(33262)->isChecked());
+    EXPECT_FALSE(bar->Button(cmd::BoldButton)->isChecked());
+    EXPECT_FALSE(bar->Button(cmd::UnderlineButton)->isChecked());
     EXPECT_TRUE(recorder.ids.empty());
 }
 
 TEST_F(TextToolbarTest, AlignmentChecksOneButtonAndJustifiedIsFourOrFive) {
-    const std::pair<int32_t, int> cases[] = {{0, 33263}, {1, 33263}, {3, 33265}, {4, 33266}, {5, 33266}, {6, 0}};
+    const std::pair<int32_t, int> cases[] = {{0, cmd::AlignLeftButton},  {1, cmd::AlignLeftButton},
+                                             {3, cmd::AlignRightButton}, {4, cmd::JustifyButton},
+                                             {5, cmd::JustifyButton},    {6, 0}};
     for (auto [code, checked] : cases) {
         bar->SetAlignment(code);
-        for (int id = 33263; id <= 33266; ++id) {
+        for (int id = cmd::AlignLeftButton; id <= cmd::JustifyButton; ++id) {
             EXPECT_EQ(bar->Button(id)->isChecked(), id == checked) << code << " " << id;
         }
     }
@@ -200,7 +202,7 @@ TEST_F(TextToolbarTest, ChoosingAFaceKeepsTheShownSizeWhenListed) {
     bar->SizeCombo()->lineEdit()->setText("13");
     bar->OnFontSelected();
     EXPECT_EQ(bar->SizeCombo()->currentIndex(), 0);
-    ASSERT_EQ(recorder.ids, (std::vector<int>{33257, 33257}));
+    ASSERT_EQ(recorder.ids, (std::vector<int>{cmd::FaceBox, cmd::FaceBox}));
     EXPECT_EQ(recorder.fonts[0]->catalogIndex, other);
 }
 
@@ -237,9 +239,9 @@ TEST_F(TextToolbarTest, ARebuildRestoresTheShownFaceAndSendsNothing) {
 TEST_F(TextToolbarTest, TheFontListSendsTheHighlightedFaceAndBackingOutSendsNothing) {
     QMenu text;
     QAction* item = text.addAction("Font");
-    host::SetCommandId(item, 33442);
+    host::SetCommandId(item, cmd::FontMenu);
     CFontMenu menu;
-    ASSERT_TRUE(menu.Create(33504, &text, 33442, &GlobalFontCatalog()));
+    ASSERT_TRUE(menu.Create(cmd::Fonts.first, &text, cmd::FontMenu, &GlobalFontCatalog()));
     EXPECT_EQ(item->menu(), &menu);
     CFontListWidget* list = menu.List();
     list->show();
@@ -249,7 +251,7 @@ TEST_F(TextToolbarTest, TheFontListSendsTheHighlightedFaceAndBackingOutSendsNoth
     EXPECT_TRUE(recorder.ids.empty());
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Return);
-    ASSERT_EQ(recorder.ids, std::vector<int>{33257});
+    ASSERT_EQ(recorder.ids, std::vector<int>{cmd::FaceBox});
     // The second face row, whether or not the list scrolls.
     const int32_t face = list->State().top + 1;
     EXPECT_EQ(recorder.fonts[0]->catalogIndex, face);
@@ -263,7 +265,7 @@ TEST_F(TextToolbarTest, TheFontListSendsTheHighlightedFaceAndBackingOutSendsNoth
 class DatabaseRecorder : public host::CommandTarget {
 public:
     bool OnCommand(int id) override {
-        if (id != 33240 && (id < 35200 || id > 35299))
+        if (id != cmd::FindBox && (id < cmd::GraphicFields.first || id > cmd::GraphicFields.last))
             return false;
         ids.push_back(id);
         CCommandObject* held = TheMainFrame()->CommandObject();
@@ -298,7 +300,7 @@ TEST_F(DatabaseToolbarTest, EachTypedChangeSendsOneFindWithTheCaretKept) {
     QTest::keyClick(edit, Qt::Key_I);
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClick(edit, Qt::Key_I);
-    ASSERT_EQ(database.ids, (std::vector<int>{33240, 33240, 33240}));
+    ASSERT_EQ(database.ids, (std::vector<int>{cmd::FindBox, cmd::FindBox, cmd::FindBox}));
     ASSERT_EQ(database.finds.size(), 3u);
     const char* const texts[] = {"Smith", "Smth", "Smith"};
     for (size_t i = 0; i < 3; ++i) {
@@ -323,7 +325,7 @@ TEST_F(DatabaseToolbarTest, ChoosingAFindModeOrAFieldToInsertSendsItsCommand) {
     database.heldNothing.clear();
     insert->setCurrentIndex(2);
     insert->activated(2);
-    EXPECT_EQ(database.ids, std::vector<int>{35202});
+    EXPECT_EQ(database.ids, std::vector<int>{cmd::GraphicFields.first + 2});
     EXPECT_EQ(database.heldNothing, std::vector<bool>{true});
 }
 
@@ -408,12 +410,12 @@ TEST_F(BarsOnDocumentTest, TheTextToolbarAndTheFontListChangeTheSelectedText) {
     QTest::keyClick(bar->SizeCombo()->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(doc->PublishedTextAttributes().size, 27);
 
-    ASSERT_FALSE(bar->Button(33260)->isChecked());
+    ASSERT_FALSE(bar->Button(cmd::BoldButton)->isChecked());
     app->MainFrame()->UpdateCommandUI();  // as the idle pass does
-    ASSERT_TRUE(bar->Button(33260)->isEnabled());
-    bar->Button(33260)->trigger();
+    ASSERT_TRUE(bar->Button(cmd::BoldButton)->isEnabled());
+    bar->Button(cmd::BoldButton)->trigger();
     EXPECT_EQ(doc->PublishedTextAttributes().style & 1, 1);
-    EXPECT_TRUE(bar->Button(33260)->isChecked());
+    EXPECT_TRUE(bar->Button(cmd::BoldButton)->isChecked());
 
     // The label menu's font list: the second face row.
     auto lists = app->MainFrame()->findChildren<CFontMenu*>();
@@ -432,8 +434,8 @@ TEST_F(BarsOnDocumentTest, TheButtonsKeepShowingTheEditedTextsStyleAndAlignment)
     doc->SelectTool(kTextToolId, 0);
     dynamic_cast<CTextTool*>(doc->Tool(kTextToolId))->BeginEditing(text, true);
     app->MainFrame()->UpdateCommandUI();
-    QAction* bold = bar->Button(33260);
-    QAction* centre = bar->Button(33264);
+    QAction* bold = bar->Button(cmd::BoldButton);
+    QAction* centre = bar->Button(cmd::AlignCenterButton);
     ASSERT_TRUE(bold->isEnabled());
     ASSERT_TRUE(centre->isEnabled());
     bold->trigger();
@@ -446,21 +448,21 @@ TEST_F(BarsOnDocumentTest, TheButtonsKeepShowingTheEditedTextsStyleAndAlignment)
     for (int pass = 0; pass < 2; ++pass) {
         app->MainFrame()->UpdateCommandUI();
         EXPECT_TRUE(bold->isChecked()) << pass;
-        EXPECT_FALSE(bar->Button(33261)->isChecked()) << pass;
+        EXPECT_FALSE(bar->Button(cmd::ItalicButton)->isChecked()) << pass;
         EXPECT_TRUE(centre->isChecked()) << pass;
-        EXPECT_FALSE(bar->Button(33263)->isChecked()) << pass;
-        EXPECT_FALSE(bar->Button(33266)->isChecked()) << pass;
-        EXPECT_EQ(host::QueryCommand(33463).check, 1) << pass;
-        EXPECT_EQ(host::QueryCommand(33435).check, 1) << pass;
+        EXPECT_FALSE(bar->Button(cmd::AlignLeftButton)->isChecked()) << pass;
+        EXPECT_FALSE(bar->Button(cmd::JustifyButton)->isChecked()) << pass;
+        EXPECT_EQ(host::QueryCommand(cmd::Bold).check, 1) << pass;
+        EXPECT_EQ(host::QueryCommand(cmd::AlignCenter).check, 1) << pass;
     }
 
     // Plain left-aligned text shows neither pressed.
     bold->trigger();
-    bar->Button(33263)->trigger();
+    bar->Button(cmd::AlignLeftButton)->trigger();
     app->MainFrame()->UpdateCommandUI();
     EXPECT_FALSE(bold->isChecked());
     EXPECT_FALSE(centre->isChecked());
-    EXPECT_TRUE(bar->Button(33263)->isChecked());
+    EXPECT_TRUE(bar->Button(cmd::AlignLeftButton)->isChecked());
 }
 
 TEST_F(BarsOnDocumentTest, TheFaceListNamesEachFamilyOnceAndNewTextTakesArialOrItsTwin) {
@@ -489,9 +491,9 @@ TEST_F(BarsOnDocumentTest, PopupItemsChangeTheSelectedFrame) {
         int expected;
     };
     const Case cases[] = {
-        {33405 + 4, [](const CFrame& f) { return int(f.attr.lineColor); }, 4},
-        {35100 + 7, [](const CFrame& f) { return int(f.attr.fillPattern); }, 7},
-        {33321 + 2, [](const CFrame& f) { return int(f.attr.geometry.style); }, 3},
+        {cmd::LineColors.first + 4, [](const CFrame& f) { return int(f.attr.lineColor); }, 4},
+        {cmd::Patterns.first + 7, [](const CFrame& f) { return int(f.attr.fillPattern); }, 7},
+        {cmd::LineStyles.first + 2, [](const CFrame& f) { return int(f.attr.geometry.style); }, 3},
     };
     for (const Case& c : cases) {
         QAction* item = MenuItem(c.id);

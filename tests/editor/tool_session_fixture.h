@@ -3,6 +3,7 @@
 // by scripted mouse and keyboard input; boxes and beeps are recorded.
 #include "docmodel/curr_page.h"
 #include "docmodel/frame.h"
+#include "editor/command_ids.h"
 #include "editor/labels_view.h"
 #include "editor/select_tool.h"
 #include "host/input.h"
@@ -96,7 +97,7 @@ protected:
             Current()->GetUndoText(text);
         return text;
     }
-    void UndoCommand() { doc->OnCommand(57643); }
+    void UndoCommand() { doc->OnCommand(cmd::Undo); }
 
     int16_t pages = 1;
     host::RecordingUiSink ui;

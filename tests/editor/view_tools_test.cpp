@@ -3,6 +3,7 @@
 #include "dialogs/modal_dialog.h"
 #include "dialogs/print_preview_dlg.h"
 #include "docmodel/picture_frame.h"
+#include "editor/command_ids.h"
 #include "editor/ruler.h"
 #include "editor/shape_tools.h"
 #include "editor/view_tools.h"
@@ -146,7 +147,7 @@ TEST_F(PictureToolTest, CancelInTheBrowserLeavesThePointerCurrent) {
 
 TEST_F(PictureToolTest, ImportGraphicsPlacesTheBrowsersPicture) {
     Answer(first);
-    EXPECT_TRUE(doc->OnCommand(32834));
+    EXPECT_TRUE(doc->OnCommand(cmd::ImportGraphics));
     EXPECT_EQ(browsed, 1);
     ASSERT_EQ(doc->currentTool, 15);
     Drag(Point{300, 120}, {Point{340, 160}});
@@ -231,7 +232,7 @@ TEST_F(ToolSessionTest, ThePreviewDrawsInItsPaneAndTheViewComesBackAsItWas) {
         EXPECT_EQ(view->DrawTargetDepth(), depth);
         d.CloseButton()->click();
     });
-    EXPECT_TRUE(doc->OnCommand(33441));
+    EXPECT_TRUE(doc->OnCommand(cmd::PrintPreview));
     SetModalScript(nullptr);
     EXPECT_TRUE(green);
     EXPECT_EQ(doc->GetZoomPercent(), zoom);

@@ -1,3 +1,4 @@
+#include "editor/command_ids.h"
 #include "host/resources.h"
 
 #include <QFile>
@@ -46,7 +47,7 @@ TEST_F(StringTableTest, WellKnownEntries) {
         {521, "Can't Undo"},
         {275, "Deleting..."},
         {33500, "Current Record"},
-        {33248, "Next Record\nNext Record"},
+        {cmd::NextRecord, "Next Record\nNext Record"},
         {61699, "Save changes to %1?"},
         {130,
          "Brevant Labels Database\nDatabase\nDatabase\nDatabase (*.dbl)\n.dbl\n"

@@ -1,3 +1,4 @@
+#include "editor/command_ids.h"
 #include "platform/alerts.h"
 
 #include "host/cp1252.h"
@@ -164,10 +165,10 @@ protected:
         bar.addSeparator();
         text = bar.addMenu(host::FromCp1252("&Text \xe9"));
         help = bar.addMenu("&Help");
-        item(help, "Contents", 57667);
+        item(help, "Contents", cmd::HelpTopics);
         help->addSeparator();
-        item(help, "&About Labels...", 57664);
-        item(help, "Twin", 57664);
+        item(help, "&About Labels...", cmd::About);
+        item(help, "Twin", cmd::About);
     }
     static void item(QMenu* menu, const char* title, int command) {
         menu->addAction(title)->setData(command);
@@ -197,11 +198,11 @@ TEST_F(MenuLookupTest, SubMenuByExactTitle) {
 }
 
 TEST_F(MenuLookupTest, ItemPosByCommand) {
-    EXPECT_EQ(FindMenuItemPos(help, 57667), 0);
-    EXPECT_EQ(FindMenuItemPos(help, 57664), 2);
-    EXPECT_EQ(FindMenuItemPos(help, 34025), -1);
-    EXPECT_EQ(FindMenuItemPos(file, 57664), -1);
-    EXPECT_EQ(FindMenuItemPos(static_cast<QMenu*>(nullptr), 57664), -1);
+    EXPECT_EQ(FindMenuItemPos(help, cmd::HelpTopics), 0);
+    EXPECT_EQ(FindMenuItemPos(help, cmd::About), 2);
+    EXPECT_EQ(FindMenuItemPos(help, cmd::CompanyWeb), -1);
+    EXPECT_EQ(FindMenuItemPos(file, cmd::About), -1);
+    EXPECT_EQ(FindMenuItemPos(static_cast<QMenu*>(nullptr), cmd::About), -1);
     // A separator (no data) never matches command 0.
     EXPECT_EQ(FindMenuItemPos(help, 0), -1);
 }

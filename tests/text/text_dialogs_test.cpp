@@ -1,6 +1,7 @@
 // Character Info, Paragraph Info and Tabs run from their commands on the
 // story being edited: values set through the controls, OK, the story
 // checked; Cancel leaves it alone.
+#include "editor/command_ids.h"
 #include "text_edit_fixture.h"
 
 #include "dialogs/char_info_dlg.h"
@@ -29,10 +30,6 @@
 namespace {
 
 using zendrel::test::TextEditTest;
-
-constexpr int kCharacterInfo = 32928;
-constexpr int kParagraphInfo = 32929;
-constexpr int kTabs = 32921;
 
 class TextDialogsTest : public TextEditTest {
 protected:
@@ -114,7 +111,7 @@ constexpr int32_t kSlotShade = 6;
 TEST_F(TextDialogsTest, CharacterInfoKeepsMixedFontsAndAppliesWhatWasSet) {
     MixedFontsSelected();
     const int32_t fontsBefore = int32_t(doc->FontTable()->UsedFonts().size());
-    ASSERT_TRUE(Run<CDlgCharInfo>(kCharacterInfo, [](CDlgCharInfo& d) {
+    ASSERT_TRUE(Run<CDlgCharInfo>(cmd::CharacterInfo, [](CDlgCharInfo& d) {
         EXPECT_EQ(d.FontCombo()->currentIndex(), -1);
         EXPECT_TRUE(d.StyleBox(kBoxSubscript)->isEnabled());
         d.StyleBox(kBoxBold)->click();
@@ -138,13 +135,13 @@ TEST_F(TextDialogsTest, CharacterInfoKeepsMixedFontsAndAppliesWhatWasSet) {
 
 TEST_F(TextDialogsTest, CharacterInfoCancelAndPlainAndPositions) {
     MixedFontsSelected();
-    ASSERT_TRUE(Run<CDlgCharInfo>(kCharacterInfo, [](CDlgCharInfo& d) {
+    ASSERT_TRUE(Run<CDlgCharInfo>(cmd::CharacterInfo, [](CDlgCharInfo& d) {
         d.StyleBox(kBoxItalic)->click();
         d.CancelButton()->click();
     }));
     EXPECT_EQ(SlotAt(0, 1, kSlotFace) & 2, 0);
 
-    ASSERT_TRUE(Run<CDlgCharInfo>(kCharacterInfo, [](CDlgCharInfo& d) {
+    ASSERT_TRUE(Run<CDlgCharInfo>(cmd::CharacterInfo, [](CDlgCharInfo& d) {
         d.StyleBox(kBoxSubscript)->click();
         d.StyleBox(kBoxSuperscript)->click();
         EXPECT_FALSE(d.StyleBox(kBoxSubscript)->isChecked());
@@ -163,7 +160,7 @@ TEST_F(TextDialogsTest, ChoosingAFaceAddsItAndTheSampleShowsIt) {
     MixedFontsSelected();
     const int32_t serif = GlobalFontCatalog().FindFont("Liberation Serif", 4);
     ASSERT_GE(serif, 0);
-    ASSERT_TRUE(Run<CDlgCharInfo>(kCharacterInfo, [&](CDlgCharInfo& d) {
+    ASSERT_TRUE(Run<CDlgCharInfo>(cmd::CharacterInfo, [&](CDlgCharInfo& d) {
         d.FontCombo()->setCurrentIndex(serif);
         d.OnFontChosen();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
@@ -189,7 +186,7 @@ TEST_F(TextDialogsTest, ParagraphInfoShowsCentimetresAndKeepsJustified) {
     doc->horizontalRulerUnitPref = 2;
     PlaceCaret(0, 1);
 
-    ASSERT_TRUE(Run<CDlgParagraphInfo>(kParagraphInfo, [](CDlgParagraphInfo& d) {
+    ASSERT_TRUE(Run<CDlgParagraphInfo>(cmd::ParagraphInfo, [](CDlgParagraphInfo& d) {
         EXPECT_EQ(d.Edit(1259)->text(), QStringLiteral("1.270"));
         EXPECT_EQ(d.AlignmentCombo()->currentIndex(), 4);
         TypeInto(d.Edit(1263), "0.5");
@@ -204,7 +201,7 @@ TEST_F(TextDialogsTest, ParagraphInfoShowsCentimetresAndKeepsJustified) {
     EXPECT_EQ(FormatOf(1).spaceBefore, 0);
 
     PlaceCaret(0, 1);
-    ASSERT_TRUE(Run<CDlgParagraphInfo>(kParagraphInfo, [](CDlgParagraphInfo& d) {
+    ASSERT_TRUE(Run<CDlgParagraphInfo>(cmd::ParagraphInfo, [](CDlgParagraphInfo& d) {
         TypeInto(d.Edit(1264), "2");
         d.CancelButton()->click();
     }));
@@ -250,7 +247,7 @@ TEST_F(TabsDialogTest, MarkerLimits) {
 TEST_F(TabsDialogTest, AddTwiceNearbyMakesOneTabAndOkStoresIt) {
     Edit({"a\tb"});
     doc->horizontalRulerUnitPref = 0;
-    ASSERT_TRUE(Run<CDlgTabs>(kTabs, [](CDlgTabs& d) {
+    ASSERT_TRUE(Run<CDlgTabs>(cmd::Tabs, [](CDlgTabs& d) {
         TypeInto(d.PositionEdit(), "50");
         d.KindCombo()->setCurrentIndex(2);
         d.KindCombo()->activated(2);
@@ -270,7 +267,7 @@ TEST_F(TabsDialogTest, AddTwiceNearbyMakesOneTabAndOkStoresIt) {
     EXPECT_EQ(tabs.stops[1].position, 60);
 
     // Clear All, then OK: no tabs.
-    ASSERT_TRUE(Run<CDlgTabs>(kTabs, [](CDlgTabs& d) {
+    ASSERT_TRUE(Run<CDlgTabs>(cmd::Tabs, [](CDlgTabs& d) {
         d.ClearAllButton()->click();
         d.OkButton()->click();
     }));
@@ -280,7 +277,7 @@ TEST_F(TabsDialogTest, AddTwiceNearbyMakesOneTabAndOkStoresIt) {
 
 TEST_F(TabsDialogTest, RulerDragsDeleteAndEmptiedSlots) {
     Edit({"a\tb"});
-    ASSERT_TRUE(Run<CDlgTabs>(kTabs, [](CDlgTabs& d) {
+    ASSERT_TRUE(Run<CDlgTabs>(cmd::Tabs, [](CDlgTabs& d) {
         CTabRuler* ruler = d.Ruler();
         d.resize(600, 200);
         ruler->updateNow();
@@ -326,7 +323,7 @@ TEST_F(TabsDialogTest, RulerDragsDeleteAndEmptiedSlots) {
 
 TEST_F(TabsDialogTest, DraggingTheLeftIndentTakesTheFirstLineAlong) {
     Edit({"a\tb"});
-    ASSERT_TRUE(Run<CDlgTabs>(kTabs, [](CDlgTabs& d) {
+    ASSERT_TRUE(Run<CDlgTabs>(cmd::Tabs, [](CDlgTabs& d) {
         CTabRuler* ruler = d.Ruler();
         d.resize(600, 200);
         ruler->updateNow();
@@ -346,7 +343,7 @@ TEST_F(TabsDialogTest, DraggingTheLeftIndentTakesTheFirstLineAlong) {
 
 TEST_F(TabsDialogTest, AMarkerDrawnTwiceLeavesTheRulerAsItWas) {
     Edit({"a\tb"});
-    ASSERT_TRUE(Run<CDlgTabs>(kTabs, [](CDlgTabs& d) {
+    ASSERT_TRUE(Run<CDlgTabs>(cmd::Tabs, [](CDlgTabs& d) {
         CTabRuler* ruler = d.Ruler();
         d.resize(600, 200);
         TypeInto(d.PositionEdit(), "40");
