@@ -78,7 +78,7 @@ void CLabelsDoc::FinishFrameDialog() {
         pointer->SaveUndo(kUndoChange);
     }
     SetModifiedFlag();
-    currPage_->RedrawPage(false, false, false);
+    currPage_->RedrawPage(PageRedraw::kPlain);
     // The handles were drawn where the frames stood before the dialog: the
     // whole view is drawn again so they follow the frames.
     if (view_)
@@ -180,7 +180,7 @@ void CLabelsDoc::OnAlignObject() {
     pointer->PublishFrameAttributes();
     pointer->SaveUndo(kUndoChange);
     SetModifiedFlag();
-    pointer->RedrawPage(false, false);
+    pointer->RedrawPage(PageRedraw::kPlain);
 }
 
 namespace {
@@ -231,7 +231,7 @@ void CLabelsDoc::EditBarcodeInfo(BarcodeSpec* given) {
     pointer->XorHandles(false);
     for (CFrame* frame : source.frames)
         frame->SetBarcodeSpec(dialog.spec);
-    currPage_->RedrawPage(false, false, false);
+    currPage_->RedrawPage(PageRedraw::kPlain);
     pointer->PublishFrameAttributes();
     pointer->SaveUndo(kUndoChange);
     SetModifiedFlag();
@@ -272,7 +272,7 @@ void CLabelsDoc::EditCounterInfo(CounterSpec* given) {
     pointer->XorHandles(false);
     for (CFrame* frame : source.frames)
         frame->SetCounterSpec(source.work);
-    currPage_->RedrawPage(false, false, false);
+    currPage_->RedrawPage(PageRedraw::kPlain);
     pointer->PublishFrameAttributes();
     pointer->SaveUndo(kUndoChange);
     SetModifiedFlag();
@@ -318,7 +318,7 @@ void CLabelsDoc::EditQuickAddressInfo(AddressSpec* given) {
         frame->SetAddressSpec(result);
         frame->SetBarcodeFlag(result.postnet != 0);
     }
-    currPage_->RedrawPage(false, false, false);
+    currPage_->RedrawPage(PageRedraw::kPlain);
     pointer->PublishFrameAttributes();
     pointer->SaveUndo(kUndoChange);
     SetModifiedFlag();
