@@ -346,7 +346,9 @@ int32_t AskValue(const char* title, const char* prompt, int32_t minimum, int32_t
 
 void CLabelsDoc::AskOtherShade(int32_t target) {
     const FrameAttributes& mirror = frameAttributes_;
-    const int32_t shown = Shown(target == 0 ? mirror.lineShade : target == 3 ? mirror.textShade : mirror.fillShade);
+    const int32_t shown = Shown(target == kTargetLine      ? mirror.lineShade
+                                : target == kTargetContent ? mirror.textShade
+                                                           : mirror.fillShade);
     const int32_t value = AskValue("Other Shade", "New Shade:", 0, 100, shown);
     if (value < 0)
         return;
