@@ -44,7 +44,7 @@ void MakeDatabase() {
     engine.SyncHeaderCounts(true, &header);
     engine.RebuildView(CategoryWordsOf(header), header);
     for (int32_t i = 0; i < kRecords; ++i) {
-        engine.GoToRecordAt(-1, -1, false, false);
+        engine.GoToRecordAt(-1, -1, SeekIndex::kNo, KeepCurrent::kNo);
         CDBRecord& r = engine.CurrentRecord();
         char text[64];
         std::snprintf(text, sizeof text, "%s %05u", surnames[random() % 8], unsigned(random() % 100000));

@@ -84,7 +84,7 @@ private:
                 last += syllables[random() % 20];
             last[0] = char(last[0] - 'a' + 'A');
             const int32_t zip = 10000 + int32_t(random() % 400) * 200 + int32_t(random() % 30);
-            engine.GoToRecordAt(-1, -1, false, false);
+            engine.GoToRecordAt(-1, -1, SeekIndex::kNo, KeepCurrent::kNo);
             CDBRecord& r = engine.CurrentRecord();
             r.SetFieldText(FieldLastName, last.c_str());
             r.SetFieldText(FieldFirstName, firsts[random() % 20]);

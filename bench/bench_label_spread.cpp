@@ -117,7 +117,7 @@ void BM_SingleFrameChange(benchmark::State& state) {
     for (auto _ : state) {
         colour = uint8_t(colour % 14 + 1);
         s.middle->SetColor(colour, kTargetFill);
-        s.doc->CurrPage()->RedrawPage(true, false, false);
+        s.doc->CurrPage()->RedrawPage(PageRedraw::kMarks);
         benchmark::DoNotOptimize(s.view->Surface().image().constBits());
     }
     state.counters["frames"] = s.doc->CurrPage()->FrameCount();

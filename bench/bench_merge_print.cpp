@@ -71,7 +71,7 @@ bool MakeDatabase(BenchDatabase& db, const QString& folder, int32_t count, merge
     db.engine.SyncHeaderCounts(true, &header);
     db.engine.RebuildView(CategoryWordsOf(header), header);
     for (int32_t i = 0; i < count; ++i) {
-        db.engine.GoToRecordAt(-1, -1, false, false);
+        db.engine.GoToRecordAt(-1, -1, SeekIndex::kNo, KeepCurrent::kNo);
         CDBRecord& r = db.engine.CurrentRecord();
         const merge_bench::Address a = merge_bench::AddressAt(i, names);
         r.SetFieldText(FieldFirstName, a.first.c_str());

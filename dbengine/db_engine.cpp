@@ -545,20 +545,20 @@ bool CDBEngine::RestoreDeletedRecord(int32_t position) {
     return true;
 }
 
-int32_t CDBEngine::GoToRecordAt(int32_t position, int32_t row, bool seekIndex, bool keep) {
+int32_t CDBEngine::GoToRecordAt(int32_t position, int32_t row, SeekIndex seek, KeepCurrent keep) {
     LoadThroughCache(position, row);
     position_ = position;
     row_ = position < 0 ? -1 : row;
-    if (seekIndex && position >= 0)
+    if (seek == SeekIndex::kYes && position >= 0)
         SeekCurrentKey(true);
-    if (keep)
+    if (keep == KeepCurrent::kYes)
         KeepCurrentRecord();
     return position;
 }
 
 int32_t CDBEngine::GoToRowDirect(int32_t row, bool keep) {
     const int32_t position = RowToPosition(row, false);
-    return GoToRecordAt(position, row, false, keep);
+    return GoToRecordAt(position, row, SeekIndex::kNo, keep ? KeepCurrent::kYes : KeepCurrent::kNo);
 }
 
 int32_t CDBEngine::MoveBy(bool seekFirst, int32_t count, bool load, bool keep) {

@@ -26,6 +26,12 @@ constexpr int32_t kCacheSlotCount = 46;
 // Where records start in a record file: right after the header area.
 constexpr int32_t kDefaultDataStart = 8000;
 
+// Whether going to a record also positions the view index on its key.
+enum class SeekIndex : uint8_t { kNo, kYes };
+// Whether the record gone to also becomes the committed one, the record, row
+// and position that a revert returns to.
+enum class KeepCurrent : uint8_t { kNo, kYes };
+
 // The category choice of a view: the show-all word, then one word per
 // category, category 0 ("Selected") first, as the header keeps them.
 struct DBCategoryWords {
@@ -196,7 +202,7 @@ public:
     int32_t AddDuplicateRecord(bool computeRow, bool keep);
     int32_t DeleteRecord(bool keep);
     bool RestoreDeletedRecord(int32_t position);
-    int32_t GoToRecordAt(int32_t position, int32_t row, bool seekIndex, bool keep);
+    int32_t GoToRecordAt(int32_t position, int32_t row, SeekIndex seek, KeepCurrent keep);
     int32_t GoToRowDirect(int32_t row, bool keep);
     int32_t GoToRow(int32_t row, bool seekIndex, bool keep);
     int32_t MoveBy(bool seekFirst, int32_t count, bool load, bool keep);

@@ -255,7 +255,8 @@ int32_t CDBEngine::GoToRow(int32_t row, bool seekIndex, bool keep) {
         if (position < 0)
             position = RowToPosition(row, false);
     }
-    return GoToRecordAt(position, row, seekIndex, keep);
+    return GoToRecordAt(position, row, seekIndex ? SeekIndex::kYes : SeekIndex::kNo,
+                        keep ? KeepCurrent::kYes : KeepCurrent::kNo);
 }
 
 int32_t CDBEngine::PrefetchRows(int32_t firstRow, int32_t lastRow) {

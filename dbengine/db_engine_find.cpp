@@ -199,7 +199,7 @@ int32_t CDBEngine::Find(int32_t direction, int32_t kind, const DBHeader& criteri
         if (index_.Current(&entry) != kIndexFound)
             return -1;
         row = RowOfIndexEntry(entry);
-        GoToRecordAt(entry.record, row, false, true);
+        GoToRecordAt(entry.record, row, SeekIndex::kNo, KeepCurrent::kYes);
         return row;
     }
     if (direction == FindFromFirst) {
@@ -222,7 +222,7 @@ int32_t CDBEngine::Find(int32_t direction, int32_t kind, const DBHeader& criteri
         default: return -1;
         }
         if (match) {
-            GoToRecordAt(entry.record, row, false, true);
+            GoToRecordAt(entry.record, row, SeekIndex::kNo, KeepCurrent::kYes);
             return row;
         }
         progress->Step();
@@ -335,7 +335,7 @@ void CDBEngine::ApplyCategoryChange(const DBCategoryWords& categories, int32_t o
         progress->Step();
     }
     ReloadCache();
-    GoToRecordAt(keptPosition, keptRow, false, true);
+    GoToRecordAt(keptPosition, keptRow, SeekIndex::kNo, KeepCurrent::kYes);
 }
 
 int32_t CDBEngine::ApplyFieldOperation(int32_t operation, int32_t field, const char* text,
@@ -354,7 +354,7 @@ int32_t CDBEngine::ApplyFieldOperation(int32_t operation, int32_t field, const c
     // Listed before anything changes: a re-keyed record moves within the
     // view and must not be met again.
     for (int32_t position : ViewPositions()) {
-        GoToRecordAt(position, -1, false, true);
+        GoToRecordAt(position, -1, SeekIndex::kNo, KeepCurrent::kYes);
         int32_t length = 0;
         int32_t kind = 0;
         int32_t tag = 0;

@@ -84,7 +84,7 @@ bool CDBDocument::AppendImportedRecord() {
 }
 
 void CDBDocument::FinishImport(int32_t added, bool stopped, int32_t replacedRecords) {
-    engine_->GoToRecordAt(-1, -1, false, false);
+    engine_->GoToRecordAt(-1, -1, SeekIndex::kNo, KeepCurrent::kNo);
     LoadUserFieldNames(header_.userFieldNames);
     RebuildView(0);
     ApplyHeaderToForm(true);
@@ -121,7 +121,7 @@ void CDBDocument::ImportVCardFile() {
     bool stopped = false;
     for (int32_t n = 0; count > 0; ++n) {
         progress->Step();
-        engine_->GoToRecordAt(-1, -1, false, false);
+        engine_->GoToRecordAt(-1, -1, SeekIndex::kNo, KeepCurrent::kNo);
         const int64_t replacedBefore = ExchangedTextReplacements();
         if (cards.SelectCard(n) != 0)
             break;
@@ -177,7 +177,7 @@ void CDBDocument::ImportLdifFile() {
         progress->Step();
         if (ldif.AtEnd())
             break;
-        engine_->GoToRecordAt(-1, -1, false, false);
+        engine_->GoToRecordAt(-1, -1, SeekIndex::kNo, KeepCurrent::kNo);
         const int64_t replacedBefore = ExchangedTextReplacements();
         const int32_t result = ldif.ReadRecord();
         for (int32_t id = 1; id <= 28; ++id) {

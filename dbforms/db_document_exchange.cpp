@@ -140,7 +140,7 @@ void CDBDocument::ImportTextFile() {
     bool stopped = false;
     for (;;) {
         progress->Step();
-        engine_->GoToRecordAt(-1, -1, false, false);
+        engine_->GoToRecordAt(-1, -1, SeekIndex::kNo, KeepCurrent::kNo);
         if (!DelimitedTextClearColumns())
             break;
         int64_t lineStart = 0;
@@ -191,7 +191,7 @@ void CDBDocument::ImportTextFile() {
         }
     }
     progress.reset();
-    engine_->GoToRecordAt(-1, -1, false, false);
+    engine_->GoToRecordAt(-1, -1, SeekIndex::kNo, KeepCurrent::kNo);
     RebuildView(0);
     TellImportOutcome(added, stopped, replacedRecords);
 }

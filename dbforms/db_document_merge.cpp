@@ -119,7 +119,7 @@ void CDBDocument::MergeDatabase() {
             position = next;
             continue;
         }
-        engine_->GoToRecordAt(-1, -1, false, false);
+        engine_->GoToRecordAt(-1, -1, SeekIndex::kNo, KeepCurrent::kNo);
         copy.CopyFrom(record);
         CopyMemoBlocks(record, copy);
         if (!AppendImportedRecord()) {
@@ -184,7 +184,7 @@ void CDBDocument::SplitDatabase() {
             engine_->ReadRecordImage(entry.record, &record, -1);
             if (record.HasFlag(RecordDeleted))
                 continue;
-            target->GoToRecordAt(-1, -1, false, false);
+            target->GoToRecordAt(-1, -1, SeekIndex::kNo, KeepCurrent::kNo);
             copy.CopyFrom(record);
             CopyMemoBlocks(record, copy);
             copy.SetFlag(RecordGrew | RecordChanged, false);

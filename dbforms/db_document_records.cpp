@@ -123,9 +123,9 @@ void CDBDocument::OnFieldTab(bool forward, int controlId) {
 void CDBDocument::ReturnToShownRecord() {
     if (shownPosition_ < 0 || engine_->CommittedPosition() == shownPosition_ || !engine_->IsOpen())
         return;
-    engine_->GoToRecordAt(shownPosition_, -1, true, false);
+    engine_->GoToRecordAt(shownPosition_, -1, SeekIndex::kYes, KeepCurrent::kNo);
     const int32_t row = engine_->CurrentRow(false);
-    engine_->GoToRecordAt(shownPosition_, row, false, true);
+    engine_->GoToRecordAt(shownPosition_, row, SeekIndex::kNo, KeepCurrent::kYes);
 }
 
 // ---- Undo
@@ -208,11 +208,11 @@ void CDBDocument::Undo() {
         if (!undone) {
             host::Ui().setWaitCursor(true);
             DeleteRecord(false, false);
-            engine_->GoToRecordAt(undo_.secondOffset, -1, true, true);
+            engine_->GoToRecordAt(undo_.secondOffset, -1, SeekIndex::kYes, KeepCurrent::kYes);
             ShowRecord(true);
             DeleteRecord(false, false);
             const int32_t row = engine_->CurrentRow(false);
-            engine_->GoToRecordAt(engine_->CommittedPosition(), row, false, true);
+            engine_->GoToRecordAt(engine_->CommittedPosition(), row, SeekIndex::kNo, KeepCurrent::kYes);
             UpdateCounters(false, false);
             undo_.undone = 1;
             host::Ui().setWaitCursor(false);

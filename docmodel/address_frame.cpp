@@ -24,7 +24,7 @@ void CQuickAddressFrame::GetBarcodeData(unsigned char* out) { BarcodeDataFromTex
 void CQuickAddressFrame::GetMeasuredData(unsigned char* out) const { BarcodeDataFromText(ZipData(), out); }
 
 void CQuickAddressFrame::SetAddressSpec(const AddressSpec& spec) {
-    BeginChange(true, false);
+    BeginChange(ChangeStep::kStart, RegionState::kStale);
     address_ = spec;
     Recalc(false);
 }

@@ -266,7 +266,7 @@ void CBarcodeFrame::SwapWithPrevious() {
 }
 
 void CBarcodeFrame::SetBarcodeSpec(const BarcodeSpec& spec) {
-    BeginChange(true, false);
+    BeginChange(ChangeStep::kStart, RegionState::kStale);
     spec_ = spec;
     Recalc(false);
 }

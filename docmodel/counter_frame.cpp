@@ -118,7 +118,7 @@ void CCounterFrame::GetBarcodeData(unsigned char* out) {
 void CCounterFrame::GetMeasuredData(unsigned char* out) const { ToPString(CurrentText(), out); }
 
 void CCounterFrame::SetCounterSpec(const CounterSpec& spec) {
-    BeginChange(true, false);
+    BeginChange(ChangeStep::kStart, RegionState::kStale);
     counter_ = spec;
     SetShowData(ident.showData != 0);
 }
@@ -140,7 +140,7 @@ void CCounterFrame::SetShowData(bool flag) {
 }
 
 void CCounterFrame::SetBarcodeFlag(bool flag) {
-    BeginChange(true, false);
+    BeginChange(ChangeStep::kStart, RegionState::kStale);
     ident.barcodeFlag = flag ? 1 : 0;
     SetShowData(ident.showData != 0);
 }

@@ -510,12 +510,12 @@ void CCurrPage::SetRedrawState(uint8_t state) {
 
 void CCurrPage::ResetChangeState() {
     for (int16_t i = 0; i < frameCount_; ++i)
-        frames_[size_t(i)]->BeginChange(false, false);
+        frames_[size_t(i)]->BeginChange(ChangeStep::kEnd, RegionState::kStale);
 }
 
 void CCurrPage::MarkAllContentChanged() {
     for (int16_t i = 0; i < frameCount_; ++i) {
-        frames_[size_t(i)]->BeginChange(true, false);
+        frames_[size_t(i)]->BeginChange(ChangeStep::kStart, RegionState::kStale);
         frames_[size_t(i)]->MarkContentChanged(true);
     }
 }
@@ -544,7 +544,7 @@ void CCurrPage::RefreshDataFrames() {
                               type == kFrameNotes;
         if (!dataKind || !frame->ident.showData)
             continue;
-        frame->BeginChange(true, false);
+        frame->BeginChange(ChangeStep::kStart, RegionState::kStale);
         frame->MarkContentChanged(true);
         if (type != kFrameText)
             frame->Recalc(false);
@@ -554,7 +554,7 @@ void CCurrPage::RefreshDataFrames() {
         return;
     // Merged values do not make the document modified.
     const bool modified = document_->IsModified();
-    RedrawPage(true, true, true);
+    RedrawPage(PageRedraw::kMarks | PageRedraw::kLater | PageRedraw::kTyping);
     document_->SetModifiedFlag(modified);
 }
 
@@ -739,7 +739,8 @@ void CCurrPage::InvalidateAround(const CFrame* frame, bool above, bool force) {
     }
 }
 
-void CCurrPage::RedrawPage(bool marks, bool markOnly, bool typing) {
+void CCurrPage::RedrawPage(PageRedraw how) {
+    const bool typing = Has(how, PageRedraw::kTyping);
     SetRedrawState(kRedrawNone);
     InvalidateChanged(typing ? kCoverWhereItWas | kCoverTyping : kCoverWhereItWas);
     InvalidateChanged(typing ? kCoverWhereItIs | kCoverTyping : kCoverWhereItIs);
@@ -751,10 +752,10 @@ void CCurrPage::RedrawPage(bool marks, bool markOnly, bool typing) {
     wrappedFrameId_ = 0;
     document_->SetModifiedFlag();
     paintPending_ = 1;
-    if (markOnly || !document_->redrawOption)
+    if (Has(how, PageRedraw::kLater) || !document_->redrawOption)
         return;
     host::DrawContext& dc = ViewContext();
-    if (marks) {
+    if (Has(how, PageRedraw::kMarks)) {
         for (int16_t i = 0; i < frameCount_; ++i)
             frames_[size_t(i)]->DrawHandles(dc, true);
         for (int16_t i = 0; i < groupCount_; ++i)

@@ -22,6 +22,15 @@ constexpr int16_t kSpreadCapacity = 450;
 // The spread refuses a frame or group frame once this many are listed.
 constexpr int16_t kSpreadLimit = 449;
 
+// How RedrawPage brings a change to the screen, combined with |. kMarks: the
+// selection marks are on the screen and are taken off around the update.
+// kLater: only mark what changed, for the view's next paint to show.
+// kTyping: the change comes from typing; a frame that kept its bounds only
+// has its own area redrawn.
+enum class PageRedraw : uint8_t { kPlain = 0, kMarks = 1, kLater = 2, kTyping = 4 };
+constexpr PageRedraw operator|(PageRedraw a, PageRedraw b) { return PageRedraw(uint8_t(a) | uint8_t(b)); }
+constexpr bool Has(PageRedraw set, PageRedraw flag) { return (uint8_t(set) & uint8_t(flag)) != 0; }
+
 // Warnings that may be shown once per spread.
 constexpr uint8_t kWarnGroupLimit = 0x01;
 constexpr uint8_t kWarnFrameLimit = 0x02;
@@ -116,7 +125,7 @@ public:
     void MarkCoveredFrames(int32_t index, const Rect& area, int32_t kind);
     void InvalidateOverlapping(const CFrame* frame, bool above);
     void InvalidateAround(const CFrame* frame, bool above, bool force);
-    void RedrawPage(bool marks, bool markOnly, bool typing);
+    void RedrawPage(PageRedraw how);
     bool PaintPending() const { return paintPending_ != 0; }
 
     // ---- printing ----

@@ -103,7 +103,7 @@ void CCurveFrame::SetBounds(const Rect& bounds) {
 }
 
 void CCurveFrame::SetBorderWidth(int16_t width) {
-    BeginChange(true, false);
+    BeginChange(ChangeStep::kStart, RegionState::kStale);
     attr.geometry.penWidth = width;
     Rect measured;
     if (MeasurePath(width, &measured)) {
@@ -143,7 +143,7 @@ void CCurveFrame::UpdateBoundsFromPath() {
     justSized_ = 1;
     CFrame::SetGeometry(attr.geometry);
     RescalePath();
-    BeginChange(false, false);
+    BeginChange(ChangeStep::kEnd, RegionState::kStale);
 }
 
 void CCurveFrame::RescalePath() {
@@ -294,8 +294,8 @@ void CCurveFrame::FrameRegion(host::DrawContext&) {}
 
 // ---- change protocol ----
 
-void CCurveFrame::BeginChange(bool save, bool regionStillValid) {
-    if (save && !IsChanging()) {
+void CCurveFrame::BeginChange(ChangeStep step, RegionState region) {
+    if (step == ChangeStep::kStart && !IsChanging()) {
         MemHandleFree(&previousPath_);
         if (path_) {
             MemHandle copy = path_;
@@ -303,7 +303,7 @@ void CCurveFrame::BeginChange(bool save, bool regionStillValid) {
                 previousPath_ = copy;
         }
     }
-    CFrame::BeginChange(save, regionStillValid);
+    CFrame::BeginChange(step, region);
 }
 
 void CCurveFrame::SwapWithPrevious() {

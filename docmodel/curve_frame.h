@@ -24,7 +24,7 @@ public:
     void FillShape(host::DrawContext& dc, bool flag) override;
     void TraceOutline(host::DrawContext& dc, FrameGeometry& geometry) override;
     void FrameRegion(host::DrawContext& dc) override;
-    void BeginChange(bool save, bool regionStillValid) override;
+    void BeginChange(ChangeStep step, RegionState region) override;
     void SwapWithPrevious() override;
     void CopyTo(CFrame* other) const override;
     int32_t Read(FileHandle file, int32_t position) override;

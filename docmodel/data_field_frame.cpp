@@ -133,7 +133,7 @@ void CDBNotesFrame::RebuildStory() {
         stories->TextManager()->ImportText(notes, true);
     }
     MemHandleFree(&notes);
-    BeginChange(true, false);
+    BeginChange(ChangeStep::kStart, RegionState::kStale);
     MarkContentChanged(true);
     frames->ReflowFrame(ident.frameId);
 }

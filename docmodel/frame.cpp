@@ -26,19 +26,19 @@ int16_t CFrame::GetType() const { return kFramePlain; }
 // ---- geometry ----
 
 void CFrame::SetGeometry(const FrameGeometry& geometry) {
-    BeginChange(true, false);
+    BeginChange(ChangeStep::kStart, RegionState::kStale);
     attr.geometry = geometry;
     Recalc(true);
 }
 
 void CFrame::SetGeometryFromQuad(const RotatedQuad& quad) {
-    BeginChange(true, false);
+    BeginChange(ChangeStep::kStart, RegionState::kStale);
     QuadToGeometry(quad, &attr.geometry);
     Recalc(true);
 }
 
 void CFrame::SetBounds(const Rect& bounds) {
-    BeginChange(true, false);
+    BeginChange(ChangeStep::kStart, RegionState::kStale);
     Rect r = bounds;
     OrderRectIfAny(&r);
     RectToGeometry(r, &attr.geometry);
@@ -95,19 +95,19 @@ bool CFrame::IsRotatable() const { return ident.rotatable != 0; }
 
 void CFrame::SetShowData(bool flag) {
     ident.showData = flag ? 1 : 0;
-    BeginChange(true, false);
+    BeginChange(ChangeStep::kStart, RegionState::kStale);
     MarkContentChanged(true);
     Recalc(false);
 }
 
 void CFrame::SetBarcodeFlag(bool flag) {
-    BeginChange(true, false);
+    BeginChange(ChangeStep::kStart, RegionState::kStale);
     ident.barcodeFlag = flag ? 1 : 0;
     Recalc(false);
 }
 
 void CFrame::SetFieldId(int16_t id) {
-    BeginChange(true, false);
+    BeginChange(ChangeStep::kStart, RegionState::kStale);
     attr.fieldId = id;
     Recalc(false);
 }
@@ -118,7 +118,7 @@ void CFrame::Offset(const Point& delta, int32_t which, bool force) {
     if (attr.locked && !force)
         return;
     if (which == 0) {
-        BeginChange(true, true);
+        BeginChange(ChangeStep::kStart, RegionState::kStillValid);
         attr.geometry.x += delta.x;
         attr.geometry.y += delta.y;
         Recalc(false);
@@ -140,7 +140,7 @@ void CFrame::Rotate(double angle, const Point& centre, int32_t which) {
     if (attr.locked || !IsRotatable())
         return;
     if (which == 0) {
-        BeginChange(true, true);
+        BeginChange(ChangeStep::kStart, RegionState::kStillValid);
         RotateGeometry(&attr.geometry, angle, centre);
         Recalc(false);
     } else if (which == 2) {
@@ -231,7 +231,7 @@ std::unique_ptr<CTracker> CFrame::CreateTracker(CDrawTool* tool, int32_t handle)
 // ---- attributes ----
 
 void CFrame::SetColor(int32_t index, int32_t target) {
-    BeginChange(true, false);
+    BeginChange(ChangeStep::kStart, RegionState::kStale);
     switch (target) {
     case kTargetFill: attr.fillColor = uint8_t(index); break;
     case kTargetBackground: attr.backColor = uint8_t(index); break;
@@ -241,7 +241,7 @@ void CFrame::SetColor(int32_t index, int32_t target) {
 }
 
 void CFrame::SetShade(int32_t percent, int32_t target) {
-    BeginChange(true, false);
+    BeginChange(ChangeStep::kStart, RegionState::kStale);
     switch (target) {
     case kTargetFill: attr.fillShade = uint8_t(percent); break;
     case kTargetContent: attr.contentShade = int16_t(percent); break;
@@ -250,7 +250,7 @@ void CFrame::SetShade(int32_t percent, int32_t target) {
 }
 
 void CFrame::SetPattern(int32_t pattern, int32_t target) {
-    BeginChange(true, false);
+    BeginChange(ChangeStep::kStart, RegionState::kStale);
     switch (target) {
     case kTargetFill: attr.fillPattern = uint8_t(pattern); break;
     case kTargetContent: attr.contentPattern = uint8_t(pattern); break;
@@ -259,13 +259,13 @@ void CFrame::SetPattern(int32_t pattern, int32_t target) {
 }
 
 void CFrame::SetBorderStyle(int16_t style) {
-    BeginChange(true, false);
+    BeginChange(ChangeStep::kStart, RegionState::kStale);
     attr.geometry.style = style;
     Recalc(true);
 }
 
 void CFrame::SetBorderWidth(int16_t width) {
-    BeginChange(true, false);
+    BeginChange(ChangeStep::kStart, RegionState::kStale);
     attr.geometry.penWidth = width;
     Recalc(true);
 }
@@ -273,7 +273,7 @@ void CFrame::SetBorderWidth(int16_t width) {
 void CFrame::SetGhost(bool flag) { ghost_ = flag ? 1 : 0; }
 
 void CFrame::SetGeometryValue(int32_t index, int32_t value) {
-    BeginChange(true, false);
+    BeginChange(ChangeStep::kStart, RegionState::kStale);
     switch (index) {
     case 0: attr.geometry.x = value; break;
     case 1: attr.geometry.y = value; break;
@@ -285,24 +285,24 @@ void CFrame::SetGeometryValue(int32_t index, int32_t value) {
     Recalc(true);
 }
 
-void CFrame::MarkChanged() { BeginChange(true, false); }
+void CFrame::MarkChanged() { BeginChange(ChangeStep::kStart, RegionState::kStale); }
 
 void CFrame::SetFont(int16_t id) {
-    BeginChange(true, false);
+    BeginChange(ChangeStep::kStart, RegionState::kStale);
     attr.fontId = id;
     outlineText.fontId = id;
     Recalc(true);
 }
 
 void CFrame::SetFontSize(int16_t size) {
-    BeginChange(true, false);
+    BeginChange(ChangeStep::kStart, RegionState::kStale);
     attr.fontSize = size;
     outlineText.size = size;
     Recalc(true);
 }
 
 void CFrame::SetFontStyle(int16_t style) {
-    BeginChange(true, false);
+    BeginChange(ChangeStep::kStart, RegionState::kStale);
     attr.fontStyle = style;
     outlineText.style = style;
     Recalc(true);
@@ -310,7 +310,7 @@ void CFrame::SetFontStyle(int16_t style) {
 
 void CFrame::SetAlignment(int16_t alignment) {
     attr.alignment = alignment;
-    BeginChange(true, false);
+    BeginChange(ChangeStep::kStart, RegionState::kStale);
 }
 
 void CFrame::GetAttributes(FrameAttributeBlock* out) const { *out = attr; }
@@ -340,15 +340,16 @@ void CFrame::SetPrintOffset(uint8_t printKind, uint8_t mode, int32_t dx, int32_t
 
 // ---- change protocol ----
 
-void CFrame::BeginChange(bool save, bool regionStillValid) {
+void CFrame::BeginChange(ChangeStep step, RegionState region) {
+    const bool save = step == ChangeStep::kStart;
     if (save) {
         if (changing_)
             return;
         redrawState_ = kRedrawNeeded;
-        regionValid_ = regionStillValid ? 1 : 0;
+        regionValid_ = region == RegionState::kStillValid ? 1 : 0;
     } else if (changing_) {
         redrawState_ = kRedrawNeeded;
-        regionValid_ = regionStillValid ? 1 : 0;
+        regionValid_ = region == RegionState::kStillValid ? 1 : 0;
     }
     changing_ = save ? 1 : 0;
     if (save) {
@@ -401,13 +402,13 @@ void CFrame::RebuildRegion() {
 void CFrame::BeginTrack(bool change) {
     trackGeometry_ = attr.geometry;
     if (change)
-        BeginChange(true, true);
+        BeginChange(ChangeStep::kStart, RegionState::kStillValid);
     else
         trackGeometry_.flags = 0xFF;
 }
 
 void CFrame::EndTrack(bool keepRegion) {
-    BeginChange(true, keepRegion);
+    BeginChange(ChangeStep::kStart, keepRegion ? RegionState::kStillValid : RegionState::kStale);
     const uint8_t sides = attr.geometry.flags;
     attr.geometry = trackGeometry_;
     attr.geometry.flags = sides;
@@ -510,7 +511,7 @@ void CFrame::CopyTo(CFrame* other) const {
             other->groupIds_ = copy;
     }
     other->Recalc(true);
-    other->BeginChange(true, false);
+    other->BeginChange(ChangeStep::kStart, RegionState::kStale);
     other->MarkContentChanged(true);
 }
 

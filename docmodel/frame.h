@@ -12,9 +12,10 @@
 // one (1, where asked) or the tracking geometry (2).
 //
 // Every change that alters what a frame looks like follows one protocol:
-// BeginChange(true, ...), the change, Recalc, MarkContentChanged when the
-// content changed, then the spread is redrawn by the current-page manager,
-// which ends the change with BeginChange(false, ...).
+// BeginChange(ChangeStep::kStart, ...), the change, Recalc,
+// MarkContentChanged when the content changed, then the spread is redrawn by
+// the current-page manager, which ends the change with
+// BeginChange(ChangeStep::kEnd, ...).
 #include "docmodel/frame_blocks.h"
 #include "host/draw_context.h"
 #include "host/region.h"
@@ -60,6 +61,13 @@ constexpr int32_t kTargetLine = 0;
 constexpr int32_t kTargetFill = 1;
 constexpr int32_t kTargetBackground = 2;
 constexpr int32_t kTargetContent = 3;
+
+// BeginChange either starts a change, keeping the state before it for undo,
+// or ends the pending one.
+enum class ChangeStep : uint8_t { kEnd, kStart };
+// Whether the frame's cached region still fits it after the change (a move
+// or a turn keeps its shape) or must be rebuilt.
+enum class RegionState : uint8_t { kStale, kStillValid };
 
 // Redraw states.
 constexpr uint8_t kRedrawNone = 0;
@@ -194,7 +202,7 @@ public:
     virtual MemHandle NewClipboardText(uint32_t* kind) const;
 
     // ---- change protocol ----
-    virtual void BeginChange(bool save, bool regionStillValid);
+    virtual void BeginChange(ChangeStep step, RegionState region);
     virtual bool IsChanging() const;
     virtual void MarkContentChanged(bool flag);
     virtual void ClearStory();

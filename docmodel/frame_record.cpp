@@ -160,7 +160,7 @@ int32_t CFrame::ReadShifted(FileHandle file, const Point& delta) {
     SetRunaroundContour(nullptr);
     Offset(delta, 0, true);
     Recalc(true);
-    BeginChange(true, false);
+    BeginChange(ChangeStep::kStart, RegionState::kStale);
     return 0;
 }
 

@@ -503,7 +503,7 @@ void CFrameTable::MarkAndBegin(uint16_t id) {
     PutEntryAt(index, entry);
     if (entry.head.Has(kEntryLoaded))
         if (CFrame* frame = FrameOf(entry.head))
-            frame->BeginChange(true, false);
+            frame->BeginChange(ChangeStep::kStart, RegionState::kStale);
 }
 
 void CFrameTable::Unlink(CFrame* frame) {
@@ -796,9 +796,9 @@ void CFrameTable::InvalidateChainFrom(uint16_t id) {
         return;
     CCurrPage* page = document_->CurrPage();
     if (document_->currentTool != kTextTool || host::InputTracker::instance().waitingKeys() > 0)
-        page->RedrawPage(true, false, false);
+        page->RedrawPage(PageRedraw::kMarks);
     else if (!page->PaintPending())
-        page->RedrawPage(true, true, false);
+        page->RedrawPage(PageRedraw::kMarks | PageRedraw::kLater);
 }
 
 // ---- document ----

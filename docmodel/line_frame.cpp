@@ -30,7 +30,7 @@ CLineFrame::CLineFrame() {
 int16_t CLineFrame::GetType() const { return kFrameLine; }
 
 void CLineFrame::SetBounds(const Rect& bounds) {
-    BeginChange(true, false);
+    BeginChange(ChangeStep::kStart, RegionState::kStale);
     LineGeometry line;
     line.x1 = bounds.left;
     line.y1 = bounds.top;
@@ -168,7 +168,7 @@ void CLineFrame::Rotate(double angle, const Point& centre, int32_t which) {
     if (attr.locked)
         return;
     if (which == 0) {
-        BeginChange(true, true);
+        BeginChange(ChangeStep::kStart, RegionState::kStillValid);
         RotateLineGeometry(&attr.geometry, angle, centre);
         Recalc(false);
     } else if (which == 2) {
@@ -191,13 +191,13 @@ void CLineFrame::SetColor(int32_t index, int32_t target) {
 }
 
 void CLineFrame::SetShade(int32_t percent, int32_t target) {
-    BeginChange(true, false);
+    BeginChange(ChangeStep::kStart, RegionState::kStale);
     if (target == kTargetLine || target == kTargetFill)
         attr.lineShade = attr.fillShade = uint8_t(percent);
 }
 
 void CLineFrame::SetPattern(int32_t pattern, int32_t target) {
-    BeginChange(true, false);
+    BeginChange(ChangeStep::kStart, RegionState::kStale);
     if (target == kTargetLine || target == kTargetFill)
         attr.linePattern = attr.fillPattern = uint8_t(pattern);
 }
@@ -209,7 +209,7 @@ void CLineFrame::SetGeometryValue(int32_t index, int32_t value) {
     int32_t y = attr.geometry.y;
     double angle = attr.geometry.angle;
     double length = attr.geometry.length;
-    BeginChange(true, false);
+    BeginChange(ChangeStep::kStart, RegionState::kStale);
     switch (index) {
     case 0: x = value; break;
     case 1: y = value; break;
@@ -240,5 +240,5 @@ void CLineFrame::Recalc(bool rebuildRegion) {
 void CLineFrame::BeginTrack(bool change) {
     trackGeometry_ = attr.geometry;
     if (change)
-        BeginChange(true, true);
+        BeginChange(ChangeStep::kStart, RegionState::kStillValid);
 }

@@ -368,7 +368,7 @@ void CPictureFrame::OffsetPicture(int32_t dx, int32_t dy) {
 }
 
 void CPictureFrame::ScalePicture(int32_t dxPercent, int32_t dyPercent) {
-    BeginChange(true, false);
+    BeginChange(ChangeStep::kStart, RegionState::kStale);
     const auto stepX = int16_t(placement.scaleX * float(dxPercent) / 100);
     const auto stepY = int16_t(placement.scaleY * float(dyPercent) / 100);
     placement.scaleX = std::max(placement.scaleX + stepX, kSmallestScale);
@@ -573,13 +573,13 @@ int32_t CPictureFrame::EnsureBitmap(int32_t which) {
 
 // ---- change protocol and copies ----
 
-void CPictureFrame::BeginChange(bool save, bool regionStillValid) {
-    if (save && !changing_) {
+void CPictureFrame::BeginChange(ChangeStep step, RegionState region) {
+    if (step == ChangeStep::kStart && !changing_) {
         previousOffset_ = placement.offset;
         previousScaleX_ = placement.scaleX;
         previousScaleY_ = placement.scaleY;
     }
-    CRectFrame::BeginChange(save, regionStillValid);
+    CRectFrame::BeginChange(step, region);
 }
 
 void CPictureFrame::SwapWithPrevious() {
@@ -658,19 +658,19 @@ bool CPictureFrame::TrackContentDrag(const Point& press) {
         Point total{p.x - press.x, p.y - press.y};
         document_->ScreenToDocPoint(&total);
         if (!(total == applied)) {
-            BeginChange(true, false);
+            BeginChange(ChangeStep::kStart, RegionState::kStale);
             OffsetPicture(total.x - applied.x, total.y - applied.y);
             applied = total;
             moved = true;
             MarkContentChanged(true);
-            document_->CurrPage()->RedrawPage(true, false, false);
+            document_->CurrPage()->RedrawPage(PageRedraw::kMarks);
         }
         host::PumpEvents();
     }
     if (moved) {
         // Each redraw ended a change; the state before the drag is the one Undo goes back to.
         OffsetPicture(-applied.x, -applied.y);
-        BeginChange(true, false);
+        BeginChange(ChangeStep::kStart, RegionState::kStale);
         OffsetPicture(applied.x, applied.y);
         MarkContentChanged(true);
     }

@@ -63,7 +63,7 @@ public:
     void RenderContent(host::DrawContext& dc) override;
     std::unique_ptr<CTracker> CreateTracker(CDrawTool* tool, int32_t handle) override;
     bool TrackContentDrag(const Point& press) override;
-    void BeginChange(bool save, bool regionStillValid) override;
+    void BeginChange(ChangeStep step, RegionState region) override;
     void SwapWithPrevious() override;
     void CopyTo(CFrame* other) const override;
     int32_t Read(FileHandle file, int32_t position) override;

@@ -246,31 +246,31 @@ void CTextFrame::SuspendRotation() {
     savedAngle_ = 0;
     if (attr.geometry.angle == 0)
         return;
-    BeginChange(true, false);
+    BeginChange(ChangeStep::kStart, RegionState::kStale);
     MarkContentChanged(true);
     savedRunaroundMode_ = ident.runaroundMode;
     savedAngle_ = attr.geometry.angle;
     attr.geometry.angle = 0;
     Recalc(true);
     if (document_)
-        document_->CurrPage()->RedrawPage(false, false, false);
+        document_->CurrPage()->RedrawPage(PageRedraw::kPlain);
 }
 
 void CTextFrame::RestoreRotation() {
     if (savedAngle_ != 0) {
-        BeginChange(false, false);
-        BeginChange(true, false);
+        BeginChange(ChangeStep::kEnd, RegionState::kStale);
+        BeginChange(ChangeStep::kStart, RegionState::kStale);
         ident.runaroundMode = uint8_t(savedRunaroundMode_);
         attr.geometry.angle = savedAngle_;
         savedAngle_ = 0;
         Recalc(true);
         cachedAngle_ = 0;
     } else {
-        BeginChange(true, false);
+        BeginChange(ChangeStep::kStart, RegionState::kStale);
         MarkContentChanged(true);
     }
     if (document_)
-        document_->CurrPage()->RedrawPage(false, false, false);
+        document_->CurrPage()->RedrawPage(PageRedraw::kPlain);
 }
 
 // ---- text area and drawing ----

@@ -191,7 +191,7 @@ int32_t CClipboardWnd::PasteFrames(CLabelsDoc* document) {
     }
     pointer->RegroupAfterPaste();
     pointer->DrawSelection(false);
-    pointer->RedrawPage(true, false);
+    pointer->RedrawPage(PageRedraw::kMarks);
     return 0;
 }
 
@@ -254,7 +254,7 @@ int32_t CClipboardWnd::PastePicture(CLabelsDoc* document, Format format) {
         pointer->ToggleFrame(picture, false);
         pointer->DrawSelection(false);
     }
-    picture->BeginChange(true, false);
+    picture->BeginChange(ChangeStep::kStart, RegionState::kStale);
     picture->FreeBitmaps(true);
     picture->FreeFileData(true);
     if (bits) {
@@ -264,7 +264,7 @@ int32_t CClipboardWnd::PastePicture(CLabelsDoc* document, Format format) {
         picture->SetBitmap(dib, true);
     }
     picture->Recalc(true);
-    pointer->RedrawPage(true, false);
+    pointer->RedrawPage(PageRedraw::kMarks);
     document->SetModifiedFlag();
     return 0;
 }
@@ -308,9 +308,9 @@ int32_t CClipboardWnd::PasteTextBox(CLabelsDoc* document) {
         MemHandleFree(&text);
     }
     table->ReflowFrame(frame->ident.frameId);
-    frame->BeginChange(true, false);
+    frame->BeginChange(ChangeStep::kStart, RegionState::kStale);
     pointer->ToggleFrame(frame, false);
     pointer->DrawSelection(false);
-    pointer->RedrawPage(true, false);
+    pointer->RedrawPage(PageRedraw::kMarks);
     return 0;
 }

@@ -194,7 +194,7 @@ int32_t CClipboardWnd::PasteText(CLabelsDoc* document) {
             return 1;
     }
     tool->PasteClipboardText();
-    document->CurrPage()->RedrawPage(true, false, false);
+    document->CurrPage()->RedrawPage(PageRedraw::kMarks);
     return 0;
 }
 

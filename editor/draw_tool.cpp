@@ -94,7 +94,7 @@ CFrame* CDrawTool::CreateFrame(const Rect& screenRect) {
     Rect r = screenRect;
     frame_->RectToDoc(&r);
     frame_->SetBounds(r);
-    frame_->BeginChange(false, false);
+    frame_->BeginChange(ChangeStep::kEnd, RegionState::kStale);
     return frame_;
 }
 
@@ -110,8 +110,8 @@ void CDrawTool::ApplyDefaults() {
 void CDrawTool::RedrawNewFrame() {
     if (!frame_)
         return;
-    frame_->BeginChange(true, false);
-    document_->CurrPage()->RedrawPage(true, false, false);
+    frame_->BeginChange(ChangeStep::kStart, RegionState::kStale);
+    document_->CurrPage()->RedrawPage(PageRedraw::kMarks);
 }
 
 bool CDrawTool::DeleteFrame(CFrame* frame) { return document_->DeleteFrame(frame); }
@@ -178,9 +178,9 @@ void CDrawTool::SetGeometryValue(int32_t which, int32_t value, bool, bool redraw
     }
     SaveUndo(kUndoChange);
     if (redraw) {
-        frame_->BeginChange(true, false);
+        frame_->BeginChange(ChangeStep::kStart, RegionState::kStale);
         frame_->MarkContentChanged(true);
-        RedrawPage(true, false);
+        RedrawPage(PageRedraw::kMarks);
     }
     PublishFrameAttributes();
 }
@@ -285,7 +285,7 @@ void CDrawTool::Undo() {
         page->ResetChangeState();
         for (uint16_t id : ids)
             if (CFrame* frame = page->FindFrameById(id))
-                frame->BeginChange(true, false);
+                frame->BeginChange(ChangeStep::kStart, RegionState::kStale);
         page->InvalidateChanged(kCoverWhereItWas);
         document_->SetUndoTool(nullptr);
         auto* pointer = dynamic_cast<CSelectTool*>(document_->Tool(document_->currentTool));
@@ -311,13 +311,13 @@ void CDrawTool::Undo() {
         }
         if (pointer)
             pointer->XorHandles(false);
-        RedrawPage(true, false);
+        RedrawPage(PageRedraw::kMarks);
         return;
     }
     for (uint16_t id : ids)
         if (CFrame* frame = page->FindFrameById(id))
             frame->SwapWithPrevious();
-    RedrawPage(true, false);
+    RedrawPage(PageRedraw::kMarks);
     undoRedo_ = undoRedo_ ? 0 : 1;
 }
 
@@ -355,7 +355,7 @@ void CDrawTool::PublishTextAttributes() {
     document_->ReceiveTextAttributes(attributes);
 }
 
-void CDrawTool::RedrawPage(bool marks, bool markOnly) { document_->CurrPage()->RedrawPage(marks, markOnly, false); }
+void CDrawTool::RedrawPage(PageRedraw how) { document_->CurrPage()->RedrawPage(how); }
 
 void CDrawTool::ResetChangeState() { document_->CurrPage()->ResetChangeState(); }
 

@@ -4,6 +4,7 @@
 // the base gives each operation its plain behaviour: creating a frame of
 // the tool's kind by a drag, keeping the defaults new frames receive,
 // reporting them, and holding the document's single undo step.
+#include "docmodel/curr_page.h"
 #include "docmodel/frame_blocks.h"
 #include "host/types.h"
 #include "platform/mem_handle.h"
@@ -155,7 +156,8 @@ public:
 
     void PublishFrameAttributes();
     void PublishTextAttributes();
-    void RedrawPage(bool marks, bool markOnly);
+    // Typing is the text engine's own: the tools never pass kTyping.
+    void RedrawPage(PageRedraw how);
     void ResetChangeState();
     void GetDocumentRect(Rect* out) const;
     int32_t GetClickCount() const;

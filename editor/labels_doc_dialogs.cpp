@@ -42,7 +42,7 @@ void CLabelsDoc::OnCreateColor() {
     SetModifiedFlag();
     if (CMainFrame* frame = TheMainFrame())
         frame->SetColors(colorTable_.get());
-    currPage_->RedrawPage(false, false, false);
+    currPage_->RedrawPage(PageRedraw::kPlain);
     if (view_)
         view_->update();
 }

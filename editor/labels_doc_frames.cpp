@@ -53,7 +53,7 @@ void FinishReorder(CLabelsDoc* doc, CSelectTool* pointer) {
     CCurrPage* page = doc->CurrPage();
     for (int32_t i = 0; i < pointer->SelectionCount(); ++i)
         page->InvalidateAround(pointer->SelectedAt(i), true, true);
-    page->RedrawPage(true, false, false);
+    page->RedrawPage(PageRedraw::kMarks);
     doc->SetModifiedFlag();
     doc->SetUndoTool(nullptr);
 }
@@ -69,7 +69,7 @@ void CLabelsDoc::BringToFront() {
     for (int32_t k = 0; k < n; ++k) {
         CFrame* frame = pointer->SelectedAt(n - 1 - k);
         currPage_->MoveToLevelFromTop(frame, k);
-        frame->BeginChange(true, false);
+        frame->BeginChange(ChangeStep::kStart, RegionState::kStale);
     }
     FinishReorder(this, pointer);
 }
@@ -82,7 +82,7 @@ void CLabelsDoc::SendToBack() {
     for (int32_t k = 0; k < pointer->SelectionCount(); ++k) {
         CFrame* frame = pointer->SelectedAt(k);
         currPage_->MoveToIndex(frame, k);
-        frame->BeginChange(true, false);
+        frame->BeginChange(ChangeStep::kStart, RegionState::kStale);
     }
     FinishReorder(this, pointer);
 }
@@ -96,7 +96,7 @@ void CLabelsDoc::ShuffleForward() {
     for (int32_t k = 0; k < n; ++k) {
         CFrame* frame = pointer->SelectedAt(n - 1 - k);
         currPage_->MoveUpOne(frame, k);
-        frame->BeginChange(true, false);
+        frame->BeginChange(ChangeStep::kStart, RegionState::kStale);
     }
     FinishReorder(this, pointer);
 }
@@ -146,7 +146,7 @@ void CLabelsDoc::Duplicate(int16_t dx, int16_t dy, int16_t copies) {
     for (int16_t n = 1; n <= copies; ++n)
         DuplicateFrames(int16_t(n * dx), int16_t(n * dy), sources.data(), int16_t(sources.size()));
     pointer->DrawSelection(false);
-    currPage_->RedrawPage(true, false, false);
+    currPage_->RedrawPage(PageRedraw::kMarks);
 }
 
 void CLabelsDoc::DuplicateFrames(int16_t dx, int16_t dy, CFrame* const* frames, int16_t count) {

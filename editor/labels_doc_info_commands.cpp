@@ -60,7 +60,7 @@ void CLabelsDoc::FinishFrameDialog() {
         pointer->SaveUndo(kUndoChange);
     }
     SetModifiedFlag();
-    currPage_->RedrawPage(false, false, false);
+    currPage_->RedrawPage(PageRedraw::kPlain);
     // The handles were drawn where the frames stood before the dialog: the
     // whole view is drawn again so they follow the frames.
     if (view_)
@@ -162,7 +162,7 @@ void CLabelsDoc::OnAlignObject() {
     pointer->PublishFrameAttributes();
     pointer->SaveUndo(kUndoChange);
     SetModifiedFlag();
-    pointer->RedrawPage(false, false);
+    pointer->RedrawPage(PageRedraw::kPlain);
 }
 
 namespace {
@@ -213,7 +213,7 @@ void CLabelsDoc::EditBarcodeInfo(BarcodeSpec* given) {
     pointer->XorHandles(false);
     for (CFrame* frame : source.frames)
         frame->SetBarcodeSpec(dialog.spec);
-    currPage_->RedrawPage(false, false, false);
+    currPage_->RedrawPage(PageRedraw::kPlain);
     pointer->PublishFrameAttributes();
     pointer->SaveUndo(kUndoChange);
     SetModifiedFlag();
@@ -254,7 +254,7 @@ void CLabelsDoc::EditCounterInfo(CounterSpec* given) {
     pointer->XorHandles(false);
     for (CFrame* frame : source.frames)
         frame->SetCounterSpec(source.work);
-    currPage_->RedrawPage(false, false, false);
+    currPage_->RedrawPage(PageRedraw::kPlain);
     pointer->PublishFrameAttributes();
     pointer->SaveUndo(kUndoChange);
     SetModifiedFlag();
@@ -300,7 +300,7 @@ void CLabelsDoc::EditQuickAddressInfo(AddressSpec* given) {
         frame->SetAddressSpec(result);
         frame->SetBarcodeFlag(result.postnet != 0);
     }
-    currPage_->RedrawPage(false, false, false);
+    currPage_->RedrawPage(PageRedraw::kPlain);
     pointer->PublishFrameAttributes();
     pointer->SaveUndo(kUndoChange);
     SetModifiedFlag();
@@ -328,7 +328,9 @@ int32_t AskValue(const char* title, const char* prompt, int32_t minimum, int32_t
 
 void CLabelsDoc::AskOtherShade(int32_t target) {
     const FrameAttributes& mirror = frameAttributes_;
-    const int32_t shown = Shown(target == 0 ? mirror.lineShade : target == 3 ? mirror.textShade : mirror.fillShade);
+    const int32_t shown = Shown(target == kTargetLine      ? mirror.lineShade
+                                : target == kTargetContent ? mirror.textShade
+                                                           : mirror.fillShade);
     const int32_t value = AskValue("Other Shade", "New Shade:", 0, 100, shown);
     if (value < 0)
         return;

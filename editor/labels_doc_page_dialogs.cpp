@@ -106,7 +106,7 @@ void CLabelsDoc::OnPreferences() {
     currPage_->SetRedrawState(kRedrawNeeded);
     if (textChanged) {
         frameTable_->MarkStoryForRelayout(false, 0);
-        currPage_->RedrawPage(true, false, false);
+        currPage_->RedrawPage(PageRedraw::kMarks);
     }
     if (refresh)
         RefreshLabelView();

@@ -38,7 +38,7 @@ void CLabelsDoc::OnPrintPreview() {
     currPage_->SetRedrawState(2);
     currPage_->MarkAllContentChanged();
     currPage_->RefreshDataFrames();
-    currPage_->RedrawPage(false, true, false);
+    currPage_->RedrawPage(PageRedraw::kLater);
     currPage_->UpdateAlignLinks();
     RefreshLabelView();
     UpdatePageBar();

@@ -147,13 +147,13 @@ void CLabelsDoc::SetLineSpacing(int16_t spacing) {
 
 void CLabelsDoc::SetColor(int16_t index, uint8_t target) {
     if (target == 255) {
-        target = 0;
+        target = kTargetLine;
         if (Held(host::vk::Shift))
-            target = 1;
+            target = kTargetFill;
         if (Held(host::vk::Control))
-            target = 2;
+            target = kTargetBackground;
         if (Held(host::vk::Menu))
-            target = 3;
+            target = kTargetContent;
     }
     if (CDrawTool* tool = Tool(currentTool))
         tool->SetColor(index, target);
@@ -161,11 +161,11 @@ void CLabelsDoc::SetColor(int16_t index, uint8_t target) {
 
 void CLabelsDoc::SetShade(int32_t value, int32_t target) {
     if (target == 255) {
-        target = 0;
+        target = kTargetLine;
         if (Held(host::vk::Shift))
-            target = 1;
+            target = kTargetFill;
         if (Held(host::vk::Menu))
-            target = 3;
+            target = kTargetContent;
     }
     if (CDrawTool* tool = Tool(currentTool))
         tool->SetShade(value, target);
@@ -173,13 +173,13 @@ void CLabelsDoc::SetShade(int32_t value, int32_t target) {
 
 void CLabelsDoc::SetPattern(int16_t pattern, uint8_t target) {
     if (target == 255) {
-        target = 0;
+        target = kTargetLine;
         if (Held(host::vk::Shift))
-            target = 1;
+            target = kTargetFill;
         if (Held(host::vk::Control))
-            target = 2;
+            target = kTargetBackground;
         if (Held(host::vk::Menu))
-            target = 3;
+            target = kTargetContent;
     }
     if (CDrawTool* tool = Tool(currentTool))
         tool->SetPattern(pattern, target);

@@ -152,7 +152,7 @@ void CLabelsDoc::OnCharacterInfo() {
     pointer->XorHandles(false);
     for (int32_t i = 0; i < pointer->SelectionCount(); ++i) {
         CFrame* frame = pointer->SelectedAt(i);
-        frame->BeginChange(true, false);
+        frame->BeginChange(ChangeStep::kStart, RegionState::kStale);
         if (mask & charmask::Font)
             frame->SetFont(result.font);
         if ((mask & charmask::Size) && UsableSize(result.size))
@@ -164,7 +164,7 @@ void CLabelsDoc::OnCharacterInfo() {
         if (mask & charmask::Style)
             frame->SetFontStyle(int16_t(FaceOfBoxes(result)));
     }
-    pointer->MarkChangedAndRedraw(true, true);
+    pointer->MarkChangedAndRedraw(ChangeStep::kStart, FrameContent::kChanged);
     pointer->XorHandles(false);
     pointer->PublishFrameAttributes();
     pointer->PublishTextAttributes();

@@ -367,12 +367,12 @@ void CSelectTool::SetGhost(bool flag) {
         selection_[size_t(i)]->SetGhost(flag);
 }
 
-void CSelectTool::MarkChangedAndRedraw(bool begin, bool content) {
+void CSelectTool::MarkChangedAndRedraw(ChangeStep step, FrameContent content) {
     for (int32_t i = 0; i < selectionCount_; ++i) {
-        selection_[size_t(i)]->BeginChange(begin, false);
-        selection_[size_t(i)]->MarkContentChanged(content);
+        selection_[size_t(i)]->BeginChange(step, RegionState::kStale);
+        selection_[size_t(i)]->MarkContentChanged(content == FrameContent::kChanged);
     }
-    RedrawPage(true, false);
+    RedrawPage(PageRedraw::kMarks);
 }
 
 void CSelectTool::RecalcGroupFrames() { document_->CurrPage()->RecalcGroups(); }
@@ -460,7 +460,7 @@ bool CSelectTool::OnMouseDown(const ToolMouseEvent& event) {
                 SaveUndo(kUndoMovePicture);
                 frame_ = nullptr;
                 if (moved) {
-                    MarkChangedAndRedraw(true, true);
+                    MarkChangedAndRedraw(ChangeStep::kStart, FrameContent::kChanged);
                     PublishFrameAttributes();
                     return true;
                 }
@@ -512,7 +512,7 @@ bool CSelectTool::OnMouseDown(const ToolMouseEvent& event) {
     } else if (tracker->Result() == kTrackScrolled) {
         RefreshView();
     } else if (tracker->Result() == kTrackMoved) {
-        RedrawPage(true, false);
+        RedrawPage(PageRedraw::kMarks);
     }
     if (tracker->Result() != 0 && (kind == kOwnTrackerKind || kind == kMoveKind))
         SaveUndo(kind == kOwnTrackerKind ? kUndoResize : kUndoMove);
@@ -594,7 +594,7 @@ bool CSelectTool::OnKey(const ToolKeyEvent& event) {
     OffsetAll(move, 0, false);
     RecalcAll(true);
     XorHandles(false);
-    MarkChangedAndRedraw(true, true);
+    MarkChangedAndRedraw(ChangeStep::kStart, FrameContent::kChanged);
     PublishFrameAttributes();
     SaveUndo(kUndoMove);
     return true;
@@ -659,7 +659,7 @@ void CSelectTool::DeleteSelection() {
     }
     CCurrPage* page = document_->CurrPage();
     for (int32_t i = 0; i < selectionCount_; ++i)
-        selection_[size_t(i)]->BeginChange(true, false);
+        selection_[size_t(i)]->BeginChange(ChangeStep::kStart, RegionState::kStale);
     page->InvalidateChanged(kCoverWhereItWas);
     for (int32_t i = 0; i < selectionCount_; ++i) {
         CFrame* frame = selection_[size_t(i)];
@@ -677,7 +677,7 @@ void CSelectTool::DeleteSelection() {
         frame_ = frame;
         RedoDelete();
         frame_ = nullptr;
-        RedrawPage(true, false);
+        RedrawPage(PageRedraw::kMarks);
     } else {
         std::vector<CFrame*> frames(selection_.begin(), selection_.begin() + selectionCount_);
         std::vector<CFrame*> groups(groups_.begin(), groups_.begin() + groupCount_);
@@ -732,7 +732,7 @@ void CSelectTool::UndoDelete() {
             table->LinkTo(frame, next);
     }
     frame->Recalc(true);
-    frame->BeginChange(true, false);
+    frame->BeginChange(ChangeStep::kStart, RegionState::kStale);
     frame->SetRedrawState(kRedrawNeeded);
     SelectFrameOrGroup(frame, false);
     document_->SetModifiedFlag();
@@ -791,7 +791,7 @@ void CSelectTool::Undo() {
                 if (IsSelected(frame))
                     ToggleFrame(frame, true);
                 page->ResetChangeState();
-                frame->BeginChange(true, false);
+                frame->BeginChange(ChangeStep::kStart, RegionState::kStale);
                 page->InvalidateChanged(kCoverWhereItWas);
                 frame_ = frame;
                 RedoDelete();
@@ -810,7 +810,7 @@ void CSelectTool::Undo() {
         page->RecalcGroups();
         XorHandles(false);
     }
-    MarkChangedAndRedraw(true, true);
+    MarkChangedAndRedraw(ChangeStep::kStart, FrameContent::kChanged);
     undoRedo_ = undoRedo_ ? 0 : 1;
     PublishFrameAttributes();
 }
@@ -834,7 +834,7 @@ void CSelectTool::SetColor(int32_t index, int32_t target) {
     XorHandles(false);
     for (int32_t i = 0; i < selectionCount_; ++i)
         selection_[size_t(i)]->SetColor(index, target);
-    MarkChangedAndRedraw(true, true);
+    MarkChangedAndRedraw(ChangeStep::kStart, FrameContent::kChanged);
     XorHandles(false);
     PublishFrameAttributes();
     PublishTextAttributes();
@@ -847,7 +847,7 @@ void CSelectTool::SetShade(int32_t percent, int32_t target) {
     XorHandles(false);
     for (int32_t i = 0; i < selectionCount_; ++i)
         selection_[size_t(i)]->SetShade(percent, target);
-    MarkChangedAndRedraw(true, true);
+    MarkChangedAndRedraw(ChangeStep::kStart, FrameContent::kChanged);
     XorHandles(false);
     PublishFrameAttributes();
     PublishTextAttributes();
@@ -860,7 +860,7 @@ void CSelectTool::SetPattern(int32_t pattern, int32_t target) {
     XorHandles(false);
     for (int32_t i = 0; i < selectionCount_; ++i)
         selection_[size_t(i)]->SetPattern(pattern, target);
-    MarkChangedAndRedraw(true, true);
+    MarkChangedAndRedraw(ChangeStep::kStart, FrameContent::kChanged);
     XorHandles(false);
     PublishFrameAttributes();
     SaveUndo(kUndoChange);
@@ -872,7 +872,7 @@ void CSelectTool::SetLineStyle(int32_t style) {
     XorHandles(false);
     for (int32_t i = 0; i < selectionCount_; ++i)
         selection_[size_t(i)]->SetBorderStyle(int16_t(style));
-    MarkChangedAndRedraw(true, true);
+    MarkChangedAndRedraw(ChangeStep::kStart, FrameContent::kChanged);
     XorHandles(false);
     PublishFrameAttributes();
     SaveUndo(kUndoChange);
@@ -884,7 +884,7 @@ void CSelectTool::SetLineWidth(int32_t width) {
     XorHandles(false);
     for (int32_t i = 0; i < selectionCount_; ++i)
         selection_[size_t(i)]->SetBorderWidth(int16_t(width));
-    MarkChangedAndRedraw(true, true);
+    MarkChangedAndRedraw(ChangeStep::kStart, FrameContent::kChanged);
     XorHandles(false);
     PublishFrameAttributes();
     SaveUndo(kUndoChange);
@@ -896,7 +896,7 @@ void CSelectTool::SetFont(int32_t fontId) {
     XorHandles(false);
     for (int32_t i = 0; i < selectionCount_; ++i)
         selection_[size_t(i)]->SetFont(int16_t(fontId));
-    MarkChangedAndRedraw(true, true);
+    MarkChangedAndRedraw(ChangeStep::kStart, FrameContent::kChanged);
     XorHandles(false);
     PublishFrameAttributes();
     PublishTextAttributes();
@@ -909,7 +909,7 @@ void CSelectTool::SetFontSize(int32_t size) {
     XorHandles(false);
     for (int32_t i = 0; i < selectionCount_; ++i)
         selection_[size_t(i)]->SetFontSize(int16_t(size));
-    MarkChangedAndRedraw(true, true);
+    MarkChangedAndRedraw(ChangeStep::kStart, FrameContent::kChanged);
     XorHandles(false);
     PublishFrameAttributes();
     PublishTextAttributes();
@@ -922,7 +922,7 @@ void CSelectTool::SetTextStyle(int32_t style, int32_t, int32_t) {
     XorHandles(false);
     for (int32_t i = 0; i < selectionCount_; ++i)
         selection_[size_t(i)]->SetFontStyle(int16_t(style));
-    MarkChangedAndRedraw(true, true);
+    MarkChangedAndRedraw(ChangeStep::kStart, FrameContent::kChanged);
     XorHandles(false);
     PublishFrameAttributes();
     PublishTextAttributes();
@@ -943,7 +943,7 @@ void CSelectTool::SetDatabaseField(int32_t listIndex) {
     const auto id = int16_t(FieldFromComboIndex(listIndex, 0, kFieldListKind));
     for (int32_t i = 0; i < selectionCount_; ++i)
         selection_[size_t(i)]->SetFieldId(id);
-    MarkChangedAndRedraw(true, true);
+    MarkChangedAndRedraw(ChangeStep::kStart, FrameContent::kChanged);
     XorHandles(false);
     PublishTextAttributes();
 }
@@ -975,7 +975,7 @@ void CSelectTool::SetGeometryValue(int32_t which, int32_t value, bool handles, b
         }
     }
     if (redraw) {
-        MarkChangedAndRedraw(true, true);
+        MarkChangedAndRedraw(ChangeStep::kStart, FrameContent::kChanged);
         if (handles)
             XorHandles(false);
         PublishFrameAttributes();
@@ -1186,7 +1186,7 @@ void CSelectTool::AlignFrames(int32_t horizontal, int32_t vertical, bool toAncho
     if (selectionCount_ == 0)
         return;
     SaveUndo(kUndoMove);
-    MarkChangedAndRedraw(true, true);
+    MarkChangedAndRedraw(ChangeStep::kStart, FrameContent::kChanged);
     int32_t hRef = 0, vRef = 0;
     if (toAnchor)
         hRef = vRef = GetAnchorIndex();
@@ -1223,7 +1223,7 @@ void CSelectTool::AlignFrames(int32_t horizontal, int32_t vertical, bool toAncho
     for (int32_t i = 0; i < selectionCount_; ++i)
         selection_[size_t(i)]->MarkContentChanged(true);
     CalcBounds();
-    RedrawPage(true, false);
+    RedrawPage(PageRedraw::kMarks);
     XorHandles(false);
     PublishFrameAttributes();
 }
@@ -1258,7 +1258,7 @@ void CSelectTool::ToggleBarcodeFlag() {
     XorHandles(false);
     for (int32_t i = 0; i < selectionCount_; ++i)
         selection_[size_t(i)]->SetBarcodeFlag(selection_[size_t(i)]->ident.barcodeFlag == 0);
-    MarkChangedAndRedraw(true, true);
+    MarkChangedAndRedraw(ChangeStep::kStart, FrameContent::kChanged);
     XorHandles(false);
     SaveUndo(kUndoChange);
 }
@@ -1322,7 +1322,7 @@ bool CRotateTool::OnMouseDown(const ToolMouseEvent& event) {
         if (tracker->Result() == kTrackScrolled)
             RefreshView();
         else if (tracker->Result() == kTrackMoved)
-            RedrawPage(true, false);
+            RedrawPage(PageRedraw::kMarks);
         SaveUndo(kUndoRotate);
     }
     PublishFrameAttributes();

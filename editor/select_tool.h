@@ -15,6 +15,10 @@
 
 constexpr int16_t kMaxSelection = 450;
 
+enum class ChangeStep : uint8_t;
+// Whether the selected frames had their content changed as well.
+enum class FrameContent : uint8_t { kSame, kChanged };
+
 // Mask bits of the common attributes that differ across the selection.
 namespace common_mask {
 constexpr uint32_t Height = 0x4;
@@ -120,7 +124,7 @@ public:
     // The attribute block and mask of what the selected frames share; the
     // result is their common type.
     virtual int16_t GetCommonAttributes(FrameAttributeBlock* block, uint32_t* mask);
-    virtual void MarkChangedAndRedraw(bool begin, bool content);
+    virtual void MarkChangedAndRedraw(ChangeStep step, FrameContent content);
 
     // Modes 0 none, 1 left or top edges, 2 centres, 3 right or bottom edges.
     void AlignFrames(int32_t horizontal, int32_t vertical, bool toAnchor);

@@ -179,7 +179,7 @@ void CQuickAddressTool::ApplyDefaults() {
     frame_->SetAddressSpec(spec);
     frame_->SetBarcodeFlag(spec.postnet != 0);
     frame_->Recalc(true);
-    frame_->BeginChange(true, false);
+    frame_->BeginChange(ChangeStep::kStart, RegionState::kStale);
 }
 
 CFieldTool::CFieldTool(CLabelsDoc* document) : CBarcodeTool(document) { spec_.symbology = kPostnet; }
@@ -240,10 +240,10 @@ void CPictureTool::Activate(CDrawTool* previous, int32_t flag) {
     picture->FreeBitmaps(true);
     picture->FreeFileData(true);
     LoadChosenFile();
-    frame_->BeginChange(true, false);
+    frame_->BeginChange(ChangeStep::kStart, RegionState::kStale);
     frame_->MarkContentChanged(true);
     document_->CurrPage()->SetRedrawState(kRedrawNeeded);
-    RedrawPage(true, false);
+    RedrawPage(PageRedraw::kMarks);
     document_->SelectTool(kSelectionTool, 1);
 }
 
@@ -307,9 +307,9 @@ void CPictureTool::Undo() {
     picture->FreeFileData(true);
     picture->placement = stored;
     picture->SetBitmap(old, false);
-    picture->BeginChange(true, false);
+    picture->BeginChange(ChangeStep::kStart, RegionState::kStale);
     picture->MarkContentChanged(true);
     document_->CurrPage()->SetRedrawState(kRedrawNeeded);
-    RedrawPage(true, false);
+    RedrawPage(PageRedraw::kMarks);
     undoRedo_ = undoRedo_ ? 0 : 1;
 }

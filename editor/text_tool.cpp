@@ -381,7 +381,7 @@ bool CTextTool::OnMouseDown(const ToolMouseEvent& event) {
             if (tracker && tracker->Moved()) {
                 FreeUndo();
                 CDrawTool::SaveUndo(kUndoResize);
-                RedrawPage(true, false);
+                RedrawPage(PageRedraw::kMarks);
                 AttachEngineToFrame();
                 engine->FollowChainToPosition();
                 AttachEngineToFrame();
@@ -579,12 +579,12 @@ bool CTextTool::PasteClipboardText() {
     if (HasHighlight())
         engine->RemoveHighlight();
     engine->PasteFromClipboardWnd(clipboard->TextTable());
-    frame_->BeginChange(true, false);
+    frame_->BeginChange(ChangeStep::kStart, RegionState::kStale);
     frame_->MarkContentChanged(true);
     document_->FrameTable()->ReflowFrame(frame_->ident.frameId);
     AttachEngineToFrame();
     ShowCaret();
-    document_->CurrPage()->RedrawPage(true, false, false);
+    document_->CurrPage()->RedrawPage(PageRedraw::kMarks);
     AttachEngineToFrame();
     Caret().Update(nullptr);
     if (Caret().IsActive() && !(Caret().CaretPoint() == Point{}) && document_->View()) {
@@ -636,7 +636,7 @@ int32_t CTextTool::SelectWholeStory(CFrame* frame, bool select, bool relayout) {
         });
     if (relayout) {
         table->MarkStoryForRelayout(false, frame_->ident.storyId);
-        RedrawPage(true, false);
+        RedrawPage(PageRedraw::kMarks);
     }
     AttachEngineToFrame();
     if (!select)
@@ -789,10 +789,10 @@ void CTextTool::SetGeometryValue(int32_t which, int32_t value, bool, bool redraw
         frame_->Recalc(true);
     }
     if (redraw) {
-        frame_->BeginChange(true, false);
+        frame_->BeginChange(ChangeStep::kStart, RegionState::kStale);
         frame_->MarkContentChanged(true);
         frame_->DrawHandles(dc, false);
-        RedrawPage(true, false);
+        RedrawPage(PageRedraw::kMarks);
         PublishFrameAttributes();
     }
 }
@@ -890,12 +890,12 @@ void CTextTool::Undo() {
     WriteUndoRecord(r, bytes);
     if (frame_) {
         AttachEngineToFrame();
-        frame_->BeginChange(true, false);
+        frame_->BeginChange(ChangeStep::kStart, RegionState::kStale);
         frame_->MarkContentChanged(true);
         document_->FrameTable()->ReflowFrame(frame_->ident.frameId);
         AttachEngineToFrame();
     }
-    RedrawPage(true, false);
+    RedrawPage(PageRedraw::kMarks);
     PublishFrameAttributes();
     PublishTextAttributes();
     undoRedo_ = undoRedo_ ? 0 : 1;

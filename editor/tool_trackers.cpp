@@ -153,7 +153,7 @@ void CMoveTracker::End(const Point& point, const Point&, const Point& press) {
         select_->RecalcAll(true);
         // The redraw takes the handles down and puts them up again.
         select_->XorHandles(false);
-        select_->MarkChangedAndRedraw(true, true);
+        select_->MarkChangedAndRedraw(ChangeStep::kStart, FrameContent::kChanged);
         result_ |= kTrackMoved;
     } else if (!(point == press)) {
         select_->XorHandles(false);

@@ -61,7 +61,7 @@ bool CHandTool::OnMouseDown(const ToolMouseEvent& event) {
     if (tracker.Result() == kTrackScrolled)
         RefreshView();
     else if (tracker.Result() == kTrackMoved)
-        RedrawPage(true, false);
+        RedrawPage(PageRedraw::kMarks);
     if (frame_)
         PublishFrameAttributes();
     return true;
@@ -217,7 +217,7 @@ bool CPreviewTool::OnMouseDown(const ToolMouseEvent& event) {
     TrackPress(frame);
     frame->SetShowData(frame->ident.showData == 0);
     page->RecalcGroups();
-    RedrawPage(true, false);
+    RedrawPage(PageRedraw::kMarks);
     if (page->UpdateAlignLinks())
         RefreshView();
     return true;

@@ -173,7 +173,7 @@ void DatabaseSeeds() {
         engine.RebuildView(CategoryWordsOf(header), header);
         const char* names[] = {"Adams", "Baker", "Clark", "Dixon"};
         for (int i = 0; i < 4; ++i) {
-            engine.GoToRecordAt(-1, -1, false, false);
+            engine.GoToRecordAt(-1, -1, SeekIndex::kNo, KeepCurrent::kNo);
             CDBRecord& r = engine.CurrentRecord();
             r.SetFieldText(FieldLastName, names[i]);
             r.SetFieldText(FieldCity, "Springfield");

@@ -134,11 +134,11 @@ void CTextManager::ReplaceSuspectWord(const char* replacement) {
     caretOffset_ = spell_.mode == kSpellWord ? spell_.wordEnd : spell_.scanEnd;
     lastEdit_ = TextPosition{uint16_t(current_), caretOffset_};
     if (frame_) {
-        frame_->BeginChange(true, false);
+        frame_->BeginChange(ChangeStep::kStart, RegionState::kStale);
         frame_->MarkContentChanged(true);
     }
     if (document_)
-        document_->CurrPage()->RedrawPage(true, false, true);
+        document_->CurrPage()->RedrawPage(PageRedraw::kMarks | PageRedraw::kTyping);
 }
 
 void CTextManager::CheckSpelling(int32_t kind) {
@@ -170,11 +170,11 @@ void CTextManager::CheckSpelling(int32_t kind) {
     if (editing_)
         editing_->SelectionChanged(true);
     if (frame) {
-        frame->BeginChange(true, false);
+        frame->BeginChange(ChangeStep::kStart, RegionState::kStale);
         frame->MarkContentChanged(true);
     }
     if (document_)
-        document_->CurrPage()->RedrawPage(true, false, true);
+        document_->CurrPage()->RedrawPage(PageRedraw::kMarks | PageRedraw::kTyping);
     if (editing_)
         editing_->ShowCaret();
 }

@@ -453,9 +453,9 @@ bool CTextManager::KeyOverSelection(const ToolKeyEvent& event) {
                 frame_ = shown;
     }
     RelayoutEdited(!(wholeStory && deleting));
-    frame_->BeginChange(true, false);
+    frame_->BeginChange(ChangeStep::kStart, RegionState::kStale);
     frame_->MarkContentChanged(true);
-    document_->CurrPage()->RedrawPage(true, false, true);
+    document_->CurrPage()->RedrawPage(PageRedraw::kMarks | PageRedraw::kTyping);
     ReattachAndShowCaret();
     return true;
 }

@@ -132,10 +132,10 @@ void CTextManager::FinishSelectionChange(bool wholeStory) {
         document_->FrameTable()->MarkStoryForRelayout(false, frame_->ident.storyId);
         document_->FrameTable()->SetStoryHighlightShown(frame_, false);
     } else {
-        frame_->BeginChange(true, false);
+        frame_->BeginChange(ChangeStep::kStart, RegionState::kStale);
         frame_->MarkContentChanged(true);
     }
-    document_->CurrPage()->RedrawPage(true, false, true);
+    document_->CurrPage()->RedrawPage(PageRedraw::kMarks | PageRedraw::kTyping);
     if (wholeStory)
         if (CTextTool* tool = TextTool())
             tool->SelectWholeStory(frame_, true, true);
@@ -269,12 +269,12 @@ void CTextManager::SetSpacing(int16_t value) {
     } else {
         const auto word = uint16_t(value);
         SetRunAttributes(caretOffset_, uint16_t(caretOffset_ + 1), RunKerning, &word, false);
-        frame_->BeginChange(true, false);
+        frame_->BeginChange(ChangeStep::kStart, RegionState::kStale);
         frame_->MarkContentChanged(true);
     }
     if (tool)
         tool->ShowCaret();
-    document_->CurrPage()->RedrawPage(true, false, true);
+    document_->CurrPage()->RedrawPage(PageRedraw::kMarks | PageRedraw::kTyping);
 }
 
 void CTextManager::ApplyFaceBits(const TextSelection& s, uint16_t styleMask, int16_t toolFace) {
@@ -393,7 +393,7 @@ void CTextManager::ApplyParagraphFormat() {
     CFrameTable* table = document_->FrameTable();
     if (changed & (OverrideSpaceBefore | OverrideSpaceAfter)) {
         table->MarkStoryForRelayout(false, frame_->ident.storyId);
-        document_->CurrPage()->RedrawPage(true, false, true);
+        document_->CurrPage()->RedrawPage(PageRedraw::kMarks | PageRedraw::kTyping);
         return;
     }
     if (changed & (OverrideKeepWithNext | OverrideKeepTogether)) {
@@ -402,14 +402,14 @@ void CTextManager::ApplyParagraphFormat() {
         if (holder != 0 && holder != frame_->ident.frameId) {
             table->ReflowFrame(holder);
             table->InvalidateChainFrom(frame_->ident.frameId);
-            document_->CurrPage()->RedrawPage(true, false, true);
+            document_->CurrPage()->RedrawPage(PageRedraw::kMarks | PageRedraw::kTyping);
             tool->AttachEngineToFrame();
             return;
         }
     }
-    frame_->BeginChange(true, false);
+    frame_->BeginChange(ChangeStep::kStart, RegionState::kStale);
     frame_->MarkContentChanged(true);
-    document_->CurrPage()->RedrawPage(true, false, true);
+    document_->CurrPage()->RedrawPage(PageRedraw::kMarks | PageRedraw::kTyping);
 }
 
 void CTextManager::SetParagraphStyle(int32_t styleId) {
@@ -429,11 +429,11 @@ void CTextManager::SetParagraphStyle(int32_t styleId) {
     }
     tool->HideCaret();
     SetStyleId(styleId);
-    frame_->BeginChange(true, false);
+    frame_->BeginChange(ChangeStep::kStart, RegionState::kStale);
     frame_->MarkContentChanged(true);
     RelayoutEdited(true);
     document_->FrameTable()->InvalidateChainFrom(frame_->ident.frameId);
-    document_->CurrPage()->RedrawPage(true, false, true);
+    document_->CurrPage()->RedrawPage(PageRedraw::kMarks | PageRedraw::kTyping);
     tool->AttachEngineToFrame();
     LoadToolFromPosition(-1);
     tool->ShowCaret();
@@ -497,13 +497,13 @@ void CTextManager::SetAlignment(int16_t value) {
             o.alignment = value;
             SetOverrides(o);
         }
-        frame_->BeginChange(true, false);
+        frame_->BeginChange(ChangeStep::kStart, RegionState::kStale);
         frame_->MarkContentChanged(true);
     }
     LoadParagraph(saved);
     caretOffset_ = caret;
     document_->FrameTable()->MarkStoryForRelayout(false, frame_->ident.storyId);
-    document_->CurrPage()->RedrawPage(true, false, true);
+    document_->CurrPage()->RedrawPage(PageRedraw::kMarks | PageRedraw::kTyping);
     tool->AttachEngineToFrame();
     tool->ShowCaret();
 }
@@ -529,9 +529,9 @@ void CTextManager::ApplyTabStops(const TabStopBlock& tabs) {
     }
     LoadParagraph(saved);
     caretOffset_ = caret;
-    frame_->BeginChange(true, false);
+    frame_->BeginChange(ChangeStep::kStart, RegionState::kStale);
     frame_->MarkContentChanged(true);
-    document_->CurrPage()->RedrawPage(true, false, true);
+    document_->CurrPage()->RedrawPage(PageRedraw::kMarks | PageRedraw::kTyping);
 }
 
 // ---- the attribute state ----

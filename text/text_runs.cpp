@@ -493,5 +493,5 @@ void CTextManager::SetLineSpacing(int16_t kind) {
         document_->FrameTable()->MarkStoryForRelayout(false, frame_->ident.storyId);
     else
         document_->FrameTable()->MarkForRelayout(frame_->ident.frameId);
-    document_->CurrPage()->RedrawPage(true, false, false);
+    document_->CurrPage()->RedrawPage(PageRedraw::kMarks);
 }

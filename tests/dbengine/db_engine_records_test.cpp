@@ -133,7 +133,7 @@ TEST_P(GrowTest, GrownRecordMovesUnlessLast) {
     for (const std::string& n : names)
         positions.push_back(Add({{FieldLastName, n}, {FieldCity, "Springfield"}}));
     const int32_t lengthBefore = engine->RecordFileSize();
-    engine->GoToRecordAt(positions[size_t(c.edited)], -1, true, true);
+    engine->GoToRecordAt(positions[size_t(c.edited)], -1, SeekIndex::kYes, KeepCurrent::kYes);
     const std::string grown = c.field == FieldLastName ? names[size_t(c.edited)] + "ington" : "Springfield Heights";
     engine->CurrentRecord().SetFieldText(c.field, grown.c_str());
     ASSERT_TRUE(engine->CurrentRecord().HasFlag(RecordGrew));
@@ -237,7 +237,7 @@ TEST_F(RecordEngineTest, DeleteMarksTheStoredImageNotAnEditThatGrew) {
     CreateDatabase();
     const int32_t first = Add({{FieldLastName, "Adams"}});
     Add({{FieldLastName, "Baker"}});
-    engine->GoToRecordAt(first, 0, true, true);
+    engine->GoToRecordAt(first, 0, SeekIndex::kYes, KeepCurrent::kYes);
     engine->CurrentRecord().SetFieldText(FieldCompany, "A company name long enough to pass the slack");
     ASSERT_TRUE(engine->CurrentRecord().HasFlag(RecordGrew));
     EXPECT_EQ(engine->DeleteRecord(true), 1);
@@ -251,7 +251,7 @@ TEST_F(RecordEngineTest, RestoringADeletedRecordTakesItBack) {
     CreateDatabase();
     Add({{FieldLastName, "Adams"}});
     const int32_t baker = Add({{FieldLastName, "Baker"}});
-    engine->GoToRecordAt(baker, 1, true, true);
+    engine->GoToRecordAt(baker, 1, SeekIndex::kYes, KeepCurrent::kYes);
     ASSERT_EQ(engine->DeleteRecord(true), 1);
     EXPECT_FALSE(engine->RestoreDeletedRecord(kDefaultDataStart));  // not deleted
     EXPECT_TRUE(engine->RestoreDeletedRecord(baker));
@@ -265,7 +265,7 @@ TEST_F(RecordEngineTest, RestoringADeletedRecordTakesItBack) {
 
 TEST_F(RecordEngineTest, DuplicateGetsItsOwnMemoBlocks) {
     CreateDatabase();
-    engine->GoToRecordAt(-1, -1, false, false);
+    engine->GoToRecordAt(-1, -1, SeekIndex::kNo, KeepCurrent::kNo);
     engine->CurrentRecord().SetFieldText(FieldLastName, "Adams");
     engine->CurrentRecord().SetField(FieldNotes, "some notes", kFieldSourceCString, kMemoNotes, 0);
     engine->CurrentRecord().SetFlag(RecordEmpty, false);
@@ -312,7 +312,7 @@ TEST_P(PackTest, PacksFromAHundredDeletedRecords) {
     const PackCase& c = GetParam();
     CreateDatabase();
     for (int32_t i = 0; i < 150; ++i) {
-        engine->GoToRecordAt(-1, -1, false, false);
+        engine->GoToRecordAt(-1, -1, SeekIndex::kNo, KeepCurrent::kNo);
         CDBRecord& r = engine->CurrentRecord();
         r.SetFieldText(FieldLastName, ("Name" + std::to_string(1000 + i)).c_str());
         if (i % 10 == 0)
@@ -372,7 +372,7 @@ INSTANTIATE_TEST_SUITE_P(Pack, PackTest,
 TEST_F(RecordEngineTest, AFailedPackLeavesTheFilesAsTheyWere) {
     CreateDatabase();
     for (int32_t i = 0; i < 300; ++i) {
-        engine->GoToRecordAt(-1, -1, false, false);
+        engine->GoToRecordAt(-1, -1, SeekIndex::kNo, KeepCurrent::kNo);
         engine->CurrentRecord().SetFieldText(FieldLastName, ("Name" + std::to_string(i)).c_str());
         engine->CurrentRecord().SetField(FieldNotes, "notes", kFieldSourceCString, kMemoNotes, 0);
         engine->CurrentRecord().SetFlag(RecordEmpty, false);
@@ -495,7 +495,7 @@ TEST_F(RecordEngineTest, FailedRecordWritesReturnFailure) {
     {
         FailingWrites failing(engine->RecordFile(), file);
         ui.boxes.clear();
-        engine->GoToRecordAt(-1, -1, false, false);
+        engine->GoToRecordAt(-1, -1, SeekIndex::kNo, KeepCurrent::kNo);
         engine->CurrentRecord().SetFieldText(FieldLastName, "Dixon");
         engine->CurrentRecord().SetFlag(RecordEmpty, false);
         EXPECT_EQ(engine->AddRecord(false, true), -1);
@@ -541,7 +541,7 @@ TEST_F(RecordEngineTest, AddsReportedAsDoneAreTheStoredOnes) {
     {
         dbtest::FileSizeLimit limit(engine->RecordFileSize() + 300);
         for (int32_t i = 0; i < 120; ++i) {
-            engine->GoToRecordAt(-1, -1, false, false);
+            engine->GoToRecordAt(-1, -1, SeekIndex::kNo, KeepCurrent::kNo);
             engine->CurrentRecord().SetFieldText(FieldLastName, ("Name" + std::to_string(i)).c_str());
             engine->CurrentRecord().SetFlag(RecordEmpty, false);
             if (engine->AddRecord(false, true) < 0)
@@ -562,7 +562,7 @@ TEST_F(RecordEngineTest, AddsReportedAsDoneAreTheStoredOnes) {
 TEST_F(RecordEngineTest, APackThroughLinksUpdatesTheirTargetsAndKeepsTheLinks) {
     CreateDatabase();
     for (int32_t i = 0; i < 150; ++i) {
-        engine->GoToRecordAt(-1, -1, false, false);
+        engine->GoToRecordAt(-1, -1, SeekIndex::kNo, KeepCurrent::kNo);
         engine->CurrentRecord().SetFieldText(FieldLastName, ("Name" + std::to_string(1000 + i)).c_str());
         if (i % 10 == 0)
             engine->CurrentRecord().SetField(FieldNotes, "notes", kFieldSourceCString, kMemoNotes, 0);

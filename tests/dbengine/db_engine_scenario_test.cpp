@@ -100,7 +100,7 @@ TEST_F(ScenarioTest, CreateEditDeletePackReopenCorruptRecover) {
         Person p{lasts[size_t(i) % lasts.size()], firsts[size_t(i / 7) % firsts.size()],
                  std::to_string(100 + i) + " Main St", "Springfield", std::to_string(10000 + i * 37),
                  i % 10 == 0 ? "Notes for " + Id(i) : ""};
-        engine->GoToRecordAt(-1, -1, false, false);
+        engine->GoToRecordAt(-1, -1, SeekIndex::kNo, KeepCurrent::kNo);
         Fill(p);
         engine->CurrentRecord().SetFieldText(FieldCompany, Id(i).c_str());
         ASSERT_EQ(engine->UpdateRecord(false, true), UpdateAdded) << i;
@@ -113,7 +113,7 @@ TEST_F(ScenarioTest, CreateEditDeletePackReopenCorruptRecover) {
     for (int32_t i = 0; i < 1000; i += 7) {
         Person& p = model[Id(i)];
         const auto at = std::find_if(positions.begin(), positions.end(), [&](auto& e) { return e.first == Id(i); });
-        engine->GoToRecordAt(at->second, -1, true, true);
+        engine->GoToRecordAt(at->second, -1, SeekIndex::kYes, KeepCurrent::kYes);
         if (i % 3 == 0)
             p.city = "Shelbyville Heights";
         else if (i % 3 == 1)
@@ -131,7 +131,7 @@ TEST_F(ScenarioTest, CreateEditDeletePackReopenCorruptRecover) {
     int32_t deleted = 0;
     for (int32_t i = 3; i < 1000; i += 5) {
         const auto at = std::find_if(positions.begin(), positions.end(), [&](auto& e) { return e.first == Id(i); });
-        engine->GoToRecordAt(at->second, -1, true, true);
+        engine->GoToRecordAt(at->second, -1, SeekIndex::kYes, KeepCurrent::kYes);
         ASSERT_EQ(engine->DeleteRecord(true), 1) << i;
         model.erase(Id(i));
         ++deleted;

@@ -203,7 +203,7 @@ TEST_F(ViewTest, DropEmptyDeletesEmptyRecords) {
 
 TEST_F(ViewTest, DeletedRecordsMemoBytesArePending) {
     CreateDatabase();
-    engine->GoToRecordAt(-1, -1, false, false);
+    engine->GoToRecordAt(-1, -1, SeekIndex::kNo, KeepCurrent::kNo);
     engine->CurrentRecord().SetFieldText(FieldLastName, "Adams");
     engine->CurrentRecord().SetField(FieldNotes, "0123456789", kFieldSourceCString, kMemoNotes, 0);
     engine->CurrentRecord().SetFlag(RecordEmpty, false);

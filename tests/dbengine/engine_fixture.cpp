@@ -88,7 +88,7 @@ void EngineTest::Rebuild() { engine->RebuildView(CategoryWordsOf(header), header
 
 int32_t EngineTest::Add(const FieldValues& fields, bool computeRow) {
     // A new record: blank, no position yet.
-    engine->GoToRecordAt(-1, -1, false, false);
+    engine->GoToRecordAt(-1, -1, SeekIndex::kNo, KeepCurrent::kNo);
     CDBRecord& r = engine->CurrentRecord();
     for (const auto& [field, text] : fields)
         r.SetFieldText(field, text.c_str());

@@ -35,7 +35,7 @@ void MakeDatabase(const QString& file, int32_t count, const RecordFiller& fill) 
     engine.SyncHeaderCounts(true, &header);
     engine.RebuildView(CategoryWordsOf(header), header);
     for (int32_t i = 0; i < count; ++i) {
-        engine.GoToRecordAt(-1, -1, false, false);
+        engine.GoToRecordAt(-1, -1, SeekIndex::kNo, KeepCurrent::kNo);
         CDBRecord& r = engine.CurrentRecord();
         if (fill) {
             fill(i, r);

@@ -171,7 +171,7 @@ TEST_F(CurveFrameTest, ResizingStretchesThePathButReadingDoesNot) {
         FrameGeometry g = frame->attr.geometry;
         g.width = int16_t(2 * g.width);
         frame->SetGeometry(g);
-        frame->BeginChange(false, false);
+        frame->BeginChange(ChangeStep::kEnd, RegionState::kStale);
         const BezierSegments stretched = frame->Segments();
         ASSERT_EQ(stretched.size(), 2u);
         for (size_t i = 0; i < 2; ++i)

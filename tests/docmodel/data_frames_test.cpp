@@ -388,7 +388,7 @@ TEST_F(DataFramesTest, ATurnedBarcodeFrameShowsItsTextTurned) {
     spec.data[0] = 10;
     std::memcpy(spec.data + 1, "MMMMMMMMMM", 10);
     frame->SetBarcodeSpec(spec);
-    frame->BeginChange(true, false);
+    frame->BeginChange(ChangeStep::kStart, RegionState::kStale);
     frame->attr.geometry.angle = 90;
     frame->Recalc(true);
     const QImage image = Render(*frame);

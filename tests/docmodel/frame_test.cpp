@@ -42,14 +42,14 @@ TEST_F(FrameTest, DefaultsOfANewFrame) {
 
 TEST_F(FrameTest, ASecondBeginChangeKeepsTheFirstState) {
     CFrame* frame = Place(kFrameRect, Rect{300, 120, 340, 150});
-    frame->BeginChange(false, false);
-    frame->BeginChange(true, false);
+    frame->BeginChange(ChangeStep::kEnd, RegionState::kStale);
+    frame->BeginChange(ChangeStep::kStart, RegionState::kStale);
     frame->attr.lineColor = 3;
-    frame->BeginChange(true, false);
+    frame->BeginChange(ChangeStep::kStart, RegionState::kStale);
     frame->attr.lineColor = 4;
     EXPECT_EQ(frame->Previous().lineColor, 15);
     EXPECT_TRUE(frame->IsChanging());
-    frame->BeginChange(false, false);
+    frame->BeginChange(ChangeStep::kEnd, RegionState::kStale);
     EXPECT_FALSE(frame->IsChanging());
     frame->SwapWithPrevious();
     EXPECT_EQ(frame->attr.lineColor, 15);

@@ -59,7 +59,7 @@ TEST_F(GroupFrameTest, MovedAndResizedAsOne) {
     // painting of its marks after the change.
     members[1]->SetBounds(Rect{385, 130, 520, 260});
     EXPECT_NE(GroupBounds(), Union());
-    group->BeginChange(true, false);
+    group->BeginChange(ChangeStep::kStart, RegionState::kStale);
     QImage image = BlankImage();
     host::DrawContext dc(image);
     group->PaintHandles(dc);

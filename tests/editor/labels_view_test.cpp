@@ -139,7 +139,7 @@ TEST_F(LabelsViewTest, OpaqueFramesHideWhatLiesBelow) {
     page->ResetChangeState();
     cover->Offset(Point{200, 0}, 0, false);
     cover->Recalc(true);
-    page->RedrawPage(true, false, false);
+    page->RedrawPage(PageRedraw::kMarks);
     image = view->Surface().image();
     EXPECT_EQ(At(image, 340, 160), Color(kRed));
     EXPECT_EQ(At(image, 540, 160), Color(kBlue));
@@ -243,7 +243,7 @@ TEST_F(LabelsViewTest, ChainRedrawWaitsWhileTypedKeysWait) {
         }
         doc->currentTool = c.tool;
         doc->CurrPage()->DrawFrames(view->DrawingContext(), false);
-        frame->BeginChange(true, false);
+        frame->BeginChange(ChangeStep::kStart, RegionState::kStale);
         doc->FrameTable()->InvalidateChainFrom(frame->ident.frameId);
         EXPECT_EQ(doc->CurrPage()->PaintPending(), c.paintLeftPending) << c.tool << " " << c.keys;
     }

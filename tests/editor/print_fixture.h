@@ -43,7 +43,7 @@ public:
         engine.RebuildView(CategoryWordsOf(header), header);
         // Sorted by the number, whatever the sort keys say.
         for (int32_t i = 1; i <= count; ++i) {
-            engine.GoToRecordAt(-1, -1, false, false);
+            engine.GoToRecordAt(-1, -1, SeekIndex::kNo, KeepCurrent::kNo);
             CDBRecord& r = engine.CurrentRecord();
             char name[32];
             std::snprintf(name, sizeof name, "R%05d", i);
