@@ -1,6 +1,6 @@
 // The application's start-up and exit sequences, the document limit, the
 // first "New Label" and the start-up failures, through the real objects.
-#include "app_fixture.h"
+#include "support/app_fixture.h"
 
 #include "dbengine/field_table.h"
 #include "dbengine/return_address.h"

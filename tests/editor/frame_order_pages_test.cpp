@@ -1,7 +1,7 @@
 // Stacking order, groups, duplicates and pages of the label document.
 #include "docmodel/frame_table.h"
 #include "docmodel/page_table.h"
-#include "tool_session_fixture.h"
+#include "support/tool_session_fixture.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -3,7 +3,7 @@
 #include "docmodel/frame_table.h"
 #include "docmodel/picture_frame.h"
 #include "editor/tool_trackers.h"
-#include "tool_session_fixture.h"
+#include "support/tool_session_fixture.h"
 
 #include <QApplication>
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "text/style_table.h"
 #include "text/text_line.h"
-#include "text_test_support.h"
+#include "support/text_test_support.h"
 
 #include "support/test_environment.h"
 

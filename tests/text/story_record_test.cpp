@@ -1,4 +1,4 @@
-#include "text_test_support.h"
+#include "support/text_test_support.h"
 
 #include "docmodel/story_table.h"
 #include "docmodel/swap_entry.h"

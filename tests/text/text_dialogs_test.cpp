@@ -1,7 +1,7 @@
 // Character Info, Paragraph Info and Tabs run from their commands on the
 // story being edited: values set through the controls, OK, the story
 // checked; Cancel leaves it alone.
-#include "text_edit_fixture.h"
+#include "support/text_edit_fixture.h"
 
 #include "dialogs/char_info_dlg.h"
 #include "dialogs/font_combo_box.h"
