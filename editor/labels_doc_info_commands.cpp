@@ -16,6 +16,7 @@
 #include "editor/shape_tools.h"
 #include "editor/text_tool.h"
 #include "host/command_target.h"
+#include "platform/strings.h"
 
 #include <QDialog>
 
@@ -47,11 +48,6 @@ constexpr int OtherLineShade = 33432;
 constexpr int OtherFillShade = 32944;
 constexpr int OtherWidth = 32951;
 }  // namespace cmd
-
-void CopyText(char (&to)[256], const char* from) {
-    std::memset(to, 0, sizeof to);
-    std::strncpy(to, from, sizeof to - 1);
-}
 
 // A mirror value that is unset or mixed shows as 0.
 int32_t Shown(int32_t value) { return value < 0 ? 0 : value; }
@@ -331,8 +327,8 @@ namespace {
 // The dialog on a filled record; the user's value, or -1 after Cancel.
 int32_t AskValue(const char* title, const char* prompt, int32_t minimum, int32_t maximum, int32_t value) {
     CDlgOtherValue dialog;
-    CopyText(dialog.data.title, title);
-    CopyText(dialog.data.prompt, prompt);
+    CopyToField(dialog.data.title, title);
+    CopyToField(dialog.data.prompt, prompt);
     dialog.data.minimum = minimum;
     dialog.data.maximum = maximum;
     dialog.data.step = 10;
