@@ -319,8 +319,7 @@ TEST_F(AppStartup, AnUnwritableDataFolderEndsStartUpWithMessage457) {
 
 TEST_F(AppStartup, ValuesThatWereNeverReadAreNotWrittenBack) {
     const QString preview = WriteFile(Data("BVLPreview"), PreviewWithStreet("7 Elm Road"));
-    PathRecord path;
-    PathFromString(QFile::encodeName(preview).constData(), &path);
+    PathRecord path = PathOfText(preview);
     FileHandle held = kInvalidFileHandle;
     ASSERT_EQ(FileOpenExisting(path, FileAccessReadWrite, &held), 0);
     ASSERT_TRUE(Start(Command(ShellCommand::FileWait)));
