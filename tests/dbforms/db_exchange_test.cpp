@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -55,6 +56,7 @@ constexpr int kSplit = 32832;
 constexpr int kReportFile = 32840;
 constexpr int kBulkMailFile = 32841;
 constexpr int kQuickReport = 33478;
+constexpr int kSaveAs = 57604;
 
 std::string ReadAll(const QString& file) {
     QFile f(file);
@@ -91,8 +93,7 @@ struct StoredFile {
 
 // A closed database as a fresh engine reads it.
 StoredFile ReadBack(const QString& file) {
-    PathRecord path;
-    PathFromString(QFile::encodeName(file).constData(), &path);
+    PathRecord path = PathOfText(file);
     CDBEngine engine;
     StoredFile stored;
     EXPECT_EQ(engine.Open(path, 0, 2), 0);
@@ -601,6 +602,27 @@ TEST_F(DBExchangeTest, EveryExportOfAnEmptyViewTells) {
     for (const auto& box : ui->boxes)
         EXPECT_EQ(box.request.text, "No Records in Database for EXPORT.");
     EXPECT_TRUE(ui->fileDialogs.empty());
+}
+
+TEST_F(DBExchangeTest, EveryFileWrittenFromTheDatabaseIsAskedForBesideIt) {
+    CDBDocument* doc = Open("beside.dbl", 2);
+    ASSERT_NE(doc, nullptr);
+    const QString folder = QFileInfo(file).absolutePath();
+    // The dialogs before the file prompt are taken as they open; the file
+    // prompt is cancelled, so nothing is written.
+    SetModalScript([](QDialog& d) { d.accept(); });
+    const QStringList files = QDir(folder).entryList(QDir::Files);
+    for (int command : {kExportText, kExportVCard, kExportLdif, kSplit, kReportFile, kSaveAs}) {
+        SCOPED_TRACE(command);
+        ui->fileDialogs.clear();
+        host::SendCommand(command);
+        Flush();
+        ASSERT_EQ(ui->fileDialogs.size(), 1u);
+        EXPECT_TRUE(ui->fileDialogs[0].save);
+        EXPECT_EQ(QDir::cleanPath(ui->fileDialogs[0].folder), folder);
+        EXPECT_TRUE(ui->boxes.empty());
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), files);
 }
 
 TEST_F(DBExchangeTest, MergeAppendsTheLiveRecordsInStoredOrderAndLeavesTheSourceAlone) {
