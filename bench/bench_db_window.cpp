@@ -33,8 +33,7 @@ void MakeDatabase() {
     const char* surnames[] = {"Smith", "M\xFCller", "Garcia", "Nguyen", "O'Brien", "Kowalski", "Rossi", "Dubois"};
     const char* cities[] = {"Springfield", "Portland", "Lyon", "Gdansk", "Bologna", "Austin", "Cork", "Hanoi"};
     std::mt19937 random(7);
-    PathRecord path;
-    PathFromString(QFile::encodeName(DatabaseFile()).constData(), &path);
+    PathRecord path = PathOfText(DatabaseFile());
     DBHeader header;
     SetDBHeaderDefaults(&header, true);
     CDBEngine engine;

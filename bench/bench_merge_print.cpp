@@ -58,8 +58,7 @@ private:
 };
 
 bool MakeDatabase(BenchDatabase& db, const QString& folder, int32_t count, merge_bench::LastNames names) {
-    PathRecord path;
-    PathFromString(QFile::encodeName(folder + "/addresses.dbl").constData(), &path);
+    PathRecord path = PathOfText(folder + "/addresses.dbl");
     if (db.engine.Create(path) != 0)
         return false;
     DBHeader header;

@@ -79,18 +79,6 @@ const CChoosenField* ChosenField() {
     return frame ? dynamic_cast<const CChoosenField*>(frame->CommandObject()) : nullptr;
 }
 
-PathRecord PathOf(const QString& path) {
-    PathRecord record;
-    PathFromString(QFile::encodeName(path).constData(), &record);
-    return record;
-}
-
-QString PathText(const PathRecord& path) {
-    char text[256];
-    PathToString(path, text);
-    return QFile::decodeName(text);
-}
-
 std::string DocString(host::DocTemplate* t, host::DocTemplate::DocStringIndex index, const char* fallback) {
     std::string text;
     if (t)
@@ -175,7 +163,7 @@ bool CDBDocument::OnNewDocument() {
     if (chosen.isEmpty())
         return false;
     SetPathName(chosen);
-    path_ = PathOf(GetPathName());
+    path_ = PathOfText(GetPathName());
     if (engine_->Create(path_) != 0)
         return false;
     SetDBHeaderDefaults(&header_, true);
@@ -195,7 +183,7 @@ bool CDBDocument::OnNewDocument() {
 }
 
 bool CDBDocument::OnOpenDocument(const QString& path) {
-    path_ = PathOf(path);
+    path_ = PathOfText(path);
     // A memo file opens its database.
     if (std::string(path_.extension) == ".mbl")
         std::strcpy(path_.extension, ".dbl");
@@ -876,19 +864,13 @@ void CDBDocument::OnFileSaveAs() {
     const std::string filter =
         DocString(GetDocTemplate(), host::DocTemplate::filterName, "Database (*.dbl)") + "|*" + extension + "||";
     host::FileDialogRequest request;
-    request.save = true;
     request.title = QStringLiteral("Save Database As:");
     request.filter = FileFilterForDialog(filter.c_str());
     request.defaultSuffix = QString::fromLatin1(extension.substr(1));
     request.fileName = QFile::decodeName(path_.name);
-    PathRecord folder = path_;
-    folder.name[0] = folder.extension[0] = '\0';
-    request.folder = PathText(folder);
-    const QString chosen = host::Ui().chooseFile(request);
-    if (chosen.isEmpty())
-        return;
-    const PathRecord to = PathOf(chosen);
-    if (CheckFolderWritable(to, 1) != 0)
+    PathRecord to;
+    QString chosen;
+    if (!ChooseFileBeside(request, &to, &chosen))
         return;
     CDlgWorking working(true, WorkingText(kWorkingCopying).c_str(), nullptr, engine_->LiveRecordCount());
     // The copy must hold every committed edit and the header as it is now.

@@ -239,6 +239,13 @@ private:
     static void DropLastNameFromFirstName(CDBRecord& record);
     // The export's target, chosen and created; false when there is none.
     bool BeginExport(const char* title, const char* suffix, const char* filter, std::unique_ptr<ExportFile>* out);
+    // A file to save, asked for beside the database (the request's folder)
+    // in a folder that can be written: its path, and the name as chosen
+    // when asked for; false when cancelled or refused (the refusal shown).
+    bool ChooseFileBeside(host::FileDialogRequest request, PathRecord* target, QString* chosen = nullptr) const;
+    // The same, with the export file created for it; none when there is
+    // no target (a failed create is shown).
+    std::unique_ptr<ExportFile> CreateExportFile(const host::FileDialogRequest& request) const;
     // Every record of the view through write (0 or a write error), then
     // the file in the target's place.
     void ExportRecords(ExportFile& out, const std::function<int32_t(CDBRecord&, std::string&)>& write);

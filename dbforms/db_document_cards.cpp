@@ -36,16 +36,12 @@ constexpr int32_t kNameLength = 32;
 // The record gives its date in the stored yyyymmdd form.
 constexpr DateFormat kStoredDateForm = 3;
 
-QString ChooseFile(bool save, const char* title, const char* suffix, const char* filter, const QString& name,
-                   const QString& folder) {
+host::FileDialogRequest FileRequest(const char* title, const char* suffix, const char* filter) {
     host::FileDialogRequest request;
-    request.save = save;
     request.title = QString::fromLatin1(title);
     request.filter = FileFilterForDialog(filter);
     request.defaultSuffix = QString::fromLatin1(suffix);
-    request.fileName = name;
-    request.folder = folder;
-    return host::Ui().chooseFile(request);
+    return request;
 }
 
 void CopyName(char* to, const std::string& from) { StrCopyBounded(to, from.c_str(), kNameLength); }
@@ -60,7 +56,7 @@ std::string ValueText(MemHandle value) {
 }  // namespace
 
 FileHandle CDBDocument::OpenImportFile(const char* title, const char* suffix, const char* filter) {
-    const QString chosen = ChooseFile(false, title, suffix, filter, {}, {});
+    const QString chosen = host::Ui().chooseFile(FileRequest(title, suffix, filter));
     if (chosen.isEmpty())
         return kInvalidFileHandle;
     FileHandle file = kInvalidFileHandle;
@@ -268,22 +264,10 @@ bool CDBDocument::BeginExport(const char* title, const char* suffix, const char*
         ShowInfoAlert("No Records in Database for EXPORT.", 0);
         return false;
     }
-    PathRecord folder = path_;
-    folder.name[0] = folder.extension[0] = '\0';
-    const QString chosen = ChooseFile(true, title, suffix, filter,
-                                      DefaultFileName("_exp"), TextOfPath(folder));
-    if (chosen.isEmpty())
-        return false;
-    const PathRecord target = PathOfText(chosen);
-    if (CheckFolderWritable(target, 1) != 0)
-        return false;
-    auto file = std::make_unique<ExportFile>(target);
-    if (const int32_t code = file->Create(); code != 0) {
-        ShowFileErrorAlert(code);
-        return false;
-    }
-    *out = std::move(file);
-    return true;
+    host::FileDialogRequest request = FileRequest(title, suffix, filter);
+    request.fileName = DefaultFileName("_exp");
+    *out = CreateExportFile(request);
+    return *out != nullptr;
 }
 
 void CDBDocument::ExportRecords(ExportFile& out, const std::function<int32_t(CDBRecord&, std::string&)>& write) {

@@ -218,25 +218,13 @@ void CDBDocument::ExportTextFile() {
 
     const std::string defaultName = host::ToCp1252(DefaultFileName("_exp"));
     host::FileDialogRequest request;
-    request.save = true;
     request.title = QStringLiteral("Save current export file as:");
     request.filter = FileFilterForDialog("Export Files (*.txt)|*.txt|All Files (*.*)|*.*||");
     request.defaultSuffix = QStringLiteral("txt");
     request.fileName = DefaultFileName("_exp");
-    PathRecord folder = path_;
-    folder.name[0] = folder.extension[0] = '\0';
-    request.folder = TextOfPath(folder);
-    const QString chosen = host::Ui().chooseFile(request);
-    if (chosen.isEmpty())
+    const std::unique_ptr<ExportFile> out = CreateExportFile(request);
+    if (!out)
         return;
-    const PathRecord target = PathOfText(chosen);
-    if (CheckFolderWritable(target, 1) != 0)
-        return;
-    ExportFile out(target);
-    if (const int32_t code = out.Create(); code != 0) {
-        ShowFileErrorAlert(code);
-        return;
-    }
     CDlgDBProgress progress(defaultName.c_str(), WorkingText(kWorkingExporting).c_str(), engine_->LiveRecordCount(),
                             kExportShowThreshold, 0);
     RefreshRecordView(false);
@@ -285,18 +273,18 @@ void CDBDocument::ExportTextFile() {
             // With every field hidden the file stays empty.
             if (!first)
                 pending.append("\r\n");
-            if ((code = out.Write(pending, false)) != 0)
+            if ((code = out->Write(pending, false)) != 0)
                 break;
             if (UserAbortRequested())
                 break;
         }
     }
     if (code == 0)
-        code = out.Write(pending, true);
+        code = out->Write(pending, true);
     if (code == 0)
-        code = out.Commit();
+        code = out->Commit();
     if (code != 0) {
-        out.Discard();
+        out->Discard();
         ShowFileErrorAlert(code);
     }
 }

@@ -68,6 +68,34 @@ QString CDBDocument::DefaultFileName(const char* suffix) const {
     return QFile::decodeName(path_.name) + QString::fromLatin1(suffix);
 }
 
+bool CDBDocument::ChooseFileBeside(host::FileDialogRequest request, PathRecord* target, QString* chosen) const {
+    request.save = true;
+    PathRecord folder = path_;
+    folder.name[0] = folder.extension[0] = '\0';
+    request.folder = TextOfPath(folder);
+    const QString name = host::Ui().chooseFile(request);
+    if (name.isEmpty())
+        return false;
+    *target = PathOfText(name);
+    if (CheckFolderWritable(*target, 1) != 0)
+        return false;
+    if (chosen)
+        *chosen = name;
+    return true;
+}
+
+std::unique_ptr<ExportFile> CDBDocument::CreateExportFile(const host::FileDialogRequest& request) const {
+    PathRecord target;
+    if (!ChooseFileBeside(request, &target))
+        return nullptr;
+    auto file = std::make_unique<ExportFile>(target);
+    if (const int32_t code = file->Create(); code != 0) {
+        ShowFileErrorAlert(code);
+        return nullptr;
+    }
+    return file;
+}
+
 void CDBDocument::MergeDatabase() {
     if (IsBulkMail()) {
         host::Ui().beep(1);
@@ -147,14 +175,8 @@ void CDBDocument::SplitDatabase() {
     const std::string defaultName = host::ToCp1252(DefaultFileName("_spl"));
     host::FileDialogRequest request = DatabaseFileRequest(true, "Save current split file as:");
     request.fileName = DefaultFileName("_spl");
-    PathRecord folder = path_;
-    folder.name[0] = folder.extension[0] = '\0';
-    request.folder = TextOfPath(folder);
-    const QString chosen = host::Ui().chooseFile(request);
-    if (chosen.isEmpty())
-        return;
-    const PathRecord path = PathOfText(chosen);
-    if (CheckFolderWritable(path, 1) != 0)
+    PathRecord path;
+    if (!ChooseFileBeside(request, &path))
         return;
     auto target = std::make_unique<CDBEngine>();
     if (target->Create(path) != 0)

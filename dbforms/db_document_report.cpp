@@ -63,25 +63,13 @@ void CDBDocument::WriteReportFile(int32_t bulk) {
     const bool roster = kind == 1;
     const QString name = DefaultFileName(kSuffixes[(roster ? 1 : 0) + (bulk != 0 ? 2 : 0)]);
     host::FileDialogRequest request;
-    request.save = true;
     request.title = roster ? QStringLiteral("Save roster report file as:") : QStringLiteral("Save tabular report file as:");
     request.filter = FileFilterForDialog("Text Files (*.txt)|*.txt|All Files (*.*)|*.*||");
     request.defaultSuffix = QStringLiteral("txt");
     request.fileName = name;
-    PathRecord folder = path_;
-    folder.name[0] = folder.extension[0] = '\0';
-    request.folder = TextOfPath(folder);
-    const QString chosen = host::Ui().chooseFile(request);
-    if (chosen.isEmpty())
+    const std::unique_ptr<ExportFile> out = CreateExportFile(request);
+    if (!out)
         return;
-    const PathRecord target = PathOfText(chosen);
-    if (CheckFolderWritable(target, 1) != 0)
-        return;
-    ExportFile out(target);
-    if (const int32_t code = out.Create(); code != 0) {
-        ShowFileErrorAlert(code);
-        return;
-    }
     RefreshRecordView(false);
     engine_->FlushCache();
     const std::string progressName = host::ToCp1252(name);
@@ -145,18 +133,18 @@ void CDBDocument::WriteReportFile(int32_t bulk) {
                 pending += "  ";
             }
             pending += roster ? "\r\n\r\n" : "\r\n";
-            if ((code = out.Write(pending, false)) != 0)
+            if ((code = out->Write(pending, false)) != 0)
                 break;
             if (UserAbortRequested())
                 break;
         }
     }
     if (code == 0)
-        code = out.Write(pending, true);
+        code = out->Write(pending, true);
     if (code == 0)
-        code = out.Commit();
+        code = out->Commit();
     if (code != 0) {
-        out.Discard();
+        out->Discard();
         ShowFileErrorAlert(code);
     }
 }

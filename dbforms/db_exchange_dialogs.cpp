@@ -3,6 +3,7 @@
 #include "dbengine/delimited_reader.h"
 #include "dbengine/field_table.h"
 #include "host/cp1252.h"
+#include "platform/strings.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -33,13 +34,6 @@ QDialogButtonBox* OkCancel(QDialog* dialog) {
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     return buttons;
-}
-
-void CopyText(ImportMapRow* row, const char* text) {
-    // The row holds a fixed field: a longer name is cut on purpose.
-    std::memset(row->text, 0, sizeof row->text);
-    if (text)
-        std::memcpy(row->text, text, std::min(std::strlen(text), sizeof row->text - 1));
 }
 
 }  // namespace
@@ -165,7 +159,7 @@ void CDlgImportDB::BuildRows(bool afresh) {
             if (i < fieldCount_) {
                 const int32_t id = std::abs(order_[size_t(i)]);
                 FieldName(id, name, false, false);
-                CopyText(&field, name);
+                CopyToField(field.text, name);
                 field.value = id;
             }
             fields_.push_back(field);
@@ -180,7 +174,7 @@ void CDlgImportDB::BuildRows(bool afresh) {
     const int32_t columnCount = DelimitedTextColumnCount();
     for (int32_t i = 0; i < RowCount(); ++i) {
         ImportMapRow& row = columns_[size_t(i)];
-        CopyText(&row, i < columnCount ? DelimitedTextGetColumn(i) : nullptr);
+        CopyToField(row.text, i < columnCount ? DelimitedTextGetColumn(i) : nullptr);
         if (row.value == 0)
             row.value = fields_[size_t(i)].value;
     }

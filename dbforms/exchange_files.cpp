@@ -3,8 +3,6 @@
 #include "platform/alerts.h"
 #include "platform/dates.h"
 
-#include <QFile>
-
 #include <cctype>
 #include <cstring>
 
@@ -21,18 +19,6 @@ bool AllDigits(const std::string& text) {
 }
 
 }  // namespace
-
-PathRecord PathOfText(const QString& path) {
-    PathRecord record;
-    PathFromString(QFile::encodeName(path).constData(), &record);
-    return record;
-}
-
-QString TextOfPath(const PathRecord& path) {
-    char text[256];
-    PathToString(path, text);
-    return QFile::decodeName(text);
-}
 
 ExportFile::ExportFile(const PathRecord& target) : file_(target, ".part") {}
 

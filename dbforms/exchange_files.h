@@ -1,15 +1,10 @@
 #pragma once
-// What the exchange commands share: paths between Qt and the file layer,
-// the export target written beside the old file, and dates read from other
-// programs' files.
+// What the exchange commands share: the export target written beside the
+// old file, and dates read from other programs' files.
 #include "platform/file_functions.h"
 #include "platform/path_record.h"
 
-#include <QString>
 #include <string>
-
-PathRecord PathOfText(const QString& path);
-QString TextOfPath(const PathRecord& path);
 
 // The export goes into a new file beside the target, which takes its
 // place only once written: a failed write leaves the older file whole.

@@ -6,7 +6,6 @@
 #include "host/input.h"
 
 #include <QDropEvent>
-#include <QFile>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QUrl>
@@ -49,7 +48,9 @@ bool DroppedPath(const QMimeData* data, PathRecord* path) {
     const QUrl url = data->urls().first();
     if (!url.isLocalFile())
         return false;
-    return PathFromString(QFile::encodeName(url.toLocalFile()).constData(), path) == 0;
+    int32_t code = 0;
+    *path = PathOfText(url.toLocalFile(), &code);
+    return code == 0;
 }
 
 bool AcceptFileDrop(QDropEvent* e, PathRecord* path) {

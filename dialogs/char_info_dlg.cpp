@@ -9,6 +9,7 @@
 #include "docmodel/font_catalog.h"
 #include "editor/labels_doc.h"
 #include "host/draw_context.h"
+#include "platform/strings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -81,7 +82,7 @@ void CCharSample::drawSurface(host::DrawContext& dc, const host::Region&) {
     // The face itself, so that the sample shows the chosen font.
     std::string face;
     catalog.GetFaceName(index, face);
-    std::strncpy(font.face, face.c_str(), sizeof font.face - 1);
+    CopyToField(font.face, face.c_str());
     const int16_t size = IsMixedCharValue(d.size) ? kSampleSize : d.size;
     int32_t height = size * dc.caps().logPixelsY / 72;
     std::string text = text_;

@@ -5,6 +5,7 @@
 #include "dialogs/modal_dialog.h"
 #include "dialogs/value_record.h"
 #include "host/cp1252.h"
+#include "platform/strings.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -22,11 +23,6 @@
 namespace {
 
 constexpr int kLongestText = 254;
-
-void CopyText(char (&to)[256], const std::string& from) {
-    std::strncpy(to, from.c_str(), sizeof to - 1);
-    to[sizeof to - 1] = '\0';
-}
 
 // An arrow steps its edit by the edit's own step.
 void StepEdit(CFilteredEdit* edit, int direction) {
@@ -124,8 +120,8 @@ void CDlgCounter::SetCounterSpec(const CounterSpec& spec) {
 
 void CDlgCounter::GetCounterSpec(CounterSpec* out) const {
     *out = spec_;
-    CopyText(out->prefix, preambleText_);
-    CopyText(out->suffix, postambleText_);
+    CopyToField(out->prefix, preambleText_.c_str());
+    CopyToField(out->suffix, postambleText_.c_str());
 }
 
 void CDlgCounter::InitDialog() {

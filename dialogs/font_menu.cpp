@@ -7,6 +7,7 @@
 #include "editor/main_frame.h"
 #include "host/command_target.h"
 #include "host/cp1252.h"
+#include "platform/strings.h"
 
 #include <QFontDatabase>
 #include <QApplication>
@@ -319,8 +320,7 @@ void CFontListWidget::leaveEvent(QEvent*) {
 void CFontListWidget::Choose(int32_t face) {
     auto chosen = std::make_unique<CFontChoosen>();
     const FontCatalogEntry& entry = catalog_->GetAt(face);
-    std::memcpy(chosen->faceName, entry.face, sizeof chosen->faceName);
-    chosen->faceName[sizeof chosen->faceName - 1] = 0;
+    CopyToField(chosen->faceName, entry.face);
     chosen->typeFlags = entry.typeFlags;
     chosen->catalogIndex = face;
     emit finished(true);

@@ -4,6 +4,7 @@
 #include "dialogs/modal_dialog.h"
 #include "dialogs/spin_arrows.h"
 #include "host/cp1252.h"
+#include "platform/strings.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -14,19 +15,10 @@
 
 #include <cstring>
 
-namespace {
-
-void CopyText(char (&to)[256], const char* from) {
-    std::strncpy(to, from, sizeof to - 1);
-    to[sizeof to - 1] = '\0';
-}
-
-}  // namespace
-
 CDlgOtherValue::CDlgOtherValue(QWidget* parent) : QDialog(parent) {
     std::memset(&data, 0, sizeof data);
-    CopyText(data.title, "Other Value");
-    CopyText(data.prompt, "New Value");
+    CopyToField(data.title, "Other Value");
+    CopyToField(data.prompt, "New Value");
     data.minimum = 0;
     data.maximum = 100;
     data.step = 10;

@@ -9,6 +9,7 @@
 #include "editor/main_frame.h"
 #include "host/command_target.h"
 #include "host/cp1252.h"
+#include "platform/strings.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -149,8 +150,7 @@ void CToolBarDraw::SendFontCommand(int command, bool sizeTyped) {
     const int32_t face = face_->currentIndex();
     if (face >= 0 && catalog_ && face < catalog_->GetCount()) {
         const FontCatalogEntry& entry = catalog_->GetAt(face);
-        std::memcpy(chosen->faceName, entry.face, sizeof chosen->faceName);
-        chosen->faceName[sizeof chosen->faceName - 1] = 0;
+        CopyToField(chosen->faceName, entry.face);
         chosen->typeFlags = entry.typeFlags;
     }
     const QString sizeText = sizeTyped ? size_->lineEdit()->text() : size_->itemText(size_->currentIndex());
@@ -226,8 +226,7 @@ void CToolBarDraw::SaveFontSelection() {
     kept_.size = size_->currentIndex();
     if (kept_.face >= 0 && catalog_ && kept_.face < catalog_->GetCount()) {
         const FontCatalogEntry& entry = catalog_->GetAt(kept_.face);
-        std::memcpy(kept_.faceName, entry.face, sizeof kept_.faceName);
-        kept_.faceName[sizeof kept_.faceName - 1] = 0;
+        CopyToField(kept_.faceName, entry.face);
         kept_.typeFlags = entry.typeFlags;
     }
     kept_.sizeValue = SizeValue(size_->lineEdit()->text());

@@ -4,6 +4,7 @@
 #include "platform/region_wrappers.h"
 #include "platform/rotation.h"
 #include "platform/state_savers.h"
+#include "platform/strings.h"
 #include "platform/text_routines.h"
 
 #include <algorithm>
@@ -166,7 +167,7 @@ void DrawBarcodeChar(host::DrawContext& dc, int32_t x, int32_t y, unsigned char 
 
 void SetBarcodeErrorFont(host::DrawContext& dc) {
     host::FontSpec arial;
-    std::strncpy(arial.face, "Arial", sizeof arial.face - 1);
+    CopyToField(arial.face, "Arial");
     arial.charset = host::charset::Ansi;
     arial.pitchAndFamily = kErrorFontPitchAndFamily;
     SetDcFontFace(arial, dc);

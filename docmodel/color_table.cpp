@@ -4,6 +4,7 @@
 #include "platform/data_file.h"
 #include "platform/hls_colors.h"
 #include "platform/little_endian.h"
+#include "platform/strings.h"
 
 #include <cstring>
 
@@ -26,7 +27,7 @@ int32_t ValidIndex(int32_t index) { return index < 0 || index >= kColorTableEntr
 ColorEntry DefaultEntry(int32_t index) {
     ColorEntry entry;
     entry.rgb = kDefaults[index].rgb;
-    std::strncpy(entry.name, kDefaults[index].name, sizeof entry.name - 1);
+    CopyToField(entry.name, kDefaults[index].name);
     return entry;
 }
 

@@ -3,6 +3,7 @@
 #include "docmodel/font_catalog.h"
 #include "platform/data_file.h"
 #include "platform/little_endian.h"
+#include "platform/strings.h"
 
 #include <algorithm>
 #include <cstring>
@@ -136,7 +137,7 @@ int32_t CDocFontTable::RealizeSubstitute(int32_t id, DocFontEntry* out, host::Dr
     dc.setFont(previous);
 
     FontDescriptor realized;
-    std::strncpy(realized.face, face.c_str(), sizeof realized.face - 1);
+    CopyToField(realized.face, face.c_str());
     realized.charset = tm.charset;
     if (tm.pitchAndFamily & host::kMetricsTrueType)
         realized.typeFlags = host::kFontTypeTrueType;

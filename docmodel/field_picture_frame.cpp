@@ -64,10 +64,10 @@ int32_t CFieldPictureFrame::ResolvePicturePath(const char* text, PathRecord* out
     // A relative folder is taken below the program's own.
     if (given.drive[0] == 0 && given.folder[0] != 0 && given.folder[0] != '/')
         folder = QDir(folder).filePath(QString::fromUtf8(given.folder));
-    const QByteArray joined =
-        QDir(folder).filePath(QString::fromUtf8(given.name) + QString::fromUtf8(given.extension)).toUtf8();
-    PathRecord beside;
-    if (given.name[0] == 0 || PathFromString(joined.constData(), &beside) != 0 || !FileExists(beside, 0))
+    int32_t code = 0;
+    const PathRecord beside =
+        PathOfText(QDir(folder).filePath(QString::fromUtf8(given.name) + QString::fromUtf8(given.extension)), &code);
+    if (given.name[0] == 0 || code != 0 || !FileExists(beside, 0))
         return 1;
     *out = beside;
     return 0;

@@ -1,6 +1,7 @@
 #include "docmodel/font_catalog.h"
 
 #include "host/draw_context.h"
+#include "platform/strings.h"
 
 #include <algorithm>
 #include <cstring>
@@ -80,7 +81,7 @@ int32_t CFontCatalog::AddFont(const char* face, uint8_t pitchAndFamily, int32_t 
         entry.pitchAndFamily = pitchAndFamily;
         entry.emSize = emSize;
         if (face)
-            std::strncpy(entry.face, face, sizeof entry.face - 1);
+            CopyToField(entry.face, face);
         if (makeLists) {
             entry.charsets = std::make_unique<std::vector<FontCharsetItem>>();
             if (entry.typeFlags != host::kFontTypeTrueType)

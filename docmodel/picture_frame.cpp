@@ -192,7 +192,7 @@ void CPictureFrame::IdentifyFile(const PathRecord& file) {
         return;
     }
     host::ImageFileInfo info;
-    if (host::ReadImageFileInfo(PicturePathText(file), &info)) {
+    if (host::ReadImageFileInfo(TextOfPath(file), &info)) {
         namespace f = host::imageformat;
         if (info.format == f::Eps || info.format == f::EpsWithTiff || info.format == f::EpsWithoutTiff) {
             placement.kind = kPictureEps;
@@ -255,12 +255,12 @@ int32_t CPictureFrame::LoadPictureData(bool store) {
     int32_t result = 1;
     host::ImageFileInfo info;
     const bool library = placement.type == kPictureRaster ||
-                         (placement.type == kPictureEpsFile && host::ReadImageFileInfo(PicturePathText(file), &info) &&
+                         (placement.type == kPictureEpsFile && host::ReadImageFileInfo(TextOfPath(file), &info) &&
                           info.format == host::imageformat::EpsWithTiff);
     if (library) {
         host::ImageBitmap bitmap;
-        if (host::ReadImageFileInfo(PicturePathText(file), &info) &&
-            host::LoadImageFile(PicturePathText(file), info, &bitmap))
+        if (host::ReadImageFileInfo(TextOfPath(file), &info) &&
+            host::LoadImageFile(TextOfPath(file), info, &bitmap))
             result = LeadBitmapToDib(dib, &bitmap, 1);
     } else if (placement.type == kPictureMetafile) {
         result = ReadMetafileDib(file, RegionContext(), dib, kMetafileLimit);

@@ -33,11 +33,7 @@ std::vector<Point> DevicePoints(host::DrawContext& dc, const RotatedQuad& quad) 
 
 // The same file name in a folder.
 PathRecord InFolder(const PathRecord& file, const QString& folder) {
-    PathRecord moved;
-    QByteArray name = QDir(folder).filePath(QString::fromUtf8(file.name) + QString::fromUtf8(file.extension)).toUtf8();
-    if (PathFromString(name.constData(), &moved) != 0)
-        return PathRecord{};
-    return moved;
+    return PathOfText(QDir(folder).filePath(QString::fromUtf8(file.name) + QString::fromUtf8(file.extension)));
 }
 
 }  // namespace

@@ -60,8 +60,9 @@ int32_t ImportTextFile(MemHandle* out) {
         return 0;
     const QFileInfo info(chosen);
     LastTextFolder() = QFile::encodeName(info.absolutePath()).toStdString();
-    PathRecord path;
-    if (PathFromString(QFile::encodeName(info.absoluteFilePath()).constData(), &path) != 0)
+    int32_t code = 0;
+    const PathRecord path = PathOfText(info.absoluteFilePath(), &code);
+    if (code != 0)
         return 0;
     FileHandle file = kInvalidFileHandle;
     if (FileOpenExisting(path, FileAccessRead, &file) != 0)

@@ -14,7 +14,6 @@
 #include "platform/input_state.h"
 
 #include <QComboBox>
-#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -64,7 +63,7 @@ PathRecord ListFilePath() {
     if (const CLabelsApp* app = TheApp())
         path = app->programPath;
     else
-        PathFromString(QFile::encodeName(host::ProgramFilePath()).constData(), &path);
+        path = PathOfText(host::ProgramFilePath());
     std::memset(path.name, 0, sizeof path.name);
     std::memset(path.extension, 0, sizeof path.extension);
     std::strcpy(path.name, "BVLabels");
@@ -454,8 +453,7 @@ void CDlgLabelList2::OnReadFromFile() {
     const QString chosen = host::Ui().chooseFile(request);
     if (chosen.isEmpty())
         return;
-    PathRecord path;
-    PathFromString(QFile::encodeName(chosen).constData(), &path);
+    const PathRecord path = PathOfText(chosen);
     if (const int32_t code = types_.ImportText(path); code != 0) {
         ShowErrorAlert("Error read Txt file.", code);
         return;

@@ -7,7 +7,6 @@
 #include "platform/path_record.h"
 #include "platform/strings.h"
 
-#include <QFile>
 #include <cstring>
 
 namespace {
@@ -102,7 +101,7 @@ void FileBesideProgram(const char* name, PathRecord* out) {
     if (const CLabelsApp* app = TheApp(); app && app->programPath.name[0] != '\0')
         *out = app->programPath;
     else
-        PathFromString(QFile::encodeName(host::ProgramFilePath()).constData(), out);
+        *out = PathOfText(host::ProgramFilePath());
     StrCopyBounded(out->name, name, sizeof out->name);
     out->extension[0] = '\0';
 }

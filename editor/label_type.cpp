@@ -154,8 +154,7 @@ const char* CLabelType::ParseNumberAndName(const char* text) {
     for (const char* p = text; space && p < space; ++p)
         digit = digit || (*p >= '0' && *p <= '9');
     if (space && digit) {
-        const size_t length = std::min(size_t(space - text), sizeof itemNumber - 1);
-        std::memcpy(itemNumber, text, length);
+        CopyToField(itemNumber, std::string_view(text, size_t(space - text)));
         StrCopyBounded(name, space + 1, sizeof name);
     } else {
         StrCopyBounded(name, text, sizeof name);

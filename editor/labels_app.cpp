@@ -53,12 +53,6 @@ constexpr int kOpenTitleString = 61440;
 constexpr int kShowCommand = 5;
 constexpr int kAboutMs = 10000;
 
-QString JoinedPath(const PathRecord& path) {
-    char text[kPathTextMax + 1] = {};
-    PathToString(path, text);
-    return QFile::decodeName(text);
-}
-
 }  // namespace
 
 CLabelsApp* TheApp() { return gApp; }
@@ -137,7 +131,7 @@ bool CLabelsApp::InitInstance(const ShellCommand& command) {
     host::HookSetMainWindow(mainFrame_);
 
     // 10. The program's path: every fixed-name file lives beside it.
-    PathFromString(QFile::encodeName(host::ProgramFilePath()).constData(), &programPath);
+    programPath = PathOfText(host::ProgramFilePath());
 
     // 11. The return-address values; only values read are written back.
     returnAddressRead_ = ExchangeReturnAddressFile(programPath, false) == 0;
@@ -233,13 +227,14 @@ void CLabelsApp::OnShellCommand(const ShellCommand& command) {
 host::Document* CLabelsApp::OpenDocumentFile(const QString& path) {
     if (!DocumentRoom())
         return nullptr;
-    PathRecord record;
-    if (PathFromString(QFile::encodeName(path).constData(), &record) != 0)
+    int32_t code = 0;
+    PathRecord record = PathOfText(path, &code);
+    if (code != 0)
         return nullptr;
     // Exactly ".mbl": a memo file named otherwise opens as it is.
     if (std::strcmp(record.extension, ".mbl") == 0)
         std::strcpy(record.extension, ".dbl");
-    return host::TheDocManager().OpenDocumentFile(JoinedPath(record));
+    return host::TheDocManager().OpenDocumentFile(TextOfPath(record));
 }
 
 host::DocTemplate* CLabelsApp::TemplateOf(const char* progId) const {

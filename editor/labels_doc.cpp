@@ -24,7 +24,6 @@
 #include "host/ui_sink.h"
 #include "platform/alerts.h"
 
-#include <QFile>
 
 namespace {
 
@@ -123,8 +122,7 @@ bool CLabelsDoc::OnUpdateCommand(int id, host::CommandState& state) {
 int32_t CLabelsDoc::CreateSwapFile(const PathRecord& folder) { return swapFile_->Create(folder); }
 
 bool CLabelsDoc::CreateNew(const CLabelType& labelType) {
-    PathRecord folder;
-    PathFromString(QFile::encodeName(host::DataFolder() + "/").constData(), &folder);
+    const PathRecord folder = PathOfText(host::DataFolder() + "/");
     if (CreateSwapFile(folder) != 0)
         return false;
     ApplyLabelType(labelType);

@@ -21,6 +21,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <type_traits>
+#include <utility>
 
 using namespace valuemask;
 
@@ -128,6 +131,63 @@ void ApplyPlacement(const std::vector<CFrame*>& selection, const Data& result, i
     }
 }
 
+// Whether a frame's content is made again once its change begins.
+enum class Content { Kept, Remade };
+
+template <typename Dialog>
+using DialogData = std::remove_cvref_t<decltype(std::declval<Dialog&>().data)>;
+
+// The round trip every frame dialog makes: nothing without a frame; `show`
+// fills the dialog from the selection, and on OK each frame's change is
+// begun before `apply` writes what the user changed. The dialog's result,
+// or none when it was cancelled.
+template <typename Dialog, typename Show, typename Apply>
+std::optional<DialogData<Dialog>> ChangeFramesByDialog(const std::vector<CFrame*>& selection, Content content,
+                                                       Show show, Apply apply) {
+    if (selection.empty())
+        return std::nullopt;
+    Dialog dialog;
+    show(dialog);
+    if (dialog.DoModal() != QDialog::Accepted)
+        return std::nullopt;
+    const DialogData<Dialog> result = dialog.data;
+    for (CFrame* frame : selection) {
+        frame->BeginChange(true, false);
+        if (content == Content::Remade)
+            frame->MarkContentChanged(true);
+        apply(frame, result);
+    }
+    return result;
+}
+
+// The same for the dialogs that place frames: the fields the selection
+// shares are shown beside the dialog's own (`show` gives the mask of what
+// it shows, from the shared fields known), their flags are written before
+// the dialog's own fields, and the selection is then placed.
+template <typename Dialog, typename Show, typename Apply>
+std::optional<DialogData<Dialog>> PlaceFramesByDialog(const CLabelsDoc& doc, const std::vector<CFrame*>& selection,
+                                                      Content content, Show show, Apply apply) {
+    int32_t originX = 0;
+    int32_t originY = 0;
+    const auto result = ChangeFramesByDialog<Dialog>(
+        selection, content,
+        [&](Dialog& dialog) {
+            FrameAttributeBlock common;
+            const uint32_t known = CommonAttributes(selection, &common);
+            originX = doc.GetRulerOriginX();
+            originY = doc.GetRulerOriginY();
+            ShowCommonFields(dialog.data, common, originX, originY);
+            dialog.data.mask = show(dialog.data, known);
+        },
+        [&](CFrame* frame, const DialogData<Dialog>& values) {
+            ApplyCommonFlags(frame, values);
+            apply(frame, values);
+        });
+    if (result)
+        ApplyPlacement(selection, *result, originX, originY);
+    return result;
+}
+
 }  // namespace
 
 int32_t CLabelsDoc::GetRulerOriginX() const {
@@ -144,12 +204,12 @@ void CLabelsDoc::ShowObjectInfo(const std::vector<CFrame*>& selection) {
     if (selection.empty())
         return;
     // Frames of different kinds have no common kind and share the group's
-    // fields only.
+    // fields only, as plain frames do.
     int16_t kind = selection.front()->GetType();
     if (!std::all_of(selection.begin(), selection.end(), [kind](const CFrame* frame) { return frame->GetType() == kind; }))
-        kind = 0;
+        kind = kFramePlain;
     switch (kind) {
-    case 0:
+    case kFramePlain:
     case kFrameGroup: EditGroupInfo(selection); break;
     case kFrameLine: EditLineInfo(selection); break;
     case kFrameText: EditTextBoxInfo(selection); break;
@@ -162,85 +222,46 @@ void CLabelsDoc::ShowObjectInfo(const std::vector<CFrame*>& selection) {
 }
 
 void CLabelsDoc::EditObjectInfo(const std::vector<CFrame*>& selection) {
-    if (selection.empty())
-        return;
-    FrameAttributeBlock common;
-    const uint32_t known = CommonAttributes(selection, &common);
-    const int32_t originX = GetRulerOriginX();
-    const int32_t originY = GetRulerOriginY();
-    CDlgObjectInfo dialog;
-    ObjectInfoData& data = dialog.data;
-    ShowCommonFields(data, common, originX, originY);
-    data.mask = known;
-    data.fixedSize = HasFixedSizeFrame(selection);
-    if (dialog.DoModal() != QDialog::Accepted)
-        return;
-    const ObjectInfoData result = dialog.data;
-    for (CFrame* frame : selection) {
-        frame->BeginChange(true, false);
-        ApplyCommonFlags(frame, result);
-    }
-    ApplyPlacement(selection, result, originX, originY);
-    FinishFrameDialog();
+    const auto shown = [&](ObjectInfoData& data, uint32_t known) {
+        data.fixedSize = HasFixedSizeFrame(selection);
+        return known;
+    };
+    const auto apply = [](CFrame*, const ObjectInfoData&) {};
+    if (PlaceFramesByDialog<CDlgObjectInfo>(*this, selection, Content::Kept, shown, apply))
+        FinishFrameDialog();
 }
 
 void CLabelsDoc::EditTextBoxInfo(const std::vector<CFrame*>& selection) {
-    if (selection.empty())
-        return;
-    FrameAttributeBlock common;
-    uint32_t known = CommonAttributes(selection, &common) | TextInset | TextRunaround;
-    const CFrame* first = selection.front();
-    for (const CFrame* frame : selection) {
-        if (frame->ident.textInset != first->ident.textInset)
-            known &= ~TextInset;
-        if ((frame->ident.ignoreRunaround == 0) != (first->ident.ignoreRunaround == 0))
-            known &= ~TextRunaround;
-    }
-    const int32_t originX = GetRulerOriginX();
-    const int32_t originY = GetRulerOriginY();
-    CDlgTextBoxInfo dialog;
-    TextBoxInfoData& data = dialog.data;
-    ShowCommonFields(data, common, originX, originY);
-    data.inset = first->ident.textInset;
-    data.runaround = first->ident.ignoreRunaround == 0 ? 1 : 0;
-    data.mask = known;
-    if (dialog.DoModal() != QDialog::Accepted)
-        return;
-    const TextBoxInfoData result = dialog.data;
-    for (CFrame* frame : selection) {
-        frame->BeginChange(true, false);
-        frame->MarkContentChanged(true);
-        ApplyCommonFlags(frame, result);
+    const auto shown = [&](TextBoxInfoData& data, uint32_t known) {
+        known |= TextInset | TextRunaround;
+        const CFrame* first = selection.front();
+        for (const CFrame* frame : selection) {
+            if (frame->ident.textInset != first->ident.textInset)
+                known &= ~TextInset;
+            if ((frame->ident.ignoreRunaround == 0) != (first->ident.ignoreRunaround == 0))
+                known &= ~TextRunaround;
+        }
+        data.inset = first->ident.textInset;
+        data.runaround = first->ident.ignoreRunaround == 0 ? 1 : 0;
+        return known;
+    };
+    const auto apply = [](CFrame* frame, const TextBoxInfoData& result) {
         if (result.mask & TextInset)
             frame->ident.textInset = int16_t(Truncated(result.inset));
         if (result.mask & TextRunaround)
             frame->ident.ignoreRunaround = result.runaround == kUnchecked ? 1 : 0;
-    }
-    ApplyPlacement(selection, result, originX, originY);
-    FinishFrameDialog();
+    };
+    if (PlaceFramesByDialog<CDlgTextBoxInfo>(*this, selection, Content::Remade, shown, apply))
+        FinishFrameDialog();
 }
 
 void CLabelsDoc::EditGroupInfo(const std::vector<CFrame*>& selection) {
-    if (selection.empty())
-        return;
-    FrameAttributeBlock common;
-    const uint32_t known = CommonAttributes(selection, &common);
-    const int32_t originX = GetRulerOriginX();
-    const int32_t originY = GetRulerOriginY();
-    CDlgGroupInfo dialog;
-    GroupInfoData& data = dialog.data;
-    ShowCommonFields(data, common, originX, originY);
-    data.mask = known & (OriginAcross | OriginDown | Angle | Printable | Locked | Visible);
-    if (dialog.DoModal() != QDialog::Accepted)
-        return;
-    const GroupInfoData result = dialog.data;
-    for (CFrame* frame : selection) {
-        frame->BeginChange(true, false);
-        frame->MarkContentChanged(true);
-        ApplyCommonFlags(frame, result);
-    }
-    ApplyPlacement(selection, result, originX, originY);
-    FinishFrameDialog();
+    const auto shown = [](GroupInfoData&, uint32_t known) {
+        return known & (OriginAcross | OriginDown | Angle | Printable | Locked | Visible);
+    };
+    const auto apply = [](CFrame*, const GroupInfoData&) {};
+    if (PlaceFramesByDialog<CDlgGroupInfo>(*this, selection, Content::Remade, shown, apply))
+        FinishFrameDialog();
 }
 
 namespace {
@@ -271,60 +292,54 @@ constexpr uint32_t kSideBits[4] = {TopSide, BottomSide, LeftSide, RightSide};
 }  // namespace
 
 void CLabelsDoc::OnFrameInfo(const std::vector<CFrame*>& selection) {
-    if (selection.empty())
-        return;
-    const FrameAttributeBlock& first = selection.front()->attr;
-    uint32_t known = Style | LineColor | PenWidth | LineShade | LinePattern | FillColor | Background | FillShade |
-                     FillPattern | TopSide | BottomSide | LeftSide | RightSide;
-    bool oneKind = true;
-    for (const CFrame* frame : selection) {
-        const FrameAttributeBlock& a = frame->attr;
-        oneKind &= frame->GetType() == selection.front()->GetType();
-        const std::pair<bool, uint32_t> differs[] = {
-            {a.geometry.style != first.geometry.style, Style},
-            {a.lineColor != first.lineColor, LineColor},
-            {a.geometry.penWidth != first.geometry.penWidth, PenWidth},
-            {a.lineShade != first.lineShade, LineShade},
-            {a.linePattern != first.linePattern, LinePattern},
-            {a.fillColor != first.fillColor, FillColor},
-            {a.backColor != first.backColor, Background},
-            {a.fillShade != first.fillShade, FillShade},
-            {a.fillPattern != first.fillPattern, FillPattern},
-        };
-        for (const auto& [different, bit] : differs)
-            if (different)
-                known &= ~bit;
-        for (int i = 0; i < 4; ++i)
-            if ((a.geometry.flags & kSideFlags[i]) != (first.geometry.flags & kSideFlags[i]))
-                known &= ~kSideBits[i];
-    }
-    CDlgFrameInfo dialog;
-    dialog.SetColorTable(colorTable_.get());
-    FrameInfoData& data = dialog.data;
-    data.style = first.geometry.style;
-    data.lineColor = first.lineColor;
-    data.penWidth = first.geometry.penWidth;
-    data.lineShade = first.lineShade;
-    data.top = (first.geometry.flags & 8) != 0;
-    data.bottom = (first.geometry.flags & 2) != 0;
-    data.left = (first.geometry.flags & 1) != 0;
-    data.right = (first.geometry.flags & 4) != 0;
-    data.pattern = first.linePattern;
-    data.fillColor = first.fillColor;
-    data.background = first.backColor;
-    data.fillShade = first.fillShade;
-    data.fillPattern = first.fillPattern;
-    data.hasBackground = (known & Background) && first.backColor != kNoBackground;
-    data.isBox = oneKind && IsBoxKind(selection.front()->GetType());
-    data.document = this;
-    data.mask = known;
-    if (dialog.DoModal() != QDialog::Accepted)
-        return;
-    const FrameInfoData result = dialog.data;
-    const uint8_t sides[4] = {result.top, result.bottom, result.left, result.right};
-    for (CFrame* frame : selection) {
-        frame->BeginChange(true, false);
-        frame->MarkContentChanged(true);
+    const auto shown = [&](CDlgFrameInfo& dialog) {
+        const FrameAttributeBlock& first = selection.front()->attr;
+        uint32_t known = Style | LineColor | PenWidth | LineShade | LinePattern | FillColor | Background | FillShade |
+                         FillPattern | TopSide | BottomSide | LeftSide | RightSide;
+        bool oneKind = true;
+        for (const CFrame* frame : selection) {
+            const FrameAttributeBlock& a = frame->attr;
+            oneKind &= frame->GetType() == selection.front()->GetType();
+            const std::pair<bool, uint32_t> differs[] = {
+                {a.geometry.style != first.geometry.style, Style},
+                {a.lineColor != first.lineColor, LineColor},
+                {a.geometry.penWidth != first.geometry.penWidth, PenWidth},
+                {a.lineShade != first.lineShade, LineShade},
+                {a.linePattern != first.linePattern, LinePattern},
+                {a.fillColor != first.fillColor, FillColor},
+                {a.backColor != first.backColor, Background},
+                {a.fillShade != first.fillShade, FillShade},
+                {a.fillPattern != first.fillPattern, FillPattern},
+            };
+            for (const auto& [different, bit] : differs)
+                if (different)
+                    known &= ~bit;
+            for (int i = 0; i < 4; ++i)
+                if ((a.geometry.flags & kSideFlags[i]) != (first.geometry.flags & kSideFlags[i]))
+                    known &= ~kSideBits[i];
+        }
+        dialog.SetColorTable(colorTable_.get());
+        FrameInfoData& data = dialog.data;
+        data.style = first.geometry.style;
+        data.lineColor = first.lineColor;
+        data.penWidth = first.geometry.penWidth;
+        data.lineShade = first.lineShade;
+        data.top = (first.geometry.flags & 8) != 0;
+        data.bottom = (first.geometry.flags & 2) != 0;
+        data.left = (first.geometry.flags & 1) != 0;
+        data.right = (first.geometry.flags & 4) != 0;
+        data.pattern = first.linePattern;
+        data.fillColor = first.fillColor;
+        data.background = first.backColor;
+        data.fillShade = first.fillShade;
+        data.fillPattern = first.fillPattern;
+        data.hasBackground = (known & Background) && first.backColor != kNoBackground;
+        data.isBox = oneKind && IsBoxKind(selection.front()->GetType());
+        data.document = this;
+        data.mask = known;
+    };
+    const auto apply = [](CFrame* frame, const FrameInfoData& result) {
+        const uint8_t sides[4] = {result.top, result.bottom, result.left, result.right};
         FrameAttributeBlock& a = frame->attr;
         if (result.mask & Style)
             a.geometry.style = result.style;
@@ -340,50 +355,46 @@ void CLabelsDoc::OnFrameInfo(const std::vector<CFrame*>& selection) {
         if (result.mask & LinePattern)
             a.linePattern = uint8_t(result.pattern);
         frame->Recalc(false);
-    }
-    FinishFrameDialog();
+    };
+    if (ChangeFramesByDialog<CDlgFrameInfo>(selection, Content::Remade, shown, apply))
+        FinishFrameDialog();
 }
 
 void CLabelsDoc::OnFillInfo(const std::vector<CFrame*>& selection) {
-    if (selection.empty())
-        return;
-    const FrameAttributeBlock& first = selection.front()->attr;
-    uint32_t known = FillPattern | FillColor | FillShade | Background;
-    bool anyWithoutBackground = false;
-    for (const CFrame* frame : selection) {
-        const FrameAttributeBlock& a = frame->attr;
-        if (a.fillPattern != first.fillPattern)
-            known &= ~FillPattern;
-        if (a.fillColor != first.fillColor)
-            known &= ~FillColor;
-        if (a.fillShade != first.fillShade)
-            known &= ~FillShade;
-        if (a.backColor != first.backColor)
-            known &= ~Background;
-        anyWithoutBackground |= a.backColor == kNoBackground;
-    }
-    CDlgFillInfo dialog;
-    dialog.SetColorTable(colorTable_.get());
-    FillInfoData& data = dialog.data;
-    data.pattern = first.fillPattern;
-    data.color = first.fillColor;
-    data.shade = first.fillShade;
-    const bool backgroundKnown = known & Background;
-    data.background = backgroundKnown && first.backColor != kNoBackground ? first.backColor : 1;
-    data.opaque = backgroundKnown && first.backColor != kNoBackground;
-    if (backgroundKnown)
-        known |= Visible;
-    else if (!anyWithoutBackground) {
-        data.opaque = 1;
-        known |= Visible;
-    }
-    data.document = this;
-    data.mask = known;
-    if (dialog.DoModal() != QDialog::Accepted)
-        return;
-    const FillInfoData result = dialog.data;
-    for (CFrame* frame : selection) {
-        frame->BeginChange(true, false);
+    const auto shown = [&](CDlgFillInfo& dialog) {
+        const FrameAttributeBlock& first = selection.front()->attr;
+        uint32_t known = FillPattern | FillColor | FillShade | Background;
+        bool anyWithoutBackground = false;
+        for (const CFrame* frame : selection) {
+            const FrameAttributeBlock& a = frame->attr;
+            if (a.fillPattern != first.fillPattern)
+                known &= ~FillPattern;
+            if (a.fillColor != first.fillColor)
+                known &= ~FillColor;
+            if (a.fillShade != first.fillShade)
+                known &= ~FillShade;
+            if (a.backColor != first.backColor)
+                known &= ~Background;
+            anyWithoutBackground |= a.backColor == kNoBackground;
+        }
+        dialog.SetColorTable(colorTable_.get());
+        FillInfoData& data = dialog.data;
+        data.pattern = first.fillPattern;
+        data.color = first.fillColor;
+        data.shade = first.fillShade;
+        const bool backgroundKnown = known & Background;
+        data.background = backgroundKnown && first.backColor != kNoBackground ? first.backColor : 1;
+        data.opaque = backgroundKnown && first.backColor != kNoBackground;
+        if (backgroundKnown)
+            known |= Visible;
+        else if (!anyWithoutBackground) {
+            data.opaque = 1;
+            known |= Visible;
+        }
+        data.document = this;
+        data.mask = known;
+    };
+    const auto apply = [](CFrame* frame, const FillInfoData& result) {
         FrameAttributeBlock& a = frame->attr;
         const int16_t kind = frame->GetType();
         if (kind == kFrameLine || kind == kFrameArc) {
@@ -410,91 +421,87 @@ void CLabelsDoc::OnFillInfo(const std::vector<CFrame*>& selection) {
         } else if ((result.mask & Background) && a.backColor != kNoBackground) {
             a.backColor = uint8_t(result.background);
         }
-    }
-    FinishFrameDialog();
+    };
+    if (ChangeFramesByDialog<CDlgFillInfo>(selection, Content::Kept, shown, apply))
+        FinishFrameDialog();
 }
 
 void CLabelsDoc::OnTextRunaround(const std::vector<CFrame*>& selection) {
-    if (selection.empty())
-        return;
-    CDlgTextRunaround dialog;
-    dialog.data.margin = selection.front()->ident.runaroundMargin;
-    dialog.data.mode = selection.front()->ident.runaroundMode;
-    if (dialog.DoModal() != QDialog::Accepted)
-        return;
-    for (CFrame* frame : selection) {
-        frame->BeginChange(true, false);
-        frame->ident.runaroundMargin = int16_t(dialog.data.margin);
-        frame->ident.runaroundMode = uint8_t(dialog.data.mode);
-        if (frame->GetType() == kFramePicture && dialog.data.mode == 2) {
+    const auto shown = [&](CDlgTextRunaround& dialog) {
+        dialog.data.margin = selection.front()->ident.runaroundMargin;
+        dialog.data.mode = selection.front()->ident.runaroundMode;
+    };
+    const auto apply = [](CFrame* frame, const TextRunaroundData& result) {
+        frame->ident.runaroundMargin = int16_t(result.margin);
+        frame->ident.runaroundMode = uint8_t(result.mode);
+        if (frame->GetType() == kFramePicture && result.mode == 2) {
             frame->attr.backColor = kNoBackground;
             frame->attr.fillPattern = 2;
         }
-    }
+    };
+    if (!ChangeFramesByDialog<CDlgTextRunaround>(selection, Content::Kept, shown, apply))
+        return;
     SetUndoTool(nullptr);
     currPage_->InvalidateAround(selection.back(), false, true);
     currPage_->RedrawPage(true, true, false);
 }
 
 void CLabelsDoc::EditLineInfo(const std::vector<CFrame*>& selection) {
-    if (selection.empty())
-        return;
-    const FrameAttributeBlock& first = selection.front()->attr;
-    LineGeometry line;
-    GeometryToLine(first.geometry, &line);
-    uint32_t known = Style | LinePattern | LeftSide | RightSide | LineColor | LineShade | PenWidth | Printable |
-                     Locked | Visible | OriginAcross | OriginDown | Width | Height;
-    int32_t left = first.geometry.x;
-    int32_t top = first.geometry.y;
-    for (const CFrame* frame : selection) {
-        const FrameAttributeBlock& a = frame->attr;
-        left = std::min(left, a.geometry.x);
-        top = std::min(top, a.geometry.y);
-        const std::pair<bool, uint32_t> differs[] = {
-            {a.geometry.style != first.geometry.style, Style},
-            {a.linePattern != first.linePattern, LinePattern},
-            {(a.geometry.flags >> 4) != (first.geometry.flags >> 4), LeftSide},
-            {(a.geometry.flags & 0x0F) != (first.geometry.flags & 0x0F), RightSide},
-            {a.lineColor != first.lineColor, LineColor},
-            {a.lineShade != first.lineShade, LineShade},
-            {a.geometry.penWidth != first.geometry.penWidth, PenWidth},
-            {a.printable != first.printable, Printable},
-            {a.locked != first.locked, Locked},
-            {a.visible != first.visible, Visible},
-        };
-        for (const auto& [different, bit] : differs)
-            if (different)
-                known &= ~bit;
-    }
-    const int32_t originX = GetRulerOriginX();
-    const int32_t originY = GetRulerOriginY();
-    CDlgLineInfo dialog;
-    dialog.Colors().CopyFrom(*colorTable_);
-    LineInfoData& data = dialog.data;
-    data.style = first.geometry.style;
-    data.pattern = first.linePattern;
-    data.leftCap = line.startCap;
-    data.rightCap = line.endCap;
-    data.color = first.lineColor;
-    data.shade = first.lineShade;
-    data.width = first.geometry.penWidth;
-    data.printable = first.printable;
-    data.locked = first.locked;
-    data.visible = first.visible;
-    // Several lines show where the selection starts; its left end moves it.
-    data.leftAcross = double((selection.size() > 1 ? left : line.x1) - originX);
-    data.leftDown = double((selection.size() > 1 ? top : line.y1) - originY);
-    data.rightAcross = double(line.x2 - originX);
-    data.rightDown = double(line.y2 - originY);
-    data.unit = std::min(first.unitFlags & 0x0F, 3);
-    data.frameCount = int32_t(selection.size());
-    data.mask = known;
-    if (dialog.DoModal() != QDialog::Accepted)
-        return;
-    const LineInfoData result = dialog.data;
-    const bool ends = selection.size() == 1 && (result.mask & (OriginAcross | OriginDown | Width | Height));
-    for (CFrame* frame : selection) {
-        frame->BeginChange(true, false);
+    int32_t originX = 0;
+    int32_t originY = 0;
+    const auto shown = [&](CDlgLineInfo& dialog) {
+        const FrameAttributeBlock& first = selection.front()->attr;
+        LineGeometry line;
+        GeometryToLine(first.geometry, &line);
+        uint32_t known = Style | LinePattern | LeftSide | RightSide | LineColor | LineShade | PenWidth | Printable |
+                         Locked | Visible | OriginAcross | OriginDown | Width | Height;
+        int32_t left = first.geometry.x;
+        int32_t top = first.geometry.y;
+        for (const CFrame* frame : selection) {
+            const FrameAttributeBlock& a = frame->attr;
+            left = std::min(left, a.geometry.x);
+            top = std::min(top, a.geometry.y);
+            const std::pair<bool, uint32_t> differs[] = {
+                {a.geometry.style != first.geometry.style, Style},
+                {a.linePattern != first.linePattern, LinePattern},
+                {(a.geometry.flags >> 4) != (first.geometry.flags >> 4), LeftSide},
+                {(a.geometry.flags & 0x0F) != (first.geometry.flags & 0x0F), RightSide},
+                {a.lineColor != first.lineColor, LineColor},
+                {a.lineShade != first.lineShade, LineShade},
+                {a.geometry.penWidth != first.geometry.penWidth, PenWidth},
+                {a.printable != first.printable, Printable},
+                {a.locked != first.locked, Locked},
+                {a.visible != first.visible, Visible},
+            };
+            for (const auto& [different, bit] : differs)
+                if (different)
+                    known &= ~bit;
+        }
+        originX = GetRulerOriginX();
+        originY = GetRulerOriginY();
+        dialog.Colors().CopyFrom(*colorTable_);
+        LineInfoData& data = dialog.data;
+        data.style = first.geometry.style;
+        data.pattern = first.linePattern;
+        data.leftCap = line.startCap;
+        data.rightCap = line.endCap;
+        data.color = first.lineColor;
+        data.shade = first.lineShade;
+        data.width = first.geometry.penWidth;
+        data.printable = first.printable;
+        data.locked = first.locked;
+        data.visible = first.visible;
+        // Several lines show where the selection starts; its left end moves it.
+        data.leftAcross = double((selection.size() > 1 ? left : line.x1) - originX);
+        data.leftDown = double((selection.size() > 1 ? top : line.y1) - originY);
+        data.rightAcross = double(line.x2 - originX);
+        data.rightDown = double(line.y2 - originY);
+        data.unit = std::min(first.unitFlags & 0x0F, 3);
+        data.frameCount = int32_t(selection.size());
+        data.mask = known;
+    };
+    const auto apply = [&](CFrame* frame, const LineInfoData& result) {
+        ApplyCommonFlags(frame, result);
         FrameAttributeBlock& a = frame->attr;
         if (result.mask & RightSide)
             a.geometry.flags = uint8_t((a.geometry.flags & 0xF0) | (result.rightCap & 0x0F));
@@ -510,15 +517,8 @@ void CLabelsDoc::EditLineInfo(const std::vector<CFrame*>& selection) {
             a.lineShade = a.fillShade = uint8_t(result.shade);
         if (result.mask & LinePattern)
             a.linePattern = a.fillPattern = uint8_t(result.pattern);
-        if (result.mask & Printable)
-            a.printable = uint8_t(result.printable);
-        if (result.mask & Locked)
-            a.locked = uint8_t(result.locked);
-        if (result.mask & Visible)
-            a.visible = uint8_t(result.visible);
-        if (result.mask & Unit)
-            frame->SetUnits(uint8_t(result.unit));
-        if (ends) {
+        // One line is placed by its two ends.
+        if (selection.size() == 1 && (result.mask & (OriginAcross | OriginDown | Width | Height))) {
             LineGeometry moved;
             GeometryToLine(a.geometry, &moved);
             moved.x1 = originX + Truncated(result.leftAcross);
@@ -528,78 +528,62 @@ void CLabelsDoc::EditLineInfo(const std::vector<CFrame*>& selection) {
             LineToGeometry(moved, &a.geometry);
         }
         frame->Recalc(true);
-    }
+    };
+    const auto result = ChangeFramesByDialog<CDlgLineInfo>(selection, Content::Kept, shown, apply);
+    if (!result)
+        return;
     if (selection.size() > 1) {
-        if (result.mask & OriginAcross)
-            MoveSelection(selection, 0, int16_t(originX) + Truncated(result.leftAcross));
-        if (result.mask & OriginDown)
-            MoveSelection(selection, 1, int16_t(originY) + Truncated(result.leftDown));
+        if (result->mask & OriginAcross)
+            MoveSelection(selection, 0, int16_t(originX) + Truncated(result->leftAcross));
+        if (result->mask & OriginDown)
+            MoveSelection(selection, 1, int16_t(originY) + Truncated(result->leftDown));
     }
     FinishFrameDialog();
 }
 
 void CLabelsDoc::EditPictureInfo(const std::vector<CFrame*>& selection) {
-    if (selection.empty())
+    const auto* first = selection.empty() ? nullptr : dynamic_cast<const CPictureFrame*>(selection.front());
+    if (!first || (first->GetType() != kFramePicture && first->GetType() != kFrameFieldPicture &&
+                   first->GetType() != kFrameRecordPicture))
         return;
-    auto* first = dynamic_cast<CPictureFrame*>(selection.front());
-    const int16_t firstKind = selection.front()->GetType();
-    if (!first || (firstKind != kFramePicture && firstKind != kFrameFieldPicture && firstKind != kFrameRecordPicture))
-        return;
-    FrameAttributeBlock common;
-    uint32_t known = CommonAttributes(selection, &common) | PictureOffsetAcross | PictureOffsetDown | PictureAngle |
-                     ScaleAcross | ScaleDown | ScaleWithBox | Display | Printout;
-    const PicturePlacement& p0 = first->placement;
-    for (const CFrame* frame : selection) {
-        const auto* picture = dynamic_cast<const CPictureFrame*>(frame);
-        if (!picture) {
-            known &= ~(PictureOffsetAcross | PictureOffsetDown | PictureAngle | ScaleAcross | ScaleDown | ScaleWithBox |
-                       Display | Printout);
-            continue;
+    const auto shown = [&](PictureInfoData& data, uint32_t known) {
+        known |= PictureOffsetAcross | PictureOffsetDown | PictureAngle | ScaleAcross | ScaleDown | ScaleWithBox |
+                 Display | Printout;
+        const PicturePlacement& p0 = first->placement;
+        for (const CFrame* frame : selection) {
+            const auto* picture = dynamic_cast<const CPictureFrame*>(frame);
+            if (!picture) {
+                known &= ~(PictureOffsetAcross | PictureOffsetDown | PictureAngle | ScaleAcross | ScaleDown |
+                           ScaleWithBox | Display | Printout);
+                continue;
+            }
+            const PicturePlacement& p = picture->placement;
+            const std::pair<bool, uint32_t> differs[] = {
+                {p.offset.x != p0.offset.x, PictureOffsetAcross}, {p.offset.y != p0.offset.y, PictureOffsetDown},
+                {p.angle != p0.angle, PictureAngle},               {p.scaleX != p0.scaleX, ScaleAcross},
+                {p.scaleY != p0.scaleY, ScaleDown},                {p.scaleWithBox != p0.scaleWithBox, ScaleWithBox},
+                {p.show != p0.show, Display},                      {p.print != p0.print, Printout},
+            };
+            for (const auto& [different, bit] : differs)
+                if (different)
+                    known &= ~bit;
         }
-        const PicturePlacement& p = picture->placement;
-        const std::pair<bool, uint32_t> differs[] = {
-            {p.offset.x != p0.offset.x, PictureOffsetAcross}, {p.offset.y != p0.offset.y, PictureOffsetDown},
-            {p.angle != p0.angle, PictureAngle},               {p.scaleX != p0.scaleX, ScaleAcross},
-            {p.scaleY != p0.scaleY, ScaleDown},                {p.scaleWithBox != p0.scaleWithBox, ScaleWithBox},
-            {p.show != p0.show, Display},                      {p.print != p0.print, Printout},
-        };
-        for (const auto& [different, bit] : differs)
-            if (different)
-                known &= ~bit;
-    }
-    const int32_t originX = GetRulerOriginX();
-    const int32_t originY = GetRulerOriginY();
-    CDlgPictureInfo dialog;
-    PictureInfoData& data = dialog.data;
-    data.originAcross = double(common.geometry.x - originX);
-    data.originDown = double(common.geometry.y - originY);
-    data.width = common.geometry.width;
-    data.height = common.geometry.height;
-    data.angle = common.geometry.angle;
-    data.offsetAcross = p0.offset.x;
-    data.offsetDown = p0.offset.y;
-    data.pictureAngle = p0.angle;
-    data.scaleAcross = p0.scaleX;
-    data.scaleDown = p0.scaleY;
-    data.printable = common.printable;
-    data.locked = common.locked;
-    data.visible = common.visible;
-    data.scaleWithBox = p0.scaleWithBox ? kChecked : kUnchecked;
-    data.display = p0.show ? kChecked : kUnchecked;
-    data.printout = p0.print ? kChecked : kUnchecked;
-    data.unit = int16_t(std::min(common.unitFlags & 0x0F, 3));
-    data.one = 1;
-    data.frameCount = int32_t(selection.size());
-    data.mask = known;
-    if (dialog.DoModal() != QDialog::Accepted)
-        return;
-    const PictureInfoData result = dialog.data;
-    for (CFrame* frame : selection) {
-        frame->BeginChange(true, false);
-        ApplyCommonFlags(frame, result);
+        data.offsetAcross = p0.offset.x;
+        data.offsetDown = p0.offset.y;
+        data.pictureAngle = p0.angle;
+        data.scaleAcross = p0.scaleX;
+        data.scaleDown = p0.scaleY;
+        data.scaleWithBox = p0.scaleWithBox ? kChecked : kUnchecked;
+        data.display = p0.show ? kChecked : kUnchecked;
+        data.printout = p0.print ? kChecked : kUnchecked;
+        data.one = 1;
+        data.frameCount = int32_t(selection.size());
+        return known;
+    };
+    const auto apply = [](CFrame* frame, const PictureInfoData& result) {
         auto* picture = dynamic_cast<CPictureFrame*>(frame);
         if (!picture)
-            continue;
+            return;
         PicturePlacement& p = picture->placement;
         if (result.mask & PictureOffsetAcross)
             p.offset.x = Truncated(result.offsetAcross);
@@ -620,8 +604,9 @@ void CLabelsDoc::EditPictureInfo(const std::vector<CFrame*>& selection) {
         // The turned and scaled picture is made again from the new values.
         if (result.mask & (0xF000000 | Angle))
             frame->MarkContentChanged(true);
-    }
-    ApplyPlacement(selection, result, originX, originY);
+    };
+    if (!PlaceFramesByDialog<CDlgPictureInfo>(*this, selection, Content::Kept, shown, apply))
+        return;
     for (CFrame* frame : selection)
         frame->Recalc(true);
     FinishFrameDialog();

@@ -17,6 +17,7 @@
 #include "editor/shape_tools.h"
 #include "editor/text_tool.h"
 #include "host/command_target.h"
+#include "platform/strings.h"
 
 #include <QDialog>
 
@@ -30,10 +31,6 @@ constexpr int16_t kBarcodeTool = 12;
 constexpr int16_t kCounterTool = 13;
 constexpr int16_t kAddressTool = 14;
 
-void CopyText(char (&to)[256], const char* from) {
-    std::memset(to, 0, sizeof to);
-    std::strncpy(to, from, sizeof to - 1);
-}
 
 // A mirror value that is unset or mixed shows as 0.
 int32_t Shown(int32_t value) { return value < 0 ? 0 : value; }
@@ -313,8 +310,8 @@ namespace {
 // The dialog on a filled record; the user's value, or -1 after Cancel.
 int32_t AskValue(const char* title, const char* prompt, int32_t minimum, int32_t maximum, int32_t value) {
     CDlgOtherValue dialog;
-    CopyText(dialog.data.title, title);
-    CopyText(dialog.data.prompt, prompt);
+    CopyToField(dialog.data.title, title);
+    CopyToField(dialog.data.prompt, prompt);
     dialog.data.minimum = minimum;
     dialog.data.maximum = maximum;
     dialog.data.step = 10;

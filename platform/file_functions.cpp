@@ -182,7 +182,7 @@ int32_t FileGetInfo(const PathRecord& path, FileInfo* info) {
     find.size = uint64_t(st.st_size);
     std::string name = std::string(path.name, strnlen(path.name, sizeof path.name)) +
                        std::string(path.extension, strnlen(path.extension, sizeof path.extension));
-    std::strncpy(find.name, name.c_str(), sizeof find.name - 1);
+    CopyToField(find.name, name.c_str());
     return 0;
 }
 
@@ -498,14 +498,14 @@ int32_t ShowOpenFileDialog(PathRecord* path, const char* title) {
     QString chosen = host::Ui().chooseFile(request);
     if (chosen.isEmpty())
         return 0;
-    QByteArray bytes = QFile::encodeName(chosen);
-    PathRecord result;
-    if (PathFromString(bytes.constData(), &result) != 0)
+    int32_t code = 0;
+    PathRecord result = PathOfText(chosen, &code);
+    if (code != 0)
         return 0;
     result.value1 = path->value1;
     result.value2 = path->value2;
     *path = result;
-    LastChosenPath() = bytes.toStdString();
+    LastChosenPath() = QFile::encodeName(chosen).toStdString();
     return 1;
 }
 

@@ -3,6 +3,7 @@
 #include "host/cp1252.h"
 #include "host/error_codes.h"
 
+#include <QFile>
 #include <QString>
 #include <cstring>
 #include <dirent.h>
@@ -103,6 +104,20 @@ int32_t PathToString(const PathRecord& path, char* text) {
     }
     std::memcpy(text, joined.c_str(), joined.size() + 1);
     return 0;
+}
+
+PathRecord PathOfText(const QString& text, int32_t* code) {
+    PathRecord path;
+    const int32_t result = PathFromString(QFile::encodeName(text).constData(), &path);
+    if (code)
+        *code = result;
+    return path;
+}
+
+QString TextOfPath(const PathRecord& path) {
+    char text[kPathTextMax + 1];
+    PathToString(path, text);
+    return QFile::decodeName(text);
 }
 
 bool PathEqual(const PathRecord& a, const PathRecord& b) {

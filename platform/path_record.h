@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+class QString;
+
 struct PathRecord {
     char drive[3] = {};
     char folder[256] = {};
@@ -31,6 +33,12 @@ int32_t PathFromString(const char* text, PathRecord* out);
 int32_t PathToString(const PathRecord& path, char* text);
 // Drive, folder, name and extension equal byte for byte.
 bool PathEqual(const PathRecord& a, const PathRecord& b);
+
+// A file name as Qt holds it, as a record of its file-system bytes, and
+// back. A part too long for its field gives an empty record (and 206 in
+// code, when asked for); a record too long to join gives empty text.
+PathRecord PathOfText(const QString& text, int32_t* code = nullptr);
+QString TextOfPath(const PathRecord& path);
 
 // A path as stored by the Windows program or by this one, made usable here:
 // text that is not valid UTF-8 is read as Windows-1252; when the path does

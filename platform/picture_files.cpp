@@ -19,18 +19,11 @@ std::string UpperExtension(const PathRecord& path) {
 
 }  // namespace
 
-QString PicturePathText(const PathRecord& path) {
-    char text[kPathTextMax + 1];
-    if (PathToString(path, text) != 0)
-        return {};
-    return QString::fromUtf8(text);
-}
-
 int32_t IdentifyPictureFile(const PathRecord& path, PictureKind* creator, PictureKind* kind) {
     *creator = 0;
     *kind = 0;
     host::ImageFileInfo info;
-    if (host::ReadImageFileInfo(PicturePathText(path), &info)) {
+    if (host::ReadImageFileInfo(TextOfPath(path), &info)) {
         *creator = kPicturePict;
         if (info.format == host::imageformat::Eps || info.format == host::imageformat::EpsWithTiff ||
             info.format == host::imageformat::EpsWithoutTiff)
@@ -74,7 +67,7 @@ MemHandle ReadPictureFile(const PathRecord& path, PictureKind* kind) {
         *kind = kPictureWmf;
         return bits;
     }
-    const QString file = PicturePathText(path);
+    const QString file = TextOfPath(path);
     host::ImageFileInfo info;
     host::ImageBitmap bitmap;
     if (!host::ReadImageFileInfo(file, &info) || !host::LoadImageFile(file, info, &bitmap))

@@ -21,6 +21,3 @@ int32_t IdentifyPictureFile(const PathRecord& path, PictureKind* creator, Pictur
 // 'JPEG'; null with kind 0 when the file cannot be read that way (EPS
 // files included).
 MemHandle ReadPictureFile(const PathRecord& path, PictureKind* kind);
-
-// The path of a record as the file system takes it; empty when too long.
-QString PicturePathText(const PathRecord& path);

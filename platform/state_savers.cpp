@@ -1,6 +1,7 @@
 #include "platform/state_savers.h"
 
 #include "platform/fill_pattern_source.h"
+#include "platform/strings.h"
 
 #include <cmath>
 #include <cstring>
@@ -69,8 +70,7 @@ void CFontSaver::Set(const FontDescriptor* descriptor, int32_t size, int32_t sty
                      int32_t mask) {
     host::FontSpec font = dc_.font();
     if ((mask & kFontSetFace) && descriptor) {
-        std::memcpy(font.face, descriptor->face, sizeof font.face);
-        font.face[sizeof font.face - 1] = '\0';
+        CopyToField(font.face, descriptor->face);
         font.charset = descriptor->charset;
         font.pitchAndFamily = descriptor->pitchAndFamily;
         font.clipPrecision = 0;

@@ -4,6 +4,8 @@
 // Windows-1252 bytes.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 using PString = unsigned char[256];
 
@@ -25,6 +27,22 @@ int16_t PStrCompare(const unsigned char* a, const unsigned char* b);
 // size counts the terminator; a size of 0 writes nothing.
 void StrCopyBounded(char* destination, const char* source, size_t size);
 void StrAppendBounded(char* destination, const char* source, size_t size);
+// Text into a fixed field, cut to fit on purpose: always terminated, and
+// the rest of the field cleared, so a record's bytes do not depend on what
+// the field held before. Null text empties the field; text without a
+// terminator within the field is cut too.
+template <size_t N>
+void CopyToField(char (&field)[N], std::string_view text) {
+    static_assert(N > 0);
+    const size_t length = text.size() < N - 1 ? text.size() : N - 1;
+    if (length > 0)
+        std::memcpy(field, text.data(), length);
+    std::memset(field + length, 0, N - length);
+}
+template <size_t N>
+void CopyToField(char (&field)[N], const char* text) {
+    CopyToField(field, text ? std::string_view(text, strnlen(text, N - 1)) : std::string_view());
+}
 int32_t StrLengthSafe(const char* text);
 // The index of the last remaining character, -1 when nothing remains.
 int32_t TrimTrailingSpaces(char* text);

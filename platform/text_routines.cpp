@@ -1,6 +1,7 @@
 #include "platform/text_routines.h"
 
 #include "host/cp1252.h"
+#include "platform/strings.h"
 
 #include <cstring>
 
@@ -39,9 +40,7 @@ void SetDcFontFace(const host::FontSpec& from, host::DrawContext& dc) {
 
 void SetDcFontFaceName(const char* face, host::DrawContext& dc) {
     host::FontSpec font = dc.font();
-    std::memset(font.face, 0, sizeof font.face);
-    if (face)
-        std::strncpy(font.face, face, sizeof font.face - 1);
+    CopyToField(font.face, face);
     font.width = 0;
     dc.setFont(font);
 }

@@ -194,8 +194,9 @@ bool CUserDictionary::Open() {
         request.title = QStringLiteral("Select Dictionary file");
         request.filter = FileFilterForDialog(kDictionaryFilter);
         const QString chosen = host::Ui().chooseFile(request);
-        PathRecord path;
-        if (chosen.isEmpty() || PathFromString(chosen.toUtf8().constData(), &path) != 0) {
+        int32_t code = 0;
+        const PathRecord path = PathOfText(chosen, &code);
+        if (chosen.isEmpty() || code != 0) {
             ForgetPath();
             return false;
         }

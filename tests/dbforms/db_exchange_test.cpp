@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -79,8 +80,7 @@ struct StoredFile {
 
 // A closed database as a fresh engine reads it.
 StoredFile ReadBack(const QString& file) {
-    PathRecord path;
-    PathFromString(QFile::encodeName(file).constData(), &path);
+    PathRecord path = PathOfText(file);
     CDBEngine engine;
     StoredFile stored;
     EXPECT_EQ(engine.Open(path, 0, 2), 0);
@@ -589,6 +589,27 @@ TEST_F(DBExchangeTest, EveryExportOfAnEmptyViewTells) {
     for (const auto& box : ui->boxes)
         EXPECT_EQ(box.request.text, "No Records in Database for EXPORT.");
     EXPECT_TRUE(ui->fileDialogs.empty());
+}
+
+TEST_F(DBExchangeTest, EveryFileWrittenFromTheDatabaseIsAskedForBesideIt) {
+    CDBDocument* doc = Open("beside.dbl", 2);
+    ASSERT_NE(doc, nullptr);
+    const QString folder = QFileInfo(file).absolutePath();
+    // The dialogs before the file prompt are taken as they open; the file
+    // prompt is cancelled, so nothing is written.
+    SetModalScript([](QDialog& d) { d.accept(); });
+    const QStringList files = QDir(folder).entryList(QDir::Files);
+    for (int command : {kExportText, kExportVCard, kExportLdif, kSplit, kReportFile, kSaveAs}) {
+        SCOPED_TRACE(command);
+        ui->fileDialogs.clear();
+        host::SendCommand(command);
+        Flush();
+        ASSERT_EQ(ui->fileDialogs.size(), 1u);
+        EXPECT_TRUE(ui->fileDialogs[0].save);
+        EXPECT_EQ(QDir::cleanPath(ui->fileDialogs[0].folder), folder);
+        EXPECT_TRUE(ui->boxes.empty());
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), files);
 }
 
 TEST_F(DBExchangeTest, MergeAppendsTheLiveRecordsInStoredOrderAndLeavesTheSourceAlone) {

@@ -22,8 +22,7 @@
 namespace dbformstest {
 
 void MakeDatabase(const QString& file, int32_t count, const RecordFiller& fill) {
-    PathRecord path;
-    PathFromString(QFile::encodeName(file).constData(), &path);
+    PathRecord path = PathOfText(file);
     DBHeader header;
     SetDBHeaderDefaults(&header, true);
     CDBEngine engine;

@@ -2,7 +2,7 @@
 // The whole application with a database window, and databases made of
 // generated records.
 #include "dbengine/db_record.h"
-#include "editor/app_fixture.h"
+#include "support/app_fixture.h"
 
 #include <QString>
 #include <functional>

@@ -251,8 +251,7 @@ TEST_F(DBWindowTest, SaveAsCopiesTheLatestEditAndGoesOnWithTheCopy) {
     EXPECT_NE(ReadFile(data + "/copy.dbl").find("Typed Just Before"), std::string::npos);
     // The copy is the database now: the old file is free again.
     CDBEngine other;
-    PathRecord old;
-    PathFromString(QFile::encodeName(file).constData(), &old);
+    PathRecord old = PathOfText(file);
     EXPECT_EQ(other.Open(old, 0, 2), 0);
 }
 

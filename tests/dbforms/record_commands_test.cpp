@@ -48,8 +48,7 @@ struct Stored {
 };
 
 std::vector<Stored> ReadBack(const QString& file) {
-    PathRecord path;
-    PathFromString(QFile::encodeName(file).constData(), &path);
+    PathRecord path = PathOfText(file);
     CDBEngine engine;
     EXPECT_EQ(engine.Open(path, 0, 2), 0);
     DBHeader header;

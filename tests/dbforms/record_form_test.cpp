@@ -256,8 +256,7 @@ TEST_F(RecordFormTest, AReplaceChangesOnlyTheRecordsOfAFilteredView) {
     Flush();
 
     // Every record of the file, filter or not.
-    PathRecord path;
-    PathFromString(QFile::encodeName(file).constData(), &path);
+    PathRecord path = PathOfText(file);
     CDBEngine engine;
     ASSERT_EQ(engine.Open(path, 0, 2), 0);
     DBHeader header;

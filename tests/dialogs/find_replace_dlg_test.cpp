@@ -1,8 +1,8 @@
 #include "dialogs/find_replace_dlg.h"
 
 #include "host/ui_sink.h"
-#include "text/text_editing_fake.h"
-#include "text/text_test_support.h"
+#include "support/text_editing_fake.h"
+#include "support/text_test_support.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -21,7 +21,7 @@
 #include "editor/command_ids.h"
 #include "editor/label_prefs.h"
 #include "editor/shape_tools.h"
-#include "editor/tool_session_fixture.h"
+#include "support/tool_session_fixture.h"
 #include "platform/frame_geometry.h"
 
 #include <QCheckBox>

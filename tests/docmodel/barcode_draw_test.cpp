@@ -7,6 +7,7 @@
 #include "docmodel/barcode_upc_ean.h"
 #include "host/draw_recording.h"
 #include "platform/rotation.h"
+#include "platform/strings.h"
 
 #include "barcode_test_support.h"
 
@@ -34,7 +35,7 @@ constexpr ColorRef kBlue = 0xFF0000;
 
 host::FontSpec Font(const char* face, int32_t height) {
     host::FontSpec f;
-    std::strncpy(f.face, face, sizeof f.face - 1);
+    CopyToField(f.face, face);
     f.height = height;
     return f;
 }

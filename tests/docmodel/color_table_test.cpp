@@ -3,6 +3,7 @@
 #include "host/error_codes.h"
 #include "platform/alerts.h"
 #include "platform/hls_colors.h"
+#include "platform/strings.h"
 #include "support/test_environment.h"
 
 #include <QFile>
@@ -45,7 +46,7 @@ const Default kDefaults[16] = {
 ColorEntry Named(ColorRef rgb, const char* name) {
     ColorEntry e;
     e.rgb = rgb;
-    std::strncpy(e.name, name, 31);
+    CopyToField(e.name, name);
     return e;
 }
 

@@ -22,8 +22,7 @@ protected:
         doc = MakeLabelDocument();
         // Drawn as on paper: no screen edges around the frames.
         doc->screenAids = 0;
-        PathRecord folder;
-        PathFromString(QFile::encodeName(MakeTempFolder() + "/").constData(), &folder);
+        PathRecord folder = PathOfText(MakeTempFolder() + "/");
         ASSERT_EQ(swap.Create(folder), 0);
     }
 

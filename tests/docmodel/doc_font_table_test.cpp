@@ -3,6 +3,7 @@
 
 #include "host/font_list.h"
 #include "platform/little_endian.h"
+#include "platform/strings.h"
 #include "support/test_environment.h"
 
 #include <QFile>
@@ -18,7 +19,7 @@ FontDescriptor Font(const char* face, int32_t type = 4, uint8_t charset = 0, uin
     d.typeFlags = type;
     d.charset = charset;
     d.pitchAndFamily = pitch;
-    std::strncpy(d.face, face, 31);
+    CopyToField(d.face, face);
     d.emSize = em;
     return d;
 }

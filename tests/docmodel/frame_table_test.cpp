@@ -233,8 +233,7 @@ TEST_F(FrameTableTest, AfterSavingEveryEntryRefersToItsSwapCopyAgain) {
         table->FindById(stored);
         return table->Cursor();
     }();
-    PathRecord path;
-    PathFromString(QFile::encodeName(zendrel::test::MakeTempFolder() + "/frames").constData(), &path);
+    PathRecord path = PathOfText(zendrel::test::MakeTempFolder() + "/frames");
     FileHandle file = kInvalidFileHandle;
     ASSERT_EQ(FileCreateAlways(path, FileAccessReadWrite, &file), 0);
     ASSERT_EQ(FileWrite(file, "head", 4), 0);
@@ -261,8 +260,7 @@ TEST_F(FrameTableTest, AFrameThatCannotBeWrittenFailsTheSave) {
     FrameEntry entry = Entry(id);
     entry.head.position = doc->SwapFile()->GetSize() + 100;
     table->SetEntry(id, entry);
-    PathRecord path;
-    PathFromString(QFile::encodeName(zendrel::test::MakeTempFolder() + "/frames").constData(), &path);
+    PathRecord path = PathOfText(zendrel::test::MakeTempFolder() + "/frames");
     FileHandle file = kInvalidFileHandle;
     ASSERT_EQ(FileCreateAlways(path, FileAccessReadWrite, &file), 0);
     EXPECT_NE(table->SaveFrames(file, 0), 0);

@@ -242,8 +242,7 @@ TEST_F(FrameTest, InnerRectangleInsetsTheVisibleSides) {
 
 TEST_F(FrameTest, RecordsOfEveryShapeRoundTrip) {
     CSwapFile swap;
-    PathRecord folder;
-    PathFromString(QFile::encodeName(zendrel::test::MakeTempFolder() + "/").constData(), &folder);
+    PathRecord folder = PathOfText(zendrel::test::MakeTempFolder() + "/");
     ASSERT_EQ(swap.Create(folder), 0);
     int32_t at = 0;
     for (int16_t kind : {kFramePlain, kFrameRect, kFrameRoundRect, kFrameEllipse}) {
@@ -285,8 +284,7 @@ TEST_F(FrameTest, RecordsOfEveryShapeRoundTrip) {
 
 TEST_F(FrameTest, RecordsWithImpossibleLengthsAreRefused) {
     CSwapFile swap;
-    PathRecord folder;
-    PathFromString(QFile::encodeName(zendrel::test::MakeTempFolder() + "/").constData(), &folder);
+    PathRecord folder = PathOfText(zendrel::test::MakeTempFolder() + "/");
     ASSERT_EQ(swap.Create(folder), 0);
     CFrame frame;
     ASSERT_EQ(frame.WriteToStore(swap.File(), 0), 0);
@@ -308,8 +306,7 @@ TEST_F(FrameTest, RecordsWithImpossibleLengthsAreRefused) {
 
 TEST_F(FrameTest, ReadShiftedMovesEvenALockedFrame) {
     CSwapFile swap;
-    PathRecord folder;
-    PathFromString(QFile::encodeName(zendrel::test::MakeTempFolder() + "/").constData(), &folder);
+    PathRecord folder = PathOfText(zendrel::test::MakeTempFolder() + "/");
     ASSERT_EQ(swap.Create(folder), 0);
     CRectFrame frame;
     frame.SetGeometry(FrameGeometry{100, 100, 20, 20, 0, 0, 1, 1, 0xFF, {}});
@@ -356,8 +353,7 @@ TEST_F(FrameTest, StoredAnglesAreCheckedBeforeUse) {
         EXPECT_FALSE(ReduceStoredGeometry(&damaged)) << length;
     }
     CSwapFile swap;
-    PathRecord folder;
-    PathFromString(QFile::encodeName(zendrel::test::MakeTempFolder() + "/").constData(), &folder);
+    PathRecord folder = PathOfText(zendrel::test::MakeTempFolder() + "/");
     ASSERT_EQ(swap.Create(folder), 0);
     for (const auto& c : cases) {
         CRectFrame stored;

@@ -142,8 +142,7 @@ TEST(PageTable, Lookups) {
 class PageSectionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        PathRecord path;
-        PathFromString(QFile::encodeName(zendrel::test::MakeTempFolder() + "/pages").constData(), &path);
+        PathRecord path = PathOfText(zendrel::test::MakeTempFolder() + "/pages");
         ASSERT_EQ(FileCreateAlways(path, FileAccessReadWrite, &file), 0);
     }
     void TearDown() override { FileClose(file); }

@@ -14,8 +14,7 @@ namespace {
 class StoryTableTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        PathRecord folder;
-        PathFromString(QFile::encodeName(zendrel::test::MakeTempFolder() + "/").constData(), &folder);
+        PathRecord folder = PathOfText(zendrel::test::MakeTempFolder() + "/");
         ASSERT_EQ(swap.Create(folder), 0);
         stories = std::make_unique<CStoryTable>(nullptr, &swap);
     }
@@ -123,8 +122,7 @@ class StoryRecordTest : public StoryTableTest {
 protected:
     void SetUp() override {
         StoryTableTest::SetUp();
-        PathRecord path;
-        PathFromString(QFile::encodeName(zendrel::test::MakeTempFolder() + "/record").constData(), &path);
+        PathRecord path = PathOfText(zendrel::test::MakeTempFolder() + "/record");
         ASSERT_EQ(FileCreateAlways(path, FileAccessReadWrite, &file), 0);
     }
     void TearDown() override { FileClose(file); }
@@ -172,8 +170,7 @@ TEST_F(StoryRecordTest, TheStoriesSectionReadsBackThroughACopyOfTheDocument) {
     EXPECT_EQ(Texts(a), (std::vector<std::string>{"alpha", "beta"}));
 
     CSwapFile copy;
-    PathRecord folder;
-    PathFromString(QFile::encodeName(zendrel::test::MakeTempFolder() + "/").constData(), &folder);
+    PathRecord folder = PathOfText(zendrel::test::MakeTempFolder() + "/");
     ASSERT_EQ(copy.Create(folder), 0);
     ASSERT_EQ(FileSeek(file, SeekFromStart, 0), 0);
     ASSERT_EQ(FileCopyData(file, -1, copy.File(), 50), 0);

@@ -15,8 +15,7 @@
 namespace {
 
 PathRecord FolderRecord(const QString& folder) {
-    PathRecord path;
-    PathFromString(QFile::encodeName(folder + "/").constData(), &path);
+    PathRecord path = PathOfText(folder + "/");
     return path;
 }
 

@@ -12,8 +12,7 @@
 namespace {
 
 PathRecord TempFolder() {
-    PathRecord path;
-    PathFromString(QFile::encodeName(zendrel::test::MakeTempFolder() + "/").constData(), &path);
+    PathRecord path = PathOfText(zendrel::test::MakeTempFolder() + "/");
     return path;
 }
 
@@ -173,8 +172,7 @@ TEST_F(SwapTableTest, ResultCodesOfLoadAndUnload) {
 }
 
 TEST_F(SwapTableTest, DocumentTransfersReportTheirOwnCodes) {
-    PathRecord path;
-    PathFromString(QFile::encodeName(zendrel::test::MakeTempFolder() + "/doc.bin").constData(), &path);
+    PathRecord path = PathOfText(zendrel::test::MakeTempFolder() + "/doc.bin");
     FileHandle file = kInvalidFileHandle;
     ASSERT_EQ(FileCreateAlways(path, FileAccessReadWrite, &file), 0);
     FileClose(file);
@@ -253,8 +251,7 @@ TEST_F(SwapTableTest, EntriesWrittenToADocumentReadBackUnderNewIds) {
     const uint16_t first = Add("one");
     Add("three");
     FileHandle file = kInvalidFileHandle;
-    PathRecord path;
-    PathFromString(QFile::encodeName(zendrel::test::MakeTempFolder() + "/doc.bin").constData(), &path);
+    PathRecord path = PathOfText(zendrel::test::MakeTempFolder() + "/doc.bin");
     ASSERT_EQ(FileCreateAlways(path, FileAccessReadWrite, &file), 0);
     ASSERT_EQ(table.WriteEntry(file, first), 0);
     // The head says where the data lies; the data pointer is never written.
@@ -285,8 +282,7 @@ TEST_F(SwapTableTest, EntriesWrittenToADocumentReadBackUnderNewIds) {
 class TableBlockTest : public SwapTableTest {
 protected:
     void WriteDocument() {
-        PathRecord path;
-        PathFromString(QFile::encodeName(zendrel::test::MakeTempFolder() + "/doc.bin").constData(), &path);
+        PathRecord path = PathOfText(zendrel::test::MakeTempFolder() + "/doc.bin");
         ASSERT_EQ(FileCreateAlways(path, FileAccessReadWrite, &document), 0);
         ASSERT_EQ(table.UnloadAll(0), 0);
         // The swap file stands for the document's data area.

@@ -1,6 +1,6 @@
 // The application's start-up and exit sequences, the document limit, the
 // first "New Label" and the start-up failures, through the real objects.
-#include "app_fixture.h"
+#include "support/app_fixture.h"
 
 #include "dbengine/field_table.h"
 #include "dbengine/return_address.h"
@@ -319,8 +319,7 @@ TEST_F(AppStartup, AnUnwritableDataFolderEndsStartUpWithMessage457) {
 
 TEST_F(AppStartup, ValuesThatWereNeverReadAreNotWrittenBack) {
     const QString preview = WriteFile(Data("BVLPreview"), PreviewWithStreet("7 Elm Road"));
-    PathRecord path;
-    PathFromString(QFile::encodeName(preview).constData(), &path);
+    PathRecord path = PathOfText(preview);
     FileHandle held = kInvalidFileHandle;
     ASSERT_EQ(FileOpenExisting(path, FileAccessReadWrite, &held), 0);
     ASSERT_TRUE(Start(Command(ShellCommand::FileWait)));

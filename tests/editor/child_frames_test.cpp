@@ -1,5 +1,5 @@
 // Label and database windows inside the running application.
-#include "app_fixture.h"
+#include "support/app_fixture.h"
 
 #include "dbforms/view_browser.h"
 #include "dbforms/view_data_entry.h"

@@ -1,7 +1,7 @@
 // Attribute and edit commands reaching the current tool through the real
 // document, with the mirror of the tool's attributes that they toggle.
 #include "editor/command_ids.h"
-#include "tool_session_fixture.h"
+#include "support/tool_session_fixture.h"
 
 #include "dialogs/modal_dialog.h"
 #include "dialogs/other_value_dlg.h"

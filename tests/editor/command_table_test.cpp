@@ -1,6 +1,6 @@
 // The label menu's update rules as the running application asks for them,
 // on five kinds of selection, and its commands sent as a menu sends them.
-#include "app_fixture.h"
+#include "support/app_fixture.h"
 
 #include "dialogs/command_objects.h"
 

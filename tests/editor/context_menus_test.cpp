@@ -2,7 +2,7 @@
 // item with several frames, every item harmless without its precondition,
 // and the text tool's menu brought up to date before it opens.
 #include "editor/command_ids.h"
-#include "tool_session_fixture.h"
+#include "support/tool_session_fixture.h"
 
 #include "dialogs/modal_dialog.h"
 #include "dialogs/picture_open_dialog.h"

@@ -1,6 +1,6 @@
 // "Create Color..." on a new label: the dialog's swatches, names and resets,
 // and what OK and Cancel leave in the document and the colour menus.
-#include "app_fixture.h"
+#include "support/app_fixture.h"
 
 #include "dialogs/color_pane.h"
 #include "dialogs/create_color_dlg.h"

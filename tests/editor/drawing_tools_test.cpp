@@ -6,7 +6,7 @@
 #include "editor/shape_tools.h"
 #include "editor/text_tool.h"
 #include "editor/view_tools.h"
-#include "tool_session_fixture.h"
+#include "support/tool_session_fixture.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // A document whose fonts are not installed shows Font Replacement once, at
 // its first show after opening.
-#include "app_fixture.h"
+#include "support/app_fixture.h"
 
 #include "dialogs/font_combo_box.h"
 #include "dialogs/font_replace_dlg.h"

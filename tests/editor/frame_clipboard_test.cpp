@@ -1,6 +1,6 @@
 // Copying and pasting frames, pictures and foreign text through the system
 // clipboard of the offscreen platform.
-#include "tool_session_fixture.h"
+#include "support/tool_session_fixture.h"
 
 #include "docmodel/picture_frame.h"
 #include "docmodel/swap_file.h"

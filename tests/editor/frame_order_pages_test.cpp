@@ -2,7 +2,7 @@
 #include "docmodel/frame_table.h"
 #include "docmodel/page_table.h"
 #include "editor/command_ids.h"
-#include "tool_session_fixture.h"
+#include "support/tool_session_fixture.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -2,7 +2,7 @@
 // rebuilt, the three ways of listing, editing, adding and deleting label
 // types, and what OK and Cancel leave in "BVLabels.dat"; then "New Label"
 // and "Label Setup..." on a running application.
-#include "app_fixture.h"
+#include "support/app_fixture.h"
 
 #include "dbforms/numeric_edits.h"
 #include "editor/command_ids.h"

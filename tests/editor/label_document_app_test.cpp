@@ -1,4 +1,4 @@
-#include "app_fixture.h"
+#include "support/app_fixture.h"
 #include "docmodel/curr_page.h"
 #include "editor/command_ids.h"
 #include "editor/doc_prefs.h"

@@ -237,7 +237,7 @@ protected:
 
     void SetUp() override {
         TwoPageDocument::SetUp();
-        PathFromString(QFile::encodeName(zendrel::test::MakeTempFolder() + "/doc.lbl").constData(), &path);
+        path = PathOfText(zendrel::test::MakeTempFolder() + "/doc.lbl");
     }
     void TearDown() override {
         if (file != kInvalidFileHandle)
@@ -269,8 +269,7 @@ protected:
         read->version = version;
         read->viewBlock = doc->viewBlock;
         read->LayoutSpread(false);
-        PathRecord folder;
-        PathFromString(QFile::encodeName(zendrel::test::MakeTempFolder() + "/").constData(), &folder);
+        PathRecord folder = PathOfText(zendrel::test::MakeTempFolder() + "/");
         EXPECT_EQ(read->CreateSwapFile(folder), 0);
         int32_t length = 0;
         FileGetLength(file, &length);
@@ -335,8 +334,7 @@ TEST_F(DocumentSections, DamagedFramesSectionsAreRefused) {
     const Offsets o = Save();
     auto read = std::make_unique<CLabelsDoc>();
     read->autoDelete = false;
-    PathRecord folder;
-    PathFromString(QFile::encodeName(zendrel::test::MakeTempFolder() + "/").constData(), &folder);
+    PathRecord folder = PathOfText(zendrel::test::MakeTempFolder() + "/");
     ASSERT_EQ(read->CreateSwapFile(folder), 0);
     ASSERT_EQ(FileSeek(file, SeekFromStart, 0), 0);
     ASSERT_EQ(FileCopyData(file, -1, read->SwapFile()->File(), 50), 0);
@@ -393,8 +391,7 @@ TEST_F(DocumentSections, OlderRecordsAreConvertedOnceAsTheyAreRead) {
     read->version = 11;
     read->viewBlock = doc->viewBlock;
     read->LayoutSpread(false);
-    PathRecord folder;
-    PathFromString(QFile::encodeName(zendrel::test::MakeTempFolder() + "/").constData(), &folder);
+    PathRecord folder = PathOfText(zendrel::test::MakeTempFolder() + "/");
     ASSERT_EQ(read->CreateSwapFile(folder), 0);
     ASSERT_EQ(FileSeek(file, SeekFromStart, 0), 0);
     ASSERT_EQ(FileCopyData(file, -1, read->SwapFile()->File(), 50), 0);

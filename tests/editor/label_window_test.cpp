@@ -1,6 +1,6 @@
 // A label window at work: the view scrolling, the rulers and the corner
 // box following it, the page bar zooming and paging.
-#include "app_fixture.h"
+#include "support/app_fixture.h"
 
 #include "docmodel/curr_page.h"
 #include "docmodel/page_table.h"

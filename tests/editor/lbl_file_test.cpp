@@ -274,8 +274,7 @@ TEST_F(LabelFile, ThePreviewPictureIsTheFirstPageAtFullSize) {
     EXPECT_GT(Word(file, kLblPreviewLength), 4);
     EXPECT_EQ(Word(file, kLblPreview) + Word(file, kLblPreviewLength), Word(file, kLblFileLength));
     FileHandle handle = kInvalidFileHandle;
-    PathRecord split;
-    PathFromString(QFile::encodeName(path).constData(), &split);
+    PathRecord split = PathOfText(path);
     doc.reset();
     ASSERT_EQ(FileOpenExisting(split, FileAccessRead, &handle), 0);
     ASSERT_EQ(FileSeek(handle, SeekFromStart, Word(file, kLblPreview)), 0);

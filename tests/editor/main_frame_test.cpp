@@ -1,7 +1,7 @@
 // The main frame through the running application: the channel from a
 // second start, placement and docking kept across runs, dropped files, the
 // menu bar of each kind of window and the toolbars' state on activation.
-#include "app_fixture.h"
+#include "support/app_fixture.h"
 
 #include "dbforms/db_document.h"
 #include "dialogs/tip_status_bar.h"

@@ -1,7 +1,7 @@
 // The main window as a new user meets it: its first size, the page bar's
 // zoom box, arranging the document windows, the Window menu's mark and the
 // status bar's hints.
-#include "app_fixture.h"
+#include "support/app_fixture.h"
 
 #include "dbforms/db_document.h"
 #include "dialogs/tip_status_bar.h"

@@ -1,6 +1,6 @@
 // The label and database menu bars get their drawn popups on the first
 // activation of each kind of window.
-#include "app_fixture.h"
+#include "support/app_fixture.h"
 
 #include "dbengine/field_table.h"
 #include "dialogs/drawn_menus.h"

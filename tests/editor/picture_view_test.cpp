@@ -9,7 +9,7 @@
 #include "host/draw_context.h"
 #include "support/picture_fixtures.h"
 #include "support/test_environment.h"
-#include "tool_session_fixture.h"
+#include "support/tool_session_fixture.h"
 
 #include <QColor>
 #include <QTest>

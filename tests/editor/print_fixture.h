@@ -31,7 +31,7 @@ public:
         SetDatabaseHost(this);
         PathRecord path;
         const QString file = MakeTempFolder() + "/numbered.dbl";
-        PathFromString(QFile::encodeName(file).constData(), &path);
+        path = PathOfText(file);
         EXPECT_EQ(engine.Create(path), 0);
         DBHeader header;
         SetDBHeaderDefaults(&header, true);

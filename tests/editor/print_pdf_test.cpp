@@ -1,6 +1,6 @@
 // Printing through the real document into PDF files, read back with the
 // poppler tools; the print dialog's rules; the /p and /pt switches.
-#include "app_fixture.h"
+#include "support/app_fixture.h"
 #include "print_fixture.h"
 
 #include "docmodel/text_frame.h"

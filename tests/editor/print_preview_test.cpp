@@ -326,7 +326,7 @@ public:
         for (int i = 0; i < 3; ++i) {
             PathRecord path;
             const QString file = folder + QStringLiteral("/base%1.dbl").arg(i + 1);
-            PathFromString(QFile::encodeName(file).constData(), &path);
+            path = PathOfText(file);
             EXPECT_EQ(engines[i].Create(path), 0);
             EXPECT_GE(RegisterDatabase(Document(i)), 0);
         }

@@ -4,7 +4,7 @@
 #include "docmodel/picture_frame.h"
 #include "editor/command_ids.h"
 #include "editor/tool_trackers.h"
-#include "tool_session_fixture.h"
+#include "support/tool_session_fixture.h"
 
 #include <QApplication>
 #include <QFile>

@@ -26,8 +26,7 @@ namespace {
 // A built-in label type by item number (the first of that number).
 CLabelType BuiltIn(const char* itemNumber) {
     const QString file = zendrel::test::MakeTempFolder() + "/BVLabels.dat";
-    PathRecord path;
-    PathFromString(QFile::encodeName(file).constData(), &path);
+    PathRecord path = PathOfText(file);
     CLabelTypeList list;
     EXPECT_EQ(list.CreateFile(path), 0);
     EXPECT_EQ(list.WriteBuiltInList(), 0);

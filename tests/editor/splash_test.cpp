@@ -1,5 +1,5 @@
 // The splash and About window and the web address link.
-#include "app_fixture.h"
+#include "support/app_fixture.h"
 
 #include "editor/command_ids.h"
 #include "editor/hyper_link.h"

@@ -14,7 +14,7 @@
 #include "host/ui_sink.h"
 #include "support/test_environment.h"
 #include "text/text_line.h"
-#include "text/text_test_support.h"
+#include "support/text_test_support.h"
 #include "text/user_dictionary.h"
 
 #include <QApplication>

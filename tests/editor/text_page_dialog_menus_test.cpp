@@ -1,6 +1,6 @@
 // The character, paragraph, tab, page, guide, ruler, preference and zoom
 // dialogs reached from their menu items in a label window.
-#include "app_fixture.h"
+#include "support/app_fixture.h"
 
 #include "dialogs/char_info_dlg.h"
 #include "dialogs/modal_dialog.h"

@@ -9,7 +9,7 @@
 #include "host/ui_sink.h"
 #include "platform/path_record.h"
 #include "support/test_environment.h"
-#include "text/text_edit_fixture.h"
+#include "support/text_edit_fixture.h"
 
 #include <QApplication>
 #include <QClipboard>

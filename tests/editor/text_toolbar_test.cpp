@@ -2,7 +2,7 @@
 // choice each sends, what the toolbar shows of the selected text, and the
 // shown face across a rebuild of the font catalogue. Then the database
 // toolbar's boxes, and the bars and popups acting on a label document.
-#include "app_fixture.h"
+#include "support/app_fixture.h"
 
 #include "dialogs/command_objects.h"
 #include "dialogs/font_combo_box.h"

@@ -1,7 +1,7 @@
 // What the view shows after a drag made with the mouse on the view itself,
 // the window painting when the event loop lets it: no handle, outline or
 // edge is left behind or missing: the screen equals a full redraw.
-#include "tool_session_fixture.h"
+#include "support/tool_session_fixture.h"
 
 #include <QApplication>
 #include <QScreen>

@@ -8,7 +8,7 @@
 #include "editor/shape_tools.h"
 #include "editor/view_tools.h"
 #include "support/picture_fixtures.h"
-#include "tool_session_fixture.h"
+#include "support/tool_session_fixture.h"
 
 #include <QColor>
 #include <QFileInfo>

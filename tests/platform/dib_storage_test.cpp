@@ -38,8 +38,7 @@ bool SameBytes(DibHandle a, DibHandle b) {
 }
 
 PathRecord Path(const QString& file) {
-    PathRecord p;
-    PathFromString(QFile::encodeName(file).constData(), &p);
+    PathRecord p = PathOfText(file);
     return p;
 }
 

@@ -17,8 +17,7 @@ using zendrel::test::WriteFile;
 namespace {
 
 PathRecord Path(const QString& file) {
-    PathRecord p;
-    PathFromString(QFile::encodeName(file).constData(), &p);
+    PathRecord p = PathOfText(file);
     return p;
 }
 

@@ -37,8 +37,7 @@ WmfWriter RedSquare() {
 std::string Name(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 PathRecord Path(const QString& file) {
-    PathRecord p;
-    PathFromString(QFile::encodeName(file).constData(), &p);
+    PathRecord p = PathOfText(file);
     return p;
 }
 

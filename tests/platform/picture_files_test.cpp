@@ -19,8 +19,7 @@ using namespace zendrel::test;
 namespace {
 
 PathRecord Path(const QString& file) {
-    PathRecord p;
-    PathFromString(QFile::encodeName(file).constData(), &p);
+    PathRecord p = PathOfText(file);
     return p;
 }
 

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -91,6 +93,40 @@ TEST(CStringTest, CopyBoundedNeverWritesOutside) {
     std::memset(buf, '#', sizeof buf);
     StrCopyBounded(buf + 1, "abc", 0);
     EXPECT_EQ(std::string(buf, 6), "######");
+}
+
+TEST(CStringTest, CopyToFieldCutsTerminatesAndClearsTheRest) {
+    // The field sits between guard bytes and starts full of old bytes.
+    struct Record {
+        char before = '<';
+        char field[6];
+        char after = '>';
+    };
+    const char unterminated[8] = {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'};
+    struct Case {
+        const char* what;
+        std::function<void(char (&)[6])> copy;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"short", [](char (&f)[6]) { CopyToField(f, "ab"); }, std::string("ab\0\0\0\0", 6)},
+        {"exact fit", [](char (&f)[6]) { CopyToField(f, "abcde"); }, std::string("abcde\0", 6)},
+        {"cut", [](char (&f)[6]) { CopyToField(f, "abcdefgh"); }, std::string("abcde\0", 6)},
+        {"empty", [](char (&f)[6]) { CopyToField(f, ""); }, std::string(6, '\0')},
+        {"null", [](char (&f)[6]) { CopyToField(f, static_cast<const char*>(nullptr)); }, std::string(6, '\0')},
+        {"no terminator", [&](char (&f)[6]) { CopyToField(f, unterminated); }, std::string("abcde\0", 6)},
+        {"string", [](char (&f)[6]) { CopyToField(f, std::string("xyz1234")); }, std::string("xyz12\0", 6)},
+        {"part of a text", [](char (&f)[6]) { CopyToField(f, std::string_view("12 Main", 2)); },
+         std::string("12\0\0\0\0", 6)},
+    };
+    for (const Case& c : cases) {
+        Record r;
+        std::memset(r.field, '#', sizeof r.field);
+        c.copy(r.field);
+        EXPECT_EQ(std::string(r.field, sizeof r.field), c.bytes) << c.what;
+        EXPECT_EQ(r.before, '<') << c.what;
+        EXPECT_EQ(r.after, '>') << c.what;
+    }
 }
 
 TEST(CStringTest, AppendBounded) {

@@ -1,5 +1,5 @@
-#include "text_editing_fake.h"
-#include "text_test_support.h"
+#include "support/text_editing_fake.h"
+#include "support/text_test_support.h"
 
 #include "host/ui_sink.h"
 #include "text/find_replace.h"

@@ -1,4 +1,4 @@
-#include "text_test_support.h"
+#include "support/text_test_support.h"
 
 #include "docmodel/frame_table.h"
 #include "docmodel/story_table.h"

@@ -2,7 +2,7 @@
 
 #include "text/style_table.h"
 #include "text/text_line.h"
-#include "text_test_support.h"
+#include "support/text_test_support.h"
 
 #include "support/test_environment.h"
 
@@ -203,8 +203,7 @@ TEST_F(ParagraphBlockTest, ADamagedParagraphIsRefusedAndStoredEmpty) {
     EXPECT_EQ(LineTexts(frame), (std::vector<std::string>{"first|"}));
     EXPECT_EQ(end.paragraph, 0);
     // Writing the story counts it and writes the others.
-    PathRecord path;
-    PathFromString(QFile::encodeName(zendrel::test::MakeTempFolder() + "/story").constData(), &path);
+    PathRecord path = PathOfText(zendrel::test::MakeTempFolder() + "/story");
     FileHandle file = kInvalidFileHandle;
     ASSERT_EQ(FileCreateAlways(path, FileAccessReadWrite, &file), 0);
     EXPECT_EQ(engine->ElementIO().WriteTable(file, 0), 1);

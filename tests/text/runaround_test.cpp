@@ -2,7 +2,7 @@
 
 #include "docmodel/frame.h"
 #include "text/frame_text_parts.h"
-#include "text_test_support.h"
+#include "support/text_test_support.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

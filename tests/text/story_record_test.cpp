@@ -1,4 +1,4 @@
-#include "text_test_support.h"
+#include "support/text_test_support.h"
 
 #include "docmodel/story_table.h"
 #include "docmodel/swap_entry.h"
@@ -41,8 +41,7 @@ protected:
         Bytes record{uint8_t(count), uint8_t(count >> 8)};
         for (const Bytes& p : paragraphs)
             std::copy(p.begin(), p.end(), std::back_inserter(record));
-        PathRecord path;
-        PathFromString(QFile::encodeName(zendrel::test::MakeTempFolder() + "/story").constData(), &path);
+        PathRecord path = PathOfText(zendrel::test::MakeTempFolder() + "/story");
         FileHandle file = kInvalidFileHandle;
         EXPECT_EQ(FileCreateAlways(path, FileAccessReadWrite, &file), 0);
         EXPECT_EQ(FileWrite(file, record.data(), int32_t(record.size())), 0);

@@ -2,7 +2,7 @@
 // story being edited: values set through the controls, OK, the story
 // checked; Cancel leaves it alone.
 #include "editor/command_ids.h"
-#include "text_edit_fixture.h"
+#include "support/text_edit_fixture.h"
 
 #include "dialogs/char_info_dlg.h"
 #include "dialogs/font_combo_box.h"

@@ -1,4 +1,4 @@
-#include "text_test_support.h"
+#include "support/text_test_support.h"
 
 #include "docmodel/doc_font_table.h"
 #include "editor/labels_view.h"

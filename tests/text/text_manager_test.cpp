@@ -1,4 +1,4 @@
-#include "text_test_support.h"
+#include "support/text_test_support.h"
 
 #include "host/ui_sink.h"
 #include "text/style_table.h"

@@ -1,4 +1,4 @@
-#include "text_edit_fixture.h"
+#include "support/text_edit_fixture.h"
 
 #include "docmodel/curr_page.h"
 #include "editor/labels_doc.h"

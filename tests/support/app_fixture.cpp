@@ -1,4 +1,4 @@
-#include "app_fixture.h"
+#include "support/app_fixture.h"
 
 #include "host/doc_manager.h"
 #include "host/input_hook.h"

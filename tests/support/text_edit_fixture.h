@@ -6,7 +6,7 @@
 #include "docmodel/story_table.h"
 #include "editor/text_tool.h"
 #include "host/input.h"
-#include "text_test_support.h"
+#include "support/text_test_support.h"
 
 #include <memory>
 #include <string>
