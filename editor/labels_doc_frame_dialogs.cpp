@@ -152,7 +152,7 @@ std::optional<DialogData<Dialog>> ChangeFramesByDialog(const std::vector<CFrame*
         return std::nullopt;
     const DialogData<Dialog> result = dialog.data;
     for (CFrame* frame : selection) {
-        frame->BeginChange(true, false);
+        frame->BeginChange(ChangeStep::kStart, RegionState::kStale);
         if (content == Content::Remade)
             frame->MarkContentChanged(true);
         apply(frame, result);
@@ -443,7 +443,7 @@ void CLabelsDoc::OnTextRunaround(const std::vector<CFrame*>& selection) {
         return;
     SetUndoTool(nullptr);
     currPage_->InvalidateAround(selection.back(), false, true);
-    currPage_->RedrawPage(true, true, false);
+    currPage_->RedrawPage(PageRedraw::kMarks | PageRedraw::kLater);
 }
 
 void CLabelsDoc::EditLineInfo(const std::vector<CFrame*>& selection) {

@@ -31,7 +31,6 @@ constexpr int16_t kBarcodeTool = 12;
 constexpr int16_t kCounterTool = 13;
 constexpr int16_t kAddressTool = 14;
 
-
 // A mirror value that is unset or mixed shows as 0.
 int32_t Shown(int32_t value) { return value < 0 ? 0 : value; }
 

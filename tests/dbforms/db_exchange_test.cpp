@@ -599,7 +599,7 @@ TEST_F(DBExchangeTest, EveryFileWrittenFromTheDatabaseIsAskedForBesideIt) {
     // prompt is cancelled, so nothing is written.
     SetModalScript([](QDialog& d) { d.accept(); });
     const QStringList files = QDir(folder).entryList(QDir::Files);
-    for (int command : {kExportText, kExportVCard, kExportLdif, kSplit, kReportFile, kSaveAs}) {
+    for (int command : {cmd::ExportText, cmd::ExportVCard, cmd::ExportLdif, cmd::Split, cmd::ReportFile, cmd::FileSaveAs}) {
         SCOPED_TRACE(command);
         ui->fileDialogs.clear();
         host::SendCommand(command);
@@ -881,7 +881,7 @@ TEST_F(DBExchangeTest, ThePrintedReportRunsOnToMorePagesAndSaysWhyItFails) {
     failing.failError = 112;
     host::SetPrintDeviceFactory([&](QPrinter&) { return std::make_unique<ForwardingDevice>(failing); });
     ui->boxes.clear();
-    host::SendCommand(kQuickReport);
+    host::SendCommand(cmd::QuickReport);
     Flush();
     host::SetPrintDeviceFactory({});
     ASSERT_EQ(ui->boxes.size(), 1u);
