@@ -177,7 +177,7 @@ void CLabelsDoc::EditObjectInfo(const std::vector<CFrame*>& selection) {
         return;
     const ObjectInfoData result = dialog.data;
     for (CFrame* frame : selection) {
-        frame->BeginChange(true, false);
+        frame->BeginChange(ChangeStep::kStart, RegionState::kStale);
         ApplyCommonFlags(frame, result);
     }
     ApplyPlacement(selection, result, originX, originY);
@@ -208,7 +208,7 @@ void CLabelsDoc::EditTextBoxInfo(const std::vector<CFrame*>& selection) {
         return;
     const TextBoxInfoData result = dialog.data;
     for (CFrame* frame : selection) {
-        frame->BeginChange(true, false);
+        frame->BeginChange(ChangeStep::kStart, RegionState::kStale);
         frame->MarkContentChanged(true);
         ApplyCommonFlags(frame, result);
         if (result.mask & TextInset)
@@ -235,7 +235,7 @@ void CLabelsDoc::EditGroupInfo(const std::vector<CFrame*>& selection) {
         return;
     const GroupInfoData result = dialog.data;
     for (CFrame* frame : selection) {
-        frame->BeginChange(true, false);
+        frame->BeginChange(ChangeStep::kStart, RegionState::kStale);
         frame->MarkContentChanged(true);
         ApplyCommonFlags(frame, result);
     }
@@ -323,7 +323,7 @@ void CLabelsDoc::OnFrameInfo(const std::vector<CFrame*>& selection) {
     const FrameInfoData result = dialog.data;
     const uint8_t sides[4] = {result.top, result.bottom, result.left, result.right};
     for (CFrame* frame : selection) {
-        frame->BeginChange(true, false);
+        frame->BeginChange(ChangeStep::kStart, RegionState::kStale);
         frame->MarkContentChanged(true);
         FrameAttributeBlock& a = frame->attr;
         if (result.mask & Style)
@@ -383,7 +383,7 @@ void CLabelsDoc::OnFillInfo(const std::vector<CFrame*>& selection) {
         return;
     const FillInfoData result = dialog.data;
     for (CFrame* frame : selection) {
-        frame->BeginChange(true, false);
+        frame->BeginChange(ChangeStep::kStart, RegionState::kStale);
         FrameAttributeBlock& a = frame->attr;
         const int16_t kind = frame->GetType();
         if (kind == kFrameLine || kind == kFrameArc) {
@@ -423,7 +423,7 @@ void CLabelsDoc::OnTextRunaround(const std::vector<CFrame*>& selection) {
     if (dialog.DoModal() != QDialog::Accepted)
         return;
     for (CFrame* frame : selection) {
-        frame->BeginChange(true, false);
+        frame->BeginChange(ChangeStep::kStart, RegionState::kStale);
         frame->ident.runaroundMargin = int16_t(dialog.data.margin);
         frame->ident.runaroundMode = uint8_t(dialog.data.mode);
         if (frame->GetType() == kFramePicture && dialog.data.mode == 2) {
@@ -433,7 +433,7 @@ void CLabelsDoc::OnTextRunaround(const std::vector<CFrame*>& selection) {
     }
     SetUndoTool(nullptr);
     currPage_->InvalidateAround(selection.back(), false, true);
-    currPage_->RedrawPage(true, true, false);
+    currPage_->RedrawPage(PageRedraw::kMarks | PageRedraw::kLater);
 }
 
 void CLabelsDoc::EditLineInfo(const std::vector<CFrame*>& selection) {
@@ -494,7 +494,7 @@ void CLabelsDoc::EditLineInfo(const std::vector<CFrame*>& selection) {
     const LineInfoData result = dialog.data;
     const bool ends = selection.size() == 1 && (result.mask & (OriginAcross | OriginDown | Width | Height));
     for (CFrame* frame : selection) {
-        frame->BeginChange(true, false);
+        frame->BeginChange(ChangeStep::kStart, RegionState::kStale);
         FrameAttributeBlock& a = frame->attr;
         if (result.mask & RightSide)
             a.geometry.flags = uint8_t((a.geometry.flags & 0xF0) | (result.rightCap & 0x0F));
@@ -595,7 +595,7 @@ void CLabelsDoc::EditPictureInfo(const std::vector<CFrame*>& selection) {
         return;
     const PictureInfoData result = dialog.data;
     for (CFrame* frame : selection) {
-        frame->BeginChange(true, false);
+        frame->BeginChange(ChangeStep::kStart, RegionState::kStale);
         ApplyCommonFlags(frame, result);
         auto* picture = dynamic_cast<CPictureFrame*>(frame);
         if (!picture)
