@@ -4,6 +4,7 @@
 #include "dbengine/open_database_table.h"
 #include "dialogs/print_preview_dlg.h"
 #include "docmodel/curr_page.h"
+#include "docmodel/frame.h"
 #include "editor/labels_doc.h"
 #include "editor/labels_view.h"
 
@@ -35,7 +36,7 @@ void CLabelsDoc::OnPrintPreview() {
     previewing = 0;
     SetCurrentPage(page, true);
     currPage_->RecalcAll();
-    currPage_->SetRedrawState(2);
+    currPage_->SetRedrawState(kRedrawNeeded);
     currPage_->MarkAllContentChanged();
     currPage_->RefreshDataFrames();
     currPage_->RedrawPage(PageRedraw::kLater);
