@@ -76,6 +76,27 @@ TEST(PathRecordTest, JoinedPathLongerThan255IsAnError) {
     EXPECT_STREQ(text, "");
 }
 
+TEST(PathRecordTest, QtNamesBecomeFileSystemBytesAndBack) {
+    const QString name = QString::fromUtf8("/tmp/Stra\u00dfe \u00e9t\u00e9/Adressen.v1.dbl");
+    int32_t code = -1;
+    const PathRecord path = PathOfText(name, &code);
+    EXPECT_EQ(code, 0);
+    EXPECT_STREQ(path.folder, "/tmp/Stra\xc3\x9f" "e \xc3\xa9t\xc3\xa9/");
+    EXPECT_STREQ(path.name, "Adressen.v1");
+    EXPECT_STREQ(path.extension, ".dbl");
+    EXPECT_EQ(TextOfPath(path), name);
+
+    // A name too long for its field gives an empty record and the error.
+    const PathRecord tooLong = PathOfText(QStringLiteral("/x/") + QString(256, QLatin1Char('n')), &code);
+    EXPECT_EQ(code, 206);
+    EXPECT_TRUE(PathEqual(tooLong, PathRecord{}));
+    // Fields that join to more than 255 bytes give no text.
+    PathRecord joined;
+    std::strcpy(joined.folder, ("/" + std::string(250, 'f') + "/").c_str());
+    std::strcpy(joined.name, "name");
+    EXPECT_EQ(TextOfPath(joined), QString());
+}
+
 TEST(PathRecordTest, PathEqualCountsCase) {
     PathRecord a;
     PathRecord b;
