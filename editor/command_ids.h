@@ -72,6 +72,8 @@ constexpr int DeletePage = 32859;
 constexpr int GotoPage = 32860;
 constexpr int ViewIgnored1 = 32772;  // taken by the view, without effect
 constexpr int ViewIgnored2 = 33305;
+constexpr int PreviousPage = 1379;  // the page bar's arrows
+constexpr int NextPage = 1380;
 
 // Label document: Object menu
 constexpr int ObjectInfo = 32881;

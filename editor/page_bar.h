@@ -3,6 +3,8 @@
 // text, the page buttons with the page text between them, the view's
 // horizontal scroll bar and a small picture in the corner. The child frame
 // writes its texts, enables its buttons and reads its scroll bar.
+#include "editor/command_ids.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -16,8 +18,8 @@ public:
     static constexpr int kScrollBarId = 1376;
     static constexpr int kZoomButtonId = 1377;
     static constexpr int kZoomTextId = 1378;
-    static constexpr int kPreviousPageId = 1379;
-    static constexpr int kNextPageId = 1380;
+    static constexpr int kPreviousPageId = cmd::PreviousPage;
+    static constexpr int kNextPageId = cmd::NextPage;
     static constexpr int kPageTextId = 1381;
     static constexpr int kCornerId = 1383;
 
