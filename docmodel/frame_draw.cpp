@@ -280,11 +280,9 @@ void CFrame::DrawFill(host::DrawContext& dc) {
     }
     const bool background = HasBackground();
     if (background) {
+        // The background is solid and copied over the whole shape, so a
+        // white coat under it on paper would never show: it is left out.
         rop.Set(int32_t(host::MixMode::CopyPen));
-        if (Printing()) {
-            brush.Set(kWhite, kWhite, 0, kBrushSetText | kBrushSetBack);
-            FillShape(dc, true);
-        }
         brush.Set(TintedColor(attr.backColor, 100), kWhite, 0, kBrushSetText | kBrushSetBack);
         FillShape(dc, true);
     }

@@ -17,14 +17,57 @@ constexpr ColorRef kBlack = MakeColorRef(0, 0, 0);
 constexpr ColorRef kNonPrintingGrey = MakeColorRef(192, 192, 192);
 constexpr int32_t kOutlineWidth = 2;
 
+// The pasteboard, the extent's frame and the label's outline.
+void DrawSheet(CLabelsDoc& doc, host::DrawContext& dc) {
+    Rect client;
+    if (doc.View())
+        doc.View()->GetLogicalClientRect(&client);
+    else
+        doc.GetExtentRect(&client);
+    dc.fillRect(client, host::Brush::solid(kWhite));
+    Rect extent;
+    doc.GetExtentRect(&extent);
+    doc.DocToScreenRect(&extent);
+    dc.frameRect(extent, host::Brush::solid(kBlack));
+    CPenSaver pen(dc);
+    CBrushSaver brush(dc);
+    pen.Set(kBlack, kOutlineWidth, kPenSetColor | kPenSetWidth, int32_t(host::PenStyle::Solid));
+    if (!doc.IsLeftPageShown())
+        return;
+    Rect page;
+    doc.GetBoundPG(&page, doc.GetSpreadSlot(1));
+    doc.DocToScreenRect(&page);
+    if (const int32_t d = CornerEllipsePoints(doc.LabelType()); CornerRadiusPoints(doc.LabelType()) != 0) {
+        Point corner{d, d};
+        doc.DocToScreenPoint(&corner);
+        brush.Set(kWhite, kWhite, 0, kBrushSetText | kBrushSetBack);
+        dc.roundRect(page.left, page.top, page.right, page.bottom, corner.x, corner.y);
+        return;
+    }
+    // A square label gets a heavier bottom and right edge.
+    dc.frameRect(page, host::Brush::solid(kBlack));
+    dc.moveTo(page.left + 1, page.bottom);
+    dc.lineTo(page.right, page.bottom);
+    dc.moveTo(page.right, page.top + 1);
+    dc.lineTo(page.right, page.bottom);
+}
+
 }  // namespace
 
 void CLabelsDoc::DrawView(host::DrawContext& dc) {
     if (!viewDrawing)
         return;
-    DrawSheetBackground(dc);
-    if (guidesInBack)
-        DrawGuidesBehind(dc);
+    if (guidesInBack) {
+        // The sheet and the guides behind the frames share one working out
+        // of the uncovered area.
+        DrawUncovered(dc, [&] {
+            DrawSheet(*this, dc);
+            DrawNonPrintingAreas(dc);
+            DrawGuides(dc);
+        });
+    } else {
+        DrawSheetBackground(dc);
+    }
     DrawSpreadFrames(dc);
     if (!guidesInBack) {
         DrawNonPrintingAreas(dc);
@@ -55,39 +98,7 @@ void CLabelsDoc::DrawUncovered(host::DrawContext& dc, Draw draw) {
 }
 
 void CLabelsDoc::DrawSheetBackground(host::DrawContext& dc) {
-    DrawUncovered(dc, [&] {
-        Rect client;
-        if (view_)
-            view_->GetLogicalClientRect(&client);
-        else
-            GetExtentRect(&client);
-        dc.fillRect(client, host::Brush::solid(kWhite));
-        Rect extent;
-        GetExtentRect(&extent);
-        DocToScreenRect(&extent);
-        dc.frameRect(extent, host::Brush::solid(kBlack));
-        CPenSaver pen(dc);
-        CBrushSaver brush(dc);
-        pen.Set(kBlack, kOutlineWidth, kPenSetColor | kPenSetWidth, int32_t(host::PenStyle::Solid));
-        if (!IsLeftPageShown())
-            return;
-        Rect page;
-        GetBoundPG(&page, GetSpreadSlot(1));
-        DocToScreenRect(&page);
-        if (const int32_t d = CornerEllipsePoints(labelType_); CornerRadiusPoints(labelType_) != 0) {
-            Point corner{d, d};
-            DocToScreenPoint(&corner);
-            brush.Set(kWhite, kWhite, 0, kBrushSetText | kBrushSetBack);
-            dc.roundRect(page.left, page.top, page.right, page.bottom, corner.x, corner.y);
-            return;
-        }
-        // A square label gets a heavier bottom and right edge.
-        dc.frameRect(page, host::Brush::solid(kBlack));
-        dc.moveTo(page.left + 1, page.bottom);
-        dc.lineTo(page.right, page.bottom);
-        dc.moveTo(page.right, page.top + 1);
-        dc.lineTo(page.right, page.bottom);
-    });
+    DrawUncovered(dc, [&] { DrawSheet(*this, dc); });
 }
 
 void CLabelsDoc::DrawGuidesBehind(host::DrawContext& dc) {

@@ -30,6 +30,14 @@ Rect Reach(const QRegion& target, const std::optional<QRegion>& clip) {
     return Rect{box.left(), box.top(), box.left() + box.width(), box.top() + box.height()};
 }
 
+// The area of filled figures drawn at once: only paper takes their outline.
+Region FigureArea(DrawTarget target, const std::vector<std::vector<Point>>& figures, FillMode mode,
+                  const Rect& reach) {
+    if (target == DrawTarget::Printer)
+        return PolygonsWithin(figures, mode, reach);
+    return Region::fromPixels(PolygonPixelsWithin(figures, mode, reach));
+}
+
 constexpr double kKappa = 0.5522847498307936;  // control distance of a quarter ellipse
 
 Point RoundPoint(const QPointF& p) { return Point{int32_t(std::lround(p.x())), int32_t(std::lround(p.y()))}; }
@@ -38,9 +46,9 @@ Point RoundPoint(const QPointF& p) { return Point{int32_t(std::lround(p.x())), i
 // quarter unit of its chord.
 void FlattenBezier(const QPointF& p0, const QPointF& p1, const QPointF& p2, const QPointF& p3, int depth,
                    std::vector<QPointF>& out) {
+    const QPointF d = p3 - p0;
+    const double len = std::hypot(d.x(), d.y());
     auto distance = [&](const QPointF& p) {
-        QPointF d = p3 - p0;
-        double len = std::hypot(d.x(), d.y());
         if (len < 1e-9)
             return std::hypot(p.x() - p0.x(), p.y() - p0.y());
         return std::abs((p.x() - p0.x()) * d.y() - (p.y() - p0.y()) * d.x()) / len;
@@ -433,7 +441,7 @@ void DrawContext::shape(const Curve& curve, bool filled) {
     std::vector<Point> outline = curve.flattened();
     Region fill;
     if (filled)
-        fill = PolygonsWithin({outline}, s_.fillMode, Reach(targetArea(), effectiveClip()));
+        fill = FigureArea(target_, {outline}, s_.fillMode, Reach(targetArea(), effectiveClip()));
     drawFigure(fill, {outline}, {curve.closed});
 }
 
@@ -576,7 +584,7 @@ void DrawContext::polygon(const Point* points, int32_t count) {
     std::vector<Point> device;
     for (int32_t i = 0; i < count; ++i)
         device.push_back(toDevice(points[i]));
-    Region fill = PolygonsWithin({device}, s_.fillMode, Reach(targetArea(), effectiveClip()));
+    Region fill = FigureArea(target_, {device}, s_.fillMode, Reach(targetArea(), effectiveClip()));
     drawFigure(fill, {device}, {true});
 }
 
@@ -740,7 +748,7 @@ bool DrawContext::fillPath() {
         return false;
     std::vector<bool> closed;
     auto figures = pathFigures(closed);
-    Region area = PolygonsWithin(figures, s_.fillMode, Reach(targetArea(), effectiveClip()));
+    Region area = FigureArea(target_, figures, s_.fillMode, Reach(targetArea(), effectiveClip()));
     record("FillPath", {}, {}, {}, &area);
     paintArea(area, s_.brush, s_.mix);
     clearPath();
@@ -766,7 +774,7 @@ bool DrawContext::strokeAndFillPath() {
         return false;
     std::vector<bool> closed;
     auto figures = pathFigures(closed);
-    Region area = PolygonsWithin(figures, s_.fillMode, Reach(targetArea(), effectiveClip()));
+    Region area = FigureArea(target_, figures, s_.fillMode, Reach(targetArea(), effectiveClip()));
     record("StrokeAndFillPath", {}, {}, {}, &area);
     std::vector<bool> allClosed(figures.size(), true);
     drawFigure(area, figures, allClosed);
@@ -918,8 +926,8 @@ bool DrawContext::textOut(int32_t x, int32_t y, const char* text, int32_t count)
         };
         std::array<Point, 4> cell{corner(0, -sf.metrics.ascent), corner(width, -sf.metrics.ascent),
                                   corner(width, sf.metrics.descent), corner(0, sf.metrics.descent)};
-        paintArea(PolygonsWithin({std::vector<Point>(cell.begin(), cell.end())}, FillMode::Alternate,
-                                 Reach(targetArea(), effectiveClip())),
+        paintArea(FigureArea(target_, {std::vector<Point>(cell.begin(), cell.end())}, FillMode::Alternate,
+                             Reach(targetArea(), effectiveClip())),
                   Brush::solid(s_.bkColor), MixMode::CopyPen);
     }
     TextJob job;

@@ -91,53 +91,119 @@ private:
     QImage& image_;
 };
 
+// Calls `paint` with the mix as a function of pen and destination; the
+// common modes get a function of their own, so the per-pixel loop does
+// not decode the mode again for every pixel.
+template <typename Paint>
+void WithMix(MixMode mix, Paint paint) {
+    const uint32_t table = uint32_t(int(mix) - 1) & 0xF;
+    switch (table) {
+    case 12:
+        paint([](uint32_t p, uint32_t) { return p; });
+        break;
+    case 8:
+        paint([](uint32_t p, uint32_t d) { return p & d; });
+        break;
+    case 14:
+        paint([](uint32_t p, uint32_t d) { return p | d; });
+        break;
+    case 9:
+        paint([](uint32_t p, uint32_t d) { return ~(p ^ d); });
+        break;
+    case 6:
+        paint([](uint32_t p, uint32_t d) { return p ^ d; });
+        break;
+    default:
+        paint([table](uint32_t p, uint32_t d) { return Mix2(table, p, d); });
+        break;
+    }
+}
+
 void ImageSurface::paint(const QRegion& area, const FillPaint& fill, MixMode mix) {
     if (area.isEmpty())
         return;
-    const uint32_t table = uint32_t(int(mix) - 1) & 0xF;
-    const bool copy = mix == MixMode::CopyPen;
     uchar* bits = image_.bits();
     const qsizetype stride = image_.bytesPerLine();
     const uint32_t solid = ToRgb(fill.color);
     const uint32_t fore = ToRgb(fill.fore);
     const uint32_t back = ToRgb(fill.back);
-    for (const QRect& r : area) {
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(bits + y * stride);
-            if (!fill.pattern) {
-                if (copy) {
-                    std::fill(row + r.left(), row + r.right() + 1, solid | 0xFF000000u);
-                } else {
-                    for (int x = r.left(); x <= r.right(); ++x)
-                        row[x] = (Mix2(table, solid, row[x]) & 0xFFFFFF) | 0xFF000000u;
+    if (!fill.pattern && mix == MixMode::CopyPen) {
+        for (const QRect& r : area)
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                auto* row = reinterpret_cast<uint32_t*>(bits + y * stride);
+                std::fill(row + r.left(), row + r.right() + 1, solid | 0xFF000000u);
+            }
+        return;
+    }
+    if (fill.pattern && mix == MixMode::CopyPen && !fill.backTransparent && fill.bits->width > 0 &&
+        fill.bits->height > 0) {
+        // Every pixel is copied: the row is the pattern's row repeated, laid
+        // down a period at a time from a row of two periods.
+        const PatternBits& pattern = *fill.bits;
+        const auto width = size_t(pattern.width);
+        std::vector<uint32_t> twice(2 * width);
+        for (const QRect& r : area) {
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                auto* row = reinterpret_cast<uint32_t*>(bits + y * stride);
+                int32_t py = (y - fill.origin.y) % pattern.height;
+                if (py < 0)
+                    py += pattern.height;
+                const uint8_t* patternRow = pattern.fore.data() + size_t(py) * width;
+                for (size_t i = 0; i < width; ++i)
+                    twice[i] = twice[i + width] = (patternRow[i] != 0 ? fore : back) | 0xFF000000u;
+                int32_t px = (r.left() - fill.origin.x) % pattern.width;
+                if (px < 0)
+                    px += pattern.width;
+                uint32_t* out = row + r.left();
+                size_t left = size_t(r.width());
+                while (left > 0) {
+                    const size_t n = std::min(left, width);
+                    std::copy_n(twice.data() + px, n, out);
+                    out += n;
+                    left -= n;
                 }
-                continue;
-            }
-            // The pattern's row is looked up once per row, not per pixel.
-            const PatternBits& pattern = *fill.bits;
-            if (pattern.width <= 0 || pattern.height <= 0) {
-                if (fill.backTransparent)
-                    continue;
-                for (int x = r.left(); x <= r.right(); ++x)
-                    row[x] = ((copy ? back : Mix2(table, back, row[x])) & 0xFFFFFF) | 0xFF000000u;
-                continue;
-            }
-            int32_t py = (y - fill.origin.y) % pattern.height;
-            if (py < 0)
-                py += pattern.height;
-            const uint8_t* patternRow = pattern.fore.data() + size_t(py) * size_t(pattern.width);
-            int32_t px = (r.left() - fill.origin.x) % pattern.width;
-            if (px < 0)
-                px += pattern.width;
-            for (int x = r.left(); x <= r.right(); ++x, px = px + 1 == pattern.width ? 0 : px + 1) {
-                const bool isFore = patternRow[px] != 0;
-                if (!isFore && fill.backTransparent)
-                    continue;
-                uint32_t p = isFore ? fore : back;
-                row[x] = ((copy ? p : Mix2(table, p, row[x])) & 0xFFFFFF) | 0xFF000000u;
             }
         }
+        return;
     }
+    // A pattern's row as colours, worked out once per row of a rectangle;
+    // -1 marks a background pixel left alone.
+    std::vector<int64_t> colours;
+    WithMix(mix, [&](auto op) {
+        for (const QRect& r : area) {
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                auto* row = reinterpret_cast<uint32_t*>(bits + y * stride);
+                if (!fill.pattern) {
+                    for (int x = r.left(); x <= r.right(); ++x)
+                        row[x] = (op(solid, row[x]) & 0xFFFFFF) | 0xFF000000u;
+                    continue;
+                }
+                const PatternBits& pattern = *fill.bits;
+                if (pattern.width <= 0 || pattern.height <= 0) {
+                    if (fill.backTransparent)
+                        continue;
+                    for (int x = r.left(); x <= r.right(); ++x)
+                        row[x] = (op(back, row[x]) & 0xFFFFFF) | 0xFF000000u;
+                    continue;
+                }
+                int32_t py = (y - fill.origin.y) % pattern.height;
+                if (py < 0)
+                    py += pattern.height;
+                const uint8_t* patternRow = pattern.fore.data() + size_t(py) * size_t(pattern.width);
+                colours.resize(size_t(pattern.width));
+                for (int32_t i = 0; i < pattern.width; ++i)
+                    colours[size_t(i)] = patternRow[i] != 0 ? int64_t(fore) : fill.backTransparent ? -1 : int64_t(back);
+                int32_t px = (r.left() - fill.origin.x) % pattern.width;
+                if (px < 0)
+                    px += pattern.width;
+                for (int x = r.left(); x <= r.right(); ++x, px = px + 1 == pattern.width ? 0 : px + 1) {
+                    const int64_t p = colours[size_t(px)];
+                    if (p >= 0)
+                        row[x] = (op(uint32_t(p), row[x]) & 0xFFFFFF) | 0xFF000000u;
+                }
+            }
+        }
+    });
 }
 
 void ImageSurface::drawShape(const ShapeJob& job) {
@@ -189,7 +255,7 @@ void ImageSurface::drawShape(const ShapeJob& job) {
             }
             const QRect reach = clip.boundingRect();
             const Rect box{reach.left(), reach.top(), reach.left() + reach.width(), reach.top() + reach.height()};
-            penOn = PolygonsWithin(figures, FillMode::Winding, box).pixels();
+            penOn = PolygonPixelsWithin(figures, FillMode::Winding, box);
         }
     }
     if (job.fill) {
@@ -326,11 +392,15 @@ void WalkLine(Point a, Point b, std::vector<Point>& on, std::vector<Point>* off,
             off->push_back(Point{x, y});
         ++phase;
     };
-    auto outside = [&box](Point p) {
-        return double(p.x) < box.left || double(p.x) > box.right || double(p.y) < box.top || double(p.y) > box.bottom;
+    // A line is cut only when it reaches far past the box: the cut rounds
+    // its new ends, which can move its pixels inside the box as well.
+    constexpr double kUncutReach = 4096;
+    auto farOutside = [&box](Point p) {
+        return double(p.x) < box.left - kUncutReach || double(p.x) > box.right + kUncutReach ||
+               double(p.y) < box.top - kUncutReach || double(p.y) > box.bottom + kUncutReach;
     };
     double tail = 0;
-    if (outside(a) || outside(b)) {
+    if (farOutside(a) || farOutside(b)) {
         const double ddx = double(b.x) - a.x;
         const double ddy = double(b.y) - a.y;
         const double steps = std::max(std::abs(ddx), std::abs(ddy));
@@ -395,16 +465,41 @@ void LinePixels(Point a, Point b, std::vector<Point>& on, std::vector<Point>* of
 QRegion PixelsToRegion(std::vector<Point> pixels) {
     if (pixels.empty())
         return {};
-    std::sort(pixels.begin(), pixels.end(),
-              [](const Point& p, const Point& q) { return p.y != q.y ? p.y < q.y : p.x < q.x; });
-    pixels.erase(std::unique(pixels.begin(), pixels.end()), pixels.end());
+    // Sorted row by row through a count of each row's pixels: lines give
+    // few pixels a row over many rows.
+    int32_t top = pixels.front().y;
+    int32_t bottom = top;
+    for (const Point& p : pixels) {
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
+    }
+    std::vector<Point> sorted;
+    if (int64_t(bottom) - top < int64_t(4) * int64_t(pixels.size()) + 64) {
+        std::vector<uint32_t> starts(size_t(int64_t(bottom) - top + 2), 0);
+        for (const Point& p : pixels)
+            ++starts[size_t(p.y - top) + 1];
+        for (size_t i = 1; i < starts.size(); ++i)
+            starts[i] += starts[i - 1];
+        sorted.resize(pixels.size());
+        std::vector<uint32_t> next(starts.begin(), starts.end() - 1);
+        for (const Point& p : pixels)
+            sorted[next[size_t(p.y - top)]++] = p;
+        for (size_t i = 0; i + 1 < starts.size(); ++i)
+            std::sort(sorted.begin() + starts[i], sorted.begin() + starts[i + 1],
+                      [](const Point& p, const Point& q) { return p.x < q.x; });
+    } else {
+        sorted = std::move(pixels);
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const Point& p, const Point& q) { return p.y != q.y ? p.y < q.y : p.x < q.x; });
+    }
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
     std::vector<QRect> rects;
     size_t i = 0;
-    while (i < pixels.size()) {
+    while (i < sorted.size()) {
         size_t j = i + 1;
-        while (j < pixels.size() && pixels[j].y == pixels[i].y && pixels[j].x == pixels[j - 1].x + 1)
+        while (j < sorted.size() && sorted[j].y == sorted[i].y && sorted[j].x == sorted[j - 1].x + 1)
             ++j;
-        rects.emplace_back(pixels[i].x, pixels[i].y, pixels[j - 1].x - pixels[i].x + 1, 1);
+        rects.emplace_back(sorted[i].x, sorted[i].y, sorted[j - 1].x - sorted[i].x + 1, 1);
         i = j;
     }
     QRegion region;

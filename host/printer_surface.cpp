@@ -185,12 +185,16 @@ public:
         // Upright, unstretched text needs no transform of its own.
         const bool plain = job.angle == 0 && job.scaleX == 1.0;
         QRectF reach;
-        if (plain && !job.x.empty()) {
-            // An em around the run covers any overhang of its glyphs.
-            const double em = job.font.pixelSize();
+        if (plain && job.x.size() == job.glyphs.size()) {
+            // The glyphs' own boxes, the run's lines between ascent and
+            // descent, and a unit around them for the anti-aliased edge.
             const auto [least, most] = std::minmax_element(job.x.begin(), job.x.end());
-            reach = QRectF(QPointF(job.originX + *least - em, job.originY - job.font.ascent() - em),
-                           QPointF(job.originX + *most + 2 * em, job.originY + job.font.descent() + em));
+            const double em = job.font.pixelSize();
+            reach = QRectF(QPointF(job.originX + *least, job.originY - job.font.ascent()),
+                           QPointF(job.originX + *most + em, job.originY + job.font.descent()));
+            for (size_t i = 0; i < job.glyphs.size(); ++i)
+                reach |= job.font.boundingRect(job.glyphs[i]).translated(job.originX + job.x[i], job.originY);
+            reach.adjust(-1, -1, 1, 1);
         }
         setClip(job.clip, reach);
         const QTransform base = painter_.worldTransform();

@@ -36,6 +36,11 @@ std::vector<QPointF> ClipSide(const std::vector<QPointF>& in, Inside inside, Cut
     return out;
 }
 
+// A cut moves the edges it shortens by up to half a unit (the cut points
+// are rounded), which can move pixels all along them: figures reaching no
+// further than this past the caller's box are scan converted whole.
+constexpr double kUncutReach = 4096;
+
 // The box figures are cut to: the device box, narrowed to the caller's
 // box grown by a margin that keeps the cut edges outside its pixels.
 struct CutBox {
@@ -43,6 +48,11 @@ struct CutBox {
     double top = -kDeviceLimit;
     double right = kDeviceLimit;
     double bottom = kDeviceLimit;
+    // Figures wholly inside this box are left as they are.
+    double keepLeft = -kDeviceLimit;
+    double keepTop = -kDeviceLimit;
+    double keepRight = kDeviceLimit;
+    double keepBottom = kDeviceLimit;
 
     static CutBox within(const Rect& r) {
         constexpr double kMargin = 2;
@@ -51,9 +61,13 @@ struct CutBox {
         box.top = std::max(box.top, double(r.top) - kMargin);
         box.right = std::min(box.right, double(r.right) + kMargin);
         box.bottom = std::min(box.bottom, double(r.bottom) + kMargin);
+        box.keepLeft = std::max(box.keepLeft, double(r.left) - kUncutReach);
+        box.keepTop = std::max(box.keepTop, double(r.top) - kUncutReach);
+        box.keepRight = std::min(box.keepRight, double(r.right) + kUncutReach);
+        box.keepBottom = std::min(box.keepBottom, double(r.bottom) + kUncutReach);
         return box;
     }
-    bool contains(double x, double y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+    bool keeps(double x, double y) const { return x >= keepLeft && x <= keepRight && y >= keepTop && y <= keepBottom; }
 };
 
 std::vector<QPointF> ClipToBox(std::vector<QPointF> pts, const CutBox& box) {
@@ -83,7 +97,7 @@ std::vector<QPoint> DevicePoints(const std::vector<Point>& figure, const CutBox&
     std::vector<QPoint> out;
     out.reserve(figure.size());
     if (std::all_of(figure.begin(), figure.end(),
-                    [&box](const Point& p) { return box.contains(double(p.x), double(p.y)); })) {
+                    [&box](const Point& p) { return box.keeps(double(p.x), double(p.y)); })) {
         for (const Point& p : figure)
             out.emplace_back(p.x, p.y);
         return out;
@@ -305,6 +319,10 @@ Region PolygonsWithin(const std::vector<std::vector<Point>>& figures, FillMode m
     return Region::fromPixels(PolygonPixels(device, mode), PolygonOutline(device, mode));
 }
 
+QRegion PolygonPixelsWithin(const std::vector<std::vector<Point>>& figures, FillMode mode, const Rect& reach) {
+    return PolygonPixels(DeviceFigures(figures, CutBox::within(reach)), mode);
+}
+
 RegionKind Region::combine(const Region& a, const Region& b, RegionCombine mode) {
     QRegion result;
     std::shared_ptr<const QPainterPath> outline;
@@ -342,10 +360,26 @@ RegionKind Region::offset(int32_t dx, int32_t dy) {
 
 Region Region::frame(int32_t w, int32_t h) const {
     // The inside is what stays covered when the region is moved by up to
-    // w units sideways and h units up or down.
-    QRegion inner = pixels_;
-    for (int32_t i = 1; i <= std::abs(w); ++i)
-        inner = inner.intersected(pixels_.translated(i, 0)).intersected(pixels_.translated(-i, 0));
+    // w units sideways and h units up or down. Sideways that is each run of
+    // pixels in a row less w at either end: the runs are the region's
+    // rectangles, joined where they touch.
+    const int32_t aw = std::abs(w);
+    std::vector<QRect> runs;
+    runs.reserve(size_t(pixels_.rectCount()));
+    for (const QRect& r : pixels_) {
+        if (!runs.empty() && runs.back().top() == r.top() && runs.back().right() + 1 == r.left())
+            runs.back().setRight(r.right());
+        else
+            runs.push_back(r);
+    }
+    std::vector<QRect> shrunk;
+    shrunk.reserve(runs.size());
+    for (const QRect& r : runs)
+        if (int64_t(r.width()) > 2 * int64_t(aw))
+            shrunk.emplace_back(r.left() + aw, r.top(), r.width() - 2 * aw, r.height());
+    QRegion inner;
+    if (!shrunk.empty())
+        inner.setRects(shrunk.data(), int(shrunk.size()));
     for (int32_t i = 1; i <= std::abs(h); ++i)
         inner = inner.intersected(pixels_.translated(0, i)).intersected(pixels_.translated(0, -i));
     return fromPixels(pixels_.subtracted(inner));

@@ -11,5 +11,8 @@ namespace host {
 // Region::polygons, with the figures cut to the box (and a small margin
 // that keeps the cut edges outside its pixels) first.
 Region PolygonsWithin(const std::vector<std::vector<Point>>& figures, FillMode mode, const Rect& reach);
+// The same pixels without the outline, for drawing that only a surface of
+// pixels will see.
+QRegion PolygonPixelsWithin(const std::vector<std::vector<Point>>& figures, FillMode mode, const Rect& reach);
 
 }  // namespace host

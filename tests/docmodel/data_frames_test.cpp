@@ -4,6 +4,7 @@
 #include "dbengine/field_table.h"
 #include "dbengine/memo_file.h"
 #include "docmodel/address_frame.h"
+#include "docmodel/color_table.h"
 #include "docmodel/counter_frame.h"
 #include "docmodel/data_field_frame.h"
 #include "docmodel/merge_field_texts.h"
@@ -325,6 +326,32 @@ TEST_F(DataFramesTest, AnAddressBlockLaysOutTheRecordUnderItsPostnetCode) {
     EXPECT_EQ(Text(frame->Spec().data), "62701123456");
     EXPECT_EQ(frame->Address().postnet, 1);
     EXPECT_GT(DarkPixels(Render(*frame), frame->Bounds()), 0);
+}
+
+// On paper a frame's background is painted once, in its own colour: a
+// coat of white under it would never show.
+TEST_F(DataFramesTest, APrintedAddressBlockPaintsItsBackgroundOnce) {
+    for (uint8_t back : {uint8_t(0), uint8_t(5)}) {
+        auto* frame = Place<CQuickAddressFrame>(kFrameAddress, Rect{40, 40, 200, 160});
+        ASSERT_NE(frame, nullptr);
+        frame->attr.backColor = back;
+        frame->attr.fillPattern = 1;
+        ColorRef colour = 0;
+        doc->ColorTable()->GetTintedColor(&colour, back, 100);
+        host::DrawRecording recording;
+        frame->SetPrintOffset(1, 0, 0, 0);
+        {
+            host::DrawContext dc(recording);
+            frame->Draw(dc, false);
+        }
+        frame->SetPrintOffset(0, 0, 0, 0);
+        std::vector<ColorRef> painted;
+        for (const host::DrawCall* call : recording.named("PaintRegion"))
+            painted.push_back(call->brush.color);
+        EXPECT_EQ(painted, std::vector<ColorRef>{colour}) << int(back);
+        EXPECT_FALSE(recording.named("TextOut").empty());
+        doc->DeleteFrame(frame);
+    }
 }
 
 TEST_F(DataFramesTest, OnlyFiveNineOrElevenDigitsMakeAPostnetCode) {

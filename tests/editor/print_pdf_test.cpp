@@ -79,6 +79,59 @@ const Word* FindWord(const std::vector<Word>& words, const QString& text) {
     return nullptr;
 }
 
+// The page content of the PDF: its streams inflated, split into tokens.
+QStringList PdfContentTokens(const QString& pdf) {
+    QFile file(pdf);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    QStringList tokens;
+    for (qsizetype at = bytes.indexOf("stream\n"); at >= 0; at = bytes.indexOf("stream\n", at)) {
+        at += 7;
+        const qsizetype end = bytes.indexOf("endstream", at);
+        if (end < 0)
+            break;
+        // qUncompress wants the inflated size first; an upper bound will do.
+        QByteArray packed(4, '\0');
+        packed[0] = char(0x10);
+        packed += bytes.mid(at, end - at);
+        const QByteArray plain = qUncompress(packed);
+        if (plain.contains("BT"))
+            tokens += QString::fromLatin1(plain).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        at = end;
+    }
+    return tokens;
+}
+
+// Save/restore pairs (q ... Q) with nothing painted between them, from the
+// page's first painting on: the PDF writer opens each page with a few
+// pairs of its own before anything is drawn.
+int EmptyStatePairs(const QStringList& tokens) {
+    static const QStringList painting{"f", "f*", "F", "S", "s", "B", "B*", "b", "b*", "Tj", "TJ", "Do", "sh", "EI"};
+    qsizetype i = 0;
+    while (i < tokens.size() && !painting.contains(tokens[i]))
+        ++i;
+    std::vector<bool> levels;  // whether each open pair has painted
+    int empty = 0;
+    for (++i; i < tokens.size(); ++i) {
+        const QString& t = tokens[i];
+        if (t == QStringLiteral("q")) {
+            levels.push_back(false);
+        } else if (t == QStringLiteral("Q")) {
+            if (levels.empty())
+                continue;
+            const bool painted = levels.back();
+            levels.pop_back();
+            empty += painted ? 0 : 1;
+            if (painted && !levels.empty())
+                levels.back() = true;
+        } else if (painting.contains(t) && !levels.empty()) {
+            levels.back() = true;
+        }
+    }
+    return empty;
+}
+
 QPageLayout LetterLayout() {
     return QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
                        QPageLayout::Point);
@@ -157,6 +210,20 @@ TEST_F(PrintPdfTest, RecordsLandInTheirCellsAsText) {
     // The second sheet ends after its fifteenth cell.
     for (const QPoint p : {QPoint(288 + 60, 5 * 108 + 20), QPoint(100, 6 * 108 + 50)})
         EXPECT_EQ(qGray(second_page.pixel(p)), 255);
+}
+
+// A merged page holds what changes it: labels whose frames lie inside
+// their cells need no clip, and no state is saved only to be restored
+// unchanged.
+TEST_F(PrintPdfTest, MergedPagesHoldNoEmptyStateOrClipThatClipsNothing) {
+    database = std::make_unique<NumberedDatabase>(30);
+    MakeDocument();
+    PrintTo(std::make_unique<host::PdfPrintDevice>(pdf, LetterLayout(), 300));
+    ASSERT_EQ(PdfPages(pdf), 1);
+    const QStringList tokens = PdfContentTokens(pdf);
+    ASSERT_GE(tokens.count(QStringLiteral("BT")), 30);
+    EXPECT_FALSE(tokens.contains(QStringLiteral("W")) || tokens.contains(QStringLiteral("W*")));
+    EXPECT_EQ(EmptyStatePairs(tokens), 0);
 }
 
 TEST_F(PrintPdfTest, ATiledLabelPrintsItsRightEdge) {

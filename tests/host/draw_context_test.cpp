@@ -9,6 +9,7 @@
 #include <array>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace host;
 
@@ -71,6 +72,36 @@ TEST(DrawContextShapes, HugeLinesDrawOnlyTheirVisiblePart) {
     EXPECT_EQ(InkBounds(image), (Rect{0, 0, 40, 30}));
     EXPECT_EQ(image.pixel(5, 10), 0xFF000000u);
     EXPECT_EQ(image.pixel(20, 25), 0xFF000000u);
+}
+
+// Lines and filled figures that reach past the image draw the pixels
+// inside it as they do on an image large enough to hold them whole.
+TEST(DrawContextShapes, FiguresPastTheEdgeDrawAsOnALargerImage) {
+    const std::vector<std::vector<Point>> figures{
+        {{-300, -100}, {150, 140}},
+        {{190, -80}, {-35, 149}},
+        {{-120, 7}, {260, 23}},
+        {{-90, -60}, {170, -20}, {230, 120}, {10, 180}},
+        {{50, -400}, {260, 90}, {-77, 133}},
+    };
+    for (size_t i = 0; i < figures.size(); ++i) {
+        const std::vector<Point>& f = figures[i];
+        QImage small = White(200, 150);
+        QImage large = White(1200, 1200);
+        for (QImage* image : {&small, &large}) {
+            DrawContext dc(*image);
+            if (image == &large)
+                dc.setViewportOrigin(Point{500, 500});
+            dc.setBrush(Brush::solid(0x0000FF));
+            if (f.size() == 2) {
+                dc.moveTo(f[0].x, f[0].y);
+                dc.lineTo(f[1].x, f[1].y);
+            } else {
+                dc.polygon(f.data(), int32_t(f.size()));
+            }
+        }
+        EXPECT_EQ(small, large.copy(500, 500, 200, 150)) << i;
+    }
 }
 
 TEST(DrawContextShapes, RectangleCoversLeftTopToRightBottomExclusive) {

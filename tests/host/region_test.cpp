@@ -1,4 +1,5 @@
 #include "host/region.h"
+#include "host/region_within.h"
 
 #include "support/cost_meter.h"
 
@@ -82,6 +83,60 @@ TEST(RegionCost, TallPolygonsKeepBothFillRules) {
         };
         EXPECT_GT(area(ours), 4'000'000);
         EXPECT_LT(area(ours.xored(library)), 6 * 4500);
+    }
+}
+
+// The band a frame makes is what a move of up to w sideways or h up or
+// down uncovers, for every kind of region.
+TEST(RegionFrame, IsWhatAMoveUncovers) {
+    const std::vector<Point> turned{{20, 3}, {61, 18}, {47, 55}, {6, 40}};
+    Region ring = Region::ellipse(0, 0, 70, 50);
+    ring.combine(ring, Region::ellipse(15, 12, 55, 38), host::RegionCombine::Diff);
+    Region touching = Region::fromRect(0, 0, 10, 10);
+    touching.combine(touching, Region::fromRect(10, 4, 30, 20), host::RegionCombine::Or);
+    const struct {
+        const char* what;
+        Region region;
+    } cases[] = {
+        {"a box", Region::fromRect(3, 4, 40, 30)},
+        {"a turned box", Region::polygon(turned.data(), 4, FillMode::Alternate)},
+        {"a ring", ring},
+        {"boxes that touch", touching},
+        {"a thin bar", Region::fromRect(0, 0, 3, 40)},
+    };
+    for (const auto& c : cases) {
+        for (int w = 0; w <= 3; ++w) {
+            for (int h = 0; h <= 2; ++h) {
+                const QRegion& p = c.region.pixels();
+                QRegion inner = p;
+                for (int i = 1; i <= w; ++i)
+                    inner = inner.intersected(p.translated(i, 0)).intersected(p.translated(-i, 0));
+                for (int i = 1; i <= h; ++i)
+                    inner = inner.intersected(p.translated(0, i)).intersected(p.translated(0, -i));
+                EXPECT_TRUE(c.region.frame(w, h).pixels().xored(p.subtracted(inner)).isEmpty())
+                    << c.what << " " << w << "x" << h;
+            }
+        }
+    }
+}
+
+// A figure that reaches past the surface fills the surface's pixels as the
+// whole figure would: cutting it must not move its edges.
+TEST(RegionWithin, FiguresPastTheEdgeKeepTheirPixelsInside) {
+    const Rect surface{0, 0, 200, 150};
+    const QRegion inside(0, 0, 200, 150);
+    uint32_t seed = 7;
+    auto next = [&seed](int32_t range) {
+        seed = seed * 1103515245u + 12345u;
+        return int32_t((seed >> 16) % uint32_t(range));
+    };
+    for (int n = 0; n < 200; ++n) {
+        std::vector<Point> figure;
+        for (int k = 0; k < 4 + n % 3; ++k)
+            figure.push_back(Point{next(700) - 250, next(600) - 220});
+        const Region whole = Region::polygons({figure}, FillMode::Alternate);
+        const Region cut = host::PolygonsWithin({figure}, FillMode::Alternate, surface);
+        EXPECT_TRUE(whole.pixels().intersected(inside).xored(cut.pixels().intersected(inside)).isEmpty()) << n;
     }
 }
 
