@@ -1,5 +1,6 @@
 #include "dbforms/db_category_dialogs.h"
 
+#include "dialogs/value_record.h"
 #include "host/cp1252.h"
 
 #include <QCheckBox>
@@ -17,8 +18,8 @@ constexpr size_t kNameLength = 31;
 
 QDialogButtonBox* OkCancel(QDialog* dialog) {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("1"));
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("2"));
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QString::number(kOkId));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QString::number(kCancelId));
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     return buttons;

@@ -2,6 +2,7 @@
 
 #include "dbengine/delimited_reader.h"
 #include "dbengine/field_table.h"
+#include "dialogs/value_record.h"
 #include "host/cp1252.h"
 #include "platform/strings.h"
 
@@ -18,6 +19,11 @@
 
 namespace {
 
+// Control ids.
+constexpr int kListId = 1407;
+constexpr int kKindId = 1408;
+constexpr int kLengthId = 1409;
+
 constexpr int kFieldList = 1038;
 constexpr int kImportList = 1030;
 constexpr int kDelimiterCombo = 1037;
@@ -29,8 +35,8 @@ constexpr int kMaxShownLine = 32767;
 
 QDialogButtonBox* OkCancel(QDialog* dialog) {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("1"));
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("2"));
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QString::number(kOkId));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QString::number(kCancelId));
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     return buttons;
@@ -72,13 +78,13 @@ CDlgReportDB::CDlgReportDB(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Report Database"));
     auto* grid = new QGridLayout(this);
     list_ = new CFieldOrderList(this);
-    list_->setObjectName(QStringLiteral("1407"));
+    list_->setObjectName(QString::number(kListId));
     kind_ = new QComboBox(this);
-    kind_->setObjectName(QStringLiteral("1408"));
+    kind_->setObjectName(QString::number(kKindId));
     kind_->addItem(QStringLiteral("Tabular"));
     kind_->addItem(QStringLiteral("Roster"));
     length_ = new QSpinBox(this);
-    length_->setObjectName(QStringLiteral("1409"));
+    length_->setObjectName(QString::number(kLengthId));
     // A roster line of no characters could never take a value's piece.
     length_->setRange(1, kLongestLine);
     grid->addWidget(list_, 0, 0, 1, 2);

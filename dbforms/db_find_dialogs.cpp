@@ -23,6 +23,12 @@
 
 namespace {
 
+// Control ids.
+constexpr int kSearchTextId = 1163;
+constexpr int kFieldsId = 1164;
+constexpr int kOperatorsId = 1165;
+constexpr int kQueryValueId = 1167;
+
 constexpr int kFieldText = 255;
 constexpr size_t kSlotText = 39;
 constexpr int kSearchText = 62;
@@ -285,7 +291,7 @@ void CDlgFindOne::Finish() {
 CDlgSearchAll::CDlgSearchAll(const std::string& text, QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Search All Fields"));
     edit_ = new QLineEdit(this);
-    edit_->setObjectName(QStringLiteral("1163"));
+    edit_->setObjectName(QString::number(kSearchTextId));
     edit_->setMaxLength(kSearchText);
     edit_->setText(host::FromCp1252(text));
     searchAll_ = Button(this, "Search All", 1);
@@ -355,7 +361,7 @@ CDlgQuery::CDlgQuery(const DBHeader& header, QWidget* parent)
       text_(header.queryText, strnlen(header.queryText, 64)) {
     setWindowTitle(QStringLiteral("Query"));
     fields_ = new QComboBox(this);
-    fields_->setObjectName(QStringLiteral("1164"));
+    fields_->setObjectName(QString::number(kFieldsId));
     char name[kFieldNameBufferSize];
     for (int32_t pos = 1; pos <= FieldListCount(FieldListForm); ++pos) {
         FieldName(FieldAtListPos(pos, FieldListForm), name, true, false);
@@ -363,12 +369,12 @@ CDlgQuery::CDlgQuery(const DBHeader& header, QWidget* parent)
     }
     fields_->setCurrentIndex(FieldListPos(field_, FieldListForm) - 1);
     operators_ = new QComboBox(this);
-    operators_->setObjectName(QStringLiteral("1165"));
+    operators_->setObjectName(QString::number(kOperatorsId));
     for (const char* op : kOperators)
         operators_->addItem(QString::fromLatin1(op));
     operators_->setCurrentIndex(std::clamp(operator_, 0, int32_t(std::size(kOperators)) - 1));
     edit_ = new QLineEdit(this);
-    edit_->setObjectName(QStringLiteral("1167"));
+    edit_->setObjectName(QString::number(kQueryValueId));
     edit_->setMaxLength(kSearchText);
     edit_->setText(host::FromCp1252(text_));
     edit_->setEnabled(operators_->currentIndex() < kOperatorsWithText);

@@ -1,6 +1,7 @@
 #include "dbforms/db_sort_dialogs.h"
 
 #include "dbengine/field_table.h"
+#include "dialogs/value_record.h"
 #include "host/cp1252.h"
 
 #include <QComboBox>
@@ -21,8 +22,8 @@ constexpr int kStandard = 1224;
 
 QDialogButtonBox* OkCancel(QDialog* dialog) {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("1"));
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("2"));
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QString::number(kOkId));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QString::number(kCancelId));
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     return buttons;

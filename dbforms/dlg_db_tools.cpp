@@ -1,6 +1,7 @@
 #include "dbforms/dlg_db_tools.h"
 
 #include "dbengine/field_table.h"
+#include "dialogs/value_record.h"
 #include "host/cp1252.h"
 
 #include <QComboBox>
@@ -59,10 +60,10 @@ CDlgDBTools::CDlgDBTools(QWidget* parent) : QDialog(parent) {
     replaceEdit_->setObjectName(QString::number(kReplaceEdit));
     replaceEdit_->setMaxLength(kMaxText);
     auto* make = new QPushButton(QStringLiteral("Make"), this);
-    make->setObjectName(QStringLiteral("1"));
+    make->setObjectName(QString::number(kOkId));
     make->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("2"));
+    cancel->setObjectName(QString::number(kCancelId));
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("Field:"), this), 0, 0);

@@ -30,6 +30,9 @@
 
 namespace {
 
+// Control ids.
+constexpr int kImageSelectDialogId = 559;
+
 constexpr ColorRef kCropFrame = MakeColorRef(255, 0, 0);
 constexpr ColorRef kNearWhite = MakeColorRef(254, 254, 254);
 constexpr int kCropMargin = 24;
@@ -187,7 +190,7 @@ void CImageCrop::mouseReleaseEvent(QMouseEvent* e) {
 
 CImageSelect::CImageSelect(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Select image "));
-    setObjectName(QStringLiteral("559"));
+    setObjectName(QString::number(kImageSelectDialogId));
     setAcceptDrops(true);
     crop_ = new CImageCrop(this, &state_, this);
     slider_ = new QSlider(Qt::Horizontal, this);

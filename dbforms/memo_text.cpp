@@ -3,6 +3,7 @@
 #include "dbforms/db_document.h"
 #include "dbforms/memo_form_keys.h"
 #include "dialogs/modal_dialog.h"
+#include "dialogs/value_record.h"
 #include "host/cp1252.h"
 #include "platform/alerts.h"
 #include "platform/file_functions.h"
@@ -23,6 +24,9 @@
 #include <vector>
 
 namespace {
+
+// Control ids.
+constexpr int kMemoDialogId = 569;
 
 constexpr int32_t kDroppedTextMax = 32000;
 constexpr QChar kParagraph = QChar(0x2029);
@@ -317,14 +321,14 @@ QRect CDlgMemo::LastRect() { return LastNotesRect(); }
 
 CDlgMemo::CDlgMemo(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Notes"));
-    setObjectName(QStringLiteral("569"));
+    setObjectName(QString::number(kMemoDialogId));
     setMinimumSize(kMinimumSide, kMinimumSide);
     edit_ = new CMemoEdit(this);
     ok_ = new QPushButton(QStringLiteral("OK"), this);
-    ok_->setObjectName(QStringLiteral("1"));
+    ok_->setObjectName(QString::number(kOkId));
     ok_->setDefault(true);
     cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel_->setObjectName(QStringLiteral("2"));
+    cancel_->setObjectName(QString::number(kCancelId));
     // The edit grows with the dialog; the buttons stay centred below it.
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

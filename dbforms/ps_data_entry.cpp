@@ -4,6 +4,7 @@
 #include "dbengine/field_table.h"
 #include "dbforms/field_order_lists.h"
 #include "dbforms/record_edits.h"
+#include "dialogs/value_record.h"
 #include "host/cp1252.h"
 #include "host/resources.h"
 #include "platform/alerts.h"
@@ -23,6 +24,10 @@
 #include <cstring>
 
 namespace {
+
+// Control ids.
+constexpr int kOrderListId = 1038;
+constexpr int kBrowseId = 1650;
 
 constexpr size_t kDefaultText = 62;
 constexpr int kFieldText = 255;
@@ -63,8 +68,8 @@ CPSDataEntry::CPSDataEntry(QWidget* parent, bool preferences) : QDialog(parent),
         tabs_->addTab(pages_[size_t(i)], QString::fromLatin1(kPageCaptions[i]));
     }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("1"));
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("2"));
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QString::number(kOkId));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QString::number(kCancelId));
     connect(buttons, &QDialogButtonBox::accepted, this, &CPSDataEntry::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CPSDataEntry::reject);
     auto* layout = new QVBoxLayout(this);
@@ -160,7 +165,7 @@ QWidget* CPSDataEntry::BuildFieldOrder() {
     layout->addWidget(new QLabel(QStringLiteral("Drag the Fields into the Sequence You Prefer for Entry."), page));
     layout->addWidget(new QLabel(QStringLiteral("Double-click a field you Want to Skip."), page));
     orderList_ = new CFieldOrderList(page);
-    orderList_->setObjectName(QStringLiteral("1038"));
+    orderList_->setObjectName(QString::number(kOrderListId));
     orderList_->Setup(FieldListCount(FieldListOrder), displayList_.data());
     orderList_->setMinimumHeight(orderList_->sizeHint().height());
     layout->addWidget(orderList_);
@@ -195,7 +200,7 @@ QWidget* CPSDataEntry::BuildBrowseField() {
     auto* page = new QWidget;
     auto* form = new QFormLayout(page);
     browse_ = new QComboBox(page);
-    browse_->setObjectName(QStringLiteral("1650"));
+    browse_->setObjectName(QString::number(kBrowseId));
     char name[kFieldNameBufferSize];
     for (int32_t pos = 1; pos <= FieldListCount(FieldListSort); ++pos) {
         FieldName(FieldAtListPos(pos, FieldListSort), name, true, false);

@@ -98,6 +98,12 @@ constexpr int kBarWidthId = 1615;
 constexpr int kAdjustId = 1616;
 constexpr int kGapLabelId = 1292;
 constexpr int kPreviewPlaceId = 1000;
+constexpr int kHeightId = 1192;
+constexpr int kWidthArrowsId = 1412;
+constexpr int kAdjustArrowsId = 1414;
+constexpr int kCharGapId = 1189;
+constexpr int kSymbologyId = 1190;
+constexpr int kAttachmentId = 1294;
 
 }  // namespace
 
@@ -148,7 +154,7 @@ CDlgBarcodeInfo::CDlgBarcodeInfo(QWidget* parent) : QDialog(parent) {
     SetControlId(data_, kDataId);
     data_->setMaxLength(255);
     dataLabel_ = new QLabel(QStringLiteral("Data :"), this);
-    height_ = MakeList(this, 1192, kHeights, 9);
+    height_ = MakeList(this, kHeightId, kHeights, 9);
     barWidth_ = new CIntEdit(this);
     SetControlId(barWidth_, kBarWidthId);
     barWidth_->SetControlId(kBarWidthId);
@@ -156,12 +162,12 @@ CDlgBarcodeInfo::CDlgBarcodeInfo(QWidget* parent) : QDialog(parent) {
     SetControlId(adjust_, kAdjustId);
     adjust_->SetControlId(kAdjustId);
     adjust_->format = "%.1f";
-    widthArrows_ = MakeStepArrows(this, 1412, [this](int direction) { StepBarWidth(direction); });
-    adjustArrows_ = MakeStepArrows(this, 1414, [this](int direction) { StepAdjustment(direction); });
-    charGap_ = MakeList(this, 1189, kGaps, 5);
-    symbology_ = MakeList(this, 1190, kSymbologies, 15);
+    widthArrows_ = MakeStepArrows(this, kWidthArrowsId, [this](int direction) { StepBarWidth(direction); });
+    adjustArrows_ = MakeStepArrows(this, kAdjustArrowsId, [this](int direction) { StepAdjustment(direction); });
+    charGap_ = MakeList(this, kCharGapId, kGaps, 5);
+    symbology_ = MakeList(this, kSymbologyId, kSymbologies, 15);
     const char* attachments[2] = {"978", "979"};
-    attachment_ = MakeList(this, 1294, attachments, 2);
+    attachment_ = MakeList(this, kAttachmentId, attachments, 2);
     gapLabel_ = new QLabel(QStringLiteral("Char Gap :"), this);
     SetControlId(gapLabel_, kGapLabelId);
     for (int i = 0; i < 6; ++i) {

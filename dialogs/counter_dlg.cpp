@@ -40,6 +40,7 @@ constexpr int kIncrementId = 1124;
 constexpr int kRepeatId = 1125;
 constexpr int kFixedLengthId = 1129;
 constexpr int kFirstPaddingId = 1126;
+constexpr int kFixedArrowsId = 1130;
 
 }  // namespace
 
@@ -62,7 +63,7 @@ CDlgCounter::CDlgCounter(QWidget* parent) : QDialog(parent) {
     for (int i = 0; i < 3; ++i) {
         arrows_[i] = MakeStepArrows(this, arrowIds[i], [edit = edits[i]](int direction) { StepEdit(edit, direction); });
     }
-    fixedArrows_ = MakeStepArrows(this, 1130, [this](int direction) { StepEdit(fixedLength_, direction); });
+    fixedArrows_ = MakeStepArrows(this, kFixedArrowsId, [this](int direction) { StepEdit(fixedLength_, direction); });
     auto* paddingBox = new QGroupBox(QStringLiteral("Padding options"), this);
     auto* paddingLayout = new QHBoxLayout(paddingBox);
     auto* group = new QButtonGroup(this);

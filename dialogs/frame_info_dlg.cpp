@@ -55,6 +55,8 @@ constexpr int kStylesId = 1251;
 constexpr int kPatternsId = 1252;
 constexpr int kColorId = 1277;
 constexpr int kSamplePlaceId = 1000;
+constexpr int kWidthId = 1248;
+constexpr int kShadeId = 1275;
 
 }  // namespace
 
@@ -130,8 +132,8 @@ CDlgFrameInfo::CDlgFrameInfo(QWidget* parent) : QDialog(parent) {
     SetControlId(patterns_, kPatternsId);
     color_ = new QComboBox(this);
     SetControlId(color_, kColorId);
-    width_ = NumberBox(this, 1248, {0, 1, 2, 4, 8, 12, 20});
-    shade_ = NumberBox(this, 1275, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100});
+    width_ = NumberBox(this, kWidthId, {0, 1, 2, 4, 8, 12, 20});
+    shade_ = NumberBox(this, kShadeId, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100});
     for (int i = 0; i < 4; ++i) {
         sides_[i] = new QCheckBox(QString::fromLatin1(kSideNames[i]), this);
         SetControlId(sides_[i], kSideIds[i]);

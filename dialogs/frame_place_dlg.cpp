@@ -14,17 +14,23 @@ namespace {
 
 // Control ids.
 constexpr int kUnitsId = 1196;
+constexpr int kAcrossId = 1201;
+constexpr int kDownId = 1202;
+constexpr int kAngleId = 1203;
+constexpr int kPrintableId = 1197;
+constexpr int kLockedId = 1198;
+constexpr int kVisibleId = 1199;
 
 }  // namespace
 
 CFramePlaceDlg::CFramePlaceDlg(const QString& title, QWidget* parent) : QDialog(parent) {
     setWindowTitle(title);
-    across_ = MakeRecordEdit(this, 1201);
-    down_ = MakeRecordEdit(this, 1202);
-    angle_ = MakeRecordEdit(this, 1203);
-    printable_ = MakeThreeState(this, 1197, "Printable");
-    locked_ = MakeThreeState(this, 1198, "Locked");
-    visible_ = MakeThreeState(this, 1199, "Visible");
+    across_ = MakeRecordEdit(this, kAcrossId);
+    down_ = MakeRecordEdit(this, kDownId);
+    angle_ = MakeRecordEdit(this, kAngleId);
+    printable_ = MakeThreeState(this, kPrintableId, "Printable");
+    locked_ = MakeThreeState(this, kLockedId, "Locked");
+    visible_ = MakeThreeState(this, kVisibleId, "Visible");
     units_ = new QComboBox(this);
     SetControlId(units_, kUnitsId);
     ok_ = new QPushButton(QStringLiteral("OK"), this);

@@ -53,6 +53,11 @@ constexpr int kPatternsId = 1240;
 constexpr int kColorId = 1277;
 constexpr int kUnitsId = 1249;
 constexpr int kCapsPlaceId = 1000;
+constexpr int kShadeId = 1275;
+constexpr int kWidthId = 1248;
+constexpr int kPrintableId = 1197;
+constexpr int kLockedId = 1198;
+constexpr int kVisibleId = 1199;
 
 }  // namespace
 
@@ -129,13 +134,13 @@ CDlgLineInfo::CDlgLineInfo(QWidget* parent) : QDialog(parent), colors_(0) {
     SetControlId(patterns_, kPatternsId);
     color_ = new QComboBox(this);
     SetControlId(color_, kColorId);
-    shade_ = MakeNumberBox(this, 1275, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100});
-    width_ = MakeNumberBox(this, 1248, {1, 2, 4, 8, 12, 20});
+    shade_ = MakeNumberBox(this, kShadeId, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100});
+    width_ = MakeNumberBox(this, kWidthId, {1, 2, 4, 8, 12, 20});
     units_ = new QComboBox(this);
     SetControlId(units_, kUnitsId);
-    printable_ = MakeThreeState(this, 1197, "Printable");
-    locked_ = MakeThreeState(this, 1198, "Locked");
-    visible_ = MakeThreeState(this, 1199, "Visible");
+    printable_ = MakeThreeState(this, kPrintableId, "Printable");
+    locked_ = MakeThreeState(this, kLockedId, "Locked");
+    visible_ = MakeThreeState(this, kVisibleId, "Visible");
     for (int i = 0; i < 4; ++i)
         ends_[i] = MakeRecordEdit(this, kEndIds[i]);
     capsPlace_ = new QGroupBox(QStringLiteral("Caps && Way"), this);

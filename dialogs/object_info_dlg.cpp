@@ -5,10 +5,18 @@
 
 using namespace valuemask;
 
+namespace {
+
+// Control ids.
+constexpr int kHeightId = 1003;
+constexpr int kWidthId = 1002;
+
+}  // namespace
+
 CDlgObjectInfo::CDlgObjectInfo(QWidget* parent) : CFramePlaceDlg(QStringLiteral("Object Info"), parent) {
     UseRecord(&data.unit, &data.mask, &data.printable, &data.locked, &data.visible);
-    height_ = MakeRecordEdit(this, 1003);
-    width_ = MakeRecordEdit(this, 1002);
+    height_ = MakeRecordEdit(this, kHeightId);
+    width_ = MakeRecordEdit(this, kWidthId);
     LayOut({{"Origin Across :", across_},
             {"Origin Down :", down_},
             {"Box Angle :", angle_},

@@ -62,6 +62,11 @@ constexpr int kGuidesUnitsId = 1004;
 constexpr int kRulerHorizontalId = 1168;
 constexpr int kRulerVerticalId = 1207;
 constexpr int kZoomArrowsId = 1385;
+constexpr int kInsertCountId = 1134;
+constexpr int kInsertAtPageId = 1136;
+constexpr int kDeleteFirstId = 1134;
+constexpr int kDeleteLastId = 1137;
+constexpr int kZoomEditId = 1384;
 
 }  // namespace
 
@@ -111,12 +116,12 @@ void CDlgGotoPage::accept() {
 
 CDlgInsertPage::CDlgInsertPage(QWidget* parent) : CSmallDialog(parent) {
     setWindowTitle(QStringLiteral("Insert Page"));
-    count_ = DigitEdit(this, 1134);
+    count_ = DigitEdit(this, kInsertCountId);
     arrows_ = new CSpinArrows(count_, this);
     SetControlId(arrows_, kInsertPageArrowsId);
     positions_ = new QComboBox(this);
     SetControlId(positions_, kInsertPagePositionsId);
-    page_ = DigitEdit(this, 1136);
+    page_ = DigitEdit(this, kInsertAtPageId);
     auto* grid = DialogGrid(this, 3);
     grid->addWidget(new QLabel(QStringLiteral("Insert :"), this), 0, 0);
     grid->addLayout(WithArrows(count_, arrows_), 0, 1);
@@ -158,8 +163,8 @@ void CDlgInsertPage::accept() {
 
 CDlgDeletePages::CDlgDeletePages(QWidget* parent) : CSmallDialog(parent) {
     setWindowTitle(QStringLiteral("Delete Pages"));
-    first_ = DigitEdit(this, 1134);
-    last_ = DigitEdit(this, 1137);
+    first_ = DigitEdit(this, kDeleteFirstId);
+    last_ = DigitEdit(this, kDeleteLastId);
     auto* grid = DialogGrid(this, 2);
     grid->addWidget(new QLabel(QStringLiteral("Delete Page(s):"), this), 0, 0);
     grid->addWidget(first_, 0, 1);
@@ -288,7 +293,7 @@ void CDlgRulerSettings::accept() {
 
 CDlgZoom::CDlgZoom(QWidget* parent) : CSmallDialog(parent) {
     setWindowTitle(QStringLiteral("Zoom"));
-    edit_ = DigitEdit(this, 1384);
+    edit_ = DigitEdit(this, kZoomEditId);
     arrows_ = new CSpinArrows(edit_, this);
     SetControlId(arrows_, kZoomArrowsId);
     auto* grid = DialogGrid(this, 2);

@@ -81,6 +81,16 @@ constexpr int kQuotesId = 1179;
 constexpr int kHorizontalUnitId = 1180;
 constexpr int kVerticalUnitId = 1181;
 constexpr int kMakeDefaultId = 1169;
+constexpr int kAutosaveId = 1171;
+constexpr int kMinutesId = 1172;
+constexpr int kSmartQuotesId = 1178;
+constexpr int kForceJustifyId = 1174;
+constexpr int kJustifyId = 1175;
+constexpr int kTextWrapId = 1231;
+constexpr int kHyphenationId = 1177;
+constexpr int kGuidesInBackId = 1182;
+constexpr int kSavePageScaleId = 1183;
+constexpr int kPictureIntoDocumentId = 1184;
 
 }  // namespace
 
@@ -88,27 +98,27 @@ CDlgPreferences::CDlgPreferences(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Preferences"));
     speed_ = new QSlider(Qt::Horizontal, this);
     SetControlId(speed_, kSpeedId);
-    autosave_ = MakeCheck(this, 1171, "Auto Save");
-    minutes_ = MakeNumber(this, 1172);
+    autosave_ = MakeCheck(this, kAutosaveId, "Auto Save");
+    minutes_ = MakeNumber(this, kMinutesId);
     colorButton_ = new QPushButton(this);
     SetControlId(colorButton_, kColorButtonId);
     colorButton_->setFixedSize(48, 24);
-    smartQuotes_ = MakeCheck(this, 1178, "Smart Quotes");
+    smartQuotes_ = MakeCheck(this, kSmartQuotesId, "Smart Quotes");
     quotes_ = new CBitmapStripCombo(this);
     SetControlId(quotes_, kQuotesId);
-    forceJustify_ = MakeRadio(this, 1174, "Force justify alignment");
-    justify_ = MakeRadio(this, 1175, "Justify alignment ");
-    textWrap_ = MakeRadio(this, 1231, "Text Wrap");
-    hyphenation_ = MakeRadio(this, 1177, "Hyphenation");
+    forceJustify_ = MakeRadio(this, kForceJustifyId, "Force justify alignment");
+    justify_ = MakeRadio(this, kJustifyId, "Justify alignment ");
+    textWrap_ = MakeRadio(this, kTextWrapId, "Text Wrap");
+    hyphenation_ = MakeRadio(this, kHyphenationId, "Hyphenation");
     auto* justifyGroup = new QButtonGroup(this);
     justifyGroup->addButton(forceJustify_);
     justifyGroup->addButton(justify_);
     auto* lineEndGroup = new QButtonGroup(this);
     lineEndGroup->addButton(textWrap_);
     lineEndGroup->addButton(hyphenation_);
-    guidesInBack_ = MakeCheck(this, 1182, "Guides in Back");
-    savePageScale_ = MakeCheck(this, 1183, "Save Page Scale");
-    pictureIntoDocument_ = MakeCheck(this, 1184, "Picture into document");
+    guidesInBack_ = MakeCheck(this, kGuidesInBackId, "Guides in Back");
+    savePageScale_ = MakeCheck(this, kSavePageScaleId, "Save Page Scale");
+    pictureIntoDocument_ = MakeCheck(this, kPictureIntoDocumentId, "Picture into document");
     for (int i = 0; i < 6; ++i)
         numbers_[i] = MakeNumber(this, kFirstNumberEdit + i);
     horizontalUnit_ = new QComboBox(this);

@@ -2,6 +2,7 @@
 
 #include "dbengine/open_database_table.h"
 #include "dialogs/modal_dialog.h"
+#include "dialogs/value_record.h"
 #include "editor/app_printer.h"
 #include "editor/labels_app.h"
 #include "editor/main_frame.h"
@@ -17,6 +18,12 @@
 
 namespace {
 
+// Control ids.
+constexpr int kFirstLabelDialogId = 517;
+constexpr int kPreviewId = 1000;
+constexpr int kChangeDatabaseDialogId = 518;
+constexpr int kComboId = 1436;
+
 // The print dialog that opened them, else the main window.
 QWidget* Owner() {
     if (QWidget* modal = QApplication::activeModalWidget())
@@ -30,19 +37,19 @@ QWidget* Owner() {
 // ---- First Label ----
 
 CDlgFirstLabel::CDlgFirstLabel(PrintJobRecord* job, QWidget* parent) : QDialog(parent), job_(job) {
-    setObjectName(QStringLiteral("517"));
+    setObjectName(QString::number(kFirstLabelDialogId));
     setWindowTitle(QStringLiteral("First Label"));
     auto* layout = new QVBoxLayout(this);
     preview_ = new CSheetPreview(this);
-    preview_->setObjectName(QStringLiteral("1000"));
+    preview_->setObjectName(QString::number(kPreviewId));
     preview_->setFixedSize(236, 296);
     layout->addWidget(preview_, 0, Qt::AlignHCenter);
     auto* buttons = new QHBoxLayout;
     ok_ = new QPushButton(QStringLiteral("OK"), this);
-    ok_->setObjectName(QStringLiteral("1"));
+    ok_->setObjectName(QString::number(kOkId));
     ok_->setDefault(true);
     cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel_->setObjectName(QStringLiteral("2"));
+    cancel_->setObjectName(QString::number(kCancelId));
     buttons->addStretch();
     buttons->addWidget(ok_);
     buttons->addWidget(cancel_);
@@ -72,19 +79,19 @@ void CDlgFirstLabel::accept() {
 // ---- Change Database ----
 
 CDlgChangeDatabase::CDlgChangeDatabase(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("518"));
+    setObjectName(QString::number(kChangeDatabaseDialogId));
     setWindowTitle(QStringLiteral("Change Database"));
     auto* layout = new QVBoxLayout(this);
     combo_ = new QComboBox(this);
-    combo_->setObjectName(QStringLiteral("1436"));
+    combo_->setObjectName(QString::number(kComboId));
     combo_->setMinimumWidth(220);
     layout->addWidget(combo_);
     auto* buttons = new QHBoxLayout;
     ok_ = new QPushButton(QStringLiteral("OK"), this);
-    ok_->setObjectName(QStringLiteral("1"));
+    ok_->setObjectName(QString::number(kOkId));
     ok_->setDefault(true);
     cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel_->setObjectName(QStringLiteral("2"));
+    cancel_->setObjectName(QString::number(kCancelId));
     buttons->addStretch();
     buttons->addWidget(ok_);
     buttons->addWidget(cancel_);

@@ -2,6 +2,7 @@
 
 #include "dbengine/open_database_table.h"
 #include "dialogs/modal_dialog.h"
+#include "dialogs/value_record.h"
 #include "docmodel/curr_page.h"
 #include "docmodel/frame_table.h"
 #include "editor/app_printer.h"
@@ -24,6 +25,12 @@
 #include <algorithm>
 
 namespace {
+
+// Control ids.
+constexpr int kPrintPreviewPaneDialogId = 1438;
+constexpr int kPrintPreviewDialogId = 519;
+constexpr int kRangeId = 1447;
+constexpr int kPagesId = 1451;
 
 constexpr ColorRef kBlack = MakeColorRef(0, 0, 0);
 constexpr ColorRef kWhite = MakeColorRef(255, 255, 255);
@@ -62,7 +69,7 @@ QPushButton* PictureButton(int picture, const char* name, QWidget* parent) {
 
 CPrintPreviewPane::CPrintPreviewPane(CDlgPrintPreview* dialog, QWidget* parent)
     : host::SurfaceWidget(parent), dialog_(dialog) {
-    setObjectName(QStringLiteral("1438"));
+    setObjectName(QString::number(kPrintPreviewPaneDialogId));
 }
 
 void CPrintPreviewPane::drawSurface(host::DrawContext& dc, const host::Region&) { Render(dc, width(), height()); }
@@ -158,7 +165,7 @@ void CPrintPreviewPane::Render(host::DrawContext& dc, int32_t clientWidth, int32
 // ---- the dialog ----
 
 CDlgPrintPreview::CDlgPrintPreview(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("519"));
+    setObjectName(QString::number(kPrintPreviewDialogId));
     setWindowTitle(QStringLiteral("Print Preview"));
     auto* layout = new QHBoxLayout(this);
     pane_ = new CPrintPreviewPane(this, this);
@@ -167,10 +174,10 @@ CDlgPrintPreview::CDlgPrintPreview(QWidget* parent) : QDialog(parent) {
 
     auto* side = new QVBoxLayout;
     print_ = new QPushButton(QStringLiteral("Print"), this);
-    print_->setObjectName(QStringLiteral("1"));
+    print_->setObjectName(QString::number(kOkId));
     print_->setDefault(true);
     close_ = new QPushButton(QStringLiteral("Close"), this);
-    close_->setObjectName(QStringLiteral("2"));
+    close_->setObjectName(QString::number(kCancelId));
     close_->setAutoDefault(false);
     side->addWidget(print_);
     side->addWidget(close_);
@@ -191,7 +198,7 @@ CDlgPrintPreview::CDlgPrintPreview(QWidget* parent) : QDialog(parent) {
     side->addLayout(viewRow);
 
     range_ = new QGroupBox(QStringLiteral("Records"), this);
-    range_->setObjectName(QStringLiteral("1447"));
+    range_->setObjectName(QString::number(kRangeId));
     auto* rangeGrid = new QGridLayout(range_);
     fromLabel_ = NamedLabel(QStringLiteral("From:"), "1443", range_);
     toLabel_ = NamedLabel(QStringLiteral("To:"), "1444", range_);
@@ -204,7 +211,7 @@ CDlgPrintPreview::CDlgPrintPreview(QWidget* parent) : QDialog(parent) {
     side->addWidget(range_);
 
     pages_ = new QGroupBox(QStringLiteral("Label Pages"), this);
-    pages_->setObjectName(QStringLiteral("1451"));
+    pages_->setObjectName(QString::number(kPagesId));
     auto* pagesGrid = new QGridLayout(pages_);
     pageValue_ = NamedLabel(QString(), "1453", pages_);
     pageCountValue_ = NamedLabel(QString(), "1452", pages_);

@@ -33,6 +33,9 @@ QCheckBox* MakeCheck(QWidget* parent, int id, const char* text) {
 
 // Control ids.
 constexpr int kPreviewPlaceId = 1205;
+constexpr int kBlankSpaceId = 1097;
+constexpr int kBlankLinesId = 1098;
+constexpr int kBarcodeId = 1096;
 
 }  // namespace
 
@@ -120,13 +123,13 @@ void CQuickAddressPreview::paintEvent(QPaintEvent*) {
 
 CDlgQuickAddress::CDlgQuickAddress(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Quick Address Specification"));
-    blankSpace_ = MakeCheck(this, 1097, "Eliminate blank space between fields.");
-    blankLines_ = MakeCheck(this, 1098, "Eliminate Blank Lines.");
+    blankSpace_ = MakeCheck(this, kBlankSpaceId, "Eliminate blank space between fields.");
+    blankLines_ = MakeCheck(this, kBlankLinesId, "Eliminate Blank Lines.");
     for (int i = 0; i < kAddressFields; ++i) {
         fields_[i] = MakeCheck(this, kFieldIds[i], kFieldTexts[i]);
         newLines_[i] = MakeCheck(this, kNewLineIds[i], "New Line");
     }
-    barcode_ = MakeCheck(this, 1096, "Print Barcode.");
+    barcode_ = MakeCheck(this, kBarcodeId, "Print Barcode.");
     previewPlace_ = new QGroupBox(this);
     SetControlId(previewPlace_, kPreviewPlaceId);
     ok_ = new QPushButton(QStringLiteral("OK"), this);

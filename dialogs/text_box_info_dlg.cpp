@@ -7,12 +7,22 @@
 
 using namespace valuemask;
 
+namespace {
+
+// Control ids.
+constexpr int kHeightId = 1003;
+constexpr int kWidthId = 1002;
+constexpr int kInsetId = 1204;
+constexpr int kRunaroundId = 1200;
+
+}  // namespace
+
 CDlgTextBoxInfo::CDlgTextBoxInfo(QWidget* parent) : CFramePlaceDlg(QStringLiteral("Text Box Information"), parent) {
     UseRecord(&data.unit, &data.mask, &data.printable, &data.locked, &data.visible);
-    height_ = MakeRecordEdit(this, 1003);
-    width_ = MakeRecordEdit(this, 1002);
-    inset_ = MakeRecordEdit(this, 1204);
-    runaround_ = MakeThreeState(this, 1200, "Text Runaround");
+    height_ = MakeRecordEdit(this, kHeightId);
+    width_ = MakeRecordEdit(this, kWidthId);
+    inset_ = MakeRecordEdit(this, kInsetId);
+    runaround_ = MakeThreeState(this, kRunaroundId, "Text Runaround");
     LayOut({{"Origin Across :", across_},
             {"Origin Down :", down_},
             {"Box Angle :", angle_},

@@ -1,6 +1,7 @@
 #include "editor/print_dialog.h"
 
 #include "dbengine/open_database_table.h"
+#include "dialogs/value_record.h"
 #include "editor/app_extension_points.h"
 #include "editor/print_manager.h"
 #include "host/cp1252.h"
@@ -25,6 +26,18 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// Control ids.
+constexpr int kAllId = 1056;
+constexpr int kRangeId = 1058;
+constexpr int kFromId = 1152;
+constexpr int kToId = 1153;
+constexpr int kCopiesId = 1154;
+constexpr int kCardsId = 1435;
+constexpr int kDatabaseLabelId = 1431;
+constexpr int kDatabaseNameId = 1432;
+constexpr int kSkipId = 1433;
+constexpr int kChangeDatabaseId = 1434;
 
 constexpr int kSkipCards = 1433;
 constexpr int kChangeDatabase = 1434;
@@ -99,13 +112,13 @@ CPrintDialog::CPrintDialog(PrintJobRecord* job, QPrinter& printer, QWidget* pare
         auto* rangeBox = new QGroupBox(QStringLiteral("Print range"), this);
         auto* rangeLayout = new QHBoxLayout(rangeBox);
         all_ = new QRadioButton(QStringLiteral("All"), rangeBox);
-        all_->setObjectName(QStringLiteral("1056"));
+        all_->setObjectName(QString::number(kAllId));
         range_ = new QRadioButton(QStringLiteral("Labels"), rangeBox);
-        range_->setObjectName(QStringLiteral("1058"));
+        range_->setObjectName(QString::number(kRangeId));
         from_ = new QLineEdit(rangeBox);
-        from_->setObjectName(QStringLiteral("1152"));
+        from_->setObjectName(QString::number(kFromId));
         to_ = new QLineEdit(rangeBox);
-        to_->setObjectName(QStringLiteral("1153"));
+        to_->setObjectName(QString::number(kToId));
         for (QLineEdit* edit : {from_, to_}) {
             edit->setValidator(new QIntValidator(0, kMaxPrintNumber, edit));
             connect(edit, &QLineEdit::textEdited, this, [this] { range_->setChecked(true); });
@@ -122,23 +135,23 @@ CPrintDialog::CPrintDialog(PrintJobRecord* job, QPrinter& printer, QWidget* pare
         auto* copiesBox = new QGroupBox(QStringLiteral("Copies"), this);
         auto* copiesForm = new QFormLayout(copiesBox);
         copies_ = new QSpinBox(copiesBox);
-        copies_->setObjectName(QStringLiteral("1154"));
+        copies_->setObjectName(QString::number(kCopiesId));
         copies_->setRange(1, 9999);
         copies_->setValue(std::max(job_->copies, 1));
         copiesForm->addRow(QStringLiteral("Number of copies:"), copies_);
         layout->addWidget(copiesBox);
 
         cards_ = new QGroupBox(QStringLiteral("Cards options"), this);
-        cards_->setObjectName(QStringLiteral("1435"));
+        cards_->setObjectName(QString::number(kCardsId));
         auto* cardsLayout = new QHBoxLayout(cards_);
         databaseLabel_ = new QLabel(QStringLiteral("Database :"), cards_);
-        databaseLabel_->setObjectName(QStringLiteral("1431"));
+        databaseLabel_->setObjectName(QString::number(kDatabaseLabelId));
         databaseName_ = new QLabel(cards_);
-        databaseName_->setObjectName(QStringLiteral("1432"));
+        databaseName_->setObjectName(QString::number(kDatabaseNameId));
         auto* skip = new QPushButton(QStringLiteral("Skip cards"), cards_);
-        skip->setObjectName(QStringLiteral("1433"));
+        skip->setObjectName(QString::number(kSkipId));
         changeDatabase_ = new QPushButton(QStringLiteral("Change Database"), cards_);
-        changeDatabase_->setObjectName(QStringLiteral("1434"));
+        changeDatabase_->setObjectName(QString::number(kChangeDatabaseId));
         cardsLayout->addWidget(databaseLabel_);
         cardsLayout->addWidget(databaseName_, 1);
         cardsLayout->addWidget(skip);
@@ -150,8 +163,8 @@ CPrintDialog::CPrintDialog(PrintJobRecord* job, QPrinter& printer, QWidget* pare
     }
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("1"));
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("2"));
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QString::number(kOkId));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QString::number(kCancelId));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
