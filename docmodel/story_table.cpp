@@ -35,24 +35,42 @@ bool TakeStoredParagraphs(CParagraphTable& paragraphs) {
     return true;
 }
 
+// Whether every paragraph of the attached story loads, its block agreeing
+// with what its entry's flags say it holds; each is freed again after.
+bool ParagraphsLoad(CParagraphTable& paragraphs) {
+    for (int32_t i = 0; i < paragraphs.Count(); ++i) {
+        const bool loaded = paragraphs.LoadAt(i, 0) == 0;
+        SwapEntry entry;
+        paragraphs.GetEntry(i, &entry);
+        paragraphs.FreeData(&entry);
+        paragraphs.PutEntry(i, entry);
+        if (!loaded)
+            return false;
+    }
+    return true;
+}
+
 class CStoryElementIO : public CSwapElementIO {
 public:
     CStoryElementIO(CStoryTable& table, CSwapFile* swap) : CSwapElementIO(table, swap), stories_(table) {}
 
     int32_t WriteTable(FileHandle file, int32_t position) override { return stories_.WriteStories(file, position); }
 
-    // Each story's paragraph table is checked too, so that a document whose
-    // paragraphs cannot be read is refused when it opens.
+    // Each story's paragraph table and every paragraph are checked too, so
+    // that a document whose paragraphs cannot be read, and so could not be
+    // saved, is refused when it opens.
     int32_t ReadTable(FileHandle file, int32_t position) override {
         if (const int32_t result = CSwapElementIO::ReadTable(file, position); result != 0)
             return result;
-        // Each story is loaded once and left stored as it was.
+        // Each story and paragraph is loaded once and left stored as it was.
         int32_t result = 0;
         for (int32_t i = 0; i < stories_.Count() && result == 0; ++i) {
             if (stories_.LoadAt(i, 0) != 0) {
                 result = host::err::InvalidData;
                 break;
             }
+            if (!ParagraphsLoad(*stories_.Paragraphs()))
+                result = host::err::InvalidData;
             stories_.Paragraphs()->Detach();
             SwapEntry story;
             stories_.GetEntry(i, &story);

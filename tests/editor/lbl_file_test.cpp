@@ -18,6 +18,7 @@
 #include "platform/mem_handle.h"
 #include "support/label_doc_fixture.h"
 #include "support/test_environment.h"
+#include "text/text_manager.h"
 
 #include <QDir>
 #include <QFile>
@@ -524,6 +525,78 @@ TEST_F(LabelFile, ADamagedParagraphRecordIsRefusedAtOpenOrDrawsAndSaves) {
         ASSERT_TRUE(opened->OnSaveDocument(again));
         opened.reset();
         EXPECT_TRUE(Open(again)) << LastBox();
+    }
+}
+
+// The flags of a paragraph record say which optional blocks its block
+// holds. Flags claiming blocks the block lacks, or denying ones it has,
+// refuse the document when it opens, rather than letting it open and then
+// fail every save.
+TEST_F(LabelFile, ParagraphFlagsThatDisagreeWithTheBlockRefuseTheDocumentAtOpen) {
+    CFrame* box = PlaceFrame(*doc, kFrameText, kOnPage);
+    ASSERT_NE(box, nullptr);
+    const char words[] = "Hello\rworld";
+    MemHandle text = MemHandleNew(sizeof words - 1);
+    std::memcpy(text->data, words, sizeof words - 1);
+    const uint16_t storyId = doc->FrameTable()->NewStoryForFrame(box, true);
+    ASSERT_NE(storyId, 0);
+    ASSERT_EQ(doc->StoryTable()->ImportText(text, storyId), 0);
+    MemHandleFree(&text);
+    // "Hello" gets tab stops and a bold run.
+    ASSERT_EQ(doc->StoryTable()->LoadEntry(storyId, 0), 0);
+    CTextManager* engine = doc->StoryTable()->TextManager();
+    ASSERT_FALSE(engine->LoadParagraph(1));
+    ASSERT_TRUE(engine->AddTabBlock());
+    const uint16_t bold[] = {1};
+    ASSERT_TRUE(engine->SetRunAttributes(1, 3, RunStyle, bold, false));
+    ASSERT_TRUE(doc->OnSaveDocument(path));
+    doc.reset();
+    const std::string good = ReadFile(path);
+    // The flags bytes of the records whose blocks hold the two texts.
+    const auto* bytes = reinterpret_cast<const uint8_t*>(good.data());
+    const uint8_t* story = bytes + Word(good, kLblStories);
+    const size_t table = GetLE32(story + 12), records = GetLE32(story + 8) / 20;
+    ASSERT_LE(table + 20 * records, good.size());
+    const auto flagsOf = [&](const std::string& text) {
+        const size_t at = good.find(text);
+        for (size_t i = 0; i < records && at != std::string::npos; ++i) {
+            const uint8_t* record = bytes + table + 20 * i;
+            if (GetLE32(record + 12) <= at && at < GetLE32(record + 12) + GetLE32(record + 8))
+                return table + 20 * i + 16;
+        }
+        return size_t(0);
+    };
+    const size_t plain = flagsOf("world\r"), decorated = flagsOf("Hello\r");
+    ASSERT_NE(plain, 0u);
+    ASSERT_NE(decorated, 0u);
+    ASSERT_EQ(good[plain] & kEntryOwnFlags, 0);
+    ASSERT_EQ(good[decorated] & kEntryOwnFlags, kParagraphHasTabs | kParagraphHasRuns);
+    ASSERT_TRUE(OpenCopy(path)) << LastBox();
+    struct Case {
+        const char* what;
+        size_t at;
+        uint8_t ownFlags;
+    };
+    const Case cases[] = {
+        {"runs claimed", plain, kParagraphHasRuns},
+        {"overrides claimed", plain, kParagraphHasOverrides},
+        {"tab stops claimed", plain, kParagraphHasTabs},
+        {"every block claimed", plain, kEntryOwnFlags},
+        {"tab stops denied", decorated, kParagraphHasRuns},
+        {"runs denied", decorated, kParagraphHasTabs},
+        {"overrides in place of tab stops", decorated, kParagraphHasOverrides | kParagraphHasRuns},
+        {"overrides beside the others", decorated, kEntryOwnFlags},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string file = good;
+        file[c.at] = char((uint8_t(good[c.at]) & ~kEntryOwnFlags) | c.ownFlags);
+        WriteFile(path, file);
+        ui.boxes.clear();
+        EXPECT_EQ(Open(path), nullptr);
+        EXPECT_EQ(LastBox().rfind("I/O File error.", 0), 0u) << LastBox();
+        EXPECT_NE(LastBox().find("13"), std::string::npos) << LastBox();
+        EXPECT_EQ(ReadFile(path), file);
     }
 }
 
