@@ -145,6 +145,21 @@ protected:
     }
 
     host::RecordingUiSink ui;
+    // A text box on the page holding "Hello" and "world"; its story id, 0
+    // when it could not be made.
+    uint16_t PlaceHelloWorld() {
+        CFrame* box = PlaceFrame(*doc, kFrameText, kOnPage);
+        if (!box)
+            return 0;
+        const char words[] = "Hello\rworld";
+        MemHandle text = MemHandleNew(sizeof words - 1);
+        std::memcpy(text->data, words, sizeof words - 1);
+        const uint16_t storyId = doc->FrameTable()->NewStoryForFrame(box, true);
+        const bool imported = storyId != 0 && doc->StoryTable()->ImportText(text, storyId) == 0;
+        MemHandleFree(&text);
+        return imported ? storyId : 0;
+    }
+
     QString folder;
     QString path;
     std::unique_ptr<TestDocument> doc;
@@ -465,15 +480,8 @@ TEST_F(LabelFile, DamagedFilesAreRefusedWithTheFileError) {
 // cannot be a paragraph table refuse the document when it opens; what the
 // record says of memory is ignored, so the document draws and saves.
 TEST_F(LabelFile, ADamagedParagraphRecordIsRefusedAtOpenOrDrawsAndSaves) {
-    CFrame* box = PlaceFrame(*doc, kFrameText, kOnPage);
-    ASSERT_NE(box, nullptr);
-    const char words[] = "Hello\rworld";
-    MemHandle text = MemHandleNew(sizeof words - 1);
-    std::memcpy(text->data, words, sizeof words - 1);
-    const uint16_t storyId = doc->FrameTable()->NewStoryForFrame(box, true);
+    const uint16_t storyId = PlaceHelloWorld();
     ASSERT_NE(storyId, 0);
-    ASSERT_EQ(doc->StoryTable()->ImportText(text, storyId), 0);
-    MemHandleFree(&text);
     ASSERT_TRUE(doc->OnSaveDocument(path));
     doc.reset();
     const std::string good = ReadFile(path);
@@ -533,15 +541,8 @@ TEST_F(LabelFile, ADamagedParagraphRecordIsRefusedAtOpenOrDrawsAndSaves) {
 // refuse the document when it opens, rather than letting it open and then
 // fail every save.
 TEST_F(LabelFile, ParagraphFlagsThatDisagreeWithTheBlockRefuseTheDocumentAtOpen) {
-    CFrame* box = PlaceFrame(*doc, kFrameText, kOnPage);
-    ASSERT_NE(box, nullptr);
-    const char words[] = "Hello\rworld";
-    MemHandle text = MemHandleNew(sizeof words - 1);
-    std::memcpy(text->data, words, sizeof words - 1);
-    const uint16_t storyId = doc->FrameTable()->NewStoryForFrame(box, true);
+    const uint16_t storyId = PlaceHelloWorld();
     ASSERT_NE(storyId, 0);
-    ASSERT_EQ(doc->StoryTable()->ImportText(text, storyId), 0);
-    MemHandleFree(&text);
     // "Hello" gets tab stops and a bold run.
     ASSERT_EQ(doc->StoryTable()->LoadEntry(storyId, 0), 0);
     CTextManager* engine = doc->StoryTable()->TextManager();
