@@ -279,6 +279,7 @@ protected:
     int32_t DocumentVersion() const;
     // Brings a region made from a path on the context into its logical units.
     static void RegionToLogical(host::DrawContext& dc, host::Region* region);
+    static void RegionToDevice(host::DrawContext& dc, host::Region* region);
     // Closes the path traced on the context and gives its logical region;
     // none when the path failed.
     static std::optional<host::Region> EndPathRegion(host::DrawContext& dc);

@@ -22,6 +22,13 @@ void CFrame::RegionToLogical(host::DrawContext& dc, host::Region* region) {
         region->offset(wo.x - vp.x, wo.y - vp.y);
 }
 
+void CFrame::RegionToDevice(host::DrawContext& dc, host::Region* region) {
+    const Point vp = dc.viewportOrigin();
+    const Point wo = dc.windowOrigin();
+    if (vp.x != wo.x || vp.y != wo.y)
+        region->offset(vp.x - wo.x, vp.y - wo.y);
+}
+
 std::optional<host::Region> CFrame::EndPathRegion(host::DrawContext& dc) {
     if (!dc.endPath()) {
         dc.abortPath();
@@ -221,9 +228,7 @@ int32_t CFrame::SetClip(host::DrawContext& dc, std::optional<host::Region>* prev
         document_->CurrPage()->ClipBelowFrame(this, &area, true);
     else
         GetRegion(dc, &area);
-    const Point vp = dc.viewportOrigin();
-    const Point wo = dc.windowOrigin();
-    area.offset(vp.x - wo.x, vp.y - wo.y);
+    RegionToDevice(dc, &area);
     if (*previous)
         area.combine(area, **previous, host::RegionCombine::And);
     dc.selectClipRegion(&area);

@@ -194,9 +194,7 @@ std::optional<host::Region> CPictureFrame::ClipToPicture(host::DrawContext& dc, 
     }
     // The shape is in page units; a clip is in the device's, which differ
     // when the page is drawn shifted (a scrolled view, one label of a sheet).
-    const Point vp = dc.viewportOrigin();
-    const Point wo = dc.windowOrigin();
-    area->offset(vp.x - wo.x, vp.y - wo.y);
+    RegionToDevice(dc, &*area);
     const std::vector<Point> device = DevicePoints(dc, quad);
     const host::Region picture = host::Region::polygon(device.data(), 4, host::FillMode::Alternate);
     area->combine(*area, picture, host::RegionCombine::And);

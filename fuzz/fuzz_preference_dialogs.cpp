@@ -25,31 +25,10 @@ namespace {
 
 std::string Beside(const char* name) { return QFile::encodeName(host::DataFolder()).toStdString() + "/" + name; }
 
-void Write(const std::string& path, const uint8_t* data, size_t size) {
-    if (FILE* f = std::fopen(path.c_str(), "wb")) {
-        if (size)
-            std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
-}
-
-CLabelType Sheet() {
-    CLabelType type;
-    type.Clear();
-    std::strcpy(type.itemNumber, "5160");
-    std::strcpy(type.name, "Address");
-    type.width = 2.625;
-    type.height = 1;
-    type.across = 3;
-    type.down = 10;
-    type.unit = UnitInches;
-    return type;
-}
-
 void LabelPreferences() {
     CLabelsDoc doc;
     doc.autoDelete = false;
-    if (!doc.CreateNew(Sheet()))
+    if (!doc.CreateNew(zendrel::fuzz::AddressSheet()))
         return;
     doc.GoToPage(1);
     SetModalScript([](QDialog& dialog) {
@@ -95,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     const bool labels = (data[0] & 1) == 0;
     const std::string path = Beside(labels ? kLabelPrefsFileName : "BVLDBPref");
-    Write(path, data + 1, size - 1);
+    zendrel::fuzz::WriteFile(path, data + 1, size - 1);
     if (labels)
         LabelPreferences();
     else

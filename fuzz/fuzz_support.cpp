@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace zendrel::fuzz {
@@ -40,14 +41,35 @@ void Start(int* argc, char*** argv) {
 
 const std::string& Folder() { return gFolder; }
 
-std::string WriteInput(const std::string& name, const uint8_t* data, size_t size) {
-    const std::string path = gFolder + name;
+void WriteFile(const std::string& path, const uint8_t* data, size_t size) {
     if (FILE* f = std::fopen(path.c_str(), "wb")) {
         if (size)
             std::fwrite(data, 1, size, f);
         std::fclose(f);
     }
+}
+
+std::string WriteInput(const std::string& name, const uint8_t* data, size_t size) {
+    const std::string path = gFolder + name;
+    WriteFile(path, data, size);
     return path;
+}
+
+CLabelType AddressSheet() {
+    CLabelType type;
+    type.Clear();
+    std::strcpy(type.itemNumber, "5160");
+    std::strcpy(type.name, "Address");
+    type.width = 2.625;
+    type.height = 1;
+    type.across = 3;
+    type.down = 10;
+    type.topMargin = 0.5;
+    type.leftMargin = 0.1875;
+    type.horizontalPitch = 2.75;
+    type.verticalPitch = 1;
+    type.unit = UnitInches;
+    return type;
 }
 
 PathRecord PathOf(const std::string& path) {

@@ -55,23 +55,6 @@ void Seed(const char* harness, const std::string& name, const std::string& bytes
     }
 }
 
-CLabelType Sheet() {
-    CLabelType type;
-    type.Clear();
-    std::strcpy(type.itemNumber, "5160");
-    std::strcpy(type.name, "Address");
-    type.width = 2.625;
-    type.height = 1;
-    type.across = 3;
-    type.down = 10;
-    type.topMargin = 0.5;
-    type.leftMargin = 0.1875;
-    type.horizontalPitch = 2.75;
-    type.verticalPitch = 1;
-    type.unit = UnitInches;
-    return type;
-}
-
 const int16_t kKinds[] = {kFramePlain,   kFrameRect,    kFrameRoundRect,    kFrameEllipse,        kFrameLine,
                           kFrameText,    kFrameArc,     kFramePicture,      kFrameGroup,          kFrameBarcode,
                           kFrameCounter, kFrameAddress, kFrameField,        kFrameFieldPicture,   kFrameRecordPicture,
@@ -80,7 +63,7 @@ const int16_t kKinds[] = {kFramePlain,   kFrameRect,    kFrameRoundRect,    kFra
 void DocumentSeeds() {
     CLabelsDoc doc;
     doc.autoDelete = false;
-    doc.CreateNew(Sheet());
+    doc.CreateNew(zendrel::fuzz::AddressSheet());
     doc.GoToPage(1);
     const std::string swap = zendrel::fuzz::Folder() + "frame.rec";
     int32_t y = 80;
@@ -105,7 +88,7 @@ void DocumentSeeds() {
     // A text box with two paragraphs, so the stories section has a story.
     CLabelsDoc text;
     text.autoDelete = false;
-    text.CreateNew(Sheet());
+    text.CreateNew(zendrel::fuzz::AddressSheet());
     text.GoToPage(1);
     if (CFrame* box = text.CreateFrame(kFrameText)) {
         box->SetBounds(Rect{200, 80, 300, 120});
@@ -125,7 +108,7 @@ void DocumentSeeds() {
         Seed("fuzz_label_document", "text.lbl", zendrel::fuzz::ReadAll(textPath));
     CLabelsDoc empty;
     empty.autoDelete = false;
-    empty.CreateNew(Sheet());
+    empty.CreateNew(zendrel::fuzz::AddressSheet());
     const std::string emptyPath = zendrel::fuzz::Folder() + "empty.lbl";
     if (empty.OnSaveDocument(QFile::decodeName(emptyPath.c_str())))
         Seed("fuzz_label_document", "empty.lbl", zendrel::fuzz::ReadAll(emptyPath));
@@ -136,8 +119,8 @@ void LabelTypeSeeds() {
     {
         CLabelTypeList list;
         list.CreateFile(zendrel::fuzz::PathOf(path));
-        list.Add(Sheet());
-        CLabelType cm = Sheet();
+        list.Add(zendrel::fuzz::AddressSheet());
+        CLabelType cm = zendrel::fuzz::AddressSheet();
         cm.ConvertUnits(UnitCentimeters);
         list.Add(cm);
         list.SaveFile();
@@ -323,12 +306,9 @@ void EpsSeeds() {
 }
 
 void DictionarySeeds() {
-    const std::string path = zendrel::fuzz::Folder() + "user.dic";
     const std::string empty(size_t(kEmptyDictionarySize), '\0');
-    if (FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(empty.data(), 1, empty.size(), f);
-        std::fclose(f);
-    }
+    const std::string path =
+        zendrel::fuzz::WriteInput("user.dic", reinterpret_cast<const uint8_t*>(empty.data()), empty.size());
     {
         CUserDictionary dictionary;
         dictionary.RememberPath(zendrel::fuzz::PathOf(path));
