@@ -123,66 +123,112 @@ std::vector<std::vector<QPoint>> DeviceFigures(const std::vector<std::vector<Poi
     return out;
 }
 
-// Polygons taller than this are scan-converted here: the library's own
-// conversion grows much faster than the number of rows.
-constexpr int kLibraryRowLimit = 4096;
-
-// Pixels whose centres lie inside the polygon under the rule, row by row
-// with an active edge list: the cost follows the rows and the edges
-// crossing them.
-QRegion ScanPolygon(const QPolygon& polygon, FillMode mode) {
+// The pixels whose top-left corners lie inside the closed polygon by the
+// rule, left and top edges in, right and bottom edges out: what the
+// library's polygon regions hold (each edge stepped exactly, row by row),
+// built here at a cost that follows the rows and the edges crossing them,
+// with no allocation per call. Rows that repeat the one above join its
+// band.
+QRegion CornerScan(const QPolygon& polygon, FillMode mode) {
     struct Edge {
-        double x0, y0, x1, y1;
-        int dir;
+        int top, bottom, dir;
+        int dy, step, rest;  // dx = step * dy + rest, 0 <= rest < dy
+        int base, acc;       // x = base + (acc > 0)
     };
-    std::vector<Edge> edges;
+    thread_local std::vector<Edge> edges;
+    thread_local std::vector<int> active;
+    thread_local std::vector<std::pair<int, int>> crossings;
+    thread_local std::vector<int> spans, band;
+    thread_local std::vector<QRect> rects;
+    edges.clear();
+    active.clear();
+    rects.clear();
+    band.clear();
     const int n = int(polygon.size());
     for (int i = 0; i < n; ++i) {
-        const QPoint a = polygon[i];
-        const QPoint b = polygon[(i + 1) % n];
+        const QPoint a = polygon[(i + n - 1) % n];
+        const QPoint b = polygon[i];
         if (a.y() == b.y())
             continue;
-        if (a.y() < b.y())
-            edges.push_back(Edge{double(a.x()), double(a.y()), double(b.x()), double(b.y()), 1});
-        else
-            edges.push_back(Edge{double(b.x()), double(b.y()), double(a.x()), double(a.y()), -1});
+        const QPoint& top = a.y() < b.y() ? a : b;
+        const QPoint& bottom = a.y() < b.y() ? b : a;
+        const int64_t dx = int64_t(bottom.x()) - top.x();
+        const int64_t dy = int64_t(bottom.y()) - top.y();
+        int64_t step = dx / dy;
+        if (step * dy > dx)
+            --step;
+        edges.push_back(Edge{top.y(), bottom.y(), a.y() < b.y() ? 1 : -1, int(dy), int(step), int(dx - step * dy),
+                             top.x(), 0});
     }
     if (edges.empty())
         return {};
-    std::sort(edges.begin(), edges.end(), [](const Edge& l, const Edge& r) { return l.y0 < r.y0; });
-    const QRect box = polygon.boundingRect();
-    std::vector<QRect> rects;
-    std::vector<const Edge*> active;
-    std::vector<std::pair<double, int>> crossings;
+    std::sort(edges.begin(), edges.end(), [](const Edge& l, const Edge& r) { return l.top < r.top; });
+    int bandTop = 0;
+    int bandRows = 0;
+    auto flush = [&] {
+        for (size_t k = 0; k < band.size(); k += 2)
+            rects.emplace_back(band[k], bandTop, band[k + 1] - band[k], bandRows);
+        bandRows = 0;
+    };
     size_t next = 0;
-    for (int y = box.top(); y <= box.bottom(); ++y) {
-        const double cy = y + 0.5;
-        while (next < edges.size() && edges[next].y0 <= cy)
-            active.push_back(&edges[next++]);
-        std::erase_if(active, [cy](const Edge* e) { return e->y1 <= cy; });
-        crossings.clear();
-        for (const Edge* e : active) {
-            if (e->y0 > cy)
-                continue;
-            crossings.emplace_back(e->x0 + (e->x1 - e->x0) * (cy - e->y0) / (e->y1 - e->y0), e->dir);
+    for (int y = edges.front().top; next < edges.size() || !active.empty(); ++y) {
+        if (active.empty() && edges[next].top > y) {
+            flush();
+            band.clear();
+            y = edges[next].top;
         }
-        std::sort(crossings.begin(), crossings.end());
+        while (next < edges.size() && edges[next].top == y)
+            active.push_back(int(next++));
+        crossings.clear();
+        for (int e : active) {
+            const Edge& edge = edges[size_t(e)];
+            crossings.emplace_back(edge.base + (edge.acc > 0 ? 1 : 0), edge.dir);
+        }
+        // Mostly in order from the row before: insertion sort.
+        for (size_t k = 1; k < crossings.size(); ++k)
+            for (size_t j = k; j > 0 && crossings[j] < crossings[j - 1]; --j)
+                std::swap(crossings[j], crossings[j - 1]);
+        spans.clear();
         int winding = 0;
         for (size_t k = 0; k + 1 < crossings.size(); ++k) {
             winding += mode == FillMode::Winding ? crossings[k].second : 1;
             const bool inside = mode == FillMode::Winding ? winding != 0 : (winding & 1) != 0;
-            if (!inside)
+            const int left = crossings[k].first;
+            const int right = crossings[k + 1].first;
+            if (!inside || right <= left)
                 continue;
-            const int left = int(std::ceil(crossings[k].first - 0.5));
-            const int right = int(std::ceil(crossings[k + 1].first - 0.5));
-            if (right <= left)
-                continue;
-            if (!rects.empty() && rects.back().top() == y && rects.back().right() + 1 >= left)
-                rects.back().setRight(std::max(rects.back().right(), right - 1));
-            else
-                rects.emplace_back(left, y, right - left, 1);
+            if (!spans.empty() && spans.back() >= left)
+                spans.back() = std::max(spans.back(), right);
+            else {
+                spans.push_back(left);
+                spans.push_back(right);
+            }
         }
+        if (bandRows > 0 && spans == band) {
+            ++bandRows;
+        } else {
+            flush();
+            band.swap(spans);
+            bandTop = y;
+            bandRows = band.empty() ? 0 : 1;
+        }
+        // Step every edge to the next row; those ending there leave.
+        size_t kept = 0;
+        for (int e : active) {
+            Edge& edge = edges[size_t(e)];
+            if (y + 1 >= edge.bottom)
+                continue;
+            edge.base += edge.step;
+            edge.acc += edge.rest;
+            if (edge.acc >= edge.dy) {
+                edge.acc -= edge.dy;
+                ++edge.base;
+            }
+            active[kept++] = e;
+        }
+        active.resize(kept);
     }
+    flush();
     QRegion region;
     if (!rects.empty())
         region.setRects(rects.data(), int(rects.size()));
@@ -205,9 +251,7 @@ QRegion PolygonPixels(const std::vector<std::vector<QPoint>>& figures, FillMode 
         return {};
     for (size_t i = starts.size() - 1; i-- > 0;)
         all << starts[i];
-    if (all.boundingRect().height() > kLibraryRowLimit)
-        return ScanPolygon(all, mode);
-    return QRegion(all, mode == FillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill);
+    return CornerScan(all, mode);
 }
 
 std::shared_ptr<const QPainterPath> PolygonOutline(const std::vector<std::vector<QPoint>>& figures, FillMode mode) {
@@ -317,6 +361,11 @@ Region Region::polygons(const std::vector<std::vector<Point>>& figures, FillMode
 Region PolygonsWithin(const std::vector<std::vector<Point>>& figures, FillMode mode, const Rect& reach) {
     const std::vector<std::vector<QPoint>> device = DeviceFigures(figures, CutBox::within(reach));
     return Region::fromPixels(PolygonPixels(device, mode), PolygonOutline(device, mode));
+}
+
+bool ConvertedWhole(const Rect& bounds, const Rect& reach) {
+    const CutBox box = CutBox::within(reach);
+    return box.keeps(double(bounds.left), double(bounds.top)) && box.keeps(double(bounds.right), double(bounds.bottom));
 }
 
 QRegion PolygonPixelsWithin(const std::vector<std::vector<Point>>& figures, FillMode mode, const Rect& reach) {

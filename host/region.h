@@ -7,7 +7,7 @@
 //
 // Shapes exclude their right and bottom edges: the rectangle (0, 0, 10, 5)
 // holds the pixels x 0-9, y 0-4, and a polygon holds the pixels whose
-// centres lie inside it by its fill mode. A region built from one shape
+// top-left corners lie inside it by its fill mode (left and top edges in). A region built from one shape
 // keeps that shape's outline as well, so a printer page can draw it as a
 // vector figure; set operations keep only the pixels.
 #include "host/draw_types.h"

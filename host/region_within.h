@@ -14,5 +14,8 @@ Region PolygonsWithin(const std::vector<std::vector<Point>>& figures, FillMode m
 // The same pixels without the outline, for drawing that only a surface of
 // pixels will see.
 QRegion PolygonPixelsWithin(const std::vector<std::vector<Point>>& figures, FillMode mode, const Rect& reach);
+// True when figures within `bounds` are converted whole for the box, so
+// their pixels do not depend on it.
+bool ConvertedWhole(const Rect& bounds, const Rect& reach);
 
 }  // namespace host

@@ -6,6 +6,7 @@
 #include <QPolygon>
 #include <QRegion>
 #include <gtest/gtest.h>
+#include <random>
 #include <vector>
 
 namespace {
@@ -52,8 +53,44 @@ TEST(RegionCost, FarOffAndTallPolygonsStayCheap) {
     EXPECT_LT(ellipse.seconds, zendrel::test::SecondsAllowed(0.5));
 }
 
-// Tall polygons are converted here rather than by the library: both rules
-// give the library's result away from the edges.
+// Polygons hold the pixels the library's own polygon regions hold, for
+// both rules, for random figures with crossing, doubled and level edges,
+// one figure or several.
+TEST(RegionPolygon, HoldsTheLibrarysPixels) {
+    std::mt19937 random(7);
+    int differing = 0;
+    for (int round = 0; round < 20000; ++round) {
+        const int range = round % 3 == 0 ? 8 : 90;
+        auto point = [&] { return Point{int32_t(random() % range) - range / 4, int32_t(random() % range) - range / 4}; };
+        std::vector<std::vector<Point>> figures(1 + (round % 4 == 0 ? 1 : 0));
+        for (auto& figure : figures) {
+            figure.resize(3 + random() % 7);
+            for (Point& p : figure)
+                p = point();
+            if (round % 5 == 0)
+                figure.push_back(figure.front());
+        }
+        // What the library takes: every figure closed and entered from
+        // and left to the previous one's first point.
+        QPolygon joined;
+        for (const auto& figure : figures) {
+            for (const Point& p : figure)
+                joined << QPoint(p.x, p.y);
+            joined << QPoint(figure.front().x, figure.front().y);
+        }
+        for (size_t i = figures.size() - 1; i-- > 0;)
+            joined << QPoint(figures[i].front().x, figures[i].front().y);
+        for (FillMode mode : {FillMode::Alternate, FillMode::Winding}) {
+            const QRegion library(joined, mode == FillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill);
+            const QRegion ours = Region::polygons(figures, mode).pixels();
+            if (!ours.xored(library).isEmpty() && ++differing <= 3)
+                ADD_FAILURE() << "round " << round << (mode == FillMode::Winding ? " winding" : " alternate");
+        }
+    }
+    EXPECT_EQ(differing, 0);
+}
+
+// Tall polygons keep both rules.
 TEST(RegionCost, TallPolygonsKeepBothFillRules) {
     // A star whose middle is covered twice: empty under the alternate rule,
     // filled under the winding rule.
@@ -64,8 +101,8 @@ TEST(RegionCost, TallPolygonsKeepBothFillRules) {
     EXPECT_TRUE(winding.pixels().contains(QPoint(3000, 4500)));
     EXPECT_TRUE(alternate.pixels().contains(QPoint(3000, 8000)));
     EXPECT_FALSE(alternate.pixels().contains(QPoint(0, 8000)));
-    // Just past the height the library converts itself, both conversions
-    // differ at most along the edges.
+    // Past 4096 rows the library's conversion grows fast; ours holds the
+    // same pixels.
     for (FillMode mode : {FillMode::Alternate, FillMode::Winding}) {
         QPolygon scaled;
         std::vector<Point> points;
@@ -82,7 +119,7 @@ TEST(RegionCost, TallPolygonsKeepBothFillRules) {
             return n;
         };
         EXPECT_GT(area(ours), 4'000'000);
-        EXPECT_LT(area(ours.xored(library)), 6 * 4500);
+        EXPECT_TRUE(ours.xored(library).isEmpty());
     }
 }
 
