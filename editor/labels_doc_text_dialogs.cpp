@@ -164,8 +164,8 @@ void CLabelsDoc::OnCharacterInfo() {
         if (mask & charmask::Style)
             frame->SetFontStyle(int16_t(FaceOfBoxes(result)));
     }
-    pointer->MarkChangedAndRedraw(ChangeStep::kStart, FrameContent::kChanged);
     pointer->XorHandles(false);
+    pointer->MarkChangedAndRedraw(ChangeStep::kStart, FrameContent::kChanged);
     pointer->PublishFrameAttributes();
     pointer->PublishTextAttributes();
     pointer->SaveUndo(kUndoChange);

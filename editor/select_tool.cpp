@@ -834,8 +834,8 @@ void CSelectTool::SetColor(int32_t index, int32_t target) {
     XorHandles(false);
     for (int32_t i = 0; i < selectionCount_; ++i)
         selection_[size_t(i)]->SetColor(index, target);
-    MarkChangedAndRedraw(ChangeStep::kStart, FrameContent::kChanged);
     XorHandles(false);
+    MarkChangedAndRedraw(ChangeStep::kStart, FrameContent::kChanged);
     PublishFrameAttributes();
     PublishTextAttributes();
     SaveUndo(kUndoChange);
@@ -847,8 +847,8 @@ void CSelectTool::SetShade(int32_t percent, int32_t target) {
     XorHandles(false);
     for (int32_t i = 0; i < selectionCount_; ++i)
         selection_[size_t(i)]->SetShade(percent, target);
-    MarkChangedAndRedraw(ChangeStep::kStart, FrameContent::kChanged);
     XorHandles(false);
+    MarkChangedAndRedraw(ChangeStep::kStart, FrameContent::kChanged);
     PublishFrameAttributes();
     PublishTextAttributes();
     SaveUndo(kUndoChange);
@@ -860,8 +860,8 @@ void CSelectTool::SetPattern(int32_t pattern, int32_t target) {
     XorHandles(false);
     for (int32_t i = 0; i < selectionCount_; ++i)
         selection_[size_t(i)]->SetPattern(pattern, target);
-    MarkChangedAndRedraw(ChangeStep::kStart, FrameContent::kChanged);
     XorHandles(false);
+    MarkChangedAndRedraw(ChangeStep::kStart, FrameContent::kChanged);
     PublishFrameAttributes();
     SaveUndo(kUndoChange);
 }
@@ -872,8 +872,8 @@ void CSelectTool::SetLineStyle(int32_t style) {
     XorHandles(false);
     for (int32_t i = 0; i < selectionCount_; ++i)
         selection_[size_t(i)]->SetBorderStyle(int16_t(style));
-    MarkChangedAndRedraw(ChangeStep::kStart, FrameContent::kChanged);
     XorHandles(false);
+    MarkChangedAndRedraw(ChangeStep::kStart, FrameContent::kChanged);
     PublishFrameAttributes();
     SaveUndo(kUndoChange);
 }
@@ -884,8 +884,8 @@ void CSelectTool::SetLineWidth(int32_t width) {
     XorHandles(false);
     for (int32_t i = 0; i < selectionCount_; ++i)
         selection_[size_t(i)]->SetBorderWidth(int16_t(width));
-    MarkChangedAndRedraw(ChangeStep::kStart, FrameContent::kChanged);
     XorHandles(false);
+    MarkChangedAndRedraw(ChangeStep::kStart, FrameContent::kChanged);
     PublishFrameAttributes();
     SaveUndo(kUndoChange);
 }
@@ -896,8 +896,8 @@ void CSelectTool::SetFont(int32_t fontId) {
     XorHandles(false);
     for (int32_t i = 0; i < selectionCount_; ++i)
         selection_[size_t(i)]->SetFont(int16_t(fontId));
-    MarkChangedAndRedraw(ChangeStep::kStart, FrameContent::kChanged);
     XorHandles(false);
+    MarkChangedAndRedraw(ChangeStep::kStart, FrameContent::kChanged);
     PublishFrameAttributes();
     PublishTextAttributes();
     SaveUndo(kUndoChange);
@@ -909,8 +909,8 @@ void CSelectTool::SetFontSize(int32_t size) {
     XorHandles(false);
     for (int32_t i = 0; i < selectionCount_; ++i)
         selection_[size_t(i)]->SetFontSize(int16_t(size));
-    MarkChangedAndRedraw(ChangeStep::kStart, FrameContent::kChanged);
     XorHandles(false);
+    MarkChangedAndRedraw(ChangeStep::kStart, FrameContent::kChanged);
     PublishFrameAttributes();
     PublishTextAttributes();
     SaveUndo(kUndoChange);
@@ -922,8 +922,8 @@ void CSelectTool::SetTextStyle(int32_t style, int32_t, int32_t) {
     XorHandles(false);
     for (int32_t i = 0; i < selectionCount_; ++i)
         selection_[size_t(i)]->SetFontStyle(int16_t(style));
-    MarkChangedAndRedraw(ChangeStep::kStart, FrameContent::kChanged);
     XorHandles(false);
+    MarkChangedAndRedraw(ChangeStep::kStart, FrameContent::kChanged);
     PublishFrameAttributes();
     PublishTextAttributes();
     SaveUndo(kUndoChange);
@@ -943,8 +943,8 @@ void CSelectTool::SetDatabaseField(int32_t listIndex) {
     const auto id = int16_t(FieldFromComboIndex(listIndex, 0, kFieldListKind));
     for (int32_t i = 0; i < selectionCount_; ++i)
         selection_[size_t(i)]->SetFieldId(id);
-    MarkChangedAndRedraw(ChangeStep::kStart, FrameContent::kChanged);
     XorHandles(false);
+    MarkChangedAndRedraw(ChangeStep::kStart, FrameContent::kChanged);
     PublishTextAttributes();
 }
 
@@ -975,9 +975,9 @@ void CSelectTool::SetGeometryValue(int32_t which, int32_t value, bool handles, b
         }
     }
     if (redraw) {
-        MarkChangedAndRedraw(ChangeStep::kStart, FrameContent::kChanged);
         if (handles)
             XorHandles(false);
+        MarkChangedAndRedraw(ChangeStep::kStart, FrameContent::kChanged);
         PublishFrameAttributes();
     }
     SaveUndo(kUndoChange);
@@ -1258,8 +1258,8 @@ void CSelectTool::ToggleBarcodeFlag() {
     XorHandles(false);
     for (int32_t i = 0; i < selectionCount_; ++i)
         selection_[size_t(i)]->SetBarcodeFlag(selection_[size_t(i)]->ident.barcodeFlag == 0);
-    MarkChangedAndRedraw(ChangeStep::kStart, FrameContent::kChanged);
     XorHandles(false);
+    MarkChangedAndRedraw(ChangeStep::kStart, FrameContent::kChanged);
     SaveUndo(kUndoChange);
 }
 

@@ -124,6 +124,8 @@ public:
     // The attribute block and mask of what the selected frames share; the
     // result is their common type.
     virtual int16_t GetCommonAttributes(FrameAttributeBlock* block, uint32_t* mask);
+    // The redraw takes the handles down and puts them back, so callers
+    // have them up when they call it.
     virtual void MarkChangedAndRedraw(ChangeStep step, FrameContent content);
 
     // Modes 0 none, 1 left or top edges, 2 centres, 3 right or bottom edges.

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QScreen>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -79,6 +80,30 @@ TEST_F(ViewMarksTest, MovingASelectionLeavesNoHandlesBehind) {
     UserDrag(Point{300, 250}, {});
     EXPECT_EQ(Pointer()->SelectionCount(), 0);
     EXPECT_EQ(AgainstFullRedraw(), "same") << "deselected";
+}
+
+// A colour, shade, pattern, line style or width picked for the selection
+// keeps its handles on screen.
+TEST_F(ViewMarksTest, ChangingTheLookOfASelectionKeepsItsHandles) {
+    Place(kFrameRect, Rect{400, 120, 450, 160});
+    Settle();
+    UserDrag(Point{420, 140}, {});
+    ASSERT_EQ(Pointer()->SelectionCount(), 1);
+    const struct {
+        const char* what;
+        std::function<void()> pick;
+    } cases[] = {
+        {"line colour", [&] { doc->SetColor(3, kTargetLine); }},
+        {"background colour", [&] { doc->SetColor(5, kTargetBackground); }},
+        {"fill shade", [&] { doc->SetShade(50, kTargetFill); }},
+        {"fill pattern", [&] { doc->SetPattern(4, kTargetFill); }},
+        {"line style", [&] { doc->SetLineStyle(3); }},
+        {"line width", [&] { doc->SetLineWidth(6); }},
+    };
+    for (const auto& c : cases) {
+        c.pick();
+        EXPECT_EQ(AgainstFullRedraw(), "same") << c.what;
+    }
 }
 
 TEST_F(ViewMarksTest, ANewShapeHasCleanOutlines) {
