@@ -1,9 +1,11 @@
 // A full redraw of a crowded spread: 449 turned, bordered and filled
 // rectangles and ellipses, drawn with the border and fill routines into a
 // 1200 x 900 window surface. The picture is held against the one drawn
-// before the drawing was made faster.
+// before the drawing was made faster. A redraw uses the figures' pixels the
+// one before converted; the redraw with nothing kept measures the first.
 #include "app_bench_main.h"
 #include "reference_image.h"
+#include "host/region_memo.h"
 #include "host/window_surface.h"
 #include "platform/border_drawing.h"
 #include "platform/fill_pattern_source.h"
@@ -101,7 +103,9 @@ void DrawFrame(host::DrawContext& dc, const BenchFrame& f) {
         DrawFrameBorder(dc, f.g);
 }
 
-void BM_RedrawCrowdedSpread(benchmark::State& state) {
+// With `keep` false every redraw starts with nothing kept from the one
+// before, as the first drawing at a zoom does.
+void RedrawCrowdedSpread(benchmark::State& state, bool keep) {
     BenchPatterns patterns;
     SetFillPatternSource(&patterns);
     host::WindowSurface view;
@@ -116,6 +120,8 @@ void BM_RedrawCrowdedSpread(benchmark::State& state) {
     redraw();
     if (MatchesReference(state, view.image(), "crowded_frames.png")) {
         for (auto _ : state) {
+            if (!keep)
+                host::RegionMemo::local().clear();
             redraw();
             benchmark::DoNotOptimize(view.image().constBits());
         }
@@ -124,7 +130,12 @@ void BM_RedrawCrowdedSpread(benchmark::State& state) {
     state.counters["frames"] = kFrames;
     SetFillPatternSource(nullptr);
 }
+
+void BM_RedrawCrowdedSpread(benchmark::State& state) { RedrawCrowdedSpread(state, true); }
 BENCHMARK(BM_RedrawCrowdedSpread)->Unit(benchmark::kMillisecond);
+
+void BM_RedrawCrowdedSpreadNothingKept(benchmark::State& state) { RedrawCrowdedSpread(state, false); }
+BENCHMARK(BM_RedrawCrowdedSpreadNothingKept)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,13 +3,16 @@
 // drawn by the current-page manager into the label view. Measures a full
 // redraw of the view and the redraw after one frame in the middle of the
 // stacking order changes colour. The full redraw's picture is held against
-// the one drawn before the drawing was made faster.
+// the one drawn before the drawing was made faster. A redraw uses what the
+// one before worked out where nothing changed; the redraw with nothing
+// kept measures the first one.
 #include "app_bench_main.h"
 #include "reference_image.h"
 #include "docmodel/curr_page.h"
 #include "docmodel/frame.h"
 #include "editor/labels_doc.h"
 #include "editor/labels_view.h"
+#include "host/region_memo.h"
 #include "platform/fill_pattern_source.h"
 
 #include <QApplication>
@@ -108,6 +111,25 @@ void BM_FullRedraw(benchmark::State& state) {
     SetFillPatternSource(nullptr);
 }
 BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMillisecond);
+
+// The same with nothing kept from the redraw before, as after a zoom: every
+// figure converted and every covered area worked out again.
+void BM_FullRedrawNothingKept(benchmark::State& state) {
+    BenchPatterns patterns;
+    SetFillPatternSource(&patterns);
+    Spread s = MakeSpread();
+    for (auto _ : state) {
+        host::RegionMemo::local().clear();
+        s.doc->CurrPage()->ForgetCoveredAreas();
+        s.doc->RefreshLabelView();
+        s.view->UpdateNow();
+        benchmark::DoNotOptimize(s.view->Surface().image().constBits());
+    }
+    MatchesReference(state, s.view->Surface().image(), "crowded_spread.png");
+    state.counters["frames"] = s.doc->CurrPage()->FrameCount();
+    SetFillPatternSource(nullptr);
+}
+BENCHMARK(BM_FullRedrawNothingKept)->Unit(benchmark::kMillisecond);
 
 void BM_SingleFrameChange(benchmark::State& state) {
     BenchPatterns patterns;

@@ -591,10 +591,54 @@ bool CCurrPage::FrameMeets(const CFrame* frame, const Rect& area) const { return
 
 void CCurrPage::DrawFrames(host::DrawContext& dc, bool clip) {
     paintPending_ = 0;
+    drawingKey_ = clip ? StackKey() : 0;
     for (int16_t i = 0; i < frameCount_; ++i)
         if (frames_[size_t(i)]->RedrawState() != kRedrawNone)
             frames_[size_t(i)]->Draw(dc, clip);
+    drawingKey_ = 0;
     DrawSelectionMarks(dc);
+}
+
+void CCurrPage::ForgetCoveredAreas() {
+    for (int16_t i = 0; i < frameCount_; ++i)
+        frames_[size_t(i)]->clipBelowKey = 0;
+    uncoveredKey_ = 0;
+}
+
+uint64_t CCurrPage::StackKey() {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](uint64_t v) {
+        h ^= v;
+        h *= 1099511628211ull;
+    };
+    // Frames the table no longer holds leave what they cover uncovered.
+    const CFrameTable* table = document_->FrameTable();
+    std::vector<uint16_t> listed(size_t(std::max(table->Count(), 0)));
+    for (size_t i = 0; i < listed.size(); ++i)
+        listed[i] = table->IdAt(int32_t(i));
+    std::sort(listed.begin(), listed.end());
+    const Rect client = ViewLogicalClientRect();
+    for (int32_t v : {client.left, client.top, client.right, client.bottom, int32_t(frameCount_)})
+        mix(uint32_t(v));
+    for (int16_t i = 0; i < frameCount_; ++i) {
+        CFrame* frame = frames_[size_t(i)];
+        if (!frame->RegionValid()) {
+            host::Region made;
+            frame->GetRegion(ViewContext(), &made);
+        }
+        mix(reinterpret_cast<uintptr_t>(frame));
+        mix(frame->RegionSerial());
+        const Rect& b = frame->Bounds();
+        for (int32_t v : {b.left, b.top, b.right, b.bottom})
+            mix(uint32_t(v));
+        const bool opaque = frame->IsOpaque();
+        mix((opaque ? 1 : 0) | (frame->GetType() == kFrameLine ? 2 : 0) |
+            (opaque && (frame->ident.frameId == 0 ||
+                        !std::binary_search(listed.begin(), listed.end(), frame->ident.frameId))
+                 ? 4
+                 : 0));
+    }
+    return h | 1;
 }
 
 void CCurrPage::DrawSelectionMarks(host::DrawContext& dc) {
@@ -611,6 +655,13 @@ void CCurrPage::DrawSelectionMarks(host::DrawContext& dc) {
 }
 
 bool CCurrPage::ClipBelowFrame(const CFrame* frame, host::Region* region, bool) {
+    // Worked out again only when a frame, its region or the order changed.
+    CFrame* self = const_cast<CFrame*>(frame);
+    const uint64_t key = drawingKey_ ? drawingKey_ : StackKey();
+    if (self->clipBelowKey == key) {
+        *region = self->clipBelow;
+        return true;
+    }
     const int32_t index = IndexOfFrame(frame);
     if (frame->GetType() == kFrameLine) {
         *region = host::Region::fromRect(ViewLogicalClientRect());
@@ -626,12 +677,28 @@ bool CCurrPage::ClipBelowFrame(const CFrame* frame, host::Region* region, bool) 
         above->GetRegion(ViewContext(), &cover);
         region->combine(*region, cover, host::RegionCombine::Diff);
     }
+    self->clipBelow = *region;
+    self->clipBelowKey = key;
     return true;
 }
 
 void CCurrPage::GetUncoveredRegion(host::Region* region) {
     if (region->isEmpty())
         *region = host::Region::fromRect(ViewLogicalClientRect());
+    // Worked out again only when the area, a frame, its region or the
+    // order changed.
+    const uint64_t key = StackKey();
+    if (key == uncoveredKey_ && *region == uncoveredFrom_) {
+        *region = uncovered_;
+        return;
+    }
+    uncoveredFrom_ = *region;
+    TakeCoveredAway(region);
+    uncovered_ = *region;
+    uncoveredKey_ = key;
+}
+
+void CCurrPage::TakeCoveredAway(host::Region* region) {
     const Rect area = region->bounds();
     std::vector<host::Region> covers;
     for (int16_t i = 0; i < frameCount_; ++i) {

@@ -120,6 +120,13 @@ public:
     // Logical units of the view.
     bool ClipBelowFrame(const CFrame* frame, host::Region* region, bool flag);
     void GetUncoveredRegion(host::Region* region);
+    // A key of everything the covered areas are worked out from: the
+    // frames in order, their regions, which hide what lies below, and the
+    // view's client area.
+    uint64_t StackKey();
+    // Drops the covered areas worked out so far: the next drawing works
+    // every one out again.
+    void ForgetCoveredAreas();
     void MarkOverlapping(const Rect& r, int32_t index, bool after, bool seeThroughOnly);
     void InvalidateChanged(int32_t kind);
     void MarkCoveredFrames(int32_t index, const Rect& area, int32_t kind);
@@ -198,6 +205,13 @@ private:
     uint8_t warnings_ = 1;
     uint8_t marksEnabled_ = 255;
     uint8_t paintPending_ = 0;
+    void TakeCoveredAway(host::Region* region);
+
+    // The stack's key while the frames are drawn, when nothing changes it.
+    uint64_t drawingKey_ = 0;
+    host::Region uncovered_;
+    host::Region uncoveredFrom_;
+    uint64_t uncoveredKey_ = 0;
     std::vector<CFrame*> wrapFrames_;
     uint16_t wrappedFrameId_ = 0;
     int32_t printSlot_ = 0;

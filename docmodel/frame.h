@@ -253,6 +253,12 @@ public:
     const FrameAttributeBlock& Previous() const { return previous_; }
     const host::Region& CachedRegion() const { return region_; }
     bool RegionValid() const { return regionValid_ != 0; }
+    // Tells one making of the region from every other, of any frame.
+    uint64_t RegionSerial() const { return regionSerial_; }
+    // What the page last worked out of this frame left uncovered, and the
+    // key of the frames it was worked out from.
+    host::Region clipBelow;
+    uint64_t clipBelowKey = 0;
     uint8_t RedrawState() const { return redrawState_; }
     void SetRedrawState(uint8_t state) { redrawState_ = state; }
     bool Ghost() const { return ghost_ != 0; }
@@ -305,6 +311,7 @@ protected:
     MemHandle runaroundContour_ = nullptr;
     uint8_t redrawState_ = kRedrawDrawn;
     uint8_t regionValid_ = 0;
+    uint64_t regionSerial_ = 0;
     uint8_t ghost_ = 0;
     uint8_t drawEnabled_ = 1;
     uint8_t markShown_ = 0;

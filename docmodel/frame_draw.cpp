@@ -83,8 +83,10 @@ std::optional<host::Region> CFrame::CreateRegion(host::DrawContext& dc, bool scr
 
 void CFrame::GetRegion(host::DrawContext& dc, host::Region* out) {
     if (!regionValid_) {
+        static uint64_t serials = 0;
         MakeRegion(dc, &region_, true);
         regionValid_ = 1;
+        regionSerial_ = ++serials;
     }
     *out = region_;
 }

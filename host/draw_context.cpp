@@ -1,4 +1,5 @@
 #include "host/draw_context.h"
+#include "host/region_memo.h"
 #include "host/region_within.h"
 
 #include "host/draw_recording.h"
@@ -10,6 +11,7 @@
 #include <QPrinter>
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -653,16 +655,21 @@ void DrawContext::frameRect(const Rect& r, const Brush& brush) {
     paintArea(Region::fromRect(toDevice(r)).frame(1, 1), brush, MixMode::CopyPen);
 }
 
+// Only paper takes a region's outline: elsewhere it is not moved along.
+Region DrawContext::onDevice(const Region& region) const {
+    return target_ == DrawTarget::Printer ? region : Region::fromPixels(region.pixels());
+}
+
 void DrawContext::paintRegion(const Region& region) {
     record("PaintRegion", {}, {}, {}, &region);
-    Region device = region;
+    Region device = onDevice(region);
     device.offset(s_.viewportOrigin.x - s_.windowOrigin.x, s_.viewportOrigin.y - s_.windowOrigin.y);
     paintArea(device, s_.brush, s_.mix);
 }
 
 void DrawContext::fillRegion(const Region& region, const Brush& brush) {
     record("FillRegion", {}, {}, {}, &region);
-    Region device = region;
+    Region device = onDevice(region);
     device.offset(s_.viewportOrigin.x - s_.windowOrigin.x, s_.viewportOrigin.y - s_.windowOrigin.y);
     paintArea(device, brush, s_.mix);
 }
@@ -743,12 +750,41 @@ std::vector<std::vector<Point>> DrawContext::pathFigures(std::vector<bool>& clos
     return figures;
 }
 
+Region DrawContext::pathArea(bool outline, const Rect& reach) {
+    auto convert = [&] {
+        std::vector<bool> closed;
+        const auto figures = pathFigures(closed);
+        return outline ? PolygonsWithin(figures, s_.fillMode, reach)
+                       : FigureArea(target_, figures, s_.fillMode, reach);
+    };
+    if (target_ != DrawTarget::Image || path_.empty())
+        return convert();
+    // Remembered only when converted whole, so that the box did not shape
+    // it. Curves stay within their control points, and their flattened
+    // points within a unit of them.
+    Rect bounds{path_[0].pt.x, path_[0].pt.y, path_[0].pt.x, path_[0].pt.y};
+    for (const PathPoint& p : path_) {
+        bounds.left = std::min(bounds.left, p.pt.x);
+        bounds.top = std::min(bounds.top, p.pt.y);
+        bounds.right = std::max(bounds.right, p.pt.x);
+        bounds.bottom = std::max(bounds.bottom, p.pt.y);
+    }
+    if (bounds.left == INT32_MIN || bounds.top == INT32_MIN || bounds.right == INT32_MAX ||
+        bounds.bottom == INT32_MAX ||
+        !ConvertedWhole(Rect{bounds.left - 1, bounds.top - 1, bounds.right + 1, bounds.bottom + 1}, reach))
+        return convert();
+    RegionMemo& memo = RegionMemo::local();
+    std::vector<int32_t>& key = memo.key();
+    key.assign({outline ? kMemoPathRegion : kMemoPathArea, int32_t(s_.fillMode)});
+    for (const PathPoint& p : path_)
+        key.insert(key.end(), {p.pt.x, p.pt.y, int32_t(p.type)});
+    return memo.remember(convert);
+}
+
 bool DrawContext::fillPath() {
     if (pathState_ != PathState::Closed)
         return false;
-    std::vector<bool> closed;
-    auto figures = pathFigures(closed);
-    Region area = FigureArea(target_, figures, s_.fillMode, Reach(targetArea(), effectiveClip()));
+    Region area = pathArea(false, Reach(targetArea(), effectiveClip()));
     record("FillPath", {}, {}, {}, &area);
     paintArea(area, s_.brush, s_.mix);
     clearPath();
@@ -800,10 +836,8 @@ bool DrawContext::flattenPath() {
 std::optional<Region> DrawContext::pathToRegion() {
     if (pathState_ != PathState::Closed)
         return std::nullopt;
-    std::vector<bool> closed;
-    auto figures = pathFigures(closed);
     // Kept, perhaps to be combined with another clip: only the surface bounds it.
-    Region area = PolygonsWithin(figures, s_.fillMode, Reach(targetArea(), std::nullopt));
+    Region area = pathArea(true, Reach(targetArea(), std::nullopt));
     record("PathToRegion", {}, {}, {}, &area);
     clearPath();
     return area;

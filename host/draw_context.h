@@ -249,10 +249,14 @@ private:
     // Fills a device area with the current brush and draws the lines around it.
     void drawFigure(const Region& fill, const std::vector<std::vector<Point>>& lines, const std::vector<bool>& closed);
     void paintArea(const Region& area, const Brush& brush, MixMode mix);
+    Region onDevice(const Region& region) const;
     // Adds a shape, or draws it when no path is open: its outline in device
     // units, filled when `filled`.
     void shape(const Curve& curve, bool filled);
     std::vector<std::vector<Point>> pathFigures(std::vector<bool>& closed) const;
+    // The area the path's figures fill within reach, with their outline
+    // when `outline`.
+    Region pathArea(bool outline, const Rect& reach);
     void clearPath();
 
     DrawTarget target_;

@@ -3,6 +3,7 @@
 #include "host/draw_surface.h"
 
 #include "host/region.h"
+#include "host/region_memo.h"
 #include "host/region_within.h"
 
 #include <QGlyphRun>
@@ -86,7 +87,8 @@ private:
         QRegion bounds(0, 0, image_.width(), image_.height());
         return clip ? clip->intersected(bounds) : bounds;
     }
-    void paint(const QRegion& area, const FillPaint& paint, MixMode mix);
+    // Paints what of `area` lies within the clip.
+    void paint(const QRegion& area, const QRegion& clip, const FillPaint& paint, MixMode mix);
 
     QImage& image_;
 };
@@ -119,8 +121,59 @@ void WithMix(MixMode mix, Paint paint) {
     }
 }
 
-void ImageSurface::paint(const QRegion& area, const FillPaint& fill, MixMode mix) {
-    if (area.isEmpty())
+// The rectangles of `a` within `clip`, without building a region: both
+// hold rows in bands, every rectangle of a band as high as the band and in
+// order of x, so the bands are walked side by side.
+void RectsWithin(const QRegion& a, const QRegion& clip, std::vector<QRect>& out) {
+    out.clear();
+    if (a.isEmpty() || clip.isEmpty() || !a.boundingRect().intersects(clip.boundingRect()))
+        return;
+    if (clip.rectCount() == 1 || a.rectCount() == 1) {
+        const bool box = clip.rectCount() == 1;
+        const QRect limit = box ? clip.boundingRect() : a.boundingRect();
+        for (const QRect& r : box ? a : clip) {
+            const QRect in = r.intersected(limit);
+            if (!in.isEmpty())
+                out.push_back(in);
+        }
+        return;
+    }
+    const QRect* p = a.begin();
+    const QRect* q = clip.begin();
+    while (p != a.end() && q != clip.end()) {
+        const QRect* pNext = p;
+        while (pNext != a.end() && pNext->top() == p->top())
+            ++pNext;
+        const QRect* qNext = q;
+        while (qNext != clip.end() && qNext->top() == q->top())
+            ++qNext;
+        const int top = std::max(p->top(), q->top());
+        const int bottom = std::min(p->bottom(), q->bottom());
+        if (top <= bottom) {
+            for (const QRect *i = p, *j = q; i != pNext && j != qNext;) {
+                const int left = std::max(i->left(), j->left());
+                const int right = std::min(i->right(), j->right());
+                if (left <= right)
+                    out.emplace_back(QPoint(left, top), QPoint(right, bottom));
+                if (i->right() < j->right())
+                    ++i;
+                else
+                    ++j;
+            }
+        }
+        const int pBottom = p->bottom();
+        const int qBottom = q->bottom();
+        if (pBottom <= qBottom)
+            p = pNext;
+        if (qBottom <= pBottom)
+            q = qNext;
+    }
+}
+
+void ImageSurface::paint(const QRegion& within, const QRegion& clip, const FillPaint& fill, MixMode mix) {
+    thread_local std::vector<QRect> area;
+    RectsWithin(within, clip, area);
+    if (area.empty())
         return;
     uchar* bits = image_.bits();
     const qsizetype stride = image_.bytesPerLine();
@@ -215,20 +268,48 @@ void ImageSurface::drawShape(const ShapeJob& job) {
             // Only what the surface shows within its clip is walked.
             const QRect reach = clip.boundingRect();
             const WalkBox box{reach.left() - 2.0, reach.top() - 2.0, reach.right() + 3.0, reach.bottom() + 3.0};
-            std::vector<Point> on;
-            std::vector<Point> off;
-            int32_t phase = 0;
+            auto walk = [&] {
+                std::vector<Point> on;
+                std::vector<Point> off;
+                int32_t phase = 0;
+                for (size_t i = 0; i < job.lines.size(); ++i) {
+                    const auto& line = job.lines[i];
+                    if (line.size() < 2)
+                        continue;
+                    for (size_t k = 0; k + 1 < line.size(); ++k)
+                        WalkLine(line[k], line[k + 1], on, &off, job.penPaint.style, phase, box);
+                    if (i < job.closed.size() && job.closed[i] && !(line.back() == line.front()))
+                        WalkLine(line.back(), line.front(), on, &off, job.penPaint.style, phase, box);
+                }
+                penOn = PixelsToRegion(std::move(on));
+                penOff = PixelsToRegion(std::move(off)).subtracted(penOn);
+            };
+            // The pixels follow from the points, the style and the box alone.
+            RegionMemo& memo = RegionMemo::local();
+            std::vector<int32_t>& key = memo.key();
+            key.assign({kMemoLinePixels, int32_t(job.penPaint.style), reach.left(), reach.top(),
+                        reach.right(), reach.bottom()});
             for (size_t i = 0; i < job.lines.size(); ++i) {
-                const auto& line = job.lines[i];
-                if (line.size() < 2)
-                    continue;
-                for (size_t k = 0; k + 1 < line.size(); ++k)
-                    WalkLine(line[k], line[k + 1], on, &off, job.penPaint.style, phase, box);
-                if (i < job.closed.size() && job.closed[i] && !(line.back() == line.front()))
-                    WalkLine(line.back(), line.front(), on, &off, job.penPaint.style, phase, box);
+                key.insert(key.end(),
+                           {int32_t(job.lines[i].size()), i < job.closed.size() && job.closed[i] ? 1 : 0});
+                for (const Point& p : job.lines[i])
+                    key.insert(key.end(), {p.x, p.y});
             }
-            penOn = PixelsToRegion(std::move(on));
-            penOff = PixelsToRegion(std::move(off)).subtracted(penOn);
+            const Region* known = memo.find();
+            if (known) {
+                penOn = known->pixels();
+                key[0] = kMemoLineGaps;
+                known = memo.find();
+            }
+            if (known) {
+                penOff = known->pixels();
+            } else {
+                walk();
+                key[0] = kMemoLinePixels;
+                memo.store(Region::fromPixels(penOn));
+                key[0] = kMemoLineGaps;
+                memo.store(Region::fromPixels(penOff));
+            }
         } else {
             QPainterPath centre;
             for (size_t i = 0; i < job.lines.size(); ++i) {
@@ -262,16 +343,16 @@ void ImageSurface::drawShape(const ShapeJob& job) {
         QRegion area = job.fillPixels;
         if (job.pen)
             area = area.subtracted(penOn).subtracted(penOff);
-        paint(area.intersected(clip), job.fillPaint, job.mix);
+        paint(area, clip, job.fillPaint, job.mix);
     }
     if (job.pen) {
         FillPaint pen;
         pen.color = job.penPaint.color;
-        paint(penOn.intersected(clip), pen, job.mix);
+        paint(penOn, clip, pen, job.mix);
         if (job.penPaint.gapColor) {
             FillPaint gap;
             gap.color = *job.penPaint.gapColor;
-            paint(penOff.intersected(clip), gap, job.mix);
+            paint(penOff, clip, gap, job.mix);
         }
     }
 }

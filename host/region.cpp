@@ -1,8 +1,10 @@
 #include "host/region.h"
+#include "host/region_memo.h"
 #include "host/region_within.h"
 
 #include <QPolygon>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace host {
@@ -291,9 +293,15 @@ void HoldToDevice(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) 
 
 }  // namespace
 
+void Region::stamp() {
+    static std::atomic<uint64_t> ids{0};
+    id_ = ++ids;
+}
+
 Region Region::fromPixels(const QRegion& pixels, std::shared_ptr<const QPainterPath> outline) {
     Region r;
     r.pixels_ = pixels;
+    r.stamp();
     r.outline_ = std::move(outline);
     return r;
 }
@@ -305,6 +313,7 @@ Region Region::fromRect(int32_t left, int32_t top, int32_t right, int32_t bottom
         std::swap(top, bottom);
     HoldToDevice(&left, &top, &right, &bottom);
     Region r;
+    r.stamp();
     if (right > left && bottom > top) {
         r.pixels_ = QRegion(left, top, right - left, bottom - top);
         auto path = std::make_shared<QPainterPath>();
@@ -323,9 +332,13 @@ Region Region::ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom)
     const double height = double(bottom) - top;
     if (width < 1 || height < 1)
         return {};
-    QPainterPath path;
-    path.addEllipse(QRectF(left, top, width, height));
-    return FromPath(path);
+    RegionMemo& memo = RegionMemo::local();
+    memo.key().assign({kMemoEllipse, left, top, right, bottom});
+    return memo.remember([&] {
+        QPainterPath path;
+        path.addEllipse(QRectF(left, top, width, height));
+        return FromPath(path);
+    });
 }
 
 Region Region::roundRect(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t w, int32_t h) {
@@ -341,9 +354,13 @@ Region Region::roundRect(int32_t left, int32_t top, int32_t right, int32_t botto
     const double ch = std::min(std::abs(double(h)), height);
     if (cw == 0 || ch == 0)
         return fromRect(left, top, right, bottom);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(left, top, width, height), int32_t(cw) / 2.0, int32_t(ch) / 2.0);
-    return FromPath(path);
+    RegionMemo& memo = RegionMemo::local();
+    memo.key().assign({kMemoRoundRect, left, top, right, bottom, int32_t(cw), int32_t(ch)});
+    return memo.remember([&] {
+        QPainterPath path;
+        path.addRoundedRect(QRectF(left, top, width, height), int32_t(cw) / 2.0, int32_t(ch) / 2.0);
+        return FromPath(path);
+    });
 }
 
 Region Region::polygon(const Point* points, int32_t count, FillMode mode) {
@@ -354,8 +371,18 @@ Region Region::polygon(const Point* points, int32_t count, FillMode mode) {
 }
 
 Region Region::polygons(const std::vector<std::vector<Point>>& figures, FillMode mode) {
-    const std::vector<std::vector<QPoint>> device = DeviceFigures(figures, CutBox());
-    return fromPixels(PolygonPixels(device, mode), PolygonOutline(device, mode));
+    RegionMemo& memo = RegionMemo::local();
+    std::vector<int32_t>& key = memo.key();
+    key.assign({kMemoPolygons, int32_t(mode)});
+    for (const auto& figure : figures) {
+        key.push_back(int32_t(figure.size()));
+        for (const Point& p : figure)
+            key.insert(key.end(), {p.x, p.y});
+    }
+    return memo.remember([&] {
+        const std::vector<std::vector<QPoint>> device = DeviceFigures(figures, CutBox());
+        return fromPixels(PolygonPixels(device, mode), PolygonOutline(device, mode));
+    });
 }
 
 Region PolygonsWithin(const std::vector<std::vector<Point>>& figures, FillMode mode, const Rect& reach) {
@@ -396,18 +423,29 @@ RegionKind Region::combine(const Region& a, const Region& b, RegionCombine mode)
         return RegionKind::Error;
     }
     pixels_ = result;
+    stamp();
     outline_ = std::move(outline);
     return kind();
 }
 
 RegionKind Region::offset(int32_t dx, int32_t dy) {
     pixels_.translate(dx, dy);
+    if (dx != 0 || dy != 0)
+        stamp();
     if (outline_ && (dx != 0 || dy != 0))
         outline_ = std::make_shared<const QPainterPath>(outline_->translated(dx, dy));
     return kind();
 }
 
 Region Region::frame(int32_t w, int32_t h) const {
+    if (pixels_.isEmpty())
+        return {};
+    RegionMemo& memo = RegionMemo::local();
+    memo.key().assign({kMemoFrame, w, h, int32_t(uint32_t(id_)), int32_t(uint32_t(id_ >> 32))});
+    return memo.remember([&] { return frameOf(w, h); });
+}
+
+Region Region::frameOf(int32_t w, int32_t h) const {
     // The inside is what stays covered when the region is moved by up to
     // w units sideways and h units up or down. Sideways that is each run of
     // pixels in a row less w at either end: the runs are the region's

@@ -64,7 +64,13 @@ public:
     static Region fromPixels(const QRegion& pixels, std::shared_ptr<const QPainterPath> outline = {});
 
 private:
+    Region frameOf(int32_t w, int32_t h) const;
+    // A new number for new pixels.
+    void stamp();
+
     QRegion pixels_;
+    // The same for copies of these pixels, never for other pixels.
+    uint64_t id_ = 0;
     std::shared_ptr<const QPainterPath> outline_;
 };
 

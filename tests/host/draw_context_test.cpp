@@ -1,5 +1,6 @@
 #include "host/draw_context.h"
 #include "host/draw_recording.h"
+#include "host/region_memo.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <array>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <random>
 #include <vector>
 
 using namespace host;
@@ -590,4 +592,101 @@ TEST(DrawContextPrinter, DrawsOnAPdfPage) {
     EXPECT_TRUE(file.read(5).startsWith("%PDF"));
     file.close();
     QFile::remove(path);
+}
+
+namespace {
+
+// Random figures of up to nine points within the box.
+std::vector<Point> RandomFigure(std::mt19937& random, int w, int h) {
+    std::vector<Point> figure(3 + random() % 7);
+    for (Point& p : figure)
+        p = Point{int32_t(random() % (w + 40)) - 20, int32_t(random() % (h + 40)) - 20};
+    return figure;
+}
+
+}  // namespace
+
+// Painting within a clip paints each pixel of area and clip once: an
+// exclusive-or mix shows any pixel painted twice or left out.
+TEST(DrawContextClip, PaintingWithinAClipPaintsEachPixelOnce) {
+    std::mt19937 random(11);
+    for (int round = 0; round < 300; ++round) {
+        const std::vector<Point> figure = RandomFigure(random, 60, 50);
+        const Region area = Region::polygon(figure.data(), int32_t(figure.size()), FillMode::Winding);
+        Region clip = Region::polygons({RandomFigure(random, 60, 50), RandomFigure(random, 60, 50)},
+                                       round % 2 ? FillMode::Winding : FillMode::Alternate);
+        if (round % 5 == 0)
+            clip = Region::fromRect(5, 7, 41, 33);
+        QImage drawn = White(60, 50);
+        {
+            DrawContext dc(drawn);
+            dc.selectClipRegion(&clip);
+            dc.setMixMode(MixMode::XorPen);
+            dc.setBrush(Brush::solid(0x00FFFF));
+            dc.paintRegion(area);
+        }
+        QImage expected = White(60, 50);
+        {
+            DrawContext dc(expected);
+            dc.setMixMode(MixMode::XorPen);
+            dc.setBrush(Brush::solid(0x00FFFF));
+            dc.paintRegion(Region::fromPixels(area.pixels().intersected(clip.pixels())));
+        }
+        ASSERT_EQ(drawn, expected) << "round " << round;
+    }
+}
+
+// Figures drawn again, under another clip or at another place, draw what
+// they draw the first time: nothing kept from an earlier drawing shows.
+TEST(DrawContextShapes, FiguresDrawnAgainDrawAsDrawnFirst) {
+    std::mt19937 random(5);
+    std::vector<std::vector<Point>> figures;
+    for (int i = 0; i < 12; ++i)
+        figures.push_back(RandomFigure(random, 80, 60));
+    auto draw = [&](QImage& image, const Region& clip, Point origin) {
+        DrawContext dc(image);
+        dc.setViewportOrigin(origin);
+        Region device = clip;
+        dc.selectClipRegion(&device);
+        dc.setMixMode(MixMode::XorPen);
+        dc.setBrush(Brush::solid(0x336699));
+        for (size_t i = 0; i < figures.size(); ++i) {
+            const std::vector<Point>& f = figures[i];
+            dc.setPen(Pen{i % 3 == 0 ? PenStyle::Dot : PenStyle::Solid, 0, 0x990000});
+            if (i % 4 == 0) {
+                dc.beginPath();
+                dc.polyline(f.data(), int32_t(f.size()));
+                dc.endPath();
+                dc.fillPath();
+            } else if (i % 4 == 1) {
+                dc.ellipse(f[0].x, f[0].y, f[1].x, f[1].y);
+            } else if (i % 4 == 2) {
+                dc.polyline(f.data(), int32_t(f.size()));
+            } else {
+                dc.beginPath();
+                dc.polygon(f.data(), int32_t(f.size()));
+                dc.endPath();
+                if (auto region = dc.pathToRegion()) {
+                    dc.frameRegion(*region, Brush::solid(0x00AA00), 1, 1);
+                    dc.paintRegion(*region);
+                }
+            }
+        }
+    };
+    const Region clips[] = {Region::fromRect(0, 0, 80, 60), Region::fromRect(10, 5, 50, 40),
+                            Region::ellipse(-10, 0, 70, 55)};
+    const Point origins[] = {{0, 0}, {7, -3}};
+    for (const Region& first : clips)
+        for (const Region& then : clips)
+            for (const Point& at : origins) {
+                RegionMemo::local().clear();
+                QImage scratch = White(80, 60);
+                draw(scratch, first, Point{0, 0});
+                QImage again = White(80, 60);
+                draw(again, then, at);
+                RegionMemo::local().clear();
+                QImage fresh = White(80, 60);
+                draw(fresh, then, at);
+                ASSERT_EQ(again, fresh);
+            }
 }

@@ -1,4 +1,5 @@
 #include "host/region.h"
+#include "host/region_memo.h"
 #include "host/region_within.h"
 
 #include "support/cost_meter.h"
@@ -121,6 +122,24 @@ TEST(RegionCost, TallPolygonsKeepBothFillRules) {
         EXPECT_GT(area(ours), 4'000'000);
         EXPECT_TRUE(ours.xored(library).isEmpty());
     }
+}
+
+// A region's frame follows the region through moves and set operations:
+// nothing kept from its frame before shows after.
+TEST(RegionFrame, FollowsTheRegionThroughChanges) {
+    const std::vector<Point> turned{{10, 2}, {40, 12}, {30, 40}, {0, 30}};
+    Region region = Region::polygon(turned.data(), 4, FillMode::Alternate);
+    const QRegion first = region.frame(1, 1).pixels();
+    Region moved = region;
+    moved.offset(7, -3);
+    EXPECT_EQ(moved.frame(1, 1).pixels(), first.translated(7, -3));
+    Region cut = region;
+    cut.combine(cut, Region::fromRect(0, 0, 20, 20), host::RegionCombine::Diff);
+    const QRegion afterCut = cut.frame(1, 1).pixels();
+    EXPECT_FALSE(afterCut.xored(first).isEmpty());
+    host::RegionMemo::local().clear();
+    EXPECT_TRUE(Region::fromPixels(cut.pixels()).frame(1, 1).pixels().xored(afterCut).isEmpty());
+    EXPECT_TRUE(region.frame(1, 1).pixels().xored(first).isEmpty());
 }
 
 // The band a frame makes is what a move of up to w sideways or h up or
