@@ -115,29 +115,50 @@ public:
         const Emulation e = ForMix(job.mix);
         if (e == Emulation::Skip)
             return;
+        std::optional<QBrush> fillBrush;
         QRectF reach;
-        if (job.fill)
+        if (job.fill) {
             reach = job.fillOutline ? job.fillOutline->boundingRect() : QRectF(job.fillPixels.boundingRect());
-        if (job.pen) {
-            for (const std::vector<Point>& line : job.lines)
-                for (const Point& p : line)
+            fillBrush = PaperBrush(job.fillPaint, e, job.mix);
+            if (fillBrush && IsPaperWhite(*fillBrush) && !MayBeMarked(Clipped(reach, job.clip)))
+                fillBrush.reset();
+            if (!fillBrush)
+                reach = QRectF();
+        }
+        // An open line that stays on one point paints nothing with a
+        // one-unit pen: its last point is left out and its ends are flat.
+        std::vector<size_t> lines;
+        if (job.pen)
+            for (size_t i = 0; i < job.lines.size(); ++i) {
+                const std::vector<Point>& line = job.lines[i];
+                const bool closed = i < job.closed.size() && job.closed[i];
+                const bool onePoint =
+                    std::all_of(line.begin(), line.end(), [&](const Point& p) { return p == line.front(); });
+                if (closed || !onePoint || job.penPaint.width > 1)
+                    lines.push_back(i);
+            }
+        const bool pen = !lines.empty();
+        if (!fillBrush && !pen)
+            return;
+        if (pen) {
+            for (size_t i : lines)
+                for (const Point& p : job.lines[i])
                     reach |= QRectF(p.x, p.y, 1, 1);
             const double half = std::max(1, job.penPaint.width) / 2.0 + 1;
             reach.adjust(-half, -half, half, half);
         }
         setClip(job.clip, reach);
-        if (job.fill) {
-            if (auto brush = PaperBrush(job.fillPaint, e, job.mix)) {
-                QPainterPath path;
-                if (job.fillOutline) {
-                    path = *job.fillOutline;
-                } else {
-                    path.addRegion(job.fillPixels);
-                }
-                painter_.fillPath(path, *brush);
+        Mark(Clipped(reach, job.clip));
+        if (fillBrush) {
+            QPainterPath path;
+            if (job.fillOutline) {
+                path = *job.fillOutline;
+            } else {
+                path.addRegion(job.fillPixels);
             }
+            painter_.fillPath(path, *fillBrush);
         }
-        if (job.pen) {
+        if (pen) {
             FillPaint solid;
             solid.color = job.penPaint.color;
             if (auto brush = PaperBrush(solid, e, job.mix)) {
@@ -166,7 +187,7 @@ public:
                 // A one-unit line covers the pixels it passes through, so
                 // it runs through their centres.
                 const double shift = job.penPaint.width > 1 ? 0.0 : 0.5;
-                for (size_t i = 0; i < job.lines.size(); ++i) {
+                for (size_t i : lines) {
                     QPolygonF poly;
                     for (const Point& p : job.lines[i])
                         poly << QPointF(p.x + shift, p.y + shift);
@@ -197,6 +218,7 @@ public:
             reach.adjust(-1, -1, 1, 1);
         }
         setClip(job.clip, reach);
+        Mark(Clipped(reach, job.clip));
         const QTransform base = painter_.worldTransform();
         if (!plain) {
             QTransform t = base;
@@ -237,11 +259,54 @@ public:
                         row[x] = 0;
             }
         }
-        setClip(job.clip, QRectF(job.x, job.y, image.width(), image.height()));
+        const QRectF reach(job.x, job.y, image.width(), image.height());
+        setClip(job.clip, reach);
+        Mark(Clipped(reach, job.clip));
         painter_.drawImage(QPoint(job.x, job.y), image);
     }
 
 private:
+    static bool IsPaperWhite(const QBrush& brush) {
+        return brush.style() == Qt::SolidPattern && brush.color().rgba() == 0xFFFFFFFFu;
+    }
+
+    // What a job can reach within its clip; an unknown reach (empty) is
+    // taken as the whole clip, or the whole page.
+    static QRectF Clipped(const QRectF& reach, const std::optional<QRegion>& clip) {
+        if (reach.isEmpty())
+            return clip ? QRectF(clip->boundingRect()) : QRectF(-1e9, -1e9, 2e9, 2e9);
+        return clip ? reach & QRectF(clip->boundingRect()) : reach;
+    }
+
+    // Each page has a surface of its own and starts as bare paper, which
+    // is white: white painted where nothing has been printed yet changes
+    // nothing and is left out. The places printed so far are kept as
+    // rectangles, overlapping ones joined; past a few hundred they become
+    // one, which only leaves more white in.
+    bool MayBeMarked(const QRectF& area) const {
+        if (area.isEmpty())
+            return false;
+        return std::any_of(marks_.begin(), marks_.end(), [&](const QRectF& m) { return m.intersects(area); });
+    }
+
+    void Mark(const QRectF& area) {
+        if (area.isEmpty())
+            return;
+        if (!marks_.empty() && marks_.back().intersects(area)) {
+            marks_.back() |= area;
+            return;
+        }
+        marks_.push_back(area);
+        if (marks_.size() > kMostMarks) {
+            QRectF all;
+            for (const QRectF& m : marks_)
+                all |= m;
+            marks_.assign(1, all);
+        }
+    }
+
+    static constexpr size_t kMostMarks = 256;
+
     // A rectangle that holds all a job can reach clips nothing: it is left
     // out. An empty reach is unknown.
     void setClip(std::optional<QRegion> clip, const QRectF& reach) {
@@ -258,6 +323,7 @@ private:
 
     QPainter& painter_;
     std::optional<QRegion> clip_;
+    std::vector<QRectF> marks_;
 };
 
 }  // namespace

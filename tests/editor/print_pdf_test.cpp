@@ -213,8 +213,9 @@ TEST_F(PrintPdfTest, RecordsLandInTheirCellsAsText) {
 }
 
 // A merged page holds what changes it: labels whose frames lie inside
-// their cells need no clip, and no state is saved only to be restored
-// unchanged.
+// their cells need no clip, no state is saved only to be restored
+// unchanged, and the one-point line a field frame draws before its text
+// on paper, which paints nothing, is not stroked.
 TEST_F(PrintPdfTest, MergedPagesHoldNoEmptyStateOrClipThatClipsNothing) {
     database = std::make_unique<NumberedDatabase>(30);
     MakeDocument();
@@ -224,6 +225,67 @@ TEST_F(PrintPdfTest, MergedPagesHoldNoEmptyStateOrClipThatClipsNothing) {
     ASSERT_GE(tokens.count(QStringLiteral("BT")), 30);
     EXPECT_FALSE(tokens.contains(QStringLiteral("W")) || tokens.contains(QStringLiteral("W*")));
     EXPECT_EQ(EmptyStatePairs(tokens), 0);
+    EXPECT_EQ(tokens.count(QStringLiteral("S")) + tokens.count(QStringLiteral("s")), 0);
+}
+
+// Paper is white: a frame's white background printed where nothing lies
+// beneath it changes nothing and is left out of the page, while one over
+// a printed figure still covers that figure.
+TEST_F(PrintPdfTest, WhiteBackgroundsPrintOnlyOverWhatLiesBeneath) {
+    for (const bool figureBeneath : {false, true}) {
+        SCOPED_TRACE(figureBeneath);
+        database = std::make_unique<NumberedDatabase>(30);
+        doc = MakeLabelDocument(1);
+        doc->screenAids = 0;
+        doc->GoToPage(1);
+        const int32_t x = doc->viewBlock.pageLeft;
+        const int32_t y = doc->viewBlock.pageTop;
+        if (figureBeneath) {
+            CFrame* box = PlaceFrame(*doc, kFrameRect, Rect{x + 5, y + 5, x + 100, y + 60});
+            ASSERT_NE(box, nullptr);
+            box->attr.backColor = box->attr.fillColor = 15;  // black
+        }
+        auto* field = dynamic_cast<CDBFieldFrame*>(
+            PlaceFrame(*doc, kFrameField, Rect{x + 10, y + 10, x + 200, y + 40}));
+        ASSERT_NE(field, nullptr);
+        field->SetFieldId(FieldLastName);
+        field->attr.backColor = 0;  // white
+        PrintTo(std::make_unique<host::PdfPrintDevice>(pdf, LetterLayout(), 300));
+        ASSERT_EQ(PdfPages(pdf), 1);
+        const QStringList tokens = PdfContentTokens(pdf);
+        int whitePaints = 0;
+        for (qsizetype i = 3; i < tokens.size(); ++i)
+            whitePaints +=
+                tokens[i] == QStringLiteral("scn") && tokens.mid(i - 3, 3).join(' ') == "1 1 1" ? 1 : 0;
+        // Over the figure: every field's background, and what the figure's
+        // own border paints in white.
+        if (figureBeneath) {
+            EXPECT_GE(whitePaints, 30);
+        } else {
+            EXPECT_EQ(whitePaints, 0);
+        }
+        EXPECT_EQ(tokens.count(QStringLiteral("BT")), 30);
+        EXPECT_EQ(EmptyStatePairs(tokens), 0);
+
+        // At the device's 300 dots an inch: the field frame covers 41 to
+        // 241 across and 41 to 111 down, the figure 24 to 411 and 24 to 245.
+        const QString png = MakeTempFolder() + "/page";
+        RunTool("pdftoppm", {"-r", "300", "-f", "1", "-l", "1", "-singlefile", "-png", pdf, png});
+        const QImage image(png + ".png");
+        ASSERT_FALSE(image.isNull());
+        const Word* first = FindWord(PdfWords(pdf), QStringLiteral("R00001"));
+        ASSERT_NE(first, nullptr);
+        int ink = 0;
+        for (int py = int(first->yMin * 300 / 72); py <= int(first->yMax * 300 / 72); ++py)
+            for (int px = int(first->xMin * 300 / 72); px <= int(first->xMax * 300 / 72); ++px)
+                ink += qGray(image.pixel(px, py)) < 128 ? 1 : 0;
+        EXPECT_GT(ink, 100);
+        EXPECT_EQ(qGray(image.pixel(150, 106)), 255);  // the background beside the text
+        EXPECT_EQ(qGray(image.pixel(200, 200)), figureBeneath ? 0 : 255);  // the figure past the frame
+        EXPECT_EQ(qGray(image.pixel(600, 200)), 255);
+        doc.reset();
+        database.reset();
+    }
 }
 
 TEST_F(PrintPdfTest, ATiledLabelPrintsItsRightEdge) {

@@ -9,6 +9,7 @@
 #include <QPrinter>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <gtest/gtest.h>
 #include <random>
 #include <vector>
@@ -567,6 +568,58 @@ TEST(DrawContextPrinter, RasterOperationsAreEmulated) {
     dc.rectangle(45, 45, 56, 56);
     painter.end();
     EXPECT_EQ(page.pixel(50, 50), 0xFF00FF00);
+}
+
+// Paper is white, so white painted where nothing is printed yet is left
+// out; over anything printed before it, it still covers. The page image
+// starts blue here so that white painted on it shows.
+TEST(DrawContextPrinter, WhiteIsPaintedOnlyOverWhatIsPrinted) {
+    struct Case {
+        const char* name;
+        std::optional<Rect> figure;  // black, printed first
+        bool turnedText;             // text at an angle, printed first
+        std::optional<Rect> clip;    // of the white rectangle
+        bool painted;                // whether the white shows inside it
+    };
+    const Case cases[] = {
+        {"on bare paper", std::nullopt, false, std::nullopt, false},
+        {"over a figure", Rect{10, 10, 36, 36}, false, std::nullopt, true},
+        {"beside a figure", Rect{10, 10, 20, 20}, false, std::nullopt, false},
+        {"clipped off a figure", Rect{10, 10, 36, 36}, false, Rect{37, 37, 60, 60}, false},
+        {"after text at an angle", std::nullopt, true, std::nullopt, true},
+    };
+    constexpr QRgb kBlue = 0xFF0000FF;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage page(60, 60, QImage::Format_ARGB32);
+        page.fill(kBlue);
+        {
+            QPainter painter(&page);
+            DrawContext dc(printer, painter);
+            dc.setPen(Pen{PenStyle::Null, 0, 0});
+            if (c.figure) {
+                dc.setBrush(Brush::solid(0));
+                dc.rectangle(c.figure->left, c.figure->top, c.figure->right, c.figure->bottom);
+            }
+            if (c.turnedText) {
+                FontSpec font = Font("Liberation Sans", -12);
+                font.escapement = 900;
+                dc.setFont(font);
+                dc.setBkMode(BkMode::Transparent);
+                dc.textOut(5, 55, "Up", 2);
+            }
+            if (c.clip)
+                dc.intersectClipRect(*c.clip);
+            dc.setBrush(Brush::solid(0xFFFFFF));
+            dc.rectangle(30, 30, 50, 50);
+        }
+        EXPECT_EQ(page.pixel(40, 40), c.painted ? kWhite : kBlue);
+        if (c.figure && c.painted) {
+            EXPECT_EQ(page.pixel(32, 32), kWhite);  // the figure covered
+        }
+    }
 }
 
 TEST(DrawContextPrinter, DrawsOnAPdfPage) {
