@@ -6,8 +6,8 @@ namespace {
 
 // Held to what a crowded spread at one zoom needs; past that the memo
 // starts afresh rather than keep the figures of every zoom.
-constexpr size_t kEntries = 16384;
-constexpr size_t kCost = size_t(1) << 20;
+constexpr size_t kEntries = 8192;
+constexpr size_t kCost = size_t(1) << 19;
 
 }  // namespace
 
