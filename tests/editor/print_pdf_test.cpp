@@ -273,7 +273,8 @@ TEST_F(PrintPdfTest, WhiteBackgroundsPrintOnlyOverWhatLiesBeneath) {
         RunTool("pdftoppm", {"-r", "300", "-f", "1", "-l", "1", "-singlefile", "-png", pdf, png});
         const QImage image(png + ".png");
         ASSERT_FALSE(image.isNull());
-        const Word* first = FindWord(PdfWords(pdf), QStringLiteral("R00001"));
+        const std::vector<Word> words = PdfWords(pdf);
+        const Word* first = FindWord(words, QStringLiteral("R00001"));
         ASSERT_NE(first, nullptr);
         int ink = 0;
         for (int py = int(first->yMin * 300 / 72); py <= int(first->yMax * 300 / 72); ++py)
