@@ -140,12 +140,14 @@ void RectsWithin(const QRegion& a, const QRegion& clip, std::vector<QRect>& out)
     }
     const QRect* p = a.begin();
     const QRect* q = clip.begin();
-    while (p != a.end() && q != clip.end()) {
+    const QRect* const pEnd = a.end();
+    const QRect* const qEnd = clip.end();
+    while (p != pEnd && q != qEnd) {
         const QRect* pNext = p;
-        while (pNext != a.end() && pNext->top() == p->top())
+        while (pNext != pEnd && pNext->top() == p->top())
             ++pNext;
         const QRect* qNext = q;
-        while (qNext != clip.end() && qNext->top() == q->top())
+        while (qNext != qEnd && qNext->top() == q->top())
             ++qNext;
         const int top = std::max(p->top(), q->top());
         const int bottom = std::min(p->bottom(), q->bottom());
