@@ -95,12 +95,19 @@ Spread MakeSpread() {
     return s;
 }
 
-void BM_FullRedraw(benchmark::State& state) {
+// With `keep` false every redraw starts with nothing kept from the one
+// before, as after a zoom: every figure converted and every covered area
+// worked out again.
+void FullRedraw(benchmark::State& state, bool keep) {
     BenchPatterns patterns;
     SetFillPatternSource(&patterns);
     Spread s = MakeSpread();
     if (MatchesReference(state, s.view->Surface().image(), "crowded_spread.png")) {
         for (auto _ : state) {
+            if (!keep) {
+                host::RegionMemo::local().clear();
+                s.doc->CurrPage()->ForgetCoveredAreas();
+            }
             s.doc->RefreshLabelView();
             s.view->UpdateNow();
             benchmark::DoNotOptimize(s.view->Surface().image().constBits());
@@ -110,25 +117,11 @@ void BM_FullRedraw(benchmark::State& state) {
     state.counters["frames"] = s.doc->CurrPage()->FrameCount();
     SetFillPatternSource(nullptr);
 }
+
+void BM_FullRedraw(benchmark::State& state) { FullRedraw(state, true); }
 BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMillisecond);
 
-// The same with nothing kept from the redraw before, as after a zoom: every
-// figure converted and every covered area worked out again.
-void BM_FullRedrawNothingKept(benchmark::State& state) {
-    BenchPatterns patterns;
-    SetFillPatternSource(&patterns);
-    Spread s = MakeSpread();
-    for (auto _ : state) {
-        host::RegionMemo::local().clear();
-        s.doc->CurrPage()->ForgetCoveredAreas();
-        s.doc->RefreshLabelView();
-        s.view->UpdateNow();
-        benchmark::DoNotOptimize(s.view->Surface().image().constBits());
-    }
-    MatchesReference(state, s.view->Surface().image(), "crowded_spread.png");
-    state.counters["frames"] = s.doc->CurrPage()->FrameCount();
-    SetFillPatternSource(nullptr);
-}
+void BM_FullRedrawNothingKept(benchmark::State& state) { FullRedraw(state, false); }
 BENCHMARK(BM_FullRedrawNothingKept)->Unit(benchmark::kMillisecond);
 
 void BM_SingleFrameChange(benchmark::State& state) {

@@ -261,57 +261,57 @@ void ImageSurface::paint(const QRegion& within, const QRegion& clip, const FillP
     });
 }
 
+// The pixels a one-unit pen puts down (on) and the gaps of its dashes
+// (off). Only what the surface shows within its clip, `reach`, is walked;
+// as the pixels follow from the points, the style and the reach alone,
+// they are remembered by them.
+void ThinLinePixels(const ShapeJob& job, const QRect& reach, QRegion* on, QRegion* off) {
+    RegionMemo& memo = RegionMemo::local();
+    std::vector<int32_t>& key = memo.key();
+    key.assign({kMemoLinePixels, int32_t(job.penPaint.style), reach.left(), reach.top(), reach.right(),
+                reach.bottom()});
+    for (size_t i = 0; i < job.lines.size(); ++i) {
+        key.insert(key.end(), {int32_t(job.lines[i].size()), i < job.closed.size() && job.closed[i] ? 1 : 0});
+        for (const Point& p : job.lines[i])
+            key.insert(key.end(), {p.x, p.y});
+    }
+    const Region* known = memo.find();
+    if (known) {
+        *on = known->pixels();
+        key[0] = kMemoLineGaps;
+        if ((known = memo.find())) {
+            *off = known->pixels();
+            return;
+        }
+    }
+    const WalkBox box{reach.left() - 2.0, reach.top() - 2.0, reach.right() + 3.0, reach.bottom() + 3.0};
+    std::vector<Point> onPixels;
+    std::vector<Point> offPixels;
+    int32_t phase = 0;
+    for (size_t i = 0; i < job.lines.size(); ++i) {
+        const auto& line = job.lines[i];
+        if (line.size() < 2)
+            continue;
+        for (size_t k = 0; k + 1 < line.size(); ++k)
+            WalkLine(line[k], line[k + 1], onPixels, &offPixels, job.penPaint.style, phase, box);
+        if (i < job.closed.size() && job.closed[i] && !(line.back() == line.front()))
+            WalkLine(line.back(), line.front(), onPixels, &offPixels, job.penPaint.style, phase, box);
+    }
+    *on = PixelsToRegion(std::move(onPixels));
+    *off = PixelsToRegion(std::move(offPixels)).subtracted(*on);
+    key[0] = kMemoLinePixels;
+    memo.store(Region::fromPixels(*on));
+    key[0] = kMemoLineGaps;
+    memo.store(Region::fromPixels(*off));
+}
+
 void ImageSurface::drawShape(const ShapeJob& job) {
     const QRegion clip = clipOf(job.clip);
     QRegion penOn;
     QRegion penOff;
     if (job.pen) {
         if (job.penPaint.width <= 1) {
-            // Only what the surface shows within its clip is walked.
-            const QRect reach = clip.boundingRect();
-            const WalkBox box{reach.left() - 2.0, reach.top() - 2.0, reach.right() + 3.0, reach.bottom() + 3.0};
-            auto walk = [&] {
-                std::vector<Point> on;
-                std::vector<Point> off;
-                int32_t phase = 0;
-                for (size_t i = 0; i < job.lines.size(); ++i) {
-                    const auto& line = job.lines[i];
-                    if (line.size() < 2)
-                        continue;
-                    for (size_t k = 0; k + 1 < line.size(); ++k)
-                        WalkLine(line[k], line[k + 1], on, &off, job.penPaint.style, phase, box);
-                    if (i < job.closed.size() && job.closed[i] && !(line.back() == line.front()))
-                        WalkLine(line.back(), line.front(), on, &off, job.penPaint.style, phase, box);
-                }
-                penOn = PixelsToRegion(std::move(on));
-                penOff = PixelsToRegion(std::move(off)).subtracted(penOn);
-            };
-            // The pixels follow from the points, the style and the box alone.
-            RegionMemo& memo = RegionMemo::local();
-            std::vector<int32_t>& key = memo.key();
-            key.assign({kMemoLinePixels, int32_t(job.penPaint.style), reach.left(), reach.top(),
-                        reach.right(), reach.bottom()});
-            for (size_t i = 0; i < job.lines.size(); ++i) {
-                key.insert(key.end(),
-                           {int32_t(job.lines[i].size()), i < job.closed.size() && job.closed[i] ? 1 : 0});
-                for (const Point& p : job.lines[i])
-                    key.insert(key.end(), {p.x, p.y});
-            }
-            const Region* known = memo.find();
-            if (known) {
-                penOn = known->pixels();
-                key[0] = kMemoLineGaps;
-                known = memo.find();
-            }
-            if (known) {
-                penOff = known->pixels();
-            } else {
-                walk();
-                key[0] = kMemoLinePixels;
-                memo.store(Region::fromPixels(penOn));
-                key[0] = kMemoLineGaps;
-                memo.store(Region::fromPixels(penOff));
-            }
+            ThinLinePixels(job, clip.boundingRect(), &penOn, &penOff);
         } else {
             QPainterPath centre;
             for (size_t i = 0; i < job.lines.size(); ++i) {
