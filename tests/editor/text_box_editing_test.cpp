@@ -13,6 +13,7 @@
 #include "host/input.h"
 #include "host/ui_sink.h"
 #include "support/test_environment.h"
+#include "text/spell_check.h"
 #include "text/text_line.h"
 #include "support/text_test_support.h"
 #include "text/user_dictionary.h"
@@ -23,7 +24,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -462,6 +465,102 @@ TEST_F(TextBoxSpellingTest, TheSpellingCommandsCheckTheirPartOfTheStory) {
         EXPECT_EQ(shown, c.shown);
         EXPECT_EQ(highlighted, std::vector<bool>(c.shown.size(), true));
     }
+}
+
+// A first check on a fresh installation: nothing chosen, nothing in the
+// data folder; the dictionary the program ships serves.
+class FirstSpellCheckTest : public TextBoxEditingTest {
+protected:
+    void SetUp() override {
+        TextBoxEditingTest::SetUp();
+        savedData_ = qgetenv("ZENDREL_DATA_DIR");
+        data = zendrel::test::MakeTempFolder();
+        qputenv("ZENDREL_DATA_DIR", data.toUtf8());
+        UserDictionary().ForgetPath();
+    }
+    void TearDown() override {
+        CSpellDlg::SetScript(nullptr);
+        CloseUserDictionary();
+        UserDictionary().ForgetPath();
+        qputenv("ZENDREL_DATA_DIR", savedData_);
+        TextBoxEditingTest::TearDown();
+    }
+
+    // Records each suspect word with its suggestions, then acts on it.
+    void Script(std::function<void(CSpellDlg&)> act) {
+        CSpellDlg::SetScript([this, act](CSpellDlg& d) {
+            titles.push_back(d.windowTitle().toStdString());
+            while (d.isVisible()) {
+                shown.push_back(d.SuspectWordLabel()->text().toStdString());
+                std::vector<std::string> offered;
+                for (int i = 0; i < d.SuggestionList()->count(); ++i)
+                    offered.push_back(d.SuggestionList()->item(i)->text().toStdString());
+                suggestions.push_back(offered);
+                act(d);
+            }
+        });
+    }
+
+    host::RecordingUiSink ui;
+    QString data;
+    std::vector<std::string> titles;
+    std::vector<std::string> shown;
+    std::vector<std::vector<std::string>> suggestions;
+
+private:
+    QByteArray savedData_;
+};
+
+TEST_F(FirstSpellCheckTest, TheShippedWordsFlagTheMisspeltOnesWithSuggestionsAndNoFileIsAskedFor) {
+    Show({"Plese recieve the pakage; please receive the package"});
+    ASSERT_EQ(tool->Frame(), box);
+    Script([](CSpellDlg& d) { d.SkipButton()->click(); });
+    EXPECT_TRUE(doc->OnCommand(cmd::SpellStory));
+    EXPECT_TRUE(ui.fileDialogs.empty());
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_EQ(titles, Texts{"Spelling"});
+    EXPECT_EQ(shown, (Texts{"Plese", "recieve", "pakage"}));
+    ASSERT_EQ(suggestions.size(), 3u);
+    for (const Texts& offered : suggestions)
+        EXPECT_FALSE(offered.empty());
+    EXPECT_EQ(TextOfPath(UserDictionary().Path()), data + "/" + kOwnDictionaryName);
+}
+
+TEST_F(FirstSpellCheckTest, AnAddedWordIsInTheUsersOwnCopyAfterARestart) {
+    Show({"Zendrel prints labels"});
+    ASSERT_EQ(tool->Frame(), box);
+    Script([](CSpellDlg& d) {
+        d.AddButton()->click();
+        d.CloseButton()->click();
+    });
+    EXPECT_TRUE(doc->OnCommand(cmd::SpellStory));
+    EXPECT_EQ(shown, Texts{"Zendrel"});
+
+    CUserDictionary restarted;
+    ASSERT_TRUE(restarted.Open());
+    EXPECT_EQ(TextOfPath(restarted.Path()), data + "/" + kOwnDictionaryName);
+    PString word{};
+    word[0] = 7;
+    std::copy_n("zendrel", 7, word + 1);
+    EXPECT_EQ(restarted.CheckWord(word, kCheckOnly), kWordFound);
+    EXPECT_TRUE(ui.fileDialogs.empty());
+}
+
+TEST_F(FirstSpellCheckTest, AChosenFileThatIsNoDictionaryIsNamedAndNothingIsChecked) {
+    // Another program's dictionary: a word count, then words with flags.
+    const QString other = zendrel::test::WriteFile(zendrel::test::MakeTempFolder() + "/en_US.dic",
+                                                   "3\nhello\npackage/MS\nreceive/DRSZG\n");
+    UserDictionary().RememberPath(PathOfText(zendrel::test::MakeTempFolder() + "/gone.dic"));
+    ui.fileAnswers.push_back(other);
+    Show({"Plese"});
+    Script([](CSpellDlg& d) { d.CloseButton()->click(); });
+    EXPECT_TRUE(doc->OnCommand(cmd::SpellStory));
+    EXPECT_EQ(ui.fileDialogs.size(), 1u);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_NE(ui.boxes[0].request.text.find("en_US.dic"), std::string::npos) << ui.boxes[0].request.text;
+    EXPECT_EQ(ui.beeps, std::vector<int>{kBeepNoDictionary});
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(zendrel::test::ReadFile(other), "3\nhello\npackage/MS\nreceive/DRSZG\n");
 }
 
 TEST_F(TextBoxSpellingTest, WithoutATextBeingEditedTheSpellingCommandsDoNothing) {

@@ -177,7 +177,8 @@ TEST_F(SpellCheckTest, AnEmptyStoryIsCompleteAtOnce) {
 }
 
 TEST_F(SpellCheckTest, WithoutADictionaryNothingIsChecked) {
-    UserDictionary().ForgetPath();
+    // The chosen file is gone and no other is chosen.
+    UserDictionary().RememberPath(PathOfText(zendrel::test::MakeTempFolder() + "/gone.dic"));
     Show({"anything"});
     Script({Close()});
     engine->CheckSpelling(kSpellStory);
