@@ -245,8 +245,7 @@ bool CUserDictionary::Open() {
         FreeBuckets();
         FileClose(file_);
         file_ = kInvalidFileHandle;
-        const std::string name = host::ToCp1252(TextOfPath(path_));
-        ShowAlert(AlertError, kOpenFailed, name.c_str(), ("[" + std::to_string(lastLoadResult_) + "]").c_str(), "");
+        ShowErrorAlert((std::string(kOpenFailed) + host::ToCp1252(TextOfPath(path_))).c_str(), lastLoadResult_);
         ForgetPath();
         return false;
     }

@@ -211,7 +211,7 @@ TEST_F(UserDictionaryTest, DamagedFilesAreRefusedAndLeftAsTheyWere) {
         EXPECT_NE(d.LastLoadResult(), 0);
         // The user is told which file could not be read.
         ASSERT_EQ(ui.boxes.size(), 1u);
-        EXPECT_EQ(ui.boxes[0].request.text, "Erorr open dictionary.  " + path.toStdString() + " [" +
+        EXPECT_EQ(ui.boxes[0].request.text, "Erorr open dictionary. " + path.toStdString() + " [" +
                                                 std::to_string(d.LastLoadResult()) + "]");
         EXPECT_EQ(ui.boxes[0].request.icon, host::BoxIcon::Error);
         // The next check starts afresh.
