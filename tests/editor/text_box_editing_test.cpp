@@ -467,6 +467,17 @@ TEST_F(TextBoxSpellingTest, TheSpellingCommandsCheckTheirPartOfTheStory) {
     }
 }
 
+// Counts the paints a widget gets.
+class PaintCounter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+    int paints = 0;
+};
+
 // A first check on a fresh installation: nothing chosen, nothing in the
 // data folder; the dictionary the program ships serves.
 class FirstSpellCheckTest : public TextBoxEditingTest {
@@ -486,11 +497,16 @@ protected:
         TextBoxEditingTest::TearDown();
     }
 
-    // Records each suspect word with its suggestions, then acts on it.
+    // Records each suspect word with its suggestions and whether the view
+    // showed its highlight, then acts on it.
     void Script(std::function<void(CSpellDlg&)> act) {
+        view->installEventFilter(&counter);
         CSpellDlg::SetScript([this, act](CSpellDlg& d) {
             titles.push_back(d.windowTitle().toStdString());
             while (d.isVisible()) {
+                QApplication::processEvents();
+                painted.push_back(counter.paints > 0);
+                counter.paints = 0;
                 shown.push_back(d.SuspectWordLabel()->text().toStdString());
                 std::vector<std::string> offered;
                 for (int i = 0; i < d.SuggestionList()->count(); ++i)
@@ -506,6 +522,8 @@ protected:
     std::vector<std::string> titles;
     std::vector<std::string> shown;
     std::vector<std::vector<std::string>> suggestions;
+    PaintCounter counter;
+    std::vector<bool> painted;
 
 private:
     QByteArray savedData_;
@@ -523,6 +541,8 @@ TEST_F(FirstSpellCheckTest, TheShippedWordsFlagTheMisspeltOnesWithSuggestionsAnd
     ASSERT_EQ(suggestions.size(), 3u);
     for (const Texts& offered : suggestions)
         EXPECT_FALSE(offered.empty());
+    // Each word's highlight reached the screen while the dialog waited.
+    EXPECT_EQ(painted, std::vector<bool>(3, true));
     EXPECT_EQ(TextOfPath(UserDictionary().Path()), data + "/" + kOwnDictionaryName);
 }
 
