@@ -12,6 +12,7 @@
 #include "editor/text_tool.h"
 #include "host/input.h"
 #include "host/ui_sink.h"
+#include "support/dictionary_word.h"
 #include "support/test_environment.h"
 #include "text/spell_check.h"
 #include "text/text_line.h"
@@ -484,16 +485,12 @@ class FirstSpellCheckTest : public TextBoxEditingTest {
 protected:
     void SetUp() override {
         TextBoxEditingTest::SetUp();
-        savedData_ = qgetenv("ZENDREL_DATA_DIR");
-        data = zendrel::test::MakeTempFolder();
-        qputenv("ZENDREL_DATA_DIR", data.toUtf8());
         UserDictionary().ForgetPath();
     }
     void TearDown() override {
         CSpellDlg::SetScript(nullptr);
         CloseUserDictionary();
         UserDictionary().ForgetPath();
-        qputenv("ZENDREL_DATA_DIR", savedData_);
         TextBoxEditingTest::TearDown();
     }
 
@@ -517,16 +514,13 @@ protected:
         });
     }
 
+    zendrel::test::FreshDataFolder data;
     host::RecordingUiSink ui;
-    QString data;
     std::vector<std::string> titles;
     std::vector<std::string> shown;
     std::vector<std::vector<std::string>> suggestions;
     PaintCounter counter;
     std::vector<bool> painted;
-
-private:
-    QByteArray savedData_;
 };
 
 TEST_F(FirstSpellCheckTest, TheShippedWordsFlagTheMisspeltOnesWithSuggestionsAndNoFileIsAskedFor) {
@@ -543,7 +537,7 @@ TEST_F(FirstSpellCheckTest, TheShippedWordsFlagTheMisspeltOnesWithSuggestionsAnd
         EXPECT_FALSE(offered.empty());
     // Each word's highlight reached the screen while the dialog waited.
     EXPECT_EQ(painted, std::vector<bool>(3, true));
-    EXPECT_EQ(TextOfPath(UserDictionary().Path()), data + "/" + kOwnDictionaryName);
+    EXPECT_EQ(TextOfPath(UserDictionary().Path()), data.Path() + "/" + kOwnDictionaryName);
 }
 
 TEST_F(FirstSpellCheckTest, AnAddedWordIsInTheUsersOwnCopyAfterARestart) {
@@ -558,11 +552,8 @@ TEST_F(FirstSpellCheckTest, AnAddedWordIsInTheUsersOwnCopyAfterARestart) {
 
     CUserDictionary restarted;
     ASSERT_TRUE(restarted.Open());
-    EXPECT_EQ(TextOfPath(restarted.Path()), data + "/" + kOwnDictionaryName);
-    PString word{};
-    word[0] = 7;
-    std::copy_n("zendrel", 7, word + 1);
-    EXPECT_EQ(restarted.CheckWord(word, kCheckOnly), kWordFound);
+    EXPECT_EQ(TextOfPath(restarted.Path()), data.Path() + "/" + kOwnDictionaryName);
+    EXPECT_EQ(restarted.CheckWord(zendrel::test::Word("zendrel"), kCheckOnly), kWordFound);
     EXPECT_TRUE(ui.fileDialogs.empty());
 }
 

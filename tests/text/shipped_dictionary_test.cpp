@@ -2,9 +2,9 @@
 // and the user's own copy of it that a check uses when no file was chosen.
 #include "text/user_dictionary.h"
 
-#include "host/data_folder.h"
 #include "host/resources.h"
 #include "host/ui_sink.h"
+#include "support/dictionary_word.h"
 #include "support/test_environment.h"
 
 #include <QFile>
@@ -19,16 +19,7 @@ namespace {
 using zendrel::test::MakeTempFolder;
 using zendrel::test::ReadFile;
 using zendrel::test::WriteFile;
-
-struct Word {
-    explicit Word(const std::string& text) {
-        bytes[0] = uint8_t(text.size());
-        for (size_t i = 0; i < text.size(); ++i)
-            bytes[i + 1] = uint8_t(text[i]);
-    }
-    operator const unsigned char*() const { return bytes; }
-    PString bytes{};
-};
+using zendrel::test::Word;
 
 std::string Shipped() {
     QFile f(host::ResourcePath(kOwnDictionaryName));
@@ -42,18 +33,8 @@ bool OpenFile(CUserDictionary& d, const QString& path) {
 
 class ShippedDictionaryTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        savedData_ = qgetenv("ZENDREL_DATA_DIR");
-        data = MakeTempFolder();
-        qputenv("ZENDREL_DATA_DIR", data.toUtf8());
-    }
-    void TearDown() override { qputenv("ZENDREL_DATA_DIR", savedData_); }
-
+    zendrel::test::FreshDataFolder data;
     host::RecordingUiSink ui;
-    QString data;
-
-private:
-    QByteArray savedData_;
 };
 
 TEST_F(ShippedDictionaryTest, IsTheBuildsDictionaryOfTheWordList) {
@@ -115,7 +96,7 @@ TEST_F(ShippedDictionaryTest, MisspellingsAreMissingAndGetTheWordsOfTheirBucketS
 }
 
 TEST_F(ShippedDictionaryTest, WithNoFileChosenTheUsersOwnCopyIsMadeOnceAndKeepsTheirWords) {
-    const QString own = data + "/" + kOwnDictionaryName;
+    const QString own = data.Path() + "/" + kOwnDictionaryName;
     {
         CUserDictionary d;
         ASSERT_TRUE(d.Open());

@@ -1,6 +1,7 @@
 #include "text/user_dictionary.h"
 
 #include "host/ui_sink.h"
+#include "support/dictionary_word.h"
 #include "support/test_environment.h"
 
 #include <QDir>
@@ -15,19 +16,9 @@ namespace {
 using zendrel::test::MakeTempFolder;
 using zendrel::test::ReadFile;
 using zendrel::test::WriteFile;
+using zendrel::test::Word;
 
 const std::string kEmptyFile(size_t(kEmptyDictionarySize), '\0');
-
-// A length-prefixed copy of a Windows-1252 text.
-struct Word {
-    explicit Word(const std::string& text) {
-        bytes[0] = uint8_t(text.size());
-        for (size_t i = 0; i < text.size(); ++i)
-            bytes[i + 1] = uint8_t(text[i]);
-    }
-    operator const unsigned char*() const { return bytes; }
-    PString bytes{};
-};
 
 std::string Text(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
 
