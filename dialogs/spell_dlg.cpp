@@ -38,7 +38,7 @@ CSpellDlg::Script& ActiveScript() {
 void CSpellDlg::SetScript(Script script) { ActiveScript() = std::move(script); }
 
 CSpellDlg::CSpellDlg(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Dialog"));
+    setWindowTitle(QStringLiteral("Spelling"));
     setFixedSize(kDialogWidth, kDialogHeight);
     suspect_ = new QLabel(this);
     edit_ = new QLineEdit(this);

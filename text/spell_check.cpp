@@ -5,6 +5,7 @@
 #include "docmodel/curr_page.h"
 #include "docmodel/frame.h"
 #include "editor/labels_doc.h"
+#include "editor/labels_view.h"
 #include "platform/alerts.h"
 #include "platform/mem_handle.h"
 #include "text/find_replace_editing.h"
@@ -22,6 +23,13 @@ bool IsAsciiLetter(uint8_t ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' &
 // The typographic apostrophe counts as a letter of a word.
 bool IsWordLetter(uint8_t ch) { return IsAsciiLetter(ch) || ch == 0x92; }
 bool IsWordChar(uint8_t ch) { return IsWordLetter(ch) || IsApostropheByte(ch) || ch == '-' || ch == '.'; }
+
+// The highlight is drawn into the view's picture, which reaches the screen
+// at the view's next paint; while the spelling dialog waits, none would come.
+void PresentHighlight(CLabelsDoc* document) {
+    if (document && document->View())
+        document->View()->update();
+}
 
 }  // namespace
 
@@ -111,12 +119,14 @@ void CTextManager::SelectSuspectWord() {
     ScrollCaretIntoView();
     if (editing_)
         editing_->HighlightSelection();
+    PresentHighlight(document_);
 }
 
 void CTextManager::ClearSpellSelection() {
     if (editing_)
         editing_->RemoveHighlight();
     SetFrameSelection(0, 0, 0, false);
+    PresentHighlight(document_);
 }
 
 void CTextManager::ReplaceSuspectWord(const char* replacement) {

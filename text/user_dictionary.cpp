@@ -1,10 +1,14 @@
 #include "text/user_dictionary.h"
 
 #include "host/cp1252.h"
+#include "host/data_folder.h"
 #include "host/error_codes.h"
+#include "host/resources.h"
 #include "host/ui_sink.h"
 #include "platform/alerts.h"
 #include "platform/little_endian.h"
+
+#include <QFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -27,6 +31,7 @@ constexpr int32_t kShortWordLength = 3;
 constexpr int32_t kSuggestionPrefixLength = 5;
 
 constexpr const char* kDictionaryFilter = "Dict Files (*.dic)|*.dic|All Files (*.*)|*.*||";
+constexpr const char* kOpenFailed = "Erorr open dictionary. ";
 
 using Codes = std::array<uint8_t, 256>;
 
@@ -144,6 +149,25 @@ bool IsAcceptableWord(const unsigned char* word) {
            (IsLetter(lower) || lower == '.' || lower == '-' || lower == ' ' || IsApostropheByte(lower));
 }
 
+// The user's own dictionary in the program's data folder, made from the
+// one the program ships when it is missing: 0, or the error that left none.
+int32_t MakeOwnDictionary(PathRecord* path) {
+    int32_t code = 0;
+    *path = PathOfText(host::DataFolder() + "/" + kOwnDictionaryName, &code);
+    if (code != 0 || FileExists(*path, 0))
+        return code;
+    QFile shipped(host::ResourcePath(kOwnDictionaryName));
+    if (!shipped.open(QIODevice::ReadOnly))
+        return host::err::FileNotFound;
+    const QByteArray bytes = shipped.readAll();
+    ReplacingFile copy(*path, ".new");
+    if (code = copy.Create(); code != 0)
+        return code;
+    if (code = FileWrite(copy.Handle(), bytes.constData(), int32_t(bytes.size())); code != 0)
+        return code;
+    return copy.Commit();
+}
+
 }  // namespace
 
 bool IsApostropheByte(uint8_t byte) { return byte == '\'' || byte == 0xB4 || byte == 0x92; }
@@ -189,6 +213,11 @@ bool CUserDictionary::Open() {
     if (loaded_)
         Close();
     Clear();
+    if (!hasPath_) {
+        PathRecord own;
+        if (MakeOwnDictionary(&own) == 0)
+            RememberPath(own);
+    }
     if (!hasPath_ || !FileExists(path_, 0)) {
         host::FileDialogRequest request;
         request.title = QStringLiteral("Select Dictionary file");
@@ -205,16 +234,18 @@ bool CUserDictionary::Open() {
     const int32_t opened = FileOpenExisting(path_, FileAccessReadWrite, &file_);
     if (opened != 0) {
         file_ = kInvalidFileHandle;
-        ShowErrorAlert("Erorr open dictionary. ", opened);
+        ShowErrorAlert(kOpenFailed, opened);
         return false;
     }
     lastLoadResult_ = Load();
     if (lastLoadResult_ != 0) {
-        // A file that does not read whole is left as it is, and the next
-        // check asks for a dictionary again.
+        // A file that does not read whole is left as it is and named, so
+        // that the user knows which file to mend or choose instead; the
+        // next check starts afresh.
         FreeBuckets();
         FileClose(file_);
         file_ = kInvalidFileHandle;
+        ShowErrorAlert((std::string(kOpenFailed) + host::ToCp1252(TextOfPath(path_))).c_str(), lastLoadResult_);
         ForgetPath();
         return false;
     }

@@ -24,6 +24,9 @@ constexpr int32_t kShortWordBucket = kDictionaryBuckets - 1;
 constexpr int32_t kMaxSuggestions = 30;
 // The bytes of one empty dictionary file.
 constexpr int32_t kEmptyDictionarySize = kDictionaryBuckets * 4;
+// The dictionary the program ships, and the user's own copy of it in the
+// program's data folder, which a check uses when no other file was chosen.
+constexpr const char* kOwnDictionaryName = "English.dic";
 // A block that cannot be allocated while reading.
 constexpr int32_t kDictionaryNoMemory = -108;
 
@@ -46,8 +49,10 @@ public:
     CUserDictionary(const CUserDictionary&) = delete;
     CUserDictionary& operator=(const CUserDictionary&) = delete;
 
-    // Loads the remembered file, or asks for one when there is none or it is
-    // gone. False when nothing is loaded.
+    // Loads the remembered file; with none remembered, the user's own
+    // dictionary (made on first use). Asks for a file when that cannot be
+    // had or the remembered file is gone. A file that is not a dictionary
+    // is named in a message. False when nothing is loaded.
     bool Open();
     // Writes a whole, changed dictionary into a new file that then replaces
     // the old one; closes the file and frees the buckets.

@@ -2,7 +2,7 @@
 // its tab-separated text form:
 //   make_label_catalog <label types text> <list file>
 #include "editor/label_type_list.h"
-#include "host/ui_sink.h"
+#include "tools/console_ui_sink.h"
 
 #include <cstdio>
 
@@ -10,18 +10,6 @@ namespace {
 
 // The one built-in type listed under "Show Most Recent Labels" at first.
 constexpr const char* kInitiallyRecent = "400VF";
-
-// There is no window system at build time: messages go to the error stream.
-class ConsoleUiSink : public host::UiSink {
-public:
-    int showBox(const host::BoxRequest& request) override {
-        std::fprintf(stderr, "make_label_catalog: %s\n", request.text.c_str());
-        return host::BoxOk;
-    }
-    void beep(int) override {}
-    void setWaitCursor(bool) override {}
-    QString chooseFile(const host::FileDialogRequest&) override { return {}; }
-};
 
 int32_t Build(const char* textPath, const char* listPath) {
     PathRecord text;
@@ -53,7 +41,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: make_label_catalog <label types text> <list file>\n");
         return 2;
     }
-    ConsoleUiSink sink;
+    ConsoleUiSink sink("make_label_catalog");
     host::SetUi(&sink);
     const int32_t code = Build(argv[1], argv[2]);
     host::SetUi(nullptr);

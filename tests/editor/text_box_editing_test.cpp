@@ -12,7 +12,9 @@
 #include "editor/text_tool.h"
 #include "host/input.h"
 #include "host/ui_sink.h"
+#include "support/dictionary_word.h"
 #include "support/test_environment.h"
+#include "text/spell_check.h"
 #include "text/text_line.h"
 #include "support/text_test_support.h"
 #include "text/user_dictionary.h"
@@ -23,7 +25,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -462,6 +466,112 @@ TEST_F(TextBoxSpellingTest, TheSpellingCommandsCheckTheirPartOfTheStory) {
         EXPECT_EQ(shown, c.shown);
         EXPECT_EQ(highlighted, std::vector<bool>(c.shown.size(), true));
     }
+}
+
+// Counts the paints a widget gets.
+class PaintCounter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+    int paints = 0;
+};
+
+// A first check on a fresh installation: nothing chosen, nothing in the
+// data folder; the dictionary the program ships serves.
+class FirstSpellCheckTest : public TextBoxEditingTest {
+protected:
+    void SetUp() override {
+        TextBoxEditingTest::SetUp();
+        UserDictionary().ForgetPath();
+    }
+    void TearDown() override {
+        CSpellDlg::SetScript(nullptr);
+        CloseUserDictionary();
+        UserDictionary().ForgetPath();
+        TextBoxEditingTest::TearDown();
+    }
+
+    // Records each suspect word with its suggestions and whether the view
+    // showed its highlight, then acts on it.
+    void Script(std::function<void(CSpellDlg&)> act) {
+        view->installEventFilter(&counter);
+        CSpellDlg::SetScript([this, act](CSpellDlg& d) {
+            titles.push_back(d.windowTitle().toStdString());
+            while (d.isVisible()) {
+                QApplication::processEvents();
+                painted.push_back(counter.paints > 0);
+                counter.paints = 0;
+                shown.push_back(d.SuspectWordLabel()->text().toStdString());
+                std::vector<std::string> offered;
+                for (int i = 0; i < d.SuggestionList()->count(); ++i)
+                    offered.push_back(d.SuggestionList()->item(i)->text().toStdString());
+                suggestions.push_back(offered);
+                act(d);
+            }
+        });
+    }
+
+    zendrel::test::FreshDataFolder data;
+    host::RecordingUiSink ui;
+    std::vector<std::string> titles;
+    std::vector<std::string> shown;
+    std::vector<std::vector<std::string>> suggestions;
+    PaintCounter counter;
+    std::vector<bool> painted;
+};
+
+TEST_F(FirstSpellCheckTest, TheShippedWordsFlagTheMisspeltOnesWithSuggestionsAndNoFileIsAskedFor) {
+    Show({"Plese recieve the pakage; please receive the package"});
+    ASSERT_EQ(tool->Frame(), box);
+    Script([](CSpellDlg& d) { d.SkipButton()->click(); });
+    EXPECT_TRUE(doc->OnCommand(cmd::SpellStory));
+    EXPECT_TRUE(ui.fileDialogs.empty());
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_EQ(titles, Texts{"Spelling"});
+    EXPECT_EQ(shown, (Texts{"Plese", "recieve", "pakage"}));
+    ASSERT_EQ(suggestions.size(), 3u);
+    for (const Texts& offered : suggestions)
+        EXPECT_FALSE(offered.empty());
+    // Each word's highlight reached the screen while the dialog waited.
+    EXPECT_EQ(painted, std::vector<bool>(3, true));
+    EXPECT_EQ(TextOfPath(UserDictionary().Path()), data.Path() + "/" + kOwnDictionaryName);
+}
+
+TEST_F(FirstSpellCheckTest, AnAddedWordIsInTheUsersOwnCopyAfterARestart) {
+    Show({"Zendrel prints labels"});
+    ASSERT_EQ(tool->Frame(), box);
+    Script([](CSpellDlg& d) {
+        d.AddButton()->click();
+        d.CloseButton()->click();
+    });
+    EXPECT_TRUE(doc->OnCommand(cmd::SpellStory));
+    EXPECT_EQ(shown, Texts{"Zendrel"});
+
+    CUserDictionary restarted;
+    ASSERT_TRUE(restarted.Open());
+    EXPECT_EQ(TextOfPath(restarted.Path()), data.Path() + "/" + kOwnDictionaryName);
+    EXPECT_EQ(restarted.CheckWord(zendrel::test::Word("zendrel"), kCheckOnly), kWordFound);
+    EXPECT_TRUE(ui.fileDialogs.empty());
+}
+
+TEST_F(FirstSpellCheckTest, AChosenFileThatIsNoDictionaryIsNamedAndNothingIsChecked) {
+    // Another program's dictionary: a word count, then words with flags.
+    const QString other = zendrel::test::WriteFile(zendrel::test::MakeTempFolder() + "/en_US.dic",
+                                                   "3\nhello\npackage/MS\nreceive/DRSZG\n");
+    UserDictionary().RememberPath(PathOfText(zendrel::test::MakeTempFolder() + "/gone.dic"));
+    ui.fileAnswers.push_back(other);
+    Show({"Plese"});
+    Script([](CSpellDlg& d) { d.CloseButton()->click(); });
+    EXPECT_TRUE(doc->OnCommand(cmd::SpellStory));
+    EXPECT_EQ(ui.fileDialogs.size(), 1u);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_NE(ui.boxes[0].request.text.find("en_US.dic"), std::string::npos) << ui.boxes[0].request.text;
+    EXPECT_EQ(ui.beeps, std::vector<int>{kBeepNoDictionary});
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(zendrel::test::ReadFile(other), "3\nhello\npackage/MS\nreceive/DRSZG\n");
 }
 
 TEST_F(TextBoxSpellingTest, WithoutATextBeingEditedTheSpellingCommandsDoNothing) {

@@ -38,6 +38,12 @@ QString MakeTempFolder() {
     return path;
 }
 
+FreshDataFolder::FreshDataFolder() : path_(MakeTempFolder()), saved_(qgetenv("ZENDREL_DATA_DIR")) {
+    qputenv("ZENDREL_DATA_DIR", path_.toUtf8());
+}
+
+FreshDataFolder::~FreshDataFolder() { qputenv("ZENDREL_DATA_DIR", saved_); }
+
 QString WriteFile(const QString& path, const std::string& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);

@@ -1,6 +1,7 @@
 #pragma once
 // Every test program runs with its data folder and profile in a fresh
 // temporary folder, the offscreen platform and the input tracker installed.
+#include <QByteArray>
 #include <QString>
 #include <string>
 
@@ -14,6 +15,20 @@ QString RunFolder();
 
 // A fresh empty folder inside the run folder.
 QString MakeTempFolder();
+
+// A fresh, empty program data folder while it lives, as on a first start.
+class FreshDataFolder {
+public:
+    FreshDataFolder();
+    ~FreshDataFolder();
+    FreshDataFolder(const FreshDataFolder&) = delete;
+    FreshDataFolder& operator=(const FreshDataFolder&) = delete;
+    const QString& Path() const { return path_; }
+
+private:
+    QString path_;
+    QByteArray saved_;
+};
 
 // Writes bytes to a file, creating folders; returns the path.
 QString WriteFile(const QString& path, const std::string& bytes);

@@ -3,6 +3,7 @@
 
 #include "dialogs/spell_dlg.h"
 #include "host/ui_sink.h"
+#include "support/dictionary_word.h"
 #include "support/test_environment.h"
 #include "text/spell_check.h"
 #include "text/user_dictionary.h"
@@ -22,18 +23,9 @@ namespace {
 using zendrel::test::AddTextFrame;
 using zendrel::test::FakeTextTool;
 using zendrel::test::TextEngineTest;
+using zendrel::test::Word;
 using Texts = std::vector<std::string>;
 using Action = std::function<void(CSpellDlg&)>;
-
-struct Word {
-    explicit Word(const std::string& text) {
-        bytes[0] = uint8_t(text.size());
-        for (size_t i = 0; i < text.size(); ++i)
-            bytes[i + 1] = uint8_t(text[i]);
-    }
-    operator const unsigned char*() const { return bytes; }
-    PString bytes{};
-};
 
 Action Skip() {
     return [](CSpellDlg& d) { d.SkipButton()->click(); };
@@ -177,7 +169,8 @@ TEST_F(SpellCheckTest, AnEmptyStoryIsCompleteAtOnce) {
 }
 
 TEST_F(SpellCheckTest, WithoutADictionaryNothingIsChecked) {
-    UserDictionary().ForgetPath();
+    // The chosen file is gone and no other is chosen.
+    UserDictionary().RememberPath(PathOfText(zendrel::test::MakeTempFolder() + "/gone.dic"));
     Show({"anything"});
     Script({Close()});
     engine->CheckSpelling(kSpellStory);

@@ -1,6 +1,7 @@
 #include "text/user_dictionary.h"
 
 #include "host/ui_sink.h"
+#include "support/dictionary_word.h"
 #include "support/test_environment.h"
 
 #include <QDir>
@@ -15,19 +16,9 @@ namespace {
 using zendrel::test::MakeTempFolder;
 using zendrel::test::ReadFile;
 using zendrel::test::WriteFile;
+using zendrel::test::Word;
 
 const std::string kEmptyFile(size_t(kEmptyDictionarySize), '\0');
-
-// A length-prefixed copy of a Windows-1252 text.
-struct Word {
-    explicit Word(const std::string& text) {
-        bytes[0] = uint8_t(text.size());
-        for (size_t i = 0; i < text.size(); ++i)
-            bytes[i + 1] = uint8_t(text[i]);
-    }
-    operator const unsigned char*() const { return bytes; }
-    PString bytes{};
-};
 
 std::string Text(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
 
@@ -204,17 +195,22 @@ TEST_F(UserDictionaryTest, DamagedFilesAreRefusedAndLeftAsTheyWere) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteFile(path, c.bytes);
+        ui.boxes.clear();
         CUserDictionary d;
         EXPECT_FALSE(Open(d));
         EXPECT_FALSE(d.IsLoaded());
         EXPECT_NE(d.LastLoadResult(), 0);
-        // The next check asks for a dictionary again.
+        // The user is told which file could not be read.
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_EQ(ui.boxes[0].request.text, "Erorr open dictionary. " + path.toStdString() + " [" +
+                                                std::to_string(d.LastLoadResult()) + "]");
+        EXPECT_EQ(ui.boxes[0].request.icon, host::BoxIcon::Error);
+        // The next check starts afresh.
         EXPECT_FALSE(d.HasPath());
         EXPECT_EQ(d.AddWord(Word("hello")), -1);
         d.Close();
         EXPECT_EQ(ReadFile(path), c.bytes);
     }
-    EXPECT_TRUE(ui.boxes.empty());
 }
 
 TEST_F(UserDictionaryTest, AClearedDictionaryIsNeverWrittenOverTheFile) {
@@ -241,13 +237,18 @@ TEST_F(UserDictionaryTest, AWriteThatFailsLeavesTheOldFile) {
     EXPECT_FALSE(d.IsLoaded());
 }
 
-TEST_F(UserDictionaryTest, OpeningAsksForAFileWhenNoneIsRemembered) {
+TEST_F(UserDictionaryTest, OpeningAsksForAFileWhenTheRememberedOneIsGone) {
+    const QString chosen = path;
+    path = MakeTempFolder() + "/gone.dic";
     CUserDictionary d;
-    EXPECT_FALSE(d.Open());
+    EXPECT_FALSE(Open(d));
+    EXPECT_FALSE(d.HasPath());
     ASSERT_EQ(ui.fileDialogs.size(), 1u);
     EXPECT_EQ(ui.fileDialogs[0].title.toStdString(), "Select Dictionary file");
     EXPECT_FALSE(ui.fileDialogs[0].save);
 
+    path = chosen;
+    d.RememberPath(PathOfText(MakeTempFolder() + "/gone.dic"));
     ui.fileAnswers.push_back(path);
     ASSERT_TRUE(d.Open());
     EXPECT_EQ(ui.fileDialogs.size(), 2u);
