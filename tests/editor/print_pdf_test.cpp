@@ -26,6 +26,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <csignal>
@@ -552,6 +553,52 @@ TEST_F(PrintInAppTest, SheetOfActiveLabelsPrintsThroughTheDialogToAFile) {
     });
     host::SendCommand(cmd::PageSetup);
     EXPECT_TRUE(pageSetupShown);
+    doc->SetModifiedFlag(false);
+}
+
+TEST_F(PrintInAppTest, ReturnInThePrintDialogPrints) {
+    ASSERT_TRUE(Start(Command(ShellCommand::FileWait)));
+    ExtensionPoints().chooseLabelType = [](CLabelType& type) { return FirstBuiltInLabelType(&type); };
+    host::SendCommand(cmd::NewLabel);
+    CLabelsDoc* doc = LabelDocument();
+    ASSERT_NE(doc, nullptr);
+    const int32_t x = doc->viewBlock.pageLeft;
+    const int32_t y = doc->viewBlock.pageTop;
+    PlaceFrame(*doc, kFrameRect, Rect{x + 2, y + 2, x + 40, y + 20});
+    host::RecordingPrintDevice recording(LetterCaps());
+    host::SetPrintDeviceFactory(
+        [&](QPrinter&) { return std::make_unique<PrintFixture::ForwardingDevice>(recording); });
+    // Without a system printer the dialog prints to a file and asks for it.
+    ui->fileAnswers.push_back(MakeTempFolder() + "/sheet.pdf");
+    // Return where the focus is as the Print dialog opens; any other
+    // dialog it leads to is recorded and closed.
+    QStringList shown;
+    bool returned = false;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        // The progress window of the print comes and goes by itself.
+        if (!w || !w->isVisible() || dynamic_cast<CPrintProgressDlg*>(w))
+            return;
+        shown.push_back(w->windowTitle());
+        if (!dynamic_cast<CPrintDialog*>(w) || returned) {
+            w->reject();
+            return;
+        }
+        returned = true;
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || focus->window() != w)
+            focus = w->focusWidget() ? w->focusWidget() : w;
+        QTest::keyClick(focus, Qt::Key_Return);
+    });
+    timer.start();
+    host::SendCommand(cmd::SheetOfActiveLabels);
+    timer.stop();
+    host::SetPrintDeviceFactory({});
+    EXPECT_EQ(shown, QStringList{"Print"});
+    EXPECT_EQ(recording.pages.size(), 1u);
+    EXPECT_EQ(recording.steps.back(), "EndDoc");
     doc->SetModifiedFlag(false);
 }
 
