@@ -410,6 +410,31 @@ TEST_F(PrintPdfTest, OkTakesRangeCopiesAndTheFileToPrintTo) {
     EXPECT_EQ(printer.outputFileName(), pdf);
 }
 
+TEST_F(PrintPdfTest, PrintToAnExistingFileIsAskedBeforeTheFileIsReplaced) {
+    WriteFile(pdf, "older");
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    for (const int answer : {host::BoxNo, host::BoxYes}) {
+        SCOPED_TRACE(answer);
+        PrintJobRecord job;
+        job.noMerge = 1;
+        CPrintDialog dialog(&job, printer);
+        dialog.PrintToFile()->setChecked(true);
+        ui.boxes.clear();
+        ui.fileDialogs.clear();
+        ui.fileAnswers.assign({pdf});
+        ui.answers.assign({answer});
+        dialog.findChild<QPushButton*>("1")->click();
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_EQ(ui.boxes[0].request.text, "labels.pdf already exists.\nDo you want to replace it?");
+        // No asks for the file again; cancelling that prints nothing.
+        EXPECT_EQ(ui.fileDialogs.size(), answer == host::BoxNo ? 2u : 1u);
+        EXPECT_EQ(dialog.result(), answer == host::BoxYes ? QDialog::Accepted : QDialog::Rejected);
+    }
+    EXPECT_EQ(ReadFile(pdf), "older");
+}
+
 TEST_F(PrintPdfTest, SkipCardsAndChangeDatabaseReachTheirDialogs) {
     database = std::make_unique<NumberedDatabase>(3);
     QPrinter printer;
