@@ -72,21 +72,20 @@ TEST_F(TypedRecordTest, ACommandThatShowsTheRecordAgainStoresWhatWasTypedFirst) 
         ModalScript script;
     };
     const ModalScript accept = [](QDialog& d) { d.accept(); };
+    // The options sheet with one choice clicked on its page, then OK.
+    const auto choose = [](CPSDataEntry::Page page, QRadioButton* (CPSDataEntry::*button)() const) {
+        return [page, button](QDialog& d) {
+            auto& sheet = dynamic_cast<CPSDataEntry&>(d);
+            sheet.ShowPage(page);
+            QTest::mouseClick((sheet.*button)(), Qt::LeftButton);
+            sheet.accept();
+        };
+    };
     const std::vector<Case> cases = {
         {"Data Entry Options, International", cmd::DataEntryOptions, {},
-         [](QDialog& d) {
-             auto& sheet = dynamic_cast<CPSDataEntry&>(d);
-             sheet.ShowPage(CPSDataEntry::VerificationPage);
-             QTest::mouseClick(sheet.InternationalButton(), Qt::LeftButton);
-             sheet.accept();
-         }},
+         choose(CPSDataEntry::VerificationPage, &CPSDataEntry::InternationalButton)},
         {"Data Entry Options, Always fast fill", cmd::DataEntryOptions, {},
-         [](QDialog& d) {
-             auto& sheet = dynamic_cast<CPSDataEntry&>(d);
-             sheet.ShowPage(CPSDataEntry::FastFillPage);
-             QTest::mouseClick(sheet.AlwaysButton(), Qt::LeftButton);
-             sheet.accept();
-         }},
+         choose(CPSDataEntry::FastFillPage, &CPSDataEntry::AlwaysButton)},
         {"Preferences", cmd::Preferences, {}, accept},
         {"Sort by City", cmd::Sort, {},
          [](QDialog& d) {

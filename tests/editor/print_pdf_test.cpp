@@ -516,6 +516,21 @@ protected:
         return nullptr;
     }
 
+    // The program started, with a new label document holding a rectangle.
+    CLabelsDoc* StartWithARectangle() {
+        if (!Start(Command(ShellCommand::FileWait)))
+            return nullptr;
+        ExtensionPoints().chooseLabelType = [](CLabelType& type) { return FirstBuiltInLabelType(&type); };
+        host::SendCommand(cmd::NewLabel);
+        CLabelsDoc* doc = LabelDocument();
+        if (doc) {
+            const int32_t x = doc->viewBlock.pageLeft;
+            const int32_t y = doc->viewBlock.pageTop;
+            PlaceFrame(*doc, kFrameRect, Rect{x + 2, y + 2, x + 40, y + 20});
+        }
+        return doc;
+    }
+
     // Answers the next modal dialog once it is shown.
     static void WhenModal(std::function<void(QWidget*)> answer) {
         auto* timer = new QTimer;
@@ -533,14 +548,8 @@ protected:
 };
 
 TEST_F(PrintInAppTest, SheetOfActiveLabelsPrintsThroughTheDialogToAFile) {
-    ASSERT_TRUE(Start(Command(ShellCommand::FileWait)));
-    ExtensionPoints().chooseLabelType = [](CLabelType& type) { return FirstBuiltInLabelType(&type); };
-    host::SendCommand(cmd::NewLabel);
-    CLabelsDoc* doc = LabelDocument();
+    CLabelsDoc* doc = StartWithARectangle();
     ASSERT_NE(doc, nullptr);
-    const int32_t x = doc->viewBlock.pageLeft;
-    const int32_t y = doc->viewBlock.pageTop;
-    PlaceFrame(*doc, kFrameRect, Rect{x + 2, y + 2, x + 40, y + 20});
     const QString pdf = MakeTempFolder() + "/sheet.pdf";
     ui->fileAnswers.push_back(pdf);
     bool shown = false;
@@ -582,14 +591,8 @@ TEST_F(PrintInAppTest, SheetOfActiveLabelsPrintsThroughTheDialogToAFile) {
 }
 
 TEST_F(PrintInAppTest, ReturnInThePrintDialogPrints) {
-    ASSERT_TRUE(Start(Command(ShellCommand::FileWait)));
-    ExtensionPoints().chooseLabelType = [](CLabelType& type) { return FirstBuiltInLabelType(&type); };
-    host::SendCommand(cmd::NewLabel);
-    CLabelsDoc* doc = LabelDocument();
+    CLabelsDoc* doc = StartWithARectangle();
     ASSERT_NE(doc, nullptr);
-    const int32_t x = doc->viewBlock.pageLeft;
-    const int32_t y = doc->viewBlock.pageTop;
-    PlaceFrame(*doc, kFrameRect, Rect{x + 2, y + 2, x + 40, y + 20});
     host::RecordingPrintDevice recording(LetterCaps());
     host::SetPrintDeviceFactory(
         [&](QPrinter&) { return std::make_unique<PrintFixture::ForwardingDevice>(recording); });
