@@ -544,6 +544,12 @@ void CDBDocument::ClearForm() {
     formLoading_ = false;
 }
 
+void CDBDocument::ShowCommittedRecord() {
+    RefreshRecordView(true);
+    engine_->RevertCurrentRecord(true);
+    RecordToForm();
+}
+
 void CDBDocument::ShowRecord(bool focus) {
     RecordToForm();
     UpdateCounters(false, false);
@@ -685,7 +691,8 @@ void CDBDocument::RebuildView(int32_t commitMode) {
         browser_->SelectRow(0);
         browser_->EnsureRowVisible(0);
     }
-    if (commitMode == 1 && engine_->LiveRecordCount() > 0)
+    // A record typed while the view was empty is stored too.
+    if (commitMode == 1)
         RefreshRecordView(false);
     if (commitMode == 1 || commitMode == 2)
         engine_->RebuildView(CategoryWordsOf(header_), header_);

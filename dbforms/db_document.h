@@ -105,6 +105,10 @@ public:
     void FormToRecord();
     void ClearForm();
     void ShowRecord(bool focus);
+    // Shows the engine's stored copy of the record again (after a change
+    // of the options or of the records); what the form holds is stored
+    // first, so nothing typed is lost.
+    void ShowCommittedRecord();
     void ApplyDefaultsToRecord();
     // The commit: stores the form's edits; true when something was stored.
     bool RefreshRecordView(bool refreshList);

@@ -12,6 +12,7 @@
 #include "platform/input_state.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QLocale>
 
 #include <algorithm>
@@ -60,21 +61,29 @@ void CDBDocument::PrintDatabaseReport() {
     if (!ChooseReport(order, &kind, &maxLength))
         return;
     const bool roster = kind == 1;
+    const std::string name = engine_->DatabaseName();
     CLabelsApp* app = TheApp();
-    std::unique_ptr<host::PrintDevice> device = app ? host::MakePrintDevice(app->Printer()) : nullptr;
-    const host::DeviceCaps caps = device ? device->caps() : host::DeviceCaps{};
-    const int32_t pageWidth = caps.horzRes;
-    const int32_t pageHeight = caps.vertRes;
-    // Without a page there is nothing to divide the report into.
-    if (!device || pageWidth <= 0 || pageHeight <= 0) {
+    if (!app) {
         ShowErrorAlertText(kPrintingError);
         return;
     }
-    const std::string name = engine_->DatabaseName();
+    // A printer that writes a file asks for it; Cancel prints nothing.
+    const QString suggested = QFileInfo(host::FromCp1252(name.c_str())).completeBaseName() + QStringLiteral(".pdf");
+    std::unique_ptr<host::PrintDevice> device = host::MakePrintDeviceAskingForFile(app->Printer(), suggested);
+    if (!device)
+        return;
+    const host::DeviceCaps caps = device->caps();
+    const int32_t pageWidth = caps.horzRes;
+    const int32_t pageHeight = caps.vertRes;
+    // Without a page there is nothing to divide the report into.
+    if (pageWidth <= 0 || pageHeight <= 0) {
+        ShowErrorAlertText(kPrintingError);
+        return;
+    }
     const QString dateLine = QLocale(QLocale::English).toString(QDateTime::currentDateTime(),
                                                                  QStringLiteral("dddd, MMMM dd, yyyy, HH:mm"));
     if (!device->startDoc(host::FromCp1252(name.c_str()))) {
-        ShowErrorAlertText(kPrintingError);
+        ShowErrorAlert(kPrintingError, device->lastError());
         return;
     }
     host::DrawContext* dc = device->startPage();
@@ -239,9 +248,7 @@ void CDBDocument::PrintDatabaseReport() {
                 }
             }
             if (device->endPage() <= 0) {
-                const int32_t error = device->lastError();
-                const std::string text = error != 0 ? kPrintingError + std::to_string(error) : kPrintingError;
-                ShowErrorAlertText(text.c_str());
+                ShowErrorAlert(kPrintingError, device->lastError());
                 failed = true;
             }
             if (abandoned)

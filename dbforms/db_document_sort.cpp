@@ -109,8 +109,7 @@ void CDBDocument::ChangeCategories(int32_t operation) {
     words.showAll = 0;
     std::copy(dialog.Checks().begin(), dialog.Checks().end(), words.chosen);
     engine_->ApplyCategoryChange(words, operation);
-    engine_->RevertCurrentRecord(true);
-    RecordToForm();
+    ShowCommittedRecord();
 }
 
 void CDBDocument::NameCategories() {
@@ -160,9 +159,10 @@ void CDBDocument::DataEntryOptions() {
         header_.descending = engine_->IsDescending() ? 1 : 0;
         return;
     }
+    // Stored in the date format it was typed in, before the options change.
+    RefreshRecordView(true);
     sheet.StoreHeader(&header_);
-    engine_->RevertCurrentRecord(true);
-    RecordToForm();
+    ShowCommittedRecord();
     const bool sortChanged = engine_->SortField(0) != header_.sortFields[0] ||
                              engine_->SortField(1) != header_.sortFields[1] ||
                              engine_->SortField(2) != header_.sortFields[2] ||

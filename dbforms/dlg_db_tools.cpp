@@ -1,6 +1,7 @@
 #include "dbforms/dlg_db_tools.h"
 
 #include "dbengine/field_table.h"
+#include "dialogs/modal_dialog.h"
 #include "dialogs/value_record.h"
 #include "host/cp1252.h"
 
@@ -103,7 +104,7 @@ CDlgDBTools::CDlgDBTools(QWidget* parent) : QDialog(parent) {
 
 int CDlgDBTools::DoModal() {
     if (!ActiveScript())
-        return exec();
+        return RunModalDialog(*this);
     show();
     ActiveScript()(*this);
     if (isVisible())

@@ -1,7 +1,9 @@
 #include "dialogs/modal_dialog.h"
 
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QMenu>
+#include <QPushButton>
 
 #include <utility>
 
@@ -17,6 +19,52 @@ PopupScript& ActivePopupScript() {
     return script;
 }
 
+// The button Return presses: the one the dialog made its default, else its
+// OK button.
+QPushButton* DefaultButtonOf(QDialog& dialog) {
+    const QList<QPushButton*> buttons = dialog.findChildren<QPushButton*>();
+    for (QPushButton* button : buttons) {
+        if (button->isDefault() && button->window() == &dialog)
+            return button;
+    }
+    for (QDialogButtonBox* box : dialog.findChildren<QDialogButtonBox*>()) {
+        if (QPushButton* ok = box->button(QDialogButtonBox::Ok))
+            return ok;
+    }
+    // OK by its control number, in either way a dialog names its controls.
+    for (QPushButton* button : buttons) {
+        const QString name = button->objectName();
+        if ((name == QLatin1String("1") || name == QLatin1String("id1")) && button->window() == &dialog)
+            return button;
+    }
+    return nullptr;
+}
+
+// The widget the focus starts on: the one the dialog chose, else the first
+// stop of its tab order.
+QWidget* StartFocusOf(QDialog& dialog) {
+    if (QWidget* chosen = dialog.focusWidget())
+        return chosen;
+    for (QWidget* w = dialog.nextInFocusChain(); w && w != &dialog; w = w->nextInFocusChain()) {
+        if (w->window() == &dialog && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(&dialog))
+            return w;
+    }
+    return nullptr;
+}
+
+// A push button with the focus takes Return for itself: a dialog that
+// would start on one other than its default starts on the default, so that
+// Return presses OK as the dialog opens.
+void StartWithReturnOnDefault(QDialog& dialog) {
+    QPushButton* button = DefaultButtonOf(dialog);
+    if (!button)
+        return;
+    button->setDefault(true);
+    auto* start = qobject_cast<QPushButton*>(StartFocusOf(dialog));
+    if (start && start != button)
+        button->setFocus();
+}
+
 }  // namespace
 
 void SetModalScript(ModalScript script) { ActiveScript() = std::move(script); }
@@ -24,6 +72,7 @@ void SetModalScript(ModalScript script) { ActiveScript() = std::move(script); }
 bool HasModalScript() { return bool(ActiveScript()); }
 
 int RunModalDialog(QDialog& dialog) {
+    StartWithReturnOnDefault(dialog);
     if (!ActiveScript())
         return dialog.exec();
     dialog.setResult(QDialog::Rejected);

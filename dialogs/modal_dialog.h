@@ -17,6 +17,7 @@ void SetModalScript(ModalScript script);
 bool HasModalScript();
 
 // Shows the dialog modally; the dialog's result (QDialog::Accepted on OK).
+// Return presses the dialog's default button (its OK) where the focus starts.
 int RunModalDialog(QDialog& dialog);
 
 // Popup menus of the dialogs run the same way: the menu's own loop at the

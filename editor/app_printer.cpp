@@ -1,6 +1,7 @@
 // The application's printer: the default system printer, else a printer
 // to PDF files (Letter, no margins, 300 dots per inch).
 #include "editor/app_printer.h"
+#include "dialogs/modal_dialog.h"
 #include "editor/labels_app.h"
 #include "editor/main_frame.h"
 #include "editor/print_dialog.h"
@@ -90,12 +91,12 @@ bool CLabelsApp::GetPrinterPageMetrics(Size* pageSize, Rect* printable, int32_t*
 
 void CLabelsApp::OnPageSetup() {
     QPageSetupDialog dialog(&Printer(), MainFrame());
-    dialog.exec();
+    RunModalDialog(dialog);
 }
 
 void CLabelsApp::OnPrintSetup() {
     CPrintDialog dialog(nullptr, Printer(), MainFrame());
-    dialog.exec();
+    RunModalDialog(dialog);
 }
 
 int CLabelsApp::DoLabelPrintDialog(PrintJobRecord& job) {
@@ -103,7 +104,7 @@ int CLabelsApp::DoLabelPrintDialog(PrintJobRecord& job) {
     // The program makes the copies itself.
     printer.setCopyCount(1);
     CPrintDialog dialog(&job, printer, MainFrame());
-    if (dialog.exec() != QDialog::Accepted)
+    if (RunModalDialog(dialog) != QDialog::Accepted)
         return 2;
     job.printerDC = host::MakePrintDevice(printer);
     return 1;

@@ -1,5 +1,6 @@
 #include "editor/label_chooser_dlg.h"
 
+#include "dialogs/modal_dialog.h"
 #include "editor/app_printer.h"
 #include "editor/label_type_dlg.h"
 #include "editor/labels_app.h"
@@ -148,7 +149,7 @@ int CDlgLabelList2::DoModal() {
     if (!OnInitDialog())
         return QDialog::Rejected;
     if (!ActiveScript())
-        return exec();
+        return RunModalDialog(*this);
     show();
     ActiveScript()(*this);
     if (isVisible())

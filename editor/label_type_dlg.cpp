@@ -1,6 +1,7 @@
 #include "editor/label_type_dlg.h"
 
 #include "dbforms/numeric_edits.h"
+#include "dialogs/modal_dialog.h"
 #include "editor/sheet_preview.h"
 #include "editor/units.h"
 #include "host/cp1252.h"
@@ -150,7 +151,7 @@ void CLabelTypeDlg::SetPageMetrics(int32_t pageWidth, int32_t pageHeight, const 
 int CLabelTypeDlg::DoModal() {
     OnInitDialog();
     if (!ActiveScript())
-        return exec();
+        return RunModalDialog(*this);
     show();
     ActiveScript()(*this);
     if (isVisible())

@@ -1,5 +1,6 @@
 #include "dialogs/create_color_dlg.h"
 #include "dialogs/font_replace_dlg.h"
+#include "dialogs/modal_dialog.h"
 #include "docmodel/doc_font_table.h"
 #include "docmodel/curr_page.h"
 #include "editor/command_ids.h"
@@ -35,7 +36,7 @@ bool CLabelsDoc::OnDialogCommand(int id) {
 void CLabelsDoc::OnCreateColor() {
     CDlgCreateColor dialog(view_);
     dialog.SetColors(*colorTable_);
-    if (dialog.exec() != QDialog::Accepted)
+    if (RunModalDialog(dialog) != QDialog::Accepted)
         return;
     colorTable_->CopyFrom(dialog.EditedColors());
     // The colours are part of the document and are saved with it.
@@ -52,6 +53,6 @@ bool CLabelsDoc::RunFontReplacement() {
         return false;
     CDlgFontReplace dialog(view_);
     dialog.SetDocument(this);
-    dialog.exec();
+    RunModalDialog(dialog);
     return dialog.MadePermanent();
 }

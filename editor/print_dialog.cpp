@@ -1,11 +1,12 @@
 #include "editor/print_dialog.h"
 
 #include "dbengine/open_database_table.h"
+#include "dialogs/modal_dialog.h"
 #include "dialogs/value_record.h"
 #include "editor/app_extension_points.h"
 #include "editor/print_manager.h"
 #include "host/cp1252.h"
-#include "host/ui_sink.h"
+#include "host/print_device.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -104,7 +105,7 @@ CPrintDialog::CPrintDialog(PrintJobRecord* job, QPrinter& printer, QWidget* pare
     connect(printerName_, &QComboBox::currentIndexChanged, this, [this] { ShowPrinterStatus(); });
     connect(properties, &QPushButton::clicked, this, [this] {
         QPageSetupDialog setup(&printer_, this);
-        setup.exec();
+        RunModalDialog(setup);
     });
     ShowPrinterStatus();
 
@@ -230,14 +231,8 @@ void CPrintDialog::ShowPrinterStatus() {
 
 bool CPrintDialog::ApplyPrinter() {
     if (printToFile_->isChecked()) {
-        host::FileDialogRequest request;
-        request.save = true;
-        request.title = QStringLiteral("Print to File");
-        request.fileName = QFileInfo(printer_.outputFileName()).fileName();
-        request.folder = QFileInfo(printer_.outputFileName()).absolutePath();
-        request.filter = QStringLiteral("PDF (*.pdf)");
-        request.defaultSuffix = QStringLiteral("pdf");
-        const QString path = host::Ui().chooseFile(request);
+        const QString last = printer_.outputFileName();
+        const QString path = host::AskPrintFile(last, QFileInfo(last).fileName());
         if (path.isEmpty())
             return false;
         printer_.setOutputFormat(QPrinter::PdfFormat);

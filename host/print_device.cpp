@@ -2,10 +2,12 @@
 
 #include "host/error_codes.h"
 #include "host/read_only_file.h"
+#include "host/ui_sink.h"
 
 #include <QPainter>
 #include <QPdfWriter>
 #include <QFile>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QSaveFile>
 #include <cerrno>
@@ -251,5 +253,27 @@ std::unique_ptr<PrintDevice> MakePrintDevice(QPrinter& printer) {
 }
 
 void SetPrintDeviceFactory(PrintDeviceFactory factory) { Factory() = std::move(factory); }
+
+QString AskPrintFile(const QString& lastFile, const QString& suggestedName) {
+    FileDialogRequest request;
+    request.title = QStringLiteral("Print to File");
+    if (!lastFile.isEmpty())
+        request.folder = QFileInfo(lastFile).absolutePath();
+    request.fileName = suggestedName;
+    request.filter = QStringLiteral("PDF (*.pdf)");
+    request.defaultSuffix = QStringLiteral("pdf");
+    return ChooseFileToWrite(request);
+}
+
+std::unique_ptr<PrintDevice> MakePrintDeviceAskingForFile(QPrinter& printer, const QString& suggestedName) {
+    std::unique_ptr<PrintDevice> device = MakePrintDevice(printer);
+    if (!device || !device->writesFile())
+        return device;
+    const QString path = AskPrintFile(printer.outputFileName(), suggestedName);
+    if (path.isEmpty())
+        return nullptr;
+    printer.setOutputFileName(path);
+    return MakePrintDevice(printer);
+}
 
 }  // namespace host

@@ -34,6 +34,8 @@ public:
     virtual void abortDoc() = 0;
     // The error of the last failed step, 0 when none is known.
     virtual int32_t lastError() const { return 0; }
+    // The device writes a file rather than printing on paper.
+    virtual bool writesFile() const { return false; }
 };
 
 // A system printer.
@@ -68,6 +70,7 @@ public:
     int32_t endDoc() override;
     void abortDoc() override;
     int32_t lastError() const override { return error_; }
+    bool writesFile() const override { return true; }
     const QString& path() const { return path_; }
 
 private:
@@ -119,5 +122,14 @@ using PrintDeviceFactory = std::function<std::unique_ptr<PrintDevice>(QPrinter&)
 std::unique_ptr<PrintDevice> MakePrintDevice(QPrinter& printer);
 // Replaces the making of devices (tests); null restores it.
 void SetPrintDeviceFactory(PrintDeviceFactory factory);
+
+// Asks for the PDF file a print goes to: the save dialog on suggestedName
+// in the folder of the last file, and the question before an existing file
+// is replaced. Empty when cancelled.
+QString AskPrintFile(const QString& lastFile, const QString& suggestedName);
+// The device for a print that shows no print dialog. A printer that writes
+// to a file asks for the file first (AskPrintFile) and keeps the one
+// chosen; null when the user cancels, and nothing is written then.
+std::unique_ptr<PrintDevice> MakePrintDeviceAskingForFile(QPrinter& printer, const QString& suggestedName);
 
 }  // namespace host

@@ -111,12 +111,35 @@ QString StartFolder(const QString& asked) {
     return QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
+QString ChooseFileToWrite(FileDialogRequest request) {
+    request.save = true;
+    request.callerAsksToReplace = true;
+    for (;;) {
+        const QString path = Ui().chooseFile(request);
+        const QFileInfo chosen(path);
+        if (path.isEmpty() || !chosen.exists())
+            return path;
+        BoxRequest question;
+        question.text = ToCp1252(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(chosen.fileName()));
+        question.caption = ToCp1252(request.title);
+        question.icon = BoxIcon::Warning;
+        question.buttons = BoxButtons::YesNo;
+        question.defaultButton = 1;
+        if (Ui().showBox(question) == BoxYes)
+            return path;
+        request.folder = chosen.absolutePath();
+        request.fileName = chosen.fileName();
+    }
+}
+
 QString QtUiSink::chooseFile(const FileDialogRequest& r) {
     QFileDialog dialog(nullptr, r.title, StartFolder(r.folder), r.filter);
     dialog.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(r.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!r.defaultSuffix.isEmpty())
         dialog.setDefaultSuffix(r.defaultSuffix);
+    if (r.callerAsksToReplace)
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (!r.fileName.isEmpty())
         dialog.selectFile(r.fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -30,6 +30,9 @@ struct FileDialogRequest {
     QString fileName;      // initial name in the name field
     QString filter;        // Qt filter text: "Label (*.lbl);;All Files (*)"
     QString defaultSuffix; // without the dot
+    // Save: the caller asks before an existing file is replaced, so the
+    // dialog does not ask itself.
+    bool callerAsksToReplace = false;
 };
 
 struct BoxRequest {
@@ -58,6 +61,11 @@ public:
 UiSink& Ui();
 // Installs a sink (not owned); null restores the default.
 void SetUi(UiSink* sink);
+
+// The save dialog for a file that is about to be written: an existing file
+// is taken only after Yes to the question whether to replace it, asked
+// through the sink; No asks for the file again. Empty when cancelled.
+QString ChooseFileToWrite(FileDialogRequest request);
 
 // The folder a file dialog opens in: the one asked for, else the folder of
 // the file chosen last, else the user's documents folder (the home folder

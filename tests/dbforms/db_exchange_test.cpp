@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPrinter>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <gtest/gtest.h>
@@ -885,7 +886,69 @@ TEST_F(DBExchangeTest, ThePrintedReportRunsOnToMorePagesAndSaysWhyItFails) {
     Flush();
     host::SetPrintDeviceFactory({});
     ASSERT_EQ(ui->boxes.size(), 1u);
-    EXPECT_EQ(ui->boxes[0].request.text, "Printing error 112");
+    EXPECT_EQ(ui->boxes[0].request.text, "Printing error  [112]");
+}
+
+TEST_F(DBExchangeTest, APrintToAFileWithoutThePrintDialogAsksForTheFileAndBeforeReplacingOne) {
+    // Enough records for the bulk-mail order of level 2.
+    ASSERT_NE(Open("addresses.dbl", 200), nullptr);
+    // A sheet printed to a file before: the printer writes that file.
+    const QString counter = Data("counter.pdf");
+    const QString fresh = Data("addresses.pdf");
+    const std::string old = "%PDF-1.4 the counter sheet\n";
+    QPrinter& printer = app->Printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    SetModalScript([](QDialog& d) {
+        if (auto* sort = dynamic_cast<CDlgBulkMailSort*>(&d))
+            sort->Standard()->setChecked(true);
+        d.accept();
+    });
+    struct Case {
+        const char* what;
+        int command;
+        QStringList files;   // the file dialogs' answers
+        std::vector<int> answers;
+        size_t fileDialogs;
+        QString written;  // empty: nothing
+    };
+    const std::vector<Case> cases = {
+        {"cancelled", cmd::QuickReport, {}, {}, 1, {}},
+        {"not replaced", cmd::QuickReport, {counter}, {host::BoxNo}, 2, {}},
+        {"replaced", cmd::QuickReport, {counter}, {host::BoxYes, host::BoxNo}, 1, counter},
+        {"a new file", cmd::QuickReport, {fresh}, {host::BoxNo}, 1, fresh},
+        {"bulk-mail records, cancelled", cmd::PrintBulkMail, {}, {}, 1, {}},
+        {"bulk-mail records, not replaced", cmd::PrintBulkMail, {counter}, {host::BoxNo}, 2, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteAll(counter, old);
+        QFile::remove(fresh);
+        printer.setOutputFileName(counter);
+        ui->fileDialogs.clear();
+        ui->boxes.clear();
+        ui->fileAnswers.assign(c.files.begin(), c.files.end());
+        ui->answers.assign(c.answers.begin(), c.answers.end());
+        host::SendCommand(c.command);
+        Flush();
+        ASSERT_EQ(ui->fileDialogs.size(), c.fileDialogs);
+        // Named after the database, in the folder of the last file; after
+        // No the refused name is offered again.
+        EXPECT_EQ(ui->fileDialogs.front().fileName, QStringLiteral("addresses.pdf"));
+        for (const host::FileDialogRequest& asked : ui->fileDialogs) {
+            EXPECT_TRUE(asked.save);
+            EXPECT_EQ(asked.folder, QFileInfo(counter).absolutePath());
+        }
+        if (!c.files.isEmpty() && c.files.front() == counter) {
+            ASSERT_FALSE(ui->boxes.empty());
+            EXPECT_EQ(ui->boxes[0].request.text, "counter.pdf already exists.\nDo you want to replace it?");
+        }
+        EXPECT_EQ(ReadAll(counter) == old, c.written != counter);
+        EXPECT_EQ(QFile::exists(fresh), c.written == fresh);
+        if (!c.written.isEmpty()) {
+            EXPECT_EQ(ReadAll(c.written).substr(0, 4), "%PDF");
+            EXPECT_EQ(printer.outputFileName(), c.written);
+        }
+    }
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <csignal>
@@ -409,6 +410,31 @@ TEST_F(PrintPdfTest, OkTakesRangeCopiesAndTheFileToPrintTo) {
     EXPECT_EQ(printer.outputFileName(), pdf);
 }
 
+TEST_F(PrintPdfTest, PrintToAnExistingFileIsAskedBeforeTheFileIsReplaced) {
+    WriteFile(pdf, "older");
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    for (const int answer : {host::BoxNo, host::BoxYes}) {
+        SCOPED_TRACE(answer);
+        PrintJobRecord job;
+        job.noMerge = 1;
+        CPrintDialog dialog(&job, printer);
+        dialog.PrintToFile()->setChecked(true);
+        ui.boxes.clear();
+        ui.fileDialogs.clear();
+        ui.fileAnswers.assign({pdf});
+        ui.answers.assign({answer});
+        dialog.findChild<QPushButton*>("1")->click();
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_EQ(ui.boxes[0].request.text, "labels.pdf already exists.\nDo you want to replace it?");
+        // No asks for the file again; cancelling that prints nothing.
+        EXPECT_EQ(ui.fileDialogs.size(), answer == host::BoxNo ? 2u : 1u);
+        EXPECT_EQ(dialog.result(), answer == host::BoxYes ? QDialog::Accepted : QDialog::Rejected);
+    }
+    EXPECT_EQ(ReadFile(pdf), "older");
+}
+
 TEST_F(PrintPdfTest, SkipCardsAndChangeDatabaseReachTheirDialogs) {
     database = std::make_unique<NumberedDatabase>(3);
     QPrinter printer;
@@ -490,6 +516,21 @@ protected:
         return nullptr;
     }
 
+    // The program started, with a new label document holding a rectangle.
+    CLabelsDoc* StartWithARectangle() {
+        if (!Start(Command(ShellCommand::FileWait)))
+            return nullptr;
+        ExtensionPoints().chooseLabelType = [](CLabelType& type) { return FirstBuiltInLabelType(&type); };
+        host::SendCommand(cmd::NewLabel);
+        CLabelsDoc* doc = LabelDocument();
+        if (doc) {
+            const int32_t x = doc->viewBlock.pageLeft;
+            const int32_t y = doc->viewBlock.pageTop;
+            PlaceFrame(*doc, kFrameRect, Rect{x + 2, y + 2, x + 40, y + 20});
+        }
+        return doc;
+    }
+
     // Answers the next modal dialog once it is shown.
     static void WhenModal(std::function<void(QWidget*)> answer) {
         auto* timer = new QTimer;
@@ -507,14 +548,8 @@ protected:
 };
 
 TEST_F(PrintInAppTest, SheetOfActiveLabelsPrintsThroughTheDialogToAFile) {
-    ASSERT_TRUE(Start(Command(ShellCommand::FileWait)));
-    ExtensionPoints().chooseLabelType = [](CLabelType& type) { return FirstBuiltInLabelType(&type); };
-    host::SendCommand(cmd::NewLabel);
-    CLabelsDoc* doc = LabelDocument();
+    CLabelsDoc* doc = StartWithARectangle();
     ASSERT_NE(doc, nullptr);
-    const int32_t x = doc->viewBlock.pageLeft;
-    const int32_t y = doc->viewBlock.pageTop;
-    PlaceFrame(*doc, kFrameRect, Rect{x + 2, y + 2, x + 40, y + 20});
     const QString pdf = MakeTempFolder() + "/sheet.pdf";
     ui->fileAnswers.push_back(pdf);
     bool shown = false;
@@ -552,6 +587,46 @@ TEST_F(PrintInAppTest, SheetOfActiveLabelsPrintsThroughTheDialogToAFile) {
     });
     host::SendCommand(cmd::PageSetup);
     EXPECT_TRUE(pageSetupShown);
+    doc->SetModifiedFlag(false);
+}
+
+TEST_F(PrintInAppTest, ReturnInThePrintDialogPrints) {
+    CLabelsDoc* doc = StartWithARectangle();
+    ASSERT_NE(doc, nullptr);
+    host::RecordingPrintDevice recording(LetterCaps());
+    host::SetPrintDeviceFactory(
+        [&](QPrinter&) { return std::make_unique<PrintFixture::ForwardingDevice>(recording); });
+    // Without a system printer the dialog prints to a file and asks for it.
+    ui->fileAnswers.push_back(MakeTempFolder() + "/sheet.pdf");
+    // Return where the focus is as the Print dialog opens; any other
+    // dialog it leads to is recorded and closed.
+    QStringList shown;
+    bool returned = false;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        // The progress window of the print comes and goes by itself.
+        if (!w || !w->isVisible() || dynamic_cast<CPrintProgressDlg*>(w))
+            return;
+        shown.push_back(w->windowTitle());
+        if (!dynamic_cast<CPrintDialog*>(w) || returned) {
+            w->reject();
+            return;
+        }
+        returned = true;
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || focus->window() != w)
+            focus = w->focusWidget() ? w->focusWidget() : w;
+        QTest::keyClick(focus, Qt::Key_Return);
+    });
+    timer.start();
+    host::SendCommand(cmd::SheetOfActiveLabels);
+    timer.stop();
+    host::SetPrintDeviceFactory({});
+    EXPECT_EQ(shown, QStringList{"Print"});
+    EXPECT_EQ(recording.pages.size(), 1u);
+    EXPECT_EQ(recording.steps.back(), "EndDoc");
     doc->SetModifiedFlag(false);
 }
 
