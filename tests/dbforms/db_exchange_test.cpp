@@ -129,6 +129,14 @@ StoredFile ReadBack(const QString& file) {
     return stored;
 }
 
+// The records of a closed database by their last names.
+std::map<std::string, StoredRecord> ByLastName(const QString& file) {
+    std::map<std::string, StoredRecord> byLast;
+    for (const StoredRecord& r : ReadBack(file).records)
+        byLast[r.fields[FieldLastName - 1]] = r;
+    return byLast;
+}
+
 // Hands the report's steps to a recording the test keeps.
 class ForwardingDevice : public host::PrintDevice {
 public:
@@ -549,9 +557,7 @@ TEST_F(DBExchangeTest, ImportedRecordsShowAtOnceWithForeignLettersReplacedAndTol
             shown << list->RowText(row);
         EXPECT_EQ(shown, QStringList({"Lee", "Name00000", "Name00001", "Walesa"}));
         Close();
-        std::map<std::string, StoredRecord> byLast;
-        for (const StoredRecord& r : ReadBack(file).records)
-            byLast[r.fields[FieldLastName - 1]] = r;
+        std::map<std::string, StoredRecord> byLast = ByLastName(file);
         ASSERT_EQ(byLast.count("Walesa"), 1u);
         EXPECT_EQ(byLast["Walesa"].fields[FieldFirstName - 1], "Lukasz");
         EXPECT_EQ(byLast["Lee"].fields[FieldFirstName - 1], "Ann");
@@ -569,9 +575,7 @@ TEST_F(DBExchangeTest, QuotedLineBreaksStayInTheirFieldAndTextThatIsNoDateStaysO
     Import(Data("cells.txt"), [](CDlgImportDB& d) { d.Delimiter()->setCurrentIndex(5); });
     EXPECT_EQ(doc->Engine()->LiveRecordCount(), 3);
     Close();
-    std::map<std::string, StoredRecord> byLast;
-    for (const StoredRecord& r : ReadBack(file).records)
-        byLast[r.fields[FieldLastName - 1]] = r;
+    std::map<std::string, StoredRecord> byLast = ByLastName(file);
     ASSERT_EQ(byLast.size(), 3u);
     // Only Notes keeps line breaks.
     EXPECT_EQ(byLast["Lee"].fields[FieldStreet - 1], "12 Main St Apt 4");
@@ -616,8 +620,8 @@ TEST_F(DBExchangeTest, AQuoteNeverClosedIsToldWithItsLineAndTheLinesAfterItAreIm
     EXPECT_EQ(doc->Engine()->LiveRecordCount(), 5);
     Close();
     std::map<std::string, std::string> cityOf;
-    for (const StoredRecord& r : ReadBack(file).records)
-        cityOf[r.fields[FieldLastName - 1]] = r.fields[FieldCity - 1];
+    for (const auto& [last, r] : ByLastName(file))
+        cityOf[last] = r.fields[FieldCity - 1];
     EXPECT_EQ(cityOf, (std::map<std::string, std::string>{
                           {"Young", "Oslo"}, {"Smith", "unterminated"}, {"Lee", "Leeds"}, {"Poe", "York"}, {"Roe", "Bath"}}));
 }
@@ -642,9 +646,7 @@ TEST_F(DBExchangeTest, LongQuotedCellsAddOneRecordAndOnlyNotesKeepsLineBreaks) {
     EXPECT_TRUE(ui->boxes.empty());
     EXPECT_EQ(doc->Engine()->LiveRecordCount(), 4);
     Close();
-    std::map<std::string, StoredRecord> byLast;
-    for (const StoredRecord& r : ReadBack(file).records)
-        byLast[r.fields[FieldLastName - 1]] = r;
+    std::map<std::string, StoredRecord> byLast = ByLastName(file);
     ASSERT_EQ(byLast.size(), 4u);
     EXPECT_EQ(byLast["Lee"].fields[FieldCity - 1], "Line one Line two");
     EXPECT_EQ(byLast["Lee"].fields[FieldNotes - 1], twoLines);
