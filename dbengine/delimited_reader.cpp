@@ -43,6 +43,11 @@ struct Reader {
     bool trimLeading = false;
     bool trimTrailing = false;
     int32_t lineNumber = 0;
+    // Line breaks taken since the start of the file, the last byte taken,
+    // and the line where the first quote the file never closes was opened.
+    int32_t breaks = 0;
+    int lastByte = -1;
+    int32_t unclosedQuoteLine = 0;
 
     bool Attached() const { return file != kInvalidFileHandle; }
 
@@ -79,10 +84,35 @@ struct Reader {
         return c;
     }
 
-    // One line with its first line-end character; a CR or LF right after it
-    // belongs to the same line end. Empty at the end of the file. With
-    // quoting, a line end inside a quoted column belongs to the column
-    // (spreadsheets write multi-line cells so), whatever the limit.
+    // A byte of the current line, counting the line breaks an editor shows
+    // (CR LF is one).
+    int Take() {
+        const int c = NextByte();
+        if (c == '\r' || (c == '\n' && lastByte != '\r'))
+            ++breaks;
+        lastByte = c;
+        return c;
+    }
+
+    // A CR or LF right after a line end belongs to the same line end.
+    void EndLine() {
+        const int next = PeekByte();
+        if (next >= 0 && IsLineEnd(char(next)))
+            Take();
+    }
+
+    void SeekTo(int64_t position) {
+        FileSeek(file, SeekFromStart, int32_t(position));
+        chunkPos = chunkEnd = 0;
+        ended = false;
+        offset = position;
+    }
+
+    // One line with its first line-end character; empty at the end of the
+    // file. With quoting, a line end inside a quoted column belongs to the
+    // column (spreadsheets write multi-line cells so), however long the
+    // line grows; but a quote the file never closes ends at the end of its
+    // own line, so the lines after it are still read.
     void ReadLine(size_t limit, bool quoted) {
         enum class Place { ColumnStart, Unquoted, Quoted, QuoteInQuoted, AfterQuoted };
         Place place = Place::ColumnStart;
@@ -92,22 +122,47 @@ struct Reader {
             Reader& r;
             ~SpanEnd() { r.lineEnd = r.offset; }
         } spanEnd{*this};
-        while (line.size() < limit || place == Place::Quoted) {
-            const int c = NextByte();
-            if (c < 0)
+        // The open quote's line and where that line ends (no line size
+        // while its line has not ended).
+        int32_t quoteLine = 0;
+        struct Resume {
+            size_t lineSize = 0;
+            int64_t offset = 0;
+            int32_t breaks = 0;
+        } resume;
+        while (quoted || line.size() < limit) {
+            const int c = Take();
+            if (c < 0) {
+                if (place != Place::Quoted)
+                    return;
+                if (unclosedQuoteLine == 0)
+                    unclosedQuoteLine = quoteLine;
+                if (resume.lineSize > 0) {
+                    line.resize(resume.lineSize);
+                    SeekTo(resume.offset);
+                    breaks = resume.breaks;
+                    lastByte = uint8_t(line.back());
+                    EndLine();
+                }
                 return;
+            }
             line.push_back(char(c));
             if (quoted) {
                 switch (place) {
                 case Place::ColumnStart:
-                    if (c == '"')
+                    if (c == '"') {
                         place = Place::Quoted;
-                    else if (c != ' ' && c != ',')
+                        quoteLine = breaks + 1;
+                        resume = {};
+                    } else if (c != ' ' && c != ',') {
                         place = Place::Unquoted;
+                    }
                     break;
                 case Place::Quoted:
                     if (c == '"')
                         place = Place::QuoteInQuoted;
+                    else if (IsLineEnd(char(c)) && resume.lineSize == 0)
+                        resume = Resume{line.size(), offset, breaks};
                     continue;
                 case Place::QuoteInQuoted:
                     // Two quotes are one quote inside the column.
@@ -121,9 +176,7 @@ struct Reader {
                 }
             }
             if (IsLineEnd(char(c))) {
-                const int next = PeekByte();
-                if (next >= 0 && IsLineEnd(char(next)))
-                    NextByte();
+                EndLine();
                 return;
             }
         }
@@ -135,6 +188,9 @@ struct Reader {
         DropInput();
         line.clear();
         lineNumber = 0;
+        breaks = 0;
+        lastByte = -1;
+        unclosedQuoteLine = 0;
     }
 
     bool Split();
@@ -256,6 +312,9 @@ void DelimitedTextReset() {
     r.separator = 0;
     r.separatorIndex = 0;
     r.lineNumber = 0;
+    r.breaks = 0;
+    r.lastByte = -1;
+    r.unclosedQuoteLine = 0;
 }
 
 int32_t DelimitedTextLongestLine() {
@@ -366,6 +425,8 @@ bool TextReaderGoToLine(int32_t n) {
     }
     return DelimitedTextAdvance(n - r.lineNumber);
 }
+
+int32_t DelimitedTextUnclosedQuoteLine() { return State().unclosedQuoteLine; }
 
 int32_t DelimitedTextColumnCount() { return int32_t(State().columns.size()); }
 

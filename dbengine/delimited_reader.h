@@ -46,6 +46,11 @@ bool DelimitedTextClearColumns();
 // when n lies before the lines read so far.
 bool TextReaderGoToLine(int32_t n);
 
+// The line (1 = first) where the first quoted column that the file never
+// closes began, 0 when none was read since the last rewind. Such a column
+// ends with its own line.
+int32_t DelimitedTextUnclosedQuoteLine();
+
 int32_t DelimitedTextColumnCount();
 // The file offsets of the current line's first byte and of the byte after
 // its line end.

@@ -70,6 +70,18 @@ std::unique_ptr<QTemporaryFile> Cp1252CopyOf(FileHandle file, std::vector<size_t
     return copy;
 }
 
+// Only Notes is edited on several lines: elsewhere a line break (CR LF,
+// CR or LF) becomes one space.
+std::string OnOneLine(const char* text) {
+    std::string line;
+    for (const char* c = text; *c != '\0'; ++c) {
+        if (*c == '\n' && c != text && c[-1] == '\r')
+            continue;
+        line.push_back(*c == '\r' || *c == '\n' ? ' ' : *c);
+    }
+    return line;
+}
+
 }  // namespace
 
 void CDBDocument::ImportTextFile() {
@@ -172,7 +184,7 @@ void CDBDocument::ImportTextFile() {
                     MemHandleFree(&notes);
                 }
             } else {
-                record.SetFieldText(field, text);
+                record.SetFieldText(field, OnOneLine(text).c_str());
             }
         }
         record.SetFlag(RecordGrew | RecordChanged | RecordEmpty, false);
@@ -190,10 +202,17 @@ void CDBDocument::ImportTextFile() {
             break;
         }
     }
+    const int32_t unclosedLine = DelimitedTextUnclosedQuoteLine();
     progress.reset();
     engine_->GoToRecordAt(-1, -1, SeekIndex::kNo, KeepCurrent::kNo);
     RebuildView(0);
-    TellImportOutcome(added, stopped, replacedRecords);
+    if (unclosedLine > 0) {
+        char text[96];
+        std::snprintf(text, sizeof text, "The quote opened on line %d is never closed; its field ends with that line.",
+                      int(unclosedLine));
+        ShowInfoAlert(text, 0);
+    }
+    TellImportOutcome(added, stopped || unclosedLine > 0, replacedRecords);
 }
 
 void CDBDocument::ExportTextFile() {

@@ -65,9 +65,9 @@ std::string ImportedDateText(const char* text, int32_t dateFormat) {
     return date;
 }
 
-void TellImportOutcome(int32_t added, bool stopped, int32_t replacedRecords) {
+void TellImportOutcome(int32_t added, bool tellCount, int32_t replacedRecords) {
     char text[160];
-    if (stopped) {
+    if (tellCount) {
         std::snprintf(text, sizeof text, "%d records were added.", int(added));
         ShowInfoAlert(text, 0);
     }

@@ -50,7 +50,17 @@ struct SplitCase {
     Columns expected;
 };
 
+// A quoted column of n bytes in lines of 100, so that no line of the file
+// comes near the reader's 10,000-byte buffer.
+std::string LongText(size_t n) {
+    std::string text;
+    while (text.size() < n)
+        text += std::string(98, 'x') + "\r\n";
+    return text;
+}
+
 TEST_F(DelimitedReaderTest, SplittingLines) {
+    const std::string longLines = LongText(20000);
     const SplitCase cases[] = {
         {"comma with CR LF", "a,b,c\r\n", 1, false, false, {"a", "b", "c"}},
         {"trailing separator", "a,b,\r", 1, false, false, {"a", "b", ""}},
@@ -77,7 +87,9 @@ TEST_F(DelimitedReaderTest, SplittingLines) {
         {"quoted LF and doubled quote", "\"a\n\"\"b\"\"\n\",c\n", 5, false, false, {"a\n\"b\"\n", "c"}},
         {"line end after a closed quote", "\"a\"\"\"\r\n", 5, false, false, {"a\""}},
         {"quote inside an unquoted column", "a\"b,c\r\n", 5, false, false, {"a\"b", "c"}},
-        {"quoted line end at the file's end", "\"a\r\nb", 5, false, false, {"a\r\nb"}},
+        {"quoted line end never closed", "\"a\r\nb", 5, false, false, {"a"}},
+        // Longer than the line buffer, the line goes on to its end.
+        {"long quoted lines", "\"" + longLines + "\",x\r\n", 5, false, false, {longLines, "x"}},
         {"other separators keep lines apart", "\"a\r\n", 1, false, false, {"\"a"}},
     };
     for (const SplitCase& c : cases) {
@@ -94,6 +106,49 @@ TEST_F(DelimitedReaderTest, SplittingLines) {
         TextReaderSetSeparator(1);
         EXPECT_TRUE(DelimitedTextClearColumns());
         EXPECT_EQ(Current(), (Columns{"next", "line"}));
+    }
+}
+
+// A quote that the file never closes would take every line after it into
+// its column: it ends with its own line instead, and the line where it
+// was opened is known, counted as an editor counts lines.
+TEST_F(DelimitedReaderTest, AQuoteTheFileNeverClosesEndsWithItsLine) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<Columns> lines;
+        int32_t unclosedLine;
+    };
+    const Case cases[] = {
+        {"three lines after it", "\"Ann\",\"Smith\",\"unterminated\r\nBob,Lee,Leeds\r\nCy,Poe,York\r\nDi,Roe,Bath\r\n",
+         {{"Ann", "Smith", "unterminated"}, {"Bob", "Lee", "Leeds"}, {"Cy", "Poe", "York"}, {"Di", "Roe", "Bath"}},
+         1},
+        {"after a closed quoted line break", "\"Zed\",\"a\r\nb\"\r\n\"Ann\",\"x\r\nBob,J\r\n",
+         {{"Zed", "a\r\nb"}, {"Ann", "x"}, {"Bob", "J"}},
+         3},
+        {"lone line feeds and returns", "a\n\n\"x\rb\n", {{"a"}, {"x"}, {"b"}}, 3},
+        {"doubled quotes inside it", "\"a\"\"b\r\nc\r\n", {{"a\"b"}, {"c"}}, 1},
+        {"an empty quoted column after it", "\"x\r\n\"\",y\r\n", {{"x"}, {"", "y"}}, 1},
+        {"on the last line", "a,b\r\n\"c,d", {{"a", "b"}, {"c,d"}}, 2},
+        {"closed on a later line", "\"a\r\nb\",c\r\nd\r\n", {{"a\r\nb", "c"}, {"d"}}, 0},
+        {"closed at the end of the file", "\"a\r\nb\"", {{"a\r\nb"}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open(c.bytes);
+        TextReaderSetSeparator(kQuotedCommaSeparator);
+        DelimitedTextRewind();
+        std::vector<Columns> lines;
+        while (DelimitedTextClearColumns())
+            lines.push_back(Current());
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(DelimitedTextUnclosedQuoteLine(), c.unclosedLine);
+        // Counted again from a rewind, and the same lines read again.
+        EXPECT_TRUE(TextReaderGoToLine(int32_t(c.lines.size())));
+        EXPECT_EQ(Current(), c.lines.back());
+        EXPECT_EQ(DelimitedTextUnclosedQuoteLine(), c.unclosedLine);
+        DelimitedTextRewind();
+        EXPECT_EQ(DelimitedTextUnclosedQuoteLine(), 0);
     }
 }
 

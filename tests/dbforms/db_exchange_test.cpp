@@ -5,6 +5,7 @@
 
 #include "dbengine/db_engine.h"
 #include "dbengine/db_header_area.h"
+#include "dbengine/delimited_reader.h"
 #include "dbengine/field_table.h"
 #include "dbengine/memo_file.h"
 #include "dbforms/brs_list_box.h"
@@ -127,6 +128,14 @@ StoredFile ReadBack(const QString& file) {
     }
     engine.Close(true, false);
     return stored;
+}
+
+// The records of a closed database by their last names.
+std::map<std::string, StoredRecord> ByLastName(const QString& file) {
+    std::map<std::string, StoredRecord> byLast;
+    for (const StoredRecord& r : ReadBack(file).records)
+        byLast[r.fields[FieldLastName - 1]] = r;
+    return byLast;
 }
 
 // Hands the report's steps to a recording the test keeps.
@@ -549,9 +558,7 @@ TEST_F(DBExchangeTest, ImportedRecordsShowAtOnceWithForeignLettersReplacedAndTol
             shown << list->RowText(row);
         EXPECT_EQ(shown, QStringList({"Lee", "Name00000", "Name00001", "Walesa"}));
         Close();
-        std::map<std::string, StoredRecord> byLast;
-        for (const StoredRecord& r : ReadBack(file).records)
-            byLast[r.fields[FieldLastName - 1]] = r;
+        std::map<std::string, StoredRecord> byLast = ByLastName(file);
         ASSERT_EQ(byLast.count("Walesa"), 1u);
         EXPECT_EQ(byLast["Walesa"].fields[FieldFirstName - 1], "Lukasz");
         EXPECT_EQ(byLast["Lee"].fields[FieldFirstName - 1], "Ann");
@@ -569,15 +576,87 @@ TEST_F(DBExchangeTest, QuotedLineBreaksStayInTheirFieldAndTextThatIsNoDateStaysO
     Import(Data("cells.txt"), [](CDlgImportDB& d) { d.Delimiter()->setCurrentIndex(5); });
     EXPECT_EQ(doc->Engine()->LiveRecordCount(), 3);
     Close();
-    std::map<std::string, StoredRecord> byLast;
-    for (const StoredRecord& r : ReadBack(file).records)
-        byLast[r.fields[FieldLastName - 1]] = r;
+    std::map<std::string, StoredRecord> byLast = ByLastName(file);
     ASSERT_EQ(byLast.size(), 3u);
-    EXPECT_EQ(byLast["Lee"].fields[FieldStreet - 1], "12 Main St\r\nApt 4");
+    // Only Notes keeps line breaks.
+    EXPECT_EQ(byLast["Lee"].fields[FieldStreet - 1], "12 Main St Apt 4");
     EXPECT_EQ(byLast["Lee"].fields[FieldCity - 1], "Leeds");
     EXPECT_EQ(byLast["Lee"].fields[FieldDate - 1], "");
     EXPECT_EQ(byLast["Roe"].fields[FieldDate - 1], "20990304");
     EXPECT_EQ(byLast["Poe"].fields[FieldDate - 1], "");
+}
+
+// A spreadsheet line of the given fields, each in its column of the import
+// dialog's first proposal, quoted.
+std::string QuotedLine(const std::map<int32_t, std::string>& values) {
+    std::string line;
+    size_t left = values.size();
+    for (int32_t pos = 1; left > 0 && pos <= FieldListCount(FieldListImport); ++pos) {
+        const auto value = values.find(FieldAtListPos(pos, FieldListImport));
+        line += (pos > 1 ? ",\"" : "\"") + (value == values.end() ? "" : value->second) + "\"";
+        left -= value == values.end() ? 0 : 1;
+    }
+    return line + "\r\n";
+}
+
+// A line whose last quote is never closed, between good ones: the lines
+// after it were taken into its field without a word.
+TEST_F(DBExchangeTest, AQuoteNeverClosedIsToldWithItsLineAndTheLinesAfterItAreImported) {
+    CDBDocument* doc = Open("unclosed.dbl", 0);
+    ASSERT_NE(doc, nullptr);
+    WriteAll(Data("unclosed.txt"), QuotedLine({{FieldFirstName, "Zed"}, {FieldLastName, "Young"}, {FieldCity, "Oslo"}}) +
+                                       "\"\",\"\",\"Ann\",\"Smith\",\"\",\"\",\"\",\"unterminated\r\n"
+                                       ",,Bob,Lee,,,,Leeds\r\n"
+                                       ",,Cy,Poe,,,,York\r\n"
+                                       ",,Di,Roe,,,,Bath\r\n");
+    ui->boxes.clear();
+    Import(Data("unclosed.txt"), [](CDlgImportDB& d) { d.Delimiter()->setCurrentIndex(kQuotedCommaSeparator); });
+    std::vector<std::string> told;
+    for (const auto& box : ui->boxes)
+        told.push_back(box.request.text);
+    EXPECT_EQ(told, (std::vector<std::string>{
+                        "The quote opened on line 2 is never closed; its field ends with that line.",
+                        "5 records were added.",
+                    }));
+    EXPECT_EQ(doc->Engine()->LiveRecordCount(), 5);
+    Close();
+    std::map<std::string, std::string> cityOf;
+    for (const auto& [last, r] : ByLastName(file))
+        cityOf[last] = r.fields[FieldCity - 1];
+    EXPECT_EQ(cityOf, (std::map<std::string, std::string>{
+                          {"Young", "Oslo"}, {"Smith", "unterminated"}, {"Lee", "Leeds"}, {"Poe", "York"}, {"Roe", "Bath"}}));
+}
+
+// Spreadsheet cells far longer than a line of the file, and cells with line
+// breaks: each line is one record, and only Notes keeps its line breaks.
+TEST_F(DBExchangeTest, LongQuotedCellsAddOneRecordAndOnlyNotesKeepsLineBreaks) {
+    CDBDocument* doc = Open("cells.dbl", 0);
+    ASSERT_NE(doc, nullptr);
+    // 20,000 bytes in lines of 100: no line of the file comes near 10,000.
+    std::string lines;
+    while (lines.size() < 20000)
+        lines += std::string(98, 'n') + "\r\n";
+    const std::string twoLines = "Line one\r\nLine two";
+    WriteAll(Data("cells.txt"),
+             QuotedLine({{FieldFirstName, "Ann"}, {FieldLastName, "Lee"}, {FieldCity, twoLines}, {FieldNotes, twoLines}}) +
+                 QuotedLine({{FieldFirstName, "Bo"}, {FieldLastName, "Roe"}, {FieldNotes, lines}}) +
+                 QuotedLine({{FieldFirstName, "Cy"}, {FieldLastName, "Poe"}, {FieldCity, lines}}) +
+                 QuotedLine({{FieldLastName, "Ray"}, {FieldStreet, "a\rb"}, {FieldCity, "Line one\nLine two"}}));
+    ui->boxes.clear();
+    Import(Data("cells.txt"), [](CDlgImportDB& d) { d.Delimiter()->setCurrentIndex(kQuotedCommaSeparator); });
+    EXPECT_TRUE(ui->boxes.empty());
+    EXPECT_EQ(doc->Engine()->LiveRecordCount(), 4);
+    Close();
+    std::map<std::string, StoredRecord> byLast = ByLastName(file);
+    ASSERT_EQ(byLast.size(), 4u);
+    EXPECT_EQ(byLast["Lee"].fields[FieldCity - 1], "Line one Line two");
+    EXPECT_EQ(byLast["Lee"].fields[FieldNotes - 1], twoLines);
+    EXPECT_EQ(byLast["Roe"].fields[FieldNotes - 1], lines);
+    EXPECT_EQ(byLast["Roe"].fields[FieldFirstName - 1], "Bo");
+    // Cut as any long value is.
+    EXPECT_EQ(byLast["Poe"].fields[FieldCity - 1], std::string(32, 'n'));
+    EXPECT_EQ(byLast["Ray"].fields[FieldCity - 1], "Line one Line two");
+    EXPECT_EQ(byLast["Ray"].fields[FieldStreet - 1], "a b");
 }
 
 TEST_F(DBExchangeTest, EveryExportOfAnEmptyViewTells) {
