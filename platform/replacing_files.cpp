@@ -1,0 +1,249 @@
+#include "platform/replacing_files.h"
+
+#include "host/error_codes.h"
+
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// What the marker holds; anything else (a marker cut short) was written
+// before any file switched.
+constexpr char kSwitchMark[] = "switch to the new files\n";
+constexpr const char* kMarkerSuffix = ".switch";
+// The old file's second name: the new file's with this added.
+constexpr const char* kKeptSuffix = "~";
+
+std::function<int32_t(int32_t)>& StepSeam() {
+    static std::function<int32_t(int32_t)> seam;
+    return seam;
+}
+
+bool Exists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+int32_t RenameFile(const std::string& from, const std::string& to) {
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : host::LastSystemError();
+}
+
+// Holds a file for as long as it lives; holds nothing when the file
+// cannot be had.
+class HeldFile {
+public:
+    explicit HeldFile(const std::string& text) {
+        PathRecord path;
+        held_ = PathFromString(text.c_str(), &path) == 0 && FileOpenExisting(path, FileAccessRead, &handle_) == 0;
+    }
+    ~HeldFile() { FileClose(handle_); }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    bool Held() const { return held_; }
+
+private:
+    FileHandle handle_ = kInvalidFileHandle;
+    bool held_ = false;
+};
+
+}  // namespace
+
+void ReplacingFiles::SetStepSeamForTesting(std::function<int32_t(int32_t)> seam) { StepSeam() = std::move(seam); }
+
+ReplacingFiles::ReplacingFiles(const std::vector<PathRecord>& targets, const char* sideSuffix) {
+    for (const PathRecord& target : targets) {
+        files_.push_back(std::make_unique<ReplacingFile>(target, sideSuffix));
+        kept_.push_back(files_.back()->SideText() + kKeptSuffix);
+    }
+    keptMade_.assign(files_.size(), false);
+    marker_ = files_.front()->SideText() + kMarkerSuffix;
+}
+
+int32_t ReplacingFiles::Step(const std::function<int32_t()>& work) {
+    ++step_;
+    if (StepSeam()) {
+        if (const int32_t refused = StepSeam()(step_); refused != 0)
+            return refused;
+    }
+    return work();
+}
+
+int32_t ReplacingFiles::Create() {
+    if (const int32_t code = Settle(); code != 0)
+        return code;
+    step_ = 0;
+    for (auto& file : files_) {
+        if (const int32_t code = Step([&] { return file->Create(); }); code != 0) {
+            for (auto& made : files_)
+                made->Discard();
+            return code;
+        }
+    }
+    return 0;
+}
+
+int32_t ReplacingFiles::Commit() {
+    int32_t code = 0;
+    for (auto& file : files_) {
+        if (code == 0)
+            code = Step([&] { return file->Sync(); });
+    }
+    if (code == 0)
+        code = Step([&] {
+            KeepOldFiles();
+            return 0;
+        });
+    if (code == 0)
+        code = Step([&] {
+            SyncFolders();
+            return 0;
+        });
+    // With every new file whole on disk the marker says to switch: from
+    // here a crash leaves the switch for the next Settle to finish.
+    if (code == 0)
+        code = Step([&] { return WriteMarker(); });
+    if (code == 0)
+        code = Step([&] {
+            SyncFolderOf(marker_);
+            return 0;
+        });
+    for (size_t i = 0; code == 0 && i < files_.size(); ++i)
+        code = Step([&] { return SwitchFile(i); });
+    if (code == 0)
+        code = Step([&] {
+            SyncFolders();
+            return 0;
+        });
+    if (code != 0)
+        return PutBack(code);
+    // What is left over now, Settle removes.
+    Step([&] {
+        ::unlink(marker_.c_str());
+        return 0;
+    });
+    Step([&] {
+        RemoveKept();
+        return 0;
+    });
+    for (auto& file : files_)
+        file->Close();
+    return 0;
+}
+
+int32_t ReplacingFiles::Settle() {
+    if (!LeftOver())
+        return 0;
+    // A switch under way elsewhere holds the first target, or its new
+    // file while there is no target yet.
+    const ReplacingFile& first = *files_.front();
+    const std::string& holder = Exists(first.TargetText()) ? first.TargetText() : first.SideText();
+    const HeldFile held(holder);
+    if (!held.Held() && Exists(holder))
+        return 0;
+    if (MarkerFound()) {
+        for (const auto& file : files_) {
+            if (Exists(file->SideText())) {
+                if (const int32_t code = RenameFile(file->SideText(), file->TargetText()); code != 0)
+                    return code;
+            }
+        }
+        SyncFolders();
+    }
+    for (const auto& file : files_)
+        ::unlink(file->SideText().c_str());
+    RemoveKept();
+    ::unlink(marker_.c_str());
+    SyncFolderOf(marker_);
+    return 0;
+}
+
+bool ReplacingFiles::LeftOver() const {
+    // A path too long to name has no files beside it.
+    for (const auto& file : files_) {
+        if (file->TargetText().empty())
+            return false;
+    }
+    for (size_t i = 0; i < files_.size(); ++i) {
+        if (Exists(files_[i]->SideText()) || Exists(kept_[i]))
+            return true;
+    }
+    return Exists(marker_);
+}
+
+void ReplacingFiles::KeepOldFiles() {
+    for (size_t i = 0; i < files_.size(); ++i) {
+        ::unlink(kept_[i].c_str());
+        keptMade_[i] = ::link(files_[i]->TargetText().c_str(), kept_[i].c_str()) == 0;
+    }
+}
+
+int32_t ReplacingFiles::WriteMarker() const {
+    PathRecord path;
+    if (const int32_t code = PathFromString(marker_.c_str(), &path); code != 0)
+        return code;
+    FileHandle file = kInvalidFileHandle;
+    int32_t code = FileCreateAlways(path, FileAccessReadWrite, &file);
+    if (code == 0)
+        code = FileWrite(file, kSwitchMark, int32_t(std::strlen(kSwitchMark)));
+    if (code == 0 && ::fsync(file) != 0)
+        code = host::LastSystemError();
+    const int32_t closed = FileClose(file);
+    return code != 0 ? code : closed;
+}
+
+bool ReplacingFiles::MarkerFound() const {
+    PathRecord path;
+    FileHandle file = kInvalidFileHandle;
+    if (!Exists(marker_) || PathFromString(marker_.c_str(), &path) != 0 ||
+        FileOpenExisting(path, FileAccessRead, &file) != 0)
+        return false;
+    char text[sizeof kSwitchMark] = {};
+    int32_t count = int32_t(sizeof text);
+    const bool read = FileReadSome(file, &count, text) == 0;
+    FileClose(file);
+    return read && size_t(count) == std::strlen(kSwitchMark) && std::memcmp(text, kSwitchMark, size_t(count)) == 0;
+}
+
+int32_t ReplacingFiles::SwitchFile(size_t index) {
+    ReplacingFile& file = *files_[index];
+    // Where no second link could be made, the old file steps aside.
+    if (!keptMade_[index] && Exists(file.TargetText())) {
+        if (const int32_t code = RenameFile(file.TargetText(), kept_[index]); code != 0)
+            return code;
+        keptMade_[index] = true;
+    }
+    return file.Rename();
+}
+
+int32_t ReplacingFiles::PutBack(int32_t code) {
+    // While the marker is there, every state on the way back still settles
+    // to the new files; it goes only once the old ones are back.
+    for (size_t i = files_.size(); i-- > 0;) {
+        ReplacingFile& file = *files_[i];
+        const bool back = (!file.Renamed() || file.RenameBack() == 0) &&
+                          (!keptMade_[i] || Exists(file.TargetText()) ||
+                           RenameFile(kept_[i], file.TargetText()) == 0);
+        if (!back) {
+            for (auto& left : files_)
+                left->Close();
+            return code;
+        }
+    }
+    SyncFolders();
+    ::unlink(marker_.c_str());
+    RemoveKept();
+    for (auto& file : files_)
+        file->Discard();
+    return code;
+}
+
+void ReplacingFiles::SyncFolders() const {
+    for (const auto& file : files_)
+        SyncFolderOf(file->TargetText());
+}
+
+void ReplacingFiles::RemoveKept() const {
+    for (const std::string& kept : kept_)
+        ::unlink(kept.c_str());
+}
