@@ -164,6 +164,28 @@ protected:
         return folder + "/" + info.fileName();
     }
 
+    // What a crash leaves when the open window's Save As over the target
+    // stops just before the step; the window is closed.
+    QString StoppedBefore(int32_t step) {
+        QString stopped;
+        {
+            const StepSeam seam([&](int32_t s) {
+                if (s == step)
+                    stopped = Snapshot();
+                return 0;
+            });
+            SaveAs(target);
+        }
+        CloseWindow();
+        return stopped;
+    }
+
+    // The same for the newer version saved over the older one.
+    QString NewerOverOlderStoppedBefore(int32_t step) {
+        MakeVersion(target, kOlder);
+        return OpenNewer() ? StoppedBefore(step) : QString();
+    }
+
     QString target;
 };
 
@@ -246,7 +268,13 @@ TEST_F(SaveAsSwitchTest, ThroughLinksBothLinksStayAndTheirFilesChangeTogether) {
     const struct {
         int32_t failed;
         const char* shown;
-    } cases[] = {{0, "Newer"}, {kRecordSwitchStep, "Older"}, {kMemoSwitchStep, "Older"}};
+    } cases[] = {
+        {0, "Newer"},
+        {kRecordSwitchStep, "Older"},
+        {kMemoSwitchStep, "Older"},
+        // The marker stays beside the linked record file until the next open.
+        {kFolderSyncedStep + 1, "Newer"},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.failed);
         MakeVersion(real + "/kept.dbl", kOlder);
@@ -263,6 +291,7 @@ TEST_F(SaveAsSwitchTest, ThroughLinksBothLinksStayAndTheirFilesChangeTogether) {
         CloseWindow();
         for (const char* extension : {".dbl", ".mbl"})
             EXPECT_TRUE(QFileInfo(Data("older") + extension).isSymLink()) << extension;
+        EXPECT_EQ(QFileInfo::exists(real + "/kept.dbl.~copy.switch"), c.failed == kFolderSyncedStep + 1);
         EXPECT_EQ(OpenAndShow(target), c.shown);
         EXPECT_EQ(OpenAndShow(real + "/kept.dbl"), c.shown);
         EXPECT_TRUE(LeftOver(target).isEmpty()) << LeftOver(target).join(' ').toStdString();
@@ -272,18 +301,7 @@ TEST_F(SaveAsSwitchTest, ThroughLinksBothLinksStayAndTheirFilesChangeTogether) {
 }
 
 TEST_F(SaveAsSwitchTest, AMergeFromADatabaseStoppedBetweenItsRenamesTakesOneVersion) {
-    MakeVersion(target, kOlder);
-    ASSERT_NE(OpenNewer(), nullptr);
-    QString stopped;
-    {
-        const StepSeam seam([&](int32_t step) {
-            if (step == kMemoSwitchStep)
-                stopped = Snapshot();
-            return 0;
-        });
-        SaveAs(target);
-    }
-    CloseWindow();
+    const QString stopped = NewerOverOlderStoppedBefore(kMemoSwitchStep);
     ASSERT_FALSE(stopped.isEmpty());
     MakeDatabase(Data("merged.dbl"), 0);
     CChFrameDB* frame = OpenDatabase(Data("merged.dbl"));
@@ -310,17 +328,8 @@ TEST_F(SaveAsSwitchTest, AMarkerLeftByAnEarlierSaveAsDoesNotFinishTheNextOne) {
     ASSERT_TRUE(QFileInfo::exists(target + ".~copy.switch"));
     MakeVersion(Data("third.dbl"), Version{"Third", 3});
     ASSERT_NE(OpenDatabase(Data("third.dbl")), nullptr);
-    QString stopped;
-    {
-        // Stopped with the first new file made and still empty.
-        const StepSeam seam([&](int32_t step) {
-            if (step == 2)
-                stopped = Snapshot();
-            return 0;
-        });
-        SaveAs(target);
-    }
-    CloseWindow();
+    // Stopped with the first new file made and still empty.
+    const QString stopped = StoppedBefore(2);
     ASSERT_FALSE(stopped.isEmpty());
     EXPECT_EQ(OpenAndShow(stopped), "Newer");
     EXPECT_TRUE(LeftOver(stopped).isEmpty()) << LeftOver(stopped).join(' ').toStdString();
@@ -329,18 +338,7 @@ TEST_F(SaveAsSwitchTest, AMarkerLeftByAnEarlierSaveAsDoesNotFinishTheNextOne) {
 // A new database made where a Save As stopped: what that left goes, so it
 // never takes the new database's place.
 TEST_F(SaveAsSwitchTest, ANewDatabaseWhereASaveAsStoppedIsNotReplacedLater) {
-    MakeVersion(target, kOlder);
-    ASSERT_NE(OpenNewer(), nullptr);
-    QString stopped;
-    {
-        const StepSeam seam([&](int32_t step) {
-            if (step == kRecordSwitchStep)
-                stopped = Snapshot();
-            return 0;
-        });
-        SaveAs(target);
-    }
-    CloseWindow();
+    const QString stopped = NewerOverOlderStoppedBefore(kRecordSwitchStep);
     ASSERT_FALSE(stopped.isEmpty());
     ASSERT_NE(NewDatabase(stopped), nullptr);
     EXPECT_TRUE(LeftOver(stopped).isEmpty()) << LeftOver(stopped).join(' ').toStdString();
@@ -351,18 +349,7 @@ TEST_F(SaveAsSwitchTest, ANewDatabaseWhereASaveAsStoppedIsNotReplacedLater) {
 // Another program's Save As over the database holds its record file: what
 // it has written so far is not this open's to finish or remove.
 TEST_F(SaveAsSwitchTest, ASwitchUnderWayElsewhereIsLeftAlone) {
-    MakeVersion(target, kOlder);
-    ASSERT_NE(OpenNewer(), nullptr);
-    QString stopped;
-    {
-        const StepSeam seam([&](int32_t step) {
-            if (step == kRecordSwitchStep)
-                stopped = Snapshot();
-            return 0;
-        });
-        SaveAs(target);
-    }
-    CloseWindow();
+    const QString stopped = NewerOverOlderStoppedBefore(kRecordSwitchStep);
     ASSERT_FALSE(stopped.isEmpty());
     const QStringList underWay = LeftOver(stopped);
     ASSERT_FALSE(underWay.isEmpty());
