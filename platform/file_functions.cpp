@@ -579,10 +579,11 @@ int32_t ReplacingFile::Commit() {
 int32_t ReplacingFile::Sync() {
     if (!pending_)
         return host::err::InvalidHandle;
-    if (::fsync(handle_) != 0)
-        return host::LastSystemError();
+    // The permissions first, so that the sync keeps them too.
     struct stat old {};
     if (::stat(target_.c_str(), &old) == 0 && ::fchmod(handle_, old.st_mode & 07777) != 0)
+        return host::LastSystemError();
+    if (::fsync(handle_) != 0)
         return host::LastSystemError();
     return 0;
 }

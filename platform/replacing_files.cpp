@@ -2,7 +2,9 @@
 
 #include "host/error_codes.h"
 
+#include <cerrno>
 #include <cstring>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,8 +17,8 @@ constexpr const char* kMarkerSuffix = ".switch";
 // The old file's second name: the new file's with this added.
 constexpr const char* kKeptSuffix = "~";
 
-std::function<int32_t(int32_t)>& StepSeam() {
-    static std::function<int32_t(int32_t)> seam;
+std::function<int32_t(ReplacingFiles::Stage, int32_t)>& StepSeam() {
+    static std::function<int32_t(ReplacingFiles::Stage, int32_t)> seam;
     return seam;
 }
 
@@ -47,9 +49,31 @@ private:
     bool held_ = false;
 };
 
+// Holds the first target, or its new file while there is no target, so
+// that no one starts a switch while one is settled; false when another
+// holds it, as a switch under way does.
+bool HoldFirst(const ReplacingFile& first, std::optional<HeldFile>* held) {
+    // A name that moved on while it was looked at is looked at again.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const std::string* holder = &first.TargetText();
+        if (!Exists(*holder))
+            holder = &first.SideText();
+        if (!Exists(*holder))
+            return true;
+        held->emplace(*holder);
+        if ((*held)->Held())
+            return true;
+        if (Exists(*holder))
+            return false;
+    }
+    return false;
+}
+
 }  // namespace
 
-void ReplacingFiles::SetStepSeamForTesting(std::function<int32_t(int32_t)> seam) { StepSeam() = std::move(seam); }
+void ReplacingFiles::SetStepSeamForTesting(std::function<int32_t(Stage, int32_t)> seam) {
+    StepSeam() = std::move(seam);
+}
 
 ReplacingFiles::ReplacingFiles(const std::vector<PathRecord>& targets, const char* sideSuffix) {
     for (const PathRecord& target : targets) {
@@ -63,7 +87,7 @@ ReplacingFiles::ReplacingFiles(const std::vector<PathRecord>& targets, const cha
 int32_t ReplacingFiles::Step(const std::function<int32_t()>& work) {
     ++step_;
     if (StepSeam()) {
-        if (const int32_t refused = StepSeam()(step_); refused != 0)
+        if (const int32_t refused = StepSeam()(stage_, step_); refused != 0)
             return refused;
     }
     return work();
@@ -72,6 +96,7 @@ int32_t ReplacingFiles::Step(const std::function<int32_t()>& work) {
 int32_t ReplacingFiles::Create() {
     if (const int32_t code = Settle(); code != 0)
         return code;
+    stage_ = Stage::Switch;
     step_ = 0;
     for (auto& file : files_) {
         if (const int32_t code = Step([&] { return file->Create(); }); code != 0) {
@@ -134,28 +159,36 @@ int32_t ReplacingFiles::Commit() {
 int32_t ReplacingFiles::Settle() {
     if (!LeftOver())
         return 0;
-    // A switch under way elsewhere holds the first target, or its new
-    // file while there is no target yet.
-    const ReplacingFile& first = *files_.front();
-    const std::string& holder = Exists(first.TargetText()) ? first.TargetText() : first.SideText();
-    const HeldFile held(holder);
-    if (!held.Held() && Exists(holder))
+    std::optional<HeldFile> held;
+    if (!HoldFirst(*files_.front(), &held))
         return 0;
-    if (MarkerFound()) {
-        for (const auto& file : files_) {
-            if (Exists(file->SideText())) {
-                if (const int32_t code = RenameFile(file->SideText(), file->TargetText()); code != 0)
-                    return code;
-            }
-        }
-        SyncFolders();
+    stage_ = Stage::Settle;
+    step_ = 0;
+    // Each step leaves what this settles the same way again: the marker
+    // goes last, once the new files' names are on disk.
+    const bool finish = MarkerFound();
+    int32_t code = 0;
+    for (const auto& file : files_) {
+        if (code == 0)
+            code = Step([&] {
+                return finish && Exists(file->SideText()) ? RenameFile(file->SideText(), file->TargetText()) : 0;
+            });
     }
-    for (const auto& file : files_)
-        ::unlink(file->SideText().c_str());
-    RemoveKept();
-    ::unlink(marker_.c_str());
-    SyncFolderOf(marker_);
-    return 0;
+    if (code == 0)
+        code = Step([&] {
+            SyncFolders();
+            return 0;
+        });
+    if (code == 0)
+        code = Step([&] {
+            for (const auto& file : files_)
+                ::unlink(file->SideText().c_str());
+            RemoveKept();
+            return 0;
+        });
+    if (code == 0)
+        code = Step([&] { return RemoveMarker(); });
+    return code;
 }
 
 bool ReplacingFiles::LeftOver() const {
@@ -219,23 +252,44 @@ int32_t ReplacingFiles::SwitchFile(size_t index) {
 int32_t ReplacingFiles::PutBack(int32_t code) {
     // While the marker is there, every state on the way back still settles
     // to the new files; it goes only once the old ones are back.
-    for (size_t i = files_.size(); i-- > 0;) {
-        ReplacingFile& file = *files_[i];
-        const bool back = (!file.Renamed() || file.RenameBack() == 0) &&
-                          (!keptMade_[i] || Exists(file.TargetText()) ||
-                           RenameFile(kept_[i], file.TargetText()) == 0);
-        if (!back) {
-            for (auto& left : files_)
-                left->Close();
-            return code;
-        }
+    int32_t back = 0;
+    for (size_t i = files_.size(); back == 0 && i-- > 0;)
+        back = Step([&] { return PutBackFile(i); });
+    if (back == 0)
+        back = Step([&] {
+            SyncFolders();
+            return 0;
+        });
+    if (back == 0)
+        back = Step([&] { return RemoveMarker(); });
+    if (back != 0) {
+        for (auto& left : files_)
+            left->Close();
+        return code;
     }
-    SyncFolders();
-    ::unlink(marker_.c_str());
     RemoveKept();
     for (auto& file : files_)
         file->Discard();
     return code;
+}
+
+int32_t ReplacingFiles::PutBackFile(size_t index) {
+    ReplacingFile& file = *files_[index];
+    if (file.Renamed()) {
+        if (const int32_t code = file.RenameBack(); code != 0)
+            return code;
+    }
+    if (keptMade_[index] && !Exists(file.TargetText()))
+        return RenameFile(kept_[index], file.TargetText());
+    return 0;
+}
+
+int32_t ReplacingFiles::RemoveMarker() const {
+    // A marker that stays would later switch to new files not yet whole.
+    if (::unlink(marker_.c_str()) != 0 && errno != ENOENT)
+        return host::LastSystemError();
+    SyncFolderOf(marker_);
+    return 0;
 }
 
 void ReplacingFiles::SyncFolders() const {

@@ -31,12 +31,15 @@ public:
     // Run before the targets are opened: a switch whose marker is found is
     // finished, and the files of one that never got that far are removed.
     // Nothing is touched while another holds the first target. 0, or the
-    // error that kept a switch from finishing (the files then stay as found).
+    // error that kept a switch from being settled (a crash or error at any
+    // step of it leaves what the next Settle finishes the same way).
     int32_t Settle();
 
-    // Seam for tests: called as each step of Create and Commit begins,
-    // counted from 1; a non-zero result fails the step unrun.
-    static void SetStepSeamForTesting(std::function<int32_t(int32_t step)> seam);
+    // Seam for tests: called as each step begins, counted from 1 in each
+    // stage (Create, Commit and the undoing of a failed Commit count on);
+    // a non-zero result fails the step unrun.
+    enum class Stage { Switch, Settle };
+    static void SetStepSeamForTesting(std::function<int32_t(Stage stage, int32_t step)> seam);
 
 private:
     int32_t Step(const std::function<int32_t()>& work);
@@ -46,6 +49,8 @@ private:
     bool MarkerFound() const;
     int32_t SwitchFile(size_t index);
     int32_t PutBack(int32_t code);
+    int32_t PutBackFile(size_t index);
+    int32_t RemoveMarker() const;
     void SyncFolders() const;
     void RemoveKept() const;
 
@@ -55,5 +60,6 @@ private:
     std::vector<std::string> kept_;
     std::vector<bool> keptMade_;
     std::string marker_;
+    Stage stage_ = Stage::Switch;
     int32_t step_ = 0;
 };

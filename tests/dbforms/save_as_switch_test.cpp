@@ -65,11 +65,16 @@ void MakeVersion(const QString& file, const Version& version) {
     });
 }
 
-// Runs until it goes; the seam of every earlier one is gone with it.
+using Stage = ReplacingFiles::Stage;
+
+// Sees the steps of one stage until it goes; the seam of every earlier one
+// is gone with it.
 class StepSeam {
 public:
-    explicit StepSeam(std::function<int32_t(int32_t)> seam) {
-        ReplacingFiles::SetStepSeamForTesting(std::move(seam));
+    explicit StepSeam(std::function<int32_t(int32_t)> seam, Stage seen = Stage::Switch) {
+        ReplacingFiles::SetStepSeamForTesting([seam = std::move(seam), seen](Stage stage, int32_t step) {
+            return stage == seen ? seam(step) : 0;
+        });
     }
     ~StepSeam() { ReplacingFiles::SetStepSeamForTesting({}); }
     StepSeam(const StepSeam&) = delete;
@@ -155,9 +160,10 @@ protected:
 
     // The database's files as they stand, in a folder of their own: what a
     // crash at this moment leaves.
-    QString Snapshot() const {
+    QString Snapshot() const { return Snapshot(target); }
+    static QString Snapshot(const QString& database) {
         const QString folder = MakeTempFolder();
-        const QFileInfo info(target);
+        const QFileInfo info(database);
         for (const QString& name :
              QDir(info.absolutePath()).entryList({info.completeBaseName() + ".*"}, QDir::Files))
             QFile::copy(info.absolutePath() + "/" + name, folder + "/" + name);
@@ -260,6 +266,69 @@ TEST_F(SaveAsSwitchTest, AnErrorAtAnyStepKeepsTheOlderDatabaseWholeUntilTheSwitc
         CloseWindow();
         EXPECT_EQ(OpenAndShow(target), switched ? "Newer" : "Older");
         EXPECT_TRUE(LeftOver(target).isEmpty()) << LeftOver(target).join(' ').toStdString();
+    }
+}
+
+// The undoing of a failed Save As, stopped after any of its steps: until
+// the marker goes the switch is still finished, then the older files stay.
+TEST_F(SaveAsSwitchTest, AnUndoStoppedAfterAnyStepLeavesOneWholeVersion) {
+    for (int32_t failed = 1; failed <= kFolderSyncedStep; ++failed) {
+        SCOPED_TRACE(failed);
+        MakeVersion(target, kOlder);
+        ASSERT_NE(OpenNewer(), nullptr);
+        std::vector<QString> undoing;
+        {
+            const StepSeam seam([&](int32_t step) {
+                if (step > failed)
+                    undoing.push_back(Snapshot());
+                return step == failed ? kShortWrite : 0;
+            });
+            SaveAs(target);
+        }
+        CloseWindow();
+        // Files made and not yet whole are simply removed.
+        ASSERT_EQ(undoing.empty(), failed <= 2);
+        for (const QString& file : undoing) {
+            EXPECT_EQ(OpenAndShow(file), failed > kMarkerStep ? "Newer" : "Older");
+            EXPECT_TRUE(LeftOver(file).isEmpty()) << LeftOver(file).join(' ').toStdString();
+        }
+    }
+}
+
+// An open finishing or undoing what a Save As left, stopped after any of
+// its own steps: the open after that settles it to the same version.
+TEST_F(SaveAsSwitchTest, AnOpenStoppedWhileItSettlesASwitchLeavesTheSameVersionToTheNext) {
+    MakeVersion(target, kOlder);
+    ASSERT_NE(OpenNewer(), nullptr);
+    std::vector<QString> stopped;
+    {
+        const StepSeam seam([&](int32_t) {
+            stopped.push_back(Snapshot());
+            return 0;
+        });
+        SaveAs(target);
+    }
+    CloseWindow();
+    ASSERT_EQ(stopped.size(), size_t(kSteps));
+    for (size_t afterStep = 1; afterStep < stopped.size(); ++afterStep) {
+        SCOPED_TRACE(afterStep);
+        const QString& file = stopped[afterStep];
+        const char* shown = afterStep >= size_t(kMarkerStep) ? "Newer" : "Older";
+        std::vector<QString> settling;
+        {
+            const StepSeam seam(
+                [&](int32_t) {
+                    settling.push_back(Snapshot(file));
+                    return 0;
+                },
+                Stage::Settle);
+            EXPECT_EQ(OpenAndShow(file), shown);
+        }
+        ASSERT_FALSE(settling.empty());
+        for (const QString& left : settling) {
+            EXPECT_EQ(OpenAndShow(left), shown);
+            EXPECT_TRUE(LeftOver(left).isEmpty()) << LeftOver(left).join(' ').toStdString();
+        }
     }
 }
 
