@@ -69,6 +69,14 @@ bool HoldFirst(const ReplacingFile& first, std::optional<HeldFile>* held) {
     return false;
 }
 
+// A step that cannot fail.
+ReplacingFiles::Work Always(std::function<void()> work) {
+    return [work = std::move(work)] {
+        work();
+        return 0;
+    };
+}
+
 }  // namespace
 
 void ReplacingFiles::SetStepSeamForTesting(std::function<int32_t(Stage, int32_t)> seam) {
@@ -84,13 +92,21 @@ ReplacingFiles::ReplacingFiles(const std::vector<PathRecord>& targets, const cha
     marker_ = files_.front()->SideText() + kMarkerSuffix;
 }
 
-int32_t ReplacingFiles::Step(const std::function<int32_t()>& work) {
+int32_t ReplacingFiles::Step(const Work& work) {
     ++step_;
     if (StepSeam()) {
         if (const int32_t refused = StepSeam()(stage_, step_); refused != 0)
             return refused;
     }
     return work();
+}
+
+int32_t ReplacingFiles::RunSteps(const std::vector<Work>& steps) {
+    for (const Work& work : steps) {
+        if (const int32_t code = Step(work); code != 0)
+            return code;
+    }
+    return 0;
 }
 
 int32_t ReplacingFiles::Create() {
@@ -109,48 +125,22 @@ int32_t ReplacingFiles::Create() {
 }
 
 int32_t ReplacingFiles::Commit() {
-    int32_t code = 0;
-    for (auto& file : files_) {
-        if (code == 0)
-            code = Step([&] { return file->Sync(); });
-    }
-    if (code == 0)
-        code = Step([&] {
-            KeepOldFiles();
-            return 0;
-        });
-    if (code == 0)
-        code = Step([&] {
-            SyncFolders();
-            return 0;
-        });
+    std::vector<Work> steps;
+    for (auto& file : files_)
+        steps.push_back([&file] { return file->Sync(); });
+    steps.push_back(Always([this] { KeepOldFiles(); }));
+    steps.push_back(Always([this] { SyncFolders(); }));
     // With every new file whole on disk the marker says to switch: from
     // here a crash leaves the switch for the next Settle to finish.
-    if (code == 0)
-        code = Step([&] { return WriteMarker(); });
-    if (code == 0)
-        code = Step([&] {
-            SyncFolderOf(marker_);
-            return 0;
-        });
-    for (size_t i = 0; code == 0 && i < files_.size(); ++i)
-        code = Step([&] { return SwitchFile(i); });
-    if (code == 0)
-        code = Step([&] {
-            SyncFolders();
-            return 0;
-        });
-    if (code != 0)
+    steps.push_back([this] { return WriteMarker(); });
+    steps.push_back(Always([this] { SyncFolderOf(marker_); }));
+    for (size_t i = 0; i < files_.size(); ++i)
+        steps.push_back([this, i] { return SwitchFile(i); });
+    steps.push_back(Always([this] { SyncFolders(); }));
+    if (const int32_t code = RunSteps(steps); code != 0)
         return PutBack(code);
     // What is left over now, Settle removes.
-    Step([&] {
-        ::unlink(marker_.c_str());
-        return 0;
-    });
-    Step([&] {
-        RemoveKept();
-        return 0;
-    });
+    RunSteps({Always([this] { ::unlink(marker_.c_str()); }), Always([this] { RemoveKept(); })});
     for (auto& file : files_)
         file->Close();
     return 0;
@@ -167,28 +157,20 @@ int32_t ReplacingFiles::Settle() {
     // Each step leaves what this settles the same way again: the marker
     // goes last, once the new files' names are on disk.
     const bool finish = MarkerFound();
-    int32_t code = 0;
+    std::vector<Work> steps;
     for (const auto& file : files_) {
-        if (code == 0)
-            code = Step([&] {
-                return finish && Exists(file->SideText()) ? RenameFile(file->SideText(), file->TargetText()) : 0;
-            });
+        steps.push_back([&file, finish] {
+            return finish && Exists(file->SideText()) ? RenameFile(file->SideText(), file->TargetText()) : 0;
+        });
     }
-    if (code == 0)
-        code = Step([&] {
-            SyncFolders();
-            return 0;
-        });
-    if (code == 0)
-        code = Step([&] {
-            for (const auto& file : files_)
-                ::unlink(file->SideText().c_str());
-            RemoveKept();
-            return 0;
-        });
-    if (code == 0)
-        code = Step([&] { return RemoveMarker(); });
-    return code;
+    steps.push_back(Always([this] { SyncFolders(); }));
+    steps.push_back(Always([this] {
+        for (const auto& file : files_)
+            ::unlink(file->SideText().c_str());
+        RemoveKept();
+    }));
+    steps.push_back([this] { return RemoveMarker(); });
+    return RunSteps(steps);
 }
 
 bool ReplacingFiles::LeftOver() const {
@@ -252,17 +234,12 @@ int32_t ReplacingFiles::SwitchFile(size_t index) {
 int32_t ReplacingFiles::PutBack(int32_t code) {
     // While the marker is there, every state on the way back still settles
     // to the new files; it goes only once the old ones are back.
-    int32_t back = 0;
-    for (size_t i = files_.size(); back == 0 && i-- > 0;)
-        back = Step([&] { return PutBackFile(i); });
-    if (back == 0)
-        back = Step([&] {
-            SyncFolders();
-            return 0;
-        });
-    if (back == 0)
-        back = Step([&] { return RemoveMarker(); });
-    if (back != 0) {
+    std::vector<Work> steps;
+    for (size_t i = files_.size(); i-- > 0;)
+        steps.push_back([this, i] { return PutBackFile(i); });
+    steps.push_back(Always([this] { SyncFolders(); }));
+    steps.push_back([this] { return RemoveMarker(); });
+    if (RunSteps(steps) != 0) {
         for (auto& left : files_)
             left->Close();
         return code;

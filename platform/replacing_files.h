@@ -41,8 +41,13 @@ public:
     enum class Stage { Switch, Settle };
     static void SetStepSeamForTesting(std::function<int32_t(Stage stage, int32_t step)> seam);
 
+    // One step: 0 or its error.
+    using Work = std::function<int32_t()>;
+
 private:
-    int32_t Step(const std::function<int32_t()>& work);
+    int32_t Step(const Work& work);
+    // The steps in turn until one fails; 0 or its error.
+    int32_t RunSteps(const std::vector<Work>& steps);
     void KeepOldFiles();
     int32_t WriteMarker() const;
     bool LeftOver() const;
