@@ -4,6 +4,13 @@
 
 #include <cstring>
 
+namespace {
+
+// The copy is written under the target's names with this added.
+constexpr const char* kCopySuffix = ".~copy";
+
+}  // namespace
+
 PathRecord WithExtension(const PathRecord& path, const char* extension) {
     PathRecord result = path;
     StrCopyBounded(result.extension, extension, sizeof result.extension);
@@ -21,4 +28,8 @@ std::string PathText(const PathRecord& path) {
     if (PathToString(path, text) != 0)
         return {};
     return text;
+}
+
+ReplacingFiles ReplacingDatabaseFiles(const PathRecord& records) {
+    return ReplacingFiles({records, WithExtension(records, ".mbl")}, kCopySuffix);
 }

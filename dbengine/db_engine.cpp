@@ -102,6 +102,12 @@ int32_t CDBEngine::Open(const PathRecord& path, int32_t, int32_t mode) {
 
 int32_t CDBEngine::Create(const PathRecord& path) {
     path_ = path;
+    // What a stopped Save As left there must not take the new files' place
+    // when they are next opened.
+    if (int32_t code = ReplacingDatabaseFiles(path_).Settle(); code != 0) {
+        ShowFileErrorAlert(code);
+        return code;
+    }
     return CreateFiles();
 }
 

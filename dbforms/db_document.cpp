@@ -1,5 +1,6 @@
 #include "dbforms/db_document.h"
 
+#include "dbengine/database_paths.h"
 #include "dbengine/db_engine.h"
 #include "dbengine/db_header_area.h"
 #include "dbengine/db_recover.h"
@@ -37,7 +38,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
+#include <iterator>
 
 namespace {
 
@@ -49,8 +50,6 @@ constexpr int32_t kMessageBulkMailEdit = 31;
 constexpr int32_t kWorkingCopying = 4;
 constexpr int16_t kCopyBufferKilobytes = 50;
 constexpr int32_t kShortRead = 38;
-// The Save As copy is written under the target's names with this added.
-constexpr const char* kCopySuffix = ".~copy";
 
 // 0 when the copied record file has a database header and the copied
 // memo file opens as one.
@@ -189,6 +188,10 @@ bool CDBDocument::OnOpenDocument(const QString& path) {
         std::strcpy(path_.extension, ".dbl");
     if (CheckFolderWritable(path_, 1) != 0)
         return false;
+    // A Save As over this database that stopped half way is finished or
+    // undone before anything of it is read.
+    if (const int32_t code = ReplacingDatabaseFiles(path_).Settle(); code != 0)
+        return Fail(kOpenError, code);
     SetDBHeaderDefaults(&header_, true);
     SetFastFillKeys();
     SetModifiedFlag(false);
@@ -826,44 +829,20 @@ void CDBDocument::FieldsOperations() {
 }
 
 int32_t CDBDocument::CopyFiles(const PathRecord& to) {
-    PathRecord memoPath = to;
-    StrCopyBounded(memoPath.extension, ".mbl", sizeof memoPath.extension);
     // The copy is made beside the files it replaces, which stay as they
-    // were until it is whole and opens.
-    ReplacingFile records(to, kCopySuffix);
-    ReplacingFile memos(memoPath, kCopySuffix);
-    const struct {
-        FileHandle source;
-        ReplacingFile* target;
-    } copies[] = {{engine_->RecordFile(), &records}, {engine_->MemoFile().Handle(), &memos}};
-    for (const auto& c : copies) {
-        int32_t code = c.target->Create();
-        if (code == 0)
-            code = FileCopyData(c.source, -1, c.target->Handle(), kCopyBufferKilobytes);
+    // were until it is whole and opens; then both change together.
+    ReplacingFiles copy = ReplacingDatabaseFiles(to);
+    if (const int32_t code = copy.Create(); code != 0)
+        return code;
+    const FileHandle sources[] = {engine_->RecordFile(), engine_->MemoFile().Handle()};
+    for (size_t i = 0; i < std::size(sources); ++i) {
+        const int32_t code = FileCopyData(sources[i], -1, copy.Handle(i), kCopyBufferKilobytes);
         if (code != 0 && code != kShortRead)
             return code;
     }
-    if (const int32_t code = CheckCopyOpens(records.Handle(), memos.Handle()); code != 0)
+    if (const int32_t code = CheckCopyOpens(copy.Handle(0), copy.Handle(1)); code != 0)
         return code;
-    // The memo file goes first; should the record file then fail to take
-    // its place, the old memo file is put back from a second name.
-    const std::string& oldMemo = memos.TargetText();
-    const std::string keptMemo = oldMemo + kCopySuffix + "~";
-    ::unlink(keptMemo.c_str());
-    const bool kept = ::link(oldMemo.c_str(), keptMemo.c_str()) == 0;
-    if (const int32_t code = memos.Commit(); code != 0) {
-        if (kept)
-            ::unlink(keptMemo.c_str());
-        return code;
-    }
-    const int32_t code = records.Commit();
-    if (kept) {
-        if (code != 0)
-            ::rename(keptMemo.c_str(), oldMemo.c_str());
-        else
-            ::unlink(keptMemo.c_str());
-    }
-    return code;
+    return copy.Commit();
 }
 
 void CDBDocument::OnFileSaveAs() {

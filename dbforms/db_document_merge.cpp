@@ -1,6 +1,7 @@
 // Whole records to and from other database files.
 #include "dbforms/db_document.h"
 
+#include "dbengine/database_paths.h"
 #include "dbengine/db_engine.h"
 #include "dbengine/db_error.h"
 #include "dbengine/db_header_area.h"
@@ -105,6 +106,11 @@ void CDBDocument::MergeDatabase() {
     if (chosen.isEmpty())
         return;
     const PathRecord path = PathOfText(chosen);
+    // Never records of one Save As with notes of another.
+    if (const int32_t code = ReplacingDatabaseFiles(path).Settle(); code != 0) {
+        ShowFileErrorAlert(code);
+        return;
+    }
     DBHeader header;
     {
         FileHandle file = kInvalidFileHandle;

@@ -536,6 +536,7 @@ ReplacingFile::~ReplacingFile() { Discard(); }
 
 int32_t ReplacingFile::Create() {
     Discard();
+    renamed_ = false;
     if (target_.empty())
         return host::err::PathNotFound;
     if (host::IsReadOnlyFile(target_.c_str()))
@@ -559,41 +560,73 @@ int32_t ReplacingFile::Create() {
 }
 
 int32_t ReplacingFile::Commit() {
-    if (!pending_)
-        return host::err::InvalidHandle;
-    int32_t code = ::fsync(handle_) == 0 ? 0 : host::LastSystemError();
-    struct stat old {};
-    if (code == 0 && ::stat(target_.c_str(), &old) == 0 && ::fchmod(handle_, old.st_mode & 07777) != 0)
-        code = host::LastSystemError();
+    int32_t code = Sync();
     const int32_t closed = FileClose(handle_);
     handle_ = kInvalidFileHandle;
     if (code == 0)
         code = closed;
-    if (code == 0 && ::rename(side_.c_str(), target_.c_str()) != 0)
-        code = host::LastSystemError();
+    if (code == 0)
+        code = Rename();
     if (code != 0) {
         Discard();
         return code;
     }
+    Close();
+    SyncFolderOf(target_);
+    return 0;
+}
+
+int32_t ReplacingFile::Sync() {
+    if (!pending_)
+        return host::err::InvalidHandle;
+    // The permissions first, so that the sync keeps them too.
+    struct stat old {};
+    if (::stat(target_.c_str(), &old) == 0 && ::fchmod(handle_, old.st_mode & 07777) != 0)
+        return host::LastSystemError();
+    if (::fsync(handle_) != 0)
+        return host::LastSystemError();
+    return 0;
+}
+
+int32_t ReplacingFile::Rename() {
+    if (!pending_)
+        return host::err::InvalidHandle;
+    if (::rename(side_.c_str(), target_.c_str()) != 0)
+        return host::LastSystemError();
     pending_ = false;
-    FileClose(held_);
-    held_ = kInvalidFileHandle;
-    // The new name lasts a crash only once its folder is on disk.
-    const std::string folder = target_.substr(0, target_.find_last_of('/') + 1);
-    if (int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    renamed_ = true;
+    return 0;
+}
+
+int32_t ReplacingFile::RenameBack() {
+    if (!renamed_)
+        return host::err::InvalidHandle;
+    if (::rename(target_.c_str(), side_.c_str()) != 0)
+        return host::LastSystemError();
+    pending_ = true;
+    renamed_ = false;
     return 0;
 }
 
 void ReplacingFile::Discard() {
+    if (pending_)
+        ::unlink(side_.c_str());
+    Close();
+}
+
+void ReplacingFile::Close() {
     if (handle_ != kInvalidFileHandle)
         FileClose(handle_);
     handle_ = kInvalidFileHandle;
-    if (pending_)
-        ::unlink(side_.c_str());
     pending_ = false;
     FileClose(held_);
     held_ = kInvalidFileHandle;
+}
+
+void SyncFolderOf(const std::string& file) {
+    const std::string folder = file.substr(0, file.find_last_of('/') + 1);
+    if (int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
 }

@@ -108,14 +108,24 @@ public:
     // Opens the new file for reading and writing; 0 or the error.
     int32_t Create();
     FileHandle Handle() const { return handle_; }
-    // The new file's path, for a check before it replaces the old one.
+    // The new file's path.
+    const std::string& SideText() const { return side_; }
     // The file replaced: the target with a link at its end followed.
     const std::string& TargetText() const { return target_; }
     // Syncs and closes the new file, gives it the old file's permissions
     // and renames it over the target; 0 or the error that stopped it.
     int32_t Commit();
-    // Closes and deletes the new file.
+    // Commit in steps, for files that change together: the new file is
+    // synced and given the old file's permissions, then renamed over the
+    // target (and back); it stays open, and so held, throughout.
+    int32_t Sync();
+    int32_t Rename();
+    int32_t RenameBack();
+    bool Renamed() const { return renamed_; }
+    // Closes and deletes the new file (one renamed over the target stays).
     void Discard();
+    // Closes the files and leaves the new one where it is.
+    void Close();
 
 private:
     std::string target_;
@@ -123,7 +133,12 @@ private:
     FileHandle handle_ = kInvalidFileHandle;
     FileHandle held_ = kInvalidFileHandle;
     bool pending_ = false;
+    bool renamed_ = false;
 };
+
+// Syncs the folder of a file, so that the names made or removed in it last
+// a crash; a folder that cannot be synced is left to the system.
+void SyncFolderOf(const std::string& file);
 
 // Free bytes available on the file system holding path (or its nearest
 // existing folder); a beep of kind 4 when the result is 0.

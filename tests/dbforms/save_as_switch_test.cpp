@@ -1,0 +1,435 @@
+// Save As over an existing database replaces its record and memo file
+// together: stopped after any of its steps, by a crash or by an error, the
+// next open shows the older database or the new one, never the records of
+// one with the notes of the other, and leaves no file of the switch behind.
+#include "db_window_fixture.h"
+
+#include "dbengine/field_table.h"
+#include "dbengine/memo_file.h"
+#include "dbforms/brs_list_box.h"
+#include "dbforms/db_document.h"
+#include "dbforms/form_field_controls.h"
+#include "dbforms/memo_text.h"
+#include "editor/child_frames.h"
+#include "editor/command_ids.h"
+#include "host/command_target.h"
+#include "platform/file_functions.h"
+#include "platform/mem_handle.h"
+#include "platform/replacing_files.h"
+#include "support/test_environment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using dbformstest::DBWindowTest;
+using dbformstest::MakeDatabase;
+using zendrel::test::MakeTempFolder;
+using zendrel::test::ReadFile;
+using zendrel::test::WriteFile;
+
+// Save As's steps: the two new files made (1-2) and synced (3-4), the old
+// ones kept under second names (5), their folder synced (6), the marker
+// written (7) and synced (8), record and memo file switched (9-10), the
+// folder synced (11), the marker and the second names removed (12-13).
+constexpr int32_t kSteps = 13;
+constexpr int32_t kMarkerStep = 7;
+constexpr int32_t kRecordSwitchStep = 9;
+constexpr int32_t kMemoSwitchStep = 10;
+constexpr int32_t kFolderSyncedStep = 11;
+constexpr int32_t kShortWrite = 39;
+
+// Two versions of a database; each record's note names its record.
+struct Version {
+    const char* name;
+    int32_t count;
+};
+const Version kOlder{"Older", 7};
+const Version kNewer{"Newer", 12};
+
+std::string NoteOf(const std::string& name) { return "The note of " + name; }
+
+void MakeVersion(const QString& file, const Version& version) {
+    MakeDatabase(file, version.count, [&](int32_t i, CDBRecord& r) {
+        char name[32];
+        std::snprintf(name, sizeof name, "%s%03d", version.name, int(i));
+        r.SetFieldText(FieldLastName, name);
+        r.SetField(FieldNotes, NoteOf(name).c_str(), kFieldSourceCString, kMemoNotes, 0);
+    });
+}
+
+using Stage = ReplacingFiles::Stage;
+
+// Sees the steps of one stage until it goes; the seam of every earlier one
+// is gone with it.
+class StepSeam {
+public:
+    explicit StepSeam(std::function<int32_t(int32_t)> seam, Stage seen = Stage::Switch) {
+        ReplacingFiles::SetStepSeamForTesting([seam = std::move(seam), seen](Stage stage, int32_t step) {
+            return stage == seen ? seam(step) : 0;
+        });
+    }
+    ~StepSeam() { ReplacingFiles::SetStepSeamForTesting({}); }
+    StepSeam(const StepSeam&) = delete;
+    StepSeam& operator=(const StepSeam&) = delete;
+};
+
+class SaveAsSwitchTest : public DBWindowTest {
+protected:
+    void SetUp() override {
+        DBWindowTest::SetUp();
+        target = Data("older.dbl");
+    }
+
+    // The newer version open in its window.
+    CChFrameDB* OpenNewer() {
+        MakeVersion(Data("newer.dbl"), kNewer);
+        return OpenDatabase(Data("newer.dbl"));
+    }
+
+    void SaveAs(const QString& file) {
+        ui->fileAnswers.push_back(file);
+        host::SendCommand(cmd::FileSaveAs);
+        Flush();
+    }
+
+    void CloseWindow() {
+        host::SendCommand(cmd::FileClose);
+        Flush();
+    }
+
+    // The version the window shows when every row holds a record of that
+    // version with its own note and all its records are there; else what
+    // does not fit.
+    static std::string Shown(CChFrameDB* frame) {
+        CDBDocument* doc = Document(frame);
+        const int32_t rows = List(frame)->RowCount();
+        if (rows == 0)
+            return "no records";
+        std::string version;
+        for (int32_t row = 0; row < rows; ++row) {
+            doc->GoToRow(row, false, false);
+            const std::string name = doc->FieldEditOf(FieldLastName)->text().toStdString();
+            // The window keeps its handle.
+            const MemHandle notes = doc->NotesWindow()->GetNotes(nullptr);
+            const std::string note = notes ? std::string(static_cast<const char*>(notes->data), MemHandleSize(notes))
+                                           : std::string();
+            if (note != NoteOf(name))
+                return "row " + std::to_string(row) + ": " + name + " shows \"" + note + "\"";
+            const std::string of = name.substr(0, 5);
+            if (!version.empty() && of != version)
+                return "records of " + version + " and " + of;
+            version = of;
+        }
+        const int32_t count = version == kOlder.name ? kOlder.count : kNewer.count;
+        if (rows != count)
+            return version + " with " + std::to_string(rows) + " rows";
+        return version;
+    }
+
+    // What a new window on the file shows, closed again; boxes shown on the
+    // way are part of the answer.
+    std::string OpenAndShow(const QString& file) {
+        ui->boxes.clear();
+        CChFrameDB* frame = OpenDatabase(file);
+        std::string shown = frame ? Shown(frame) : "no window";
+        for (const auto& box : ui->boxes)
+            shown += " + box \"" + box.request.text + "\"";
+        if (frame)
+            CloseWindow();
+        return shown;
+    }
+
+    // The files beside a database other than its own three.
+    static QStringList LeftOver(const QString& file) {
+        const QFileInfo info(file);
+        const QString base = info.completeBaseName();
+        QStringList left = QDir(info.absolutePath())
+                               .entryList({base + ".*"}, QDir::Files | QDir::Hidden | QDir::System);
+        for (const char* own : {".dbl", ".mbl", ".ibl"})
+            left.removeAll(base + own);
+        return left;
+    }
+
+    // The database's files as they stand, in a folder of their own: what a
+    // crash at this moment leaves.
+    QString Snapshot() const { return Snapshot(target); }
+    static QString Snapshot(const QString& database) {
+        const QString folder = MakeTempFolder();
+        const QFileInfo info(database);
+        for (const QString& name :
+             QDir(info.absolutePath()).entryList({info.completeBaseName() + ".*"}, QDir::Files))
+            QFile::copy(info.absolutePath() + "/" + name, folder + "/" + name);
+        return folder + "/" + info.fileName();
+    }
+
+    // What a crash leaves when the open window's Save As over the target
+    // stops just before the step; the window is closed.
+    QString StoppedBefore(int32_t step) {
+        QString stopped;
+        {
+            const StepSeam seam([&](int32_t s) {
+                if (s == step)
+                    stopped = Snapshot();
+                return 0;
+            });
+            SaveAs(target);
+        }
+        CloseWindow();
+        return stopped;
+    }
+
+    // The same for the newer version saved over the older one.
+    QString NewerOverOlderStoppedBefore(int32_t step) {
+        MakeVersion(target, kOlder);
+        return OpenNewer() ? StoppedBefore(step) : QString();
+    }
+
+    QString target;
+};
+
+TEST_F(SaveAsSwitchTest, StoppedAfterAnyStepTheNextOpenShowsOneWholeVersionAndNothingElse) {
+    MakeVersion(target, kOlder);
+    ASSERT_NE(OpenNewer(), nullptr);
+    std::vector<QString> stopped;
+    QString cut;
+    {
+        const StepSeam seam([&](int32_t step) {
+            stopped.push_back(Snapshot());
+            if (step == kMarkerStep + 1)
+                cut = Snapshot();
+            return 0;
+        });
+        SaveAs(target);
+    }
+    ASSERT_TRUE(ui->boxes.empty()) << ui->boxes.front().request.text;
+    stopped.push_back(Snapshot());
+    ASSERT_EQ(stopped.size(), size_t(kSteps + 1));
+
+    // Once the marker is on disk the new files are whole and take over.
+    const struct {
+        int32_t afterStep;
+        const char* shown;
+    } cases[] = {
+        {0, "Older"},  {1, "Older"},  {2, "Older"},  {3, "Older"},  {4, "Older"},
+        {5, "Older"},  {6, "Older"},  {7, "Newer"},  {8, "Newer"},  {9, "Newer"},
+        {10, "Newer"}, {11, "Newer"}, {12, "Newer"}, {13, "Newer"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.afterStep);
+        const QString file = stopped[size_t(c.afterStep)];
+        EXPECT_EQ(OpenAndShow(file), c.shown);
+        EXPECT_TRUE(LeftOver(file).isEmpty()) << LeftOver(file).join(' ').toStdString();
+    }
+
+    // A marker cut short by the crash was written before anything switched.
+    const QString marker = cut + ".~copy.switch";
+    ASSERT_TRUE(QFileInfo::exists(marker));
+    WriteFile(marker, ReadFile(marker).substr(0, 6));
+    EXPECT_EQ(OpenAndShow(cut), "Older");
+    EXPECT_TRUE(LeftOver(cut).isEmpty()) << LeftOver(cut).join(' ').toStdString();
+}
+
+TEST_F(SaveAsSwitchTest, AnErrorAtAnyStepKeepsTheOlderDatabaseWholeUntilTheSwitchIsMade) {
+    for (int32_t failed = 1; failed <= kSteps; ++failed) {
+        SCOPED_TRACE(failed);
+        MakeVersion(target, kOlder);
+        const std::string records = ReadFile(target);
+        const std::string memos = ReadFile(Data("older.mbl"));
+        CChFrameDB* frame = OpenNewer();
+        ASSERT_NE(frame, nullptr);
+        ui->boxes.clear();
+        {
+            const StepSeam seam([&](int32_t step) { return step == failed ? kShortWrite : 0; });
+            SaveAs(target);
+        }
+        // Only the clean-up after the switch may fail unseen.
+        const bool switched = failed > kFolderSyncedStep;
+        if (switched) {
+            EXPECT_TRUE(ui->boxes.empty()) << ui->boxes.front().request.text;
+            EXPECT_EQ(Document(frame)->GetPathName(), target);
+        } else {
+            ASSERT_EQ(ui->boxes.size(), 1u);
+            EXPECT_EQ(ui->boxes[0].request.text, "Error coping DataBase file. [39]");
+            EXPECT_EQ(Document(frame)->GetPathName(), Data("newer.dbl"));
+            EXPECT_TRUE(ReadFile(target) == records);
+            EXPECT_TRUE(ReadFile(Data("older.mbl")) == memos);
+            EXPECT_TRUE(LeftOver(target).isEmpty()) << LeftOver(target).join(' ').toStdString();
+        }
+        CloseWindow();
+        EXPECT_EQ(OpenAndShow(target), switched ? "Newer" : "Older");
+        EXPECT_TRUE(LeftOver(target).isEmpty()) << LeftOver(target).join(' ').toStdString();
+    }
+}
+
+// The undoing of a failed Save As, stopped after any of its steps: until
+// the marker goes the switch is still finished, then the older files stay.
+TEST_F(SaveAsSwitchTest, AnUndoStoppedAfterAnyStepLeavesOneWholeVersion) {
+    for (int32_t failed = 1; failed <= kFolderSyncedStep; ++failed) {
+        SCOPED_TRACE(failed);
+        MakeVersion(target, kOlder);
+        ASSERT_NE(OpenNewer(), nullptr);
+        std::vector<QString> undoing;
+        {
+            const StepSeam seam([&](int32_t step) {
+                if (step > failed)
+                    undoing.push_back(Snapshot());
+                return step == failed ? kShortWrite : 0;
+            });
+            SaveAs(target);
+        }
+        CloseWindow();
+        // Files made and not yet whole are simply removed.
+        ASSERT_EQ(undoing.empty(), failed <= 2);
+        for (const QString& file : undoing) {
+            EXPECT_EQ(OpenAndShow(file), failed > kMarkerStep ? "Newer" : "Older");
+            EXPECT_TRUE(LeftOver(file).isEmpty()) << LeftOver(file).join(' ').toStdString();
+        }
+    }
+}
+
+// An open finishing or undoing what a Save As left, stopped after any of
+// its own steps: the open after that settles it to the same version.
+TEST_F(SaveAsSwitchTest, AnOpenStoppedWhileItSettlesASwitchLeavesTheSameVersionToTheNext) {
+    MakeVersion(target, kOlder);
+    ASSERT_NE(OpenNewer(), nullptr);
+    std::vector<QString> stopped;
+    {
+        const StepSeam seam([&](int32_t) {
+            stopped.push_back(Snapshot());
+            return 0;
+        });
+        SaveAs(target);
+    }
+    CloseWindow();
+    ASSERT_EQ(stopped.size(), size_t(kSteps));
+    for (size_t afterStep = 1; afterStep < stopped.size(); ++afterStep) {
+        SCOPED_TRACE(afterStep);
+        const QString& file = stopped[afterStep];
+        const char* shown = afterStep >= size_t(kMarkerStep) ? "Newer" : "Older";
+        std::vector<QString> settling;
+        {
+            const StepSeam seam(
+                [&](int32_t) {
+                    settling.push_back(Snapshot(file));
+                    return 0;
+                },
+                Stage::Settle);
+            EXPECT_EQ(OpenAndShow(file), shown);
+        }
+        ASSERT_FALSE(settling.empty());
+        for (const QString& left : settling) {
+            EXPECT_EQ(OpenAndShow(left), shown);
+            EXPECT_TRUE(LeftOver(left).isEmpty()) << LeftOver(left).join(' ').toStdString();
+        }
+    }
+}
+
+TEST_F(SaveAsSwitchTest, ThroughLinksBothLinksStayAndTheirFilesChangeTogether) {
+    const QString real = MakeTempFolder();
+    const struct {
+        int32_t failed;
+        const char* shown;
+    } cases[] = {
+        {0, "Newer"},
+        {kRecordSwitchStep, "Older"},
+        {kMemoSwitchStep, "Older"},
+        // The marker stays beside the linked record file until the next open.
+        {kFolderSyncedStep + 1, "Newer"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failed);
+        MakeVersion(real + "/kept.dbl", kOlder);
+        for (const char* extension : {".dbl", ".mbl"}) {
+            QFile::remove(Data("older") + extension);
+            ASSERT_TRUE(QFile::link(real + "/kept" + extension, Data("older") + extension));
+        }
+        ASSERT_NE(OpenNewer(), nullptr);
+        {
+            const StepSeam seam([&](int32_t step) { return step == c.failed ? kShortWrite : 0; });
+            SaveAs(target);
+        }
+        // Closes the window, on whichever file it went on with.
+        CloseWindow();
+        for (const char* extension : {".dbl", ".mbl"})
+            EXPECT_TRUE(QFileInfo(Data("older") + extension).isSymLink()) << extension;
+        EXPECT_EQ(QFileInfo::exists(real + "/kept.dbl.~copy.switch"), c.failed == kFolderSyncedStep + 1);
+        EXPECT_EQ(OpenAndShow(target), c.shown);
+        EXPECT_EQ(OpenAndShow(real + "/kept.dbl"), c.shown);
+        EXPECT_TRUE(LeftOver(target).isEmpty()) << LeftOver(target).join(' ').toStdString();
+        EXPECT_TRUE(LeftOver(real + "/kept.dbl").isEmpty())
+            << LeftOver(real + "/kept.dbl").join(' ').toStdString();
+    }
+}
+
+TEST_F(SaveAsSwitchTest, AMergeFromADatabaseStoppedBetweenItsRenamesTakesOneVersion) {
+    const QString stopped = NewerOverOlderStoppedBefore(kMemoSwitchStep);
+    ASSERT_FALSE(stopped.isEmpty());
+    MakeDatabase(Data("merged.dbl"), 0);
+    CChFrameDB* frame = OpenDatabase(Data("merged.dbl"));
+    ASSERT_NE(frame, nullptr);
+    ui->boxes.clear();
+    ui->fileAnswers.push_back(stopped);
+    host::SendCommand(cmd::Merge);
+    Flush();
+    EXPECT_TRUE(ui->boxes.empty()) << ui->boxes.front().request.text;
+    EXPECT_EQ(Shown(frame), "Newer");
+    EXPECT_TRUE(LeftOver(stopped).isEmpty()) << LeftOver(stopped).join(' ').toStdString();
+}
+
+// A marker whose clean-up failed stays beside the database it finished;
+// the next Save As over that database must not take it for its own.
+TEST_F(SaveAsSwitchTest, AMarkerLeftByAnEarlierSaveAsDoesNotFinishTheNextOne) {
+    MakeVersion(target, kOlder);
+    ASSERT_NE(OpenNewer(), nullptr);
+    {
+        const StepSeam seam([&](int32_t step) { return step == kFolderSyncedStep + 1 ? kShortWrite : 0; });
+        SaveAs(target);
+    }
+    CloseWindow();
+    ASSERT_TRUE(QFileInfo::exists(target + ".~copy.switch"));
+    MakeVersion(Data("third.dbl"), Version{"Third", 3});
+    ASSERT_NE(OpenDatabase(Data("third.dbl")), nullptr);
+    // Stopped with the first new file made and still empty.
+    const QString stopped = StoppedBefore(2);
+    ASSERT_FALSE(stopped.isEmpty());
+    EXPECT_EQ(OpenAndShow(stopped), "Newer");
+    EXPECT_TRUE(LeftOver(stopped).isEmpty()) << LeftOver(stopped).join(' ').toStdString();
+}
+
+// A new database made where a Save As stopped: what that left goes, so it
+// never takes the new database's place.
+TEST_F(SaveAsSwitchTest, ANewDatabaseWhereASaveAsStoppedIsNotReplacedLater) {
+    const QString stopped = NewerOverOlderStoppedBefore(kRecordSwitchStep);
+    ASSERT_FALSE(stopped.isEmpty());
+    ASSERT_NE(NewDatabase(stopped), nullptr);
+    EXPECT_TRUE(LeftOver(stopped).isEmpty()) << LeftOver(stopped).join(' ').toStdString();
+    CloseWindow();
+    EXPECT_EQ(OpenAndShow(stopped), "no records");
+}
+
+// Another program's Save As over the database holds its record file: what
+// it has written so far is not this open's to finish or remove.
+TEST_F(SaveAsSwitchTest, ASwitchUnderWayElsewhereIsLeftAlone) {
+    const QString stopped = NewerOverOlderStoppedBefore(kRecordSwitchStep);
+    ASSERT_FALSE(stopped.isEmpty());
+    const QStringList underWay = LeftOver(stopped);
+    ASSERT_FALSE(underWay.isEmpty());
+    {
+        FileHandle held = kInvalidFileHandle;
+        ASSERT_EQ(FileOpenExisting(PathOfText(stopped), FileAccessRead, &held), 0);
+        EXPECT_EQ(OpenAndShow(stopped), "no window + box \"Erorr Open Database. [32]\"");
+        EXPECT_EQ(LeftOver(stopped).join(' ').toStdString(), underWay.join(' ').toStdString());
+        FileClose(held);
+    }
+    EXPECT_EQ(OpenAndShow(stopped), "Newer");
+}
+
+}  // namespace
