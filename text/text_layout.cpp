@@ -555,7 +555,6 @@ void CTextManager::ReflowAfterEdit(uint16_t offset, bool redraw) {
     // that the line before may now hold at its end. A hyphenated word can
     // reach back over several lines.
     TextLine line;
-    lines->GetLine(index, &line);
     if (SharesParagraphWithLineBefore(index)) {
         --index;
         const uint8_t* text = Text();
