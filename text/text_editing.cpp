@@ -374,6 +374,9 @@ bool CTextManager::KeyAtCaret(const ToolKeyEvent& event) {
         if (inFrame) {
             ReflowAfterEdit(caret, true);
         } else {
+            // The frame's last line may break inside the word typed into.
+            if (current_ == end.paragraph)
+                ReflowAfterEdit(caret, true);
             document_->FrameTable()->InvalidateChainFrom(frame_->ident.frameId);
             // Typed out of sight: the overflow mark says the text is there.
             DrawTextFrame(1, 0, true, 0);

@@ -84,10 +84,12 @@ void CTextManager::BandBelow(const TextLine* previous, bool continuing, TextBand
         band->y = previous->y + (hasLeading && f.lineSpacing < kSpacingOneAndHalf ? f.leading : previous->depth);
     } else {
         // The leading counts only with single spacing, and not under a rule
-        // above when it is smaller than the size.
+        // above when it is smaller than the size. Without it the line grows
+        // down from the descent above, as a line within a paragraph does, so
+        // descenders keep clear of the next paragraph.
         const bool leading = hasLeading && f.lineSpacing == 0 && !(above.on && f.leading < styleChar_.size);
         band->y = previous->y + SpaceBelowParagraph(previous->paragraph) +
-                  std::max<int32_t>(ruleAbove, f.spaceBefore) + (leading ? f.leading : 0) + riseShift;
+                  std::max<int32_t>(ruleAbove, f.spaceBefore) + (leading ? f.leading : previous->depth) + riseShift;
     }
 }
 
@@ -481,12 +483,32 @@ void CTextManager::RedrawLines(int32_t first, int32_t last) {
     ClearBelowLastLine(true);
 }
 
+bool CTextManager::SharesParagraphWithLineBefore(int32_t index) const {
+    CTextLineTable* lines = Lines();
+    TextLine before;
+    return lines && index > 1 && lines->GetLine(index - 1, &before) && before.paragraph == current_;
+}
+
+bool CTextManager::MayChangeLineBefore(int32_t index, uint16_t offset) const {
+    CTextLineTable* lines = Lines();
+    TextLine line;
+    if (!SharesParagraphWithLineBefore(index) || !lines->GetLine(index, &line))
+        return false;
+    // The line before broke at this line's first word: shortened or joined
+    // to the next, that word may now fit there or hyphenate elsewhere.
+    const uint8_t* text = Text();
+    for (uint16_t k = line.start; k < offset; ++k)
+        if (text[k] == kSpace)
+            return false;
+    return true;
+}
+
 bool CTextManager::RelayoutLine(uint16_t offset) {
     CTextLineTable* lines = Lines();
     const int32_t index = FindLineOfPosition(offset, current_);
     TextLine old;
     if (!lines || index == 0 || !lines->GetLine(index, &old) || offset == old.start ||
-        offset + 1 >= old.End())
+        offset + 1 >= old.End() || MayChangeLineBefore(index, offset))
         return false;
     CacheParagraphFormats();
     ForgetRun();
@@ -512,6 +534,11 @@ void CTextManager::ReflowAfterEdit(uint16_t offset, bool redraw) {
         return;
     const int32_t paragraph = current_;
     int32_t index = FindLineOfPosition(offset, paragraph);
+    TextLine last;
+    // Typed past the frame's end into the word its last line breaks at.
+    if (index == 0 && lines->GetLine(lines->LineCount(), &last) && last.paragraph == paragraph &&
+        offset >= last.End())
+        index = lines->LineCount();
     if (index == 0) {
         if (document_)
             document_->FrameTable()->ReflowFrame(frame->ident.frameId);
@@ -520,15 +547,19 @@ void CTextManager::ReflowAfterEdit(uint16_t offset, bool redraw) {
             RedrawLines(1, lines->LineCount());
         return;
     }
-    TextLine line;
-    lines->GetLine(index, &line);
-    const uint8_t* text = Text();
     if (offset >= TextLength())
         return;
-    // A space typed after a word may let part of it move back up.
-    if (text[offset] == kSpace && offset > 0 && text[offset - 1] != kSpace && line.start != 0 && index > 1) {
-        TextLine before;
-        if (lines->GetLine(index - 1, &before) && before.paragraph == paragraph)
+    // The line before ends where the first word of this one did not fit, or
+    // inside it when hyphenated: a character typed there (or a space that
+    // splits it) may move the break, and so does one typed among spaces
+    // that the line before may now hold at its end. A hyphenated word can
+    // reach back over several lines.
+    TextLine line;
+    if (SharesParagraphWithLineBefore(index)) {
+        --index;
+        const uint8_t* text = Text();
+        while (lines->GetLine(index, &line) && line.start > 0 && text[line.start - 1] != kSpace &&
+               SharesParagraphWithLineBefore(index))
             --index;
     }
     CacheParagraphFormats();

@@ -374,6 +374,12 @@ private:
     // full (then the keep rules apply); true when it filled up.
     bool ContinueLayout(int32_t paragraph, uint16_t offset, CTextLineTable& lines);
     void ApplyKeepRules(CTextLineTable& lines);
+    // The line before the frame's line at the index is of the current
+    // paragraph.
+    bool SharesParagraphWithLineBefore(int32_t index) const;
+    // A deletion at the offset of the line at the index may break the line
+    // before differently.
+    bool MayChangeLineBefore(int32_t index, uint16_t offset) const;
     TextPosition EndOfLines(const CTextLineTable& lines, int32_t startParagraph, int32_t startOffset) const;
     void StoreTextEnd();
     void RedrawLines(int32_t first, int32_t last);

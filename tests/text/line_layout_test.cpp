@@ -290,6 +290,8 @@ ParagraphOverrides With(uint16_t mask, int16_t leading, int16_t spacing) {
     return o;
 }
 
+// Lines of one paragraph and the first lines of paragraphs that follow one
+// another stand alike apart.
 TEST_F(LineLayoutTest, LeadingAndLineSpacingSetTheBaselines) {
     const SpacingCase cases[] = {
         {"single: height and depth", ParagraphOverrides{}, {12, 27, 42}},
@@ -297,20 +299,25 @@ TEST_F(LineLayoutTest, LeadingAndLineSpacingSetTheBaselines) {
         {"one and a half lines", With(OverrideLineSpacing, 0, kSpacingOneAndHalf), {12, 12 + 3 + 18, 33 + 3 + 18}},
         {"double", With(OverrideLineSpacing, 0, kSpacingDouble), {12, 12 + 3 + 24, 39 + 3 + 24}},
     };
-    for (const SpacingCase& c : cases) {
-        SetStory({"aaa bbb ccc ddd eee fff"});
-        if (c.overrides.mask != 0)
-            Override(0, c.overrides);
-        LayOut(frame, Rect{0, 0, 60, 300});
-        EXPECT_EQ(Baselines(), c.baselines) << c.what;
+    const Texts stories[] = {{"aaa bbb ccc ddd eee fff"}, {"aaa bbb", "ccc ddd", "eee fff"}};
+    for (const Texts& story : stories) {
+        for (const SpacingCase& c : cases) {
+            SetStory(story);
+            if (c.overrides.mask != 0)
+                for (int32_t p = 0; p < int32_t(story.size()); ++p)
+                    Override(p, c.overrides);
+            LayOut(frame, Rect{0, 0, 60, 300});
+            EXPECT_EQ(Baselines(), c.baselines) << c.what << " in " << story.size() << " paragraphs";
+        }
     }
 }
 
 TEST_F(LineLayoutTest, SpaceBeforeAndAfterSeparateParagraphs) {
     SetStory({"aaa", "bbb"});
     LayOut(frame, Rect{0, 0, 60, 200});
-    // A new paragraph starts below the last baseline by its first line's height.
-    EXPECT_EQ(Baselines(), (std::vector<int32_t>{12, 24}));
+    // A new paragraph's first line grows down from the descent above it, as
+    // a line within a paragraph does.
+    EXPECT_EQ(Baselines(), (std::vector<int32_t>{12, 12 + kDescent + kSize}));
 
     ParagraphOverrides after;
     after.mask = OverrideSpaceAfter;
@@ -321,7 +328,7 @@ TEST_F(LineLayoutTest, SpaceBeforeAndAfterSeparateParagraphs) {
     before.spaceBefore = 10;
     Override(1, before);
     LayOut(frame, Rect{0, 0, 60, 200});
-    EXPECT_EQ(Baselines(), (std::vector<int32_t>{12, 12 + 5 + 10 + 12}));
+    EXPECT_EQ(Baselines(), (std::vector<int32_t>{12, 12 + kDescent + 5 + 10 + kSize}));
 
     // At the top of the frame the space before counts as well.
     Override(0, before);
@@ -362,15 +369,16 @@ TEST_F(LineLayoutTest, LayoutStopsAtTheLastLineWhoseDepthFits) {
 }
 
 TEST_F(LineLayoutTest, AKeepTogetherParagraphSplitByTheFrameMovesOnWhole) {
-    // "x" then a paragraph of three lines, of which two fit.
+    // "x" then a paragraph of three lines, of which two fit: baselines 12,
+    // 27, 42 and 57.
     SetStory({"x", "aaa bbb ccc ddd eee fff"});
-    LayOut(frame, Rect{0, 0, 60, 45});
+    LayOut(frame, Rect{0, 0, 60, 48});
     EXPECT_EQ(LineTexts(frame), (Texts{"x|", "aaa bbb ", "ccc ddd "}));
     ParagraphOverrides keep;
     keep.mask = OverrideKeepTogether;
     keep.keepTogether = 1;
     Override(1, keep);
-    const TextPosition end = LayOut(frame, Rect{0, 0, 60, 45});
+    const TextPosition end = LayOut(frame, Rect{0, 0, 60, 48});
     EXPECT_EQ(LineTexts(frame), (Texts{"x|"}));
     EXPECT_EQ(end.paragraph, 0);
     EXPECT_EQ(end.offset, 1);
@@ -387,15 +395,15 @@ TEST_F(LineLayoutTest, AKeepTogetherParagraphThatFillsTheFrameFromItsTopStaysSpl
 }
 
 TEST_F(LineLayoutTest, AKeepWithNextParagraphLeavesWithTheNextOne) {
-    // Baselines 12, 24, 36: the third paragraph does not fit in 30 points.
+    // Baselines 12, 27, 42: the third paragraph does not fit in 33 points.
     SetStory({"xxx", "aaa", "bbb"});
-    LayOut(frame, Rect{0, 0, 60, 30});
+    LayOut(frame, Rect{0, 0, 60, 33});
     EXPECT_EQ(LineTexts(frame), (Texts{"xxx|", "aaa|"}));
     ParagraphOverrides keep;
     keep.mask = OverrideKeepWithNext;
     keep.keepWithNext = 1;
     Override(1, keep);
-    const TextPosition end = LayOut(frame, Rect{0, 0, 60, 30});
+    const TextPosition end = LayOut(frame, Rect{0, 0, 60, 33});
     EXPECT_EQ(LineTexts(frame), (Texts{"xxx|"}));
     EXPECT_EQ(end.paragraph, 0);
 }
