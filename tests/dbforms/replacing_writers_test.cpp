@@ -4,6 +4,7 @@
 // names, and a read-only file is refused and kept.
 #include "db_window_fixture.h"
 
+#include "dbforms/db_defaults_file.h"
 #include "dbforms/db_document.h"
 #include "dialogs/modal_dialog.h"
 #include "editor/child_frames.h"
@@ -167,6 +168,35 @@ TEST_F(ReplacingWritersTest, DefaultsThatCannotBeWrittenAreToldAndLeaveNoNewFile
     QFile::setPermissions(folder, open);
     EXPECT_EQ(LastBox(), "Access is denied. [5]");
     EXPECT_EQ(ReadFile(DefaultsFile()), before);
+    EXPECT_FALSE(SideFileLeft(DefaultsFile()));
+}
+
+// "BVLDBPref" is made when the first database window opens: a folder that
+// takes no file is told once, not at every database opened after it.
+TEST_F(ReplacingWritersTest, DefaultsThatCannotBeMadeAtFirstUseAreToldOnce) {
+    const QString elsewhere = zendrel::test::MakeTempFolder();
+    for (const char* name : {"first.dbl", "second.dbl", "third.dbl"})
+        MakeDatabase(elsewhere + "/" + name, 1);
+    // Made once, so the next failure is the first of its run.
+    ForgetDefaultDBHeader();
+    QFile::remove(DefaultsFile());
+    ASSERT_NE(OpenDatabase(elsewhere + "/first.dbl"), nullptr);
+    ASSERT_TRUE(QFileInfo::exists(DefaultsFile()));
+    ForgetDefaultDBHeader();
+    QFile::remove(DefaultsFile());
+    const QString folder = host::DataFolder();
+    const QFileDevice::Permissions open = QFileInfo(folder).permissions();
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    ui->boxes.clear();
+    {
+        HonourFileModes modes;
+        EXPECT_NE(OpenDatabase(elsewhere + "/second.dbl"), nullptr);
+        EXPECT_NE(OpenDatabase(elsewhere + "/third.dbl"), nullptr);
+    }
+    QFile::setPermissions(folder, open);
+    ASSERT_EQ(ui->boxes.size(), 1u) << LastBox();
+    EXPECT_EQ(LastBox(), "Access is denied. [5]");
+    EXPECT_FALSE(QFileInfo::exists(DefaultsFile()));
     EXPECT_FALSE(SideFileLeft(DefaultsFile()));
 }
 
