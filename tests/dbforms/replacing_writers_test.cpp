@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -76,23 +77,44 @@ protected:
     std::string LastBox() const { return ui->boxes.empty() ? "<none>" : ui->boxes.back().request.text; }
 };
 
+// A link that leads to no file yet has it made where it leads.
 TEST_F(ReplacingWritersTest, ThroughALinkTheLinkedFileIsReplacedAndTheLinkStays) {
     ASSERT_NE(Open("people.dbl", 3), nullptr);
+    const struct {
+        const char* what;
+        bool relative;
+        bool dangling;
+    } links[] = {
+        {"absolute", false, false},
+        {"relative", true, false},
+        {"dangling absolute", false, true},
+        {"dangling relative", true, true},
+    };
     for (const Writer& w : kWriters) {
-        SCOPED_TRACE(w.what);
-        const QString linked = WriteFile(data + "/linked-" + w.what, "older");
-        const QString link = TargetOf(w, QStringLiteral("link-%1.txt").arg(w.what));
-        QFile::remove(link);
-        ASSERT_TRUE(QFile::link(linked, link));
-        ui->boxes.clear();
-        Run(w, link);
-        EXPECT_TRUE(ui->boxes.empty()) << LastBox();
-        EXPECT_TRUE(QFileInfo(link).isSymLink());
-        const std::string written = ReadFile(linked);
-        EXPECT_NE(written, "older");
-        EXPECT_FALSE(written.empty());
-        EXPECT_FALSE(SideFileLeft(linked));
-        EXPECT_FALSE(SideFileLeft(link));
+        for (const auto& l : links) {
+            SCOPED_TRACE(std::string(w.what) + " through the " + l.what + " link");
+            const QString name = QStringLiteral("linked-%1-%2").arg(w.what, l.what);
+            const QString linked = data + "/" + name;
+            QFile::remove(linked);
+            if (!l.dangling)
+                WriteFile(linked, "older");
+            const QString link = TargetOf(w, QStringLiteral("link-%1.txt").arg(w.what));
+            QFile::remove(link);
+            // The link lies beside what it names.
+            ASSERT_EQ(::symlink(QFile::encodeName(l.relative ? name : linked).constData(),
+                                QFile::encodeName(link).constData()),
+                      0);
+            ui->boxes.clear();
+            Run(w, link);
+            EXPECT_TRUE(ui->boxes.empty()) << LastBox();
+            EXPECT_TRUE(QFileInfo(link).isSymLink());
+            EXPECT_EQ(QFileInfo(link).symLinkTarget(), linked);
+            const std::string written = ReadFile(linked);
+            EXPECT_NE(written, "older");
+            EXPECT_FALSE(written.empty());
+            EXPECT_FALSE(SideFileLeft(linked));
+            EXPECT_FALSE(SideFileLeft(link));
+        }
     }
 }
 
