@@ -3,6 +3,7 @@
 #include "dbengine/db_header_area.h"
 #include "editor/label_prefs.h"
 #include "host/error_codes.h"
+#include "platform/file_error_once.h"
 #include "platform/file_functions.h"
 #include "platform/strings.h"
 
@@ -53,7 +54,10 @@ int32_t LoadDefaultDBHeader() {
     }
     gDefaults = DBHeader{};
     SetDBHeaderDefaults(&gDefaults, true);
-    SaveDefaultDBHeader();
+    // Every new database window tries again: a folder that takes no file
+    // is told once.
+    static FileErrorAlertOnce notMade;
+    notMade.Report(SaveDefaultDBHeader());
     return result;
 }
 

@@ -83,8 +83,9 @@ void CPictureFrame::ClearMemory() {
 }
 
 void CPictureFrame::ReturnSwapBlock(int32_t* position, int32_t length) {
+    // A block the file does not hold would give live data to the next user.
     if (*position != -1)
-        if (CSwapFile* swap = Swap())
+        if (CSwapFile* swap = Swap(); swap && swap->Holds(*position, length))
             swap->FreeBlock(*position, length);
     *position = -1;
 }
@@ -337,9 +338,11 @@ int32_t CPictureFrame::LoadSourceData(MemHandle* out) const {
         *out = copy;
         return 0;
     }
-    if (state.sourceStored && state.sourcePosition != -1 && state.sourceLength > 0) {
-        CSwapFile* swap = Swap();
-        MemHandle bits = swap ? MemHandleNew(uint32_t(state.sourceLength)) : nullptr;
+    CSwapFile* swap = Swap();
+    // A damaged document may name more bytes than the swap file holds.
+    if (state.sourceStored && state.sourceLength > 0 && swap &&
+        swap->Holds(state.sourcePosition, state.sourceLength)) {
+        MemHandle bits = MemHandleNew(uint32_t(state.sourceLength));
         if (bits && swap->ReadAt(state.sourcePosition, state.sourceLength, bits->data) == 0) {
             *out = bits;
             return 0;

@@ -89,6 +89,10 @@ int32_t CSwapFile::GetSize() const {
     return length;
 }
 
+bool CSwapFile::Holds(int32_t position, int32_t n) const {
+    return position >= 0 && n >= 0 && int64_t(position) + n <= GetSize();
+}
+
 double CSwapFile::VolumeFreeBytes() const {
     char text[kPathTextMax + 1] = {};
     PathRecord folder = path_;

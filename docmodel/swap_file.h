@@ -29,6 +29,9 @@ public:
     int32_t Create(const PathRecord& folder);
     bool IsOpen() const { return closed_ == 0; }
     int32_t GetSize() const;
+    // Whether n bytes from position lie within the file: a block named by
+    // a document may be damaged.
+    bool Holds(int32_t position, int32_t n) const;
     bool HasDiskSpace(double n) const;
     // False on success; true when closed, at -1 or when the seek failed.
     bool Seek(int32_t position);

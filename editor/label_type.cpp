@@ -45,8 +45,7 @@ private:
 
 int32_t ReportFileException(H_CFileException* exception) {
     std::unique_ptr<H_CFileException> owned(exception);
-    ShowErrorAlert(LoadSaveMessage(owned->code), owned->code);
-    return owned->code;
+    return ShowLabelTypeFileError(owned->code);
 }
 
 class PayloadWriter {
@@ -248,6 +247,11 @@ int32_t CLabelType::Save(CDataFile& file) {
     } catch (H_CFileException* e) {
         return ReportFileException(e);
     }
+}
+
+int32_t ShowLabelTypeFileError(int32_t code) {
+    ShowErrorAlert(LoadSaveMessage(code), code);
+    return code;
 }
 
 void FormatLabelTypeName(const CLabelType& labelType, char* buffer, size_t size) {

@@ -67,3 +67,7 @@ public:
 
 // Item number, two spaces, name, within size bytes (terminator included).
 void FormatLabelTypeName(const CLabelType& labelType, char* buffer, size_t size);
+
+// The box of a failed read or write of label types: the message for the
+// code, then the code. Returns the code.
+int32_t ShowLabelTypeFileError(int32_t code);

@@ -2,6 +2,7 @@
 
 #include "host/error_codes.h"
 #include "host/input.h"
+#include "platform/alerts.h"
 #include "platform/input_state.h"
 #include "platform/mem_handle.h"
 
@@ -19,13 +20,20 @@ namespace {
 constexpr int32_t kImportLineMax = 1023;
 constexpr int kImportColumns = 13;
 
+// The list's own writes are told as its records' are.
 int32_t WriteHeader(CDataFile& file, int32_t count) {
     for (int32_t value : {LabelTypeFileMagic, kLabelTypeFileVersion, count}) {
         file.WriteInt32(value);
         if (file.LastError() != 0)
-            return file.LastError();
+            return ShowLabelTypeFileError(file.LastError());
     }
     return 0;
+}
+
+// Making, cutting and replacing the file are told as every saver's are.
+int32_t ToldFileError(int32_t code) {
+    ShowFileErrorAlert(code);
+    return code;
 }
 
 struct MemHandleRelease {
@@ -45,18 +53,18 @@ int32_t SiblingForSave(const PathRecord& path, PathRecord* sibling) {
 }
 
 // Flushes the new file to the disk and moves it over the old one, so a
-// crash leaves either list whole.
+// crash leaves either list whole; a failure is told.
 int32_t PutInPlace(CDataFile& written, const PathRecord& target) {
     if (::fsync(written.Handle()) != 0)
-        return host::LastSystemError();
+        return ToldFileError(host::LastSystemError());
     char from[kPathTextMax + 1];
     char to[kPathTextMax + 1];
     if (int32_t code = PathToString(written.Path(), from); code != 0)
-        return code;
+        return ToldFileError(code);
     if (int32_t code = PathToString(target, to); code != 0)
-        return code;
+        return ToldFileError(code);
     if (std::rename(from, to) != 0)
-        return host::ErrorForPath(errno, to);
+        return ToldFileError(host::ErrorForPath(errno, to));
     return 0;
 }
 
@@ -254,11 +262,11 @@ int32_t CLabelTypeList::SaveFile() {
     const PathRecord replaced = LinkTargetPath(target);
     PathRecord sibling;
     if (int32_t code = SiblingForSave(replaced, &sibling); code != 0)
-        return code;
+        return ToldFileError(code);
     auto written = std::make_unique<CDataFile>(sibling);
     int32_t code = written->Create(FileAccessReadWrite);
     if (code != 0)
-        return code;
+        return ToldFileError(code);
     code = WriteHeader(*written, GetCount());
     for (int32_t i = 0; code == 0 && i < GetCount(); ++i)
         code = ItemAt(i)->Save(*written);
@@ -286,12 +294,15 @@ int32_t CLabelTypeList::WriteBuiltInList() {
     int32_t code = 0;
     if (builtIn) {
         file_->Write(builtIn->data, int32_t(MemHandleSize(builtIn.get())));
-        code = file_->LastError();
+        if (file_->LastError() != 0)
+            code = ShowLabelTypeFileError(file_->LastError());
     } else {
         code = WriteHeader(*file_, 0);
     }
     const int32_t cut = file_->SetLength(file_->Tell());
-    return code != 0 ? code : cut;
+    if (code != 0)
+        return code;
+    return cut != 0 ? ToldFileError(cut) : 0;
 }
 
 int32_t CLabelTypeList::ImportText(const PathRecord& path) {

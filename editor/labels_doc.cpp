@@ -23,6 +23,7 @@
 #include "host/draw_context.h"
 #include "host/ui_sink.h"
 #include "platform/alerts.h"
+#include "platform/file_error_once.h"
 
 
 namespace {
@@ -77,7 +78,9 @@ CLabelsDoc::~CLabelsDoc() {
     printManager_.reset();
     if (openFile_ != kInvalidFileHandle)
         FileClose(openFile_);
-    WriteLabelPrefFlags(QuickAddressDefaults());
+    // Every document writes the flags: a folder that takes no file is told once.
+    static FileErrorAlertOnce flagsNotWritten;
+    flagsNotWritten.Report(WriteLabelPrefFlags(QuickAddressDefaults()));
     caret_->Shutdown();
     caret_.reset();
     storyTable_.reset();

@@ -42,6 +42,12 @@ Region FigureArea(DrawTarget target, const std::vector<std::vector<Point>>& figu
 
 constexpr double kKappa = 0.5522847498307936;  // control distance of a quarter ellipse
 
+// Glyphs drawn stretched hundreds of times wide at small sizes make the
+// font library's rasteriser fail on some faces, and the toolkit then reads
+// through the null glyph it gets; a font's own width may ask for anything.
+// The glyphs keep their places: only their stretch is held.
+constexpr double kMostGlyphStretch = 16;
+
 Point RoundPoint(const QPointF& p) { return Point{int32_t(std::lround(p.x())), int32_t(std::lround(p.y()))}; }
 
 // Adds the points of a cubic Bezier after p0 until each piece is within a
@@ -972,7 +978,7 @@ bool DrawContext::textOut(int32_t x, int32_t y, const char* text, int32_t count)
     job.originX = ox;
     job.originY = oy;
     job.angle = angle;
-    job.scaleX = sf.scaleX;
+    job.scaleX = std::clamp(sf.scaleX, 1 / kMostGlyphStretch, kMostGlyphStretch);
     job.color = s_.textColor;
     job.underline = s_.font.underline != 0;
     job.strikeOut = s_.font.strikeOut != 0;

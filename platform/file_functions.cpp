@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QStringList>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -509,12 +510,39 @@ int32_t ShowOpenFileDialog(PathRecord* path, const char* title) {
     return 1;
 }
 
-std::string LinkTargetText(const std::string& path) {
+namespace {
+
+bool IsLink(const std::string& path) {
     struct stat info;
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+// The name at the end of a chain of links whose last one leads to nothing
+// yet: where the file the links promise is to be made. The path itself for
+// a chain that loops or cannot be read.
+std::string DanglingLinkEnd(const std::string& path) {
+    // As many links as the system follows in one path.
+    constexpr int kMostLinks = 40;
+    std::string at = path;
+    for (int followed = 0; followed < kMostLinks && IsLink(at); ++followed) {
+        std::string to(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(at.c_str(), to.data(), to.size());
+        if (length <= 0 || size_t(length) >= to.size())
+            return path;
+        to.resize(size_t(length));
+        // A relative link counts from the folder that holds it.
+        at = to.front() == '/' ? to : at.substr(0, at.find_last_of('/') + 1) + to;
+    }
+    return IsLink(at) ? path : at;
+}
+
+}  // namespace
+
+std::string LinkTargetText(const std::string& path) {
+    if (!IsLink(path))
         return path;
     std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
-    return real ? std::string(real.get()) : path;
+    return real ? std::string(real.get()) : DanglingLinkEnd(path);
 }
 
 PathRecord LinkTargetPath(const PathRecord& path) {

@@ -86,9 +86,9 @@ int32_t FileReadLine(FileHandle handle, char* buffer, int32_t size);
 // early, 1 when no buffer could be had, -1 for an invalid handle.
 int32_t FileCopyData(FileHandle source, int32_t count, FileHandle destination, int16_t kilobytes);
 
-// The file a path names once a symbolic link at its end is followed, so
-// that a save replaces the linked file and the link stays; the path itself
-// when it names no link or the link leads nowhere.
+// The file a path names once a symbolic link at its end is followed (or the
+// name a link to no file yet promises), so that a save writes that file and
+// the link stays; the path itself when it names no link or the links loop.
 std::string LinkTargetText(const std::string& path);
 PathRecord LinkTargetPath(const PathRecord& path);
 

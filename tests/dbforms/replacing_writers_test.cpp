@@ -4,6 +4,7 @@
 // names, and a read-only file is refused and kept.
 #include "db_window_fixture.h"
 
+#include "dbforms/db_defaults_file.h"
 #include "dbforms/db_document.h"
 #include "dialogs/modal_dialog.h"
 #include "editor/child_frames.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -75,23 +77,44 @@ protected:
     std::string LastBox() const { return ui->boxes.empty() ? "<none>" : ui->boxes.back().request.text; }
 };
 
+// A link that leads to no file yet has it made where it leads.
 TEST_F(ReplacingWritersTest, ThroughALinkTheLinkedFileIsReplacedAndTheLinkStays) {
     ASSERT_NE(Open("people.dbl", 3), nullptr);
+    const struct {
+        const char* what;
+        bool relative;
+        bool dangling;
+    } links[] = {
+        {"absolute", false, false},
+        {"relative", true, false},
+        {"dangling absolute", false, true},
+        {"dangling relative", true, true},
+    };
     for (const Writer& w : kWriters) {
-        SCOPED_TRACE(w.what);
-        const QString linked = WriteFile(data + "/linked-" + w.what, "older");
-        const QString link = TargetOf(w, QStringLiteral("link-%1.txt").arg(w.what));
-        QFile::remove(link);
-        ASSERT_TRUE(QFile::link(linked, link));
-        ui->boxes.clear();
-        Run(w, link);
-        EXPECT_TRUE(ui->boxes.empty()) << LastBox();
-        EXPECT_TRUE(QFileInfo(link).isSymLink());
-        const std::string written = ReadFile(linked);
-        EXPECT_NE(written, "older");
-        EXPECT_FALSE(written.empty());
-        EXPECT_FALSE(SideFileLeft(linked));
-        EXPECT_FALSE(SideFileLeft(link));
+        for (const auto& l : links) {
+            SCOPED_TRACE(std::string(w.what) + " through the " + l.what + " link");
+            const QString name = QStringLiteral("linked-%1-%2").arg(w.what, l.what);
+            const QString linked = data + "/" + name;
+            QFile::remove(linked);
+            if (!l.dangling)
+                WriteFile(linked, "older");
+            const QString link = TargetOf(w, QStringLiteral("link-%1.txt").arg(w.what));
+            QFile::remove(link);
+            // The link lies beside what it names.
+            ASSERT_EQ(::symlink(QFile::encodeName(l.relative ? name : linked).constData(),
+                                QFile::encodeName(link).constData()),
+                      0);
+            ui->boxes.clear();
+            Run(w, link);
+            EXPECT_TRUE(ui->boxes.empty()) << LastBox();
+            EXPECT_TRUE(QFileInfo(link).isSymLink());
+            EXPECT_EQ(QFileInfo(link).symLinkTarget(), linked);
+            const std::string written = ReadFile(linked);
+            EXPECT_NE(written, "older");
+            EXPECT_FALSE(written.empty());
+            EXPECT_FALSE(SideFileLeft(linked));
+            EXPECT_FALSE(SideFileLeft(link));
+        }
     }
 }
 
@@ -167,6 +190,35 @@ TEST_F(ReplacingWritersTest, DefaultsThatCannotBeWrittenAreToldAndLeaveNoNewFile
     QFile::setPermissions(folder, open);
     EXPECT_EQ(LastBox(), "Access is denied. [5]");
     EXPECT_EQ(ReadFile(DefaultsFile()), before);
+    EXPECT_FALSE(SideFileLeft(DefaultsFile()));
+}
+
+// "BVLDBPref" is made when the first database window opens: a folder that
+// takes no file is told once, not at every database opened after it.
+TEST_F(ReplacingWritersTest, DefaultsThatCannotBeMadeAtFirstUseAreToldOnce) {
+    const QString elsewhere = zendrel::test::MakeTempFolder();
+    for (const char* name : {"first.dbl", "second.dbl", "third.dbl"})
+        MakeDatabase(elsewhere + "/" + name, 1);
+    // Made once, so the next failure is the first of its run.
+    ForgetDefaultDBHeader();
+    QFile::remove(DefaultsFile());
+    ASSERT_NE(OpenDatabase(elsewhere + "/first.dbl"), nullptr);
+    ASSERT_TRUE(QFileInfo::exists(DefaultsFile()));
+    ForgetDefaultDBHeader();
+    QFile::remove(DefaultsFile());
+    const QString folder = host::DataFolder();
+    const QFileDevice::Permissions open = QFileInfo(folder).permissions();
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    ui->boxes.clear();
+    {
+        HonourFileModes modes;
+        EXPECT_NE(OpenDatabase(elsewhere + "/second.dbl"), nullptr);
+        EXPECT_NE(OpenDatabase(elsewhere + "/third.dbl"), nullptr);
+    }
+    QFile::setPermissions(folder, open);
+    ASSERT_EQ(ui->boxes.size(), 1u) << LastBox();
+    EXPECT_EQ(LastBox(), "Access is denied. [5]");
+    EXPECT_FALSE(QFileInfo::exists(DefaultsFile()));
     EXPECT_FALSE(SideFileLeft(DefaultsFile()));
 }
 

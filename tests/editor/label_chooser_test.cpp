@@ -15,6 +15,7 @@
 #include "host/input.h"
 #include "host/resources.h"
 #include "platform/little_endian.h"
+#include "support/file_faults.h"
 #include "support/test_environment.h"
 
 #include <QAction>
@@ -30,6 +31,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -168,6 +170,61 @@ TEST_F(ChooserTest, AnUnreadableFileLeavesOnlyCancel) {
     });
     ASSERT_FALSE(ui->boxes.empty());
     EXPECT_EQ(ui->boxes.back().request.text, "Error reading BVLabels.dat file.");
+}
+
+// The list file on a full disk or in a folder that takes no new file: the
+// error is told with its code before the chooser's own word, and an older
+// list stays as it was.
+TEST_F(ChooserTest, AListThatCannotBeWrittenIsToldWithItsError) {
+    const struct {
+        const char* what;
+        bool firstStart;
+        bool readOnlyFolder;
+        long sizeLimit;  // -1 for none
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {"first start on a full disk", true, false, 100,
+         {"File not found BVLabels.dat. Create it? ", "Disk is full. [39]", "Error reading BVLabels.dat file."}},
+        {"OK on a full disk", false, false, 8, {"Disk is full. [39]", "Error write BVLabels.dat file."}},
+        {"OK in a read-only folder", false, true, -1, {"Access is denied. [5]", "Error write BVLabels.dat file."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(ListFile());
+        if (!c.firstStart)
+            MakeListFile();
+        const std::string before = ReadFile(ListFile());
+        const QFileDevice::Permissions open = QFileInfo(data).permissions();
+        if (c.readOnlyFolder) {
+            ASSERT_TRUE(QFile::setPermissions(data, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        }
+        {
+            zendrel::test::HonourFileModes modes;
+            std::optional<zendrel::test::FileSizeLimit> full;
+            if (c.sizeLimit >= 0)
+                full.emplace(c.sizeLimit);
+            // A first start that could not write the list leaves only Cancel.
+            Run([&c](CDlgLabelList2& d) {
+                if (c.firstStart) {
+                    d.CancelButton()->click();
+                    return;
+                }
+                Find(d, "5160");
+                d.List()->setCurrentRow(0);
+                d.OkButton()->click();
+            });
+        }
+        QFile::setPermissions(data, open);
+        std::vector<std::string> shown;
+        for (const auto& box : ui->boxes)
+            shown.push_back(box.request.text);
+        EXPECT_EQ(shown, c.boxes);
+        if (!c.firstStart) {
+            EXPECT_EQ(ReadFile(ListFile()), before);
+        }
+        EXPECT_FALSE(QFile::exists(ListFile() + ".new"));
+        ui->boxes.clear();
+    }
 }
 
 TEST_F(ChooserTest, FindsByProductNumberAndShowsTheRecentOnes) {

@@ -7,6 +7,7 @@
 #include "editor/labels_doc.h"
 #include "host/doc_manager.h"
 #include "host/mdi_frame.h"
+#include "support/file_faults.h"
 #include "support/test_environment.h"
 
 #include <QFileInfo>
@@ -18,6 +19,12 @@ namespace {
 
 class LabelDocumentInApp : public AppFixture {
 protected:
+    std::vector<std::string> BoxTexts() const {
+        std::vector<std::string> texts;
+        for (const auto& box : ui->boxes)
+            texts.push_back(box.request.text);
+        return texts;
+    }
     CLabelsDoc* ActiveLabelDocument() const {
         for (host::Document* d : host::TheDocManager().Documents())
             if (auto* doc = dynamic_cast<CLabelsDoc*>(d))
@@ -97,6 +104,35 @@ TEST_F(LabelDocumentInApp, AutosaveFollowsThePreferencesOfAShownDocument) {
     host::SendCommand(cmd::FileClose);
     Flush();
     EXPECT_EQ(ActiveLabelDocument(), nullptr);
+}
+
+// Every document writes the Quick Address defaults to "BVLLBPref" as it
+// closes: a folder that takes no file is told at the first close, not at
+// every one, and told again once a write has got through.
+TEST_F(LabelDocumentInApp, QuickAddressDefaultsThatCannotBeWrittenAreToldOnce) {
+    ASSERT_TRUE(Start(Command(ShellCommand::FileWait)));
+    const auto closeNewLabel = [this] {
+        host::SendCommand(cmd::NewLabel);
+        EXPECT_NE(ActiveLabelDocument(), nullptr);
+        host::SendCommand(cmd::FileClose);
+        Flush();
+        EXPECT_EQ(ActiveLabelDocument(), nullptr);
+    };
+    const QFileDevice::Permissions open = QFileInfo(data).permissions();
+    const std::vector<std::string> told{"Access is denied. [5]"};
+    for (int round = 0; round < 2; ++round) {
+        closeNewLabel();
+        EXPECT_TRUE(ui->boxes.empty());
+        ASSERT_TRUE(QFile::setPermissions(data, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        {
+            zendrel::test::HonourFileModes modes;
+            closeNewLabel();
+            closeNewLabel();
+        }
+        QFile::setPermissions(data, open);
+        EXPECT_EQ(BoxTexts(), told) << round;
+        ui->boxes.clear();
+    }
 }
 
 }  // namespace

@@ -205,6 +205,8 @@ TEST_F(LabelTypeListTest, SaveThatCannotStartLeavesEverything) {
     // The name the new file is written under is taken by a folder.
     ASSERT_TRUE(QDir().mkpath(QFile::decodeName((folder + "BVLabels.dat.new").c_str())));
     EXPECT_EQ(list.SaveFile(), 5);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].request.text, "Access is denied. [5]");
     EXPECT_TRUE(list.IsModified());
     EXPECT_EQ(Contents("BVLabels.dat"), BuiltIn());
 }

@@ -5,18 +5,22 @@
 #include "docmodel/doc_font_table.h"
 #include "docmodel/frame_table.h"
 #include "docmodel/page_table.h"
+#include "docmodel/picture_frame.h"
 #include "docmodel/story_table.h"
 #include "docmodel/swap_entry.h"
 #include "editor/labels_view.h"
 #include "editor/lbl_file.h"
 #include "editor/print_manager.h"
 #include "host/draw_context.h"
+#include "host/metafile_records.h"
 #include "host/ui_sink.h"
 #include "platform/dib_handle.h"
 #include "platform/dib_storage.h"
 #include "platform/little_endian.h"
 #include "platform/mem_handle.h"
+#include "support/cost_meter.h"
 #include "support/label_doc_fixture.h"
+#include "support/picture_fixtures.h"
 #include "support/test_environment.h"
 #include "text/text_manager.h"
 
@@ -639,6 +643,39 @@ TEST_F(LabelFile, FrameAnglesOfADamagedDocumentAreCheckedBeforeUse) {
             EXPECT_LT(std::abs(shown->Bounds().left - kOnPage.left), 100) << c.angle;
         }
     }
+}
+
+// The length a document states for a picture's embedded metafile is held to
+// what the document holds: a damaged one costs a save nothing.
+TEST_F(LabelFile, AHugeStoredPictureLengthCostsItsSavesNothing) {
+    auto* frame = dynamic_cast<CPictureFrame*>(PlaceFrame(*doc, kFramePicture, kOnPage));
+    ASSERT_NE(frame, nullptr);
+    zendrel::test::EmfWriter emf;
+    emf.record(host::emr::Rectangle, {0, 0, 10, 10});
+    const std::string bits = emf.bytes(2540, 1270);
+    MemHandle handle = MemHandleNew(uint32_t(bits.size()));
+    std::memcpy(handle->data, bits.data(), bits.size());
+    ASSERT_EQ(frame->SetMetafile(handle), 0);
+    ASSERT_TRUE(doc->OnSaveDocument(path));
+    doc.reset();
+    std::string file = ReadFile(path);
+    // The state block names the metafile by its position and length.
+    std::string named(8, '\0');
+    PutLE32(reinterpret_cast<uint8_t*>(named.data()), uint32_t(file.find(bits)));
+    PutLE32(reinterpret_cast<uint8_t*>(named.data() + 4), uint32_t(bits.size()));
+    const size_t at = file.find(named);
+    ASSERT_NE(at, std::string::npos);
+    PutLE32(reinterpret_cast<uint8_t*>(file.data() + at + 4), 0x70000000);
+    WriteFile(path, file);
+    auto opened = Open(path);
+    ASSERT_TRUE(opened) << LastBox();
+    for (int save = 0; save < 2; ++save) {
+        const zendrel::test::Cost cost = zendrel::test::CostOf([&] { EXPECT_TRUE(opened->OnSaveDocument(path)); });
+        EXPECT_LT(cost.seconds, zendrel::test::SecondsAllowed(0.5));
+        EXPECT_LT(cost.peakReservedGrowthKb, 8 * 1024);
+    }
+    opened.reset();
+    EXPECT_TRUE(Open(path)) << LastBox();
 }
 
 // A label wider than the 16-bit spread can hold at the default pasteboard

@@ -59,6 +59,28 @@ int Ink(const QImage& image, const Rect& r) {
     return n;
 }
 
+// Font 1 of the face, selected; transparent text.
+void SelectFont(EmfWriter& w, int32_t height, int32_t width, const std::string& face = "Liberation Sans") {
+    Bytes font;
+    font.u32(1).i32(height).i32(width).i32(0).i32(0).i32(400).u8(0).u8(0).u8(0).u8(0).u32(0);
+    for (char c : face)
+        font.u16(uint16_t(c));
+    font.raw(std::string(2 * (32 - face.size()), '\0'));
+    w.recordBytes(emr::ExtCreateFontIndirectW, font.data);
+    w.record(emr::SelectObject, {1});
+    w.record(emr::SetBkMode, {1});
+}
+
+// The text at (x, y), placed by the text alignment.
+void TextRecord(EmfWriter& w, int32_t x, int32_t y, const std::string& chars = "HHH") {
+    Bytes text;
+    text.raw(std::string(16, '\0')).u32(1).f32(0).f32(0).i32(x).i32(y).u32(uint32_t(chars.size())).u32(76).u32(0);
+    text.raw(std::string(16, '\0')).u32(0);
+    for (char c : chars)
+        text.u16(uint16_t(c));
+    w.recordBytes(emr::ExtTextOutW, text.pad4().data);
+}
+
 std::string Poly16(std::initializer_list<int16_t> xy) {
     Bytes b;
     b.raw(std::string(16, '\0')).u32(uint32_t(xy.size() / 2));
@@ -251,18 +273,8 @@ TEST(EmfPlayer, StretchDibitsAndTextOut) {
     EmfWriter w = Page();
     w.recordBytes(emr::StretchDiBits, blit.data);
 
-    Bytes font;
-    font.u32(1).i32(-20).i32(0).i32(0).i32(0).i32(400).u8(0).u8(0).u8(0).u8(0).u32(0);
-    for (char c : std::string("Liberation Sans"))
-        font.u16(uint16_t(c));
-    font.raw(std::string(2 * (32 - 15), '\0'));
-    w.recordBytes(emr::ExtCreateFontIndirectW, font.data);
-    w.record(emr::SelectObject, {1});
-    w.record(emr::SetBkMode, {1});
-    Bytes text;
-    text.raw(std::string(16, '\0')).u32(1).f32(0).f32(0).i32(50).i32(20).u32(3).u32(76).u32(0);
-    text.raw(std::string(16, '\0')).u32(0).u16('H').u16('H').u16('H').u16(0);
-    w.recordBytes(emr::ExtTextOutW, text.data);
+    SelectFont(w, -20, 0);
+    TextRecord(w, 50, 20);
     const QImage page = Played(w);
     EXPECT_EQ(page.pixel(5, 5), kGreen);
     EXPECT_EQ(page.pixel(35, 5), kRed);
@@ -395,5 +407,41 @@ TEST(EmfPlayer, FiguresFarOffAZoomedPictureCostWhatTheSurfaceShows) {
         EXPECT_LT(cost.peakGrowthKb, 4 * 1024);
         EXPECT_GT(Ink(page, Rect{0, 0, 50, 40}), 0);
         EXPECT_EQ(Ink(page, Rect{50, 40, 200, 100}) > 0, !c.clipped);
+    }
+}
+
+// A font record may ask for glyphs hundreds of times wider than high, or the
+// reverse: the text is drawn at every size, at the cost of ordinary text.
+// Outline faces of the Type 1 kind once crashed the drawing of such glyphs
+// a few pixels high.
+TEST(EmfPlayer, FontsOfAnyWidthDrawCheaplyAtEverySize) {
+    const struct {
+        int32_t height;
+        int32_t width;
+    } fonts[] = {{-12, 2000}, {-12, 20000}, {-12, 64256}, {2000, 1}};
+    for (const auto& f : fonts) {
+        EmfWriter w = Page();
+        SelectFont(w, f.height, f.width, "Nimbus Sans");
+        w.record(emr::SetTextAlign, {int32_t(kTextAlignBaseline)});
+        // Curves and slants: the glyphs that failed.
+        TextRecord(w, 5, 30, "Wow");
+        auto mf = Metafile(w.bytes(2540, 1270));
+        ASSERT_TRUE(mf);
+        // Pages 200 pixels wide down to 4: the font from 24 pixels high to half a pixel.
+        for (int width : {200, 25, 8, 4}) {
+            SCOPED_TRACE(testing::Message() << "height " << f.height << ", width " << f.width << " on a page "
+                                            << width << " pixels wide");
+            QImage page(width, width / 2, QImage::Format_RGB32);
+            page.fill(kWhite);
+            const zendrel::test::Cost cost = zendrel::test::CostOf([&] {
+                DrawContext dc(page);
+                EXPECT_TRUE(PlayEnhMetafile(dc, *mf, Rect{0, 0, width, width / 2}));
+            });
+            EXPECT_LT(cost.seconds, zendrel::test::SecondsAllowed(0.2));
+            EXPECT_LT(cost.peakGrowthKb, 16 * 1024);
+            if (width == 200) {
+                EXPECT_GT(Ink(page, Rect{0, 0, 200, 100}), 0);
+            }
+        }
     }
 }

@@ -430,6 +430,38 @@ TEST_F(FileFunctionsTest, AReplacingFileRefusesReadOnlyFilesAndReportsTheRealErr
     EXPECT_EQ(Contents(target), "old");
 }
 
+// Links that lead to no file yet, alone or in a chain, name the file they
+// promise; the file is made there and every link stays. A loop names no file
+// and is replaced as a plain name.
+TEST_F(FileFunctionsTest, AReplacingFileThroughLinksToNoFileMakesTheFileTheyPromise) {
+    ASSERT_EQ(::mkdir((folder + "sub").c_str(), 0700), 0);
+    const struct {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> links;  // link, what it holds
+        const char* written;                                   // what the save makes
+    } cases[] = {
+        {"into a folder", {{"a", "sub/made-a"}}, "sub/made-a"},
+        {"a chain", {{"b", "sub/c"}, {"sub/c", "../made-b"}}, "made-b"},
+        {"a loop", {{"d", "e"}, {"e", "d"}}, "d"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [link, to] : c.links)
+            ASSERT_EQ(::symlink(to, (folder + link).c_str()), 0);
+        const std::string saved = folder + c.links.front().first;
+        ReplacingFile file(Rec(saved), ".new");
+        ASSERT_EQ(file.Create(), 0);
+        ASSERT_EQ(FileWrite(file.Handle(), "new", 3), 0);
+        ASSERT_EQ(file.Commit(), 0);
+        EXPECT_EQ(Contents(folder + c.written), "new");
+        struct stat info {};
+        for (const auto& [link, to] : c.links)
+            EXPECT_EQ(::lstat((folder + link).c_str(), &info) == 0 && S_ISLNK(info.st_mode),
+                      std::string(link) != c.written)
+                << link;
+    }
+}
+
 TEST(FileFilterTest, BuildFileFilter) {
     FileFilterEntry entries[2] = {{"Data files", "*.txt"}, {"All Files", "*.*"}};
     char buffer[2 * 197 + 2];
