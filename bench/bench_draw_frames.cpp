@@ -5,7 +5,7 @@
 // one before converted; the redraw with nothing kept measures the first.
 #include "app_bench_main.h"
 #include "reference_image.h"
-#include "host/region_memo.h"
+#include "host/figure_cache.h"
 #include "host/window_surface.h"
 #include "platform/border_drawing.h"
 #include "platform/fill_pattern_source.h"
@@ -121,7 +121,7 @@ void RedrawCrowdedSpread(benchmark::State& state, bool keep) {
     if (MatchesReference(state, view.image(), "crowded_frames.png")) {
         for (auto _ : state) {
             if (!keep)
-                host::RegionMemo::local().clear();
+                host::FigureCache::local().clear();
             redraw();
             benchmark::DoNotOptimize(view.image().constBits());
         }

@@ -12,7 +12,7 @@
 #include "docmodel/frame.h"
 #include "editor/labels_doc.h"
 #include "editor/labels_view.h"
-#include "host/region_memo.h"
+#include "host/figure_cache.h"
 #include "platform/fill_pattern_source.h"
 
 #include <QApplication>
@@ -105,7 +105,7 @@ void FullRedraw(benchmark::State& state, bool keep) {
     if (MatchesReference(state, s.view->Surface().image(), "crowded_spread.png")) {
         for (auto _ : state) {
             if (!keep) {
-                host::RegionMemo::local().clear();
+                host::FigureCache::local().clear();
                 s.doc->CurrPage()->ForgetCoveredAreas();
             }
             s.doc->RefreshLabelView();

@@ -4,10 +4,11 @@
 // 10, beside the bare Qt floor (merge_print_floor) printing the same text.
 // Two data sets: unique last names, and ten last names shared evenly.
 // Each print runs in a process of its own (the program starts itself with
-// the size), so the peak memory is that of one job. Every figure is the
-// best of BENCH_RUNS runs (3 unless set). Prints the wall time of the
-// print, its ratio to the floor, the cost per label, the process's peak
-// resident memory and the PDF's size against the floor's.
+// the size), so the peak memory is that of one job. Both run with the
+// print loop's allocator set-up, which each reports and is printed once.
+// Every figure is the best of BENCH_RUNS runs (3 unless set). Prints the
+// wall time of the print, its ratio to the floor, the cost per label, the
+// process's peak resident memory and the PDF's size against the floor's.
 #include "merge_print_records.h"
 
 #include "dbengine/db_engine.h"
@@ -19,6 +20,7 @@
 #include "docmodel/doc_font_table.h"
 #include "editor/labels_doc.h"
 #include "editor/print_manager.h"
+#include "host/allocator_setup.h"
 #include "host/print_device.h"
 #include "host/ui_sink.h"
 #include "platform/font_descriptor.h"
@@ -113,7 +115,8 @@ long PeakKilobytes() {
     return usage.ru_maxrss;
 }
 
-// One size: prints "records seconds peak-MB pages".
+// One size: prints "records seconds peak-MB pages", then the allocator
+// set-up the print ran with.
 int RunOne(int32_t count, const QString& pdf, merge_bench::LastNames names) {
     QTemporaryDir folder;
     host::RecordingUiSink ui;
@@ -161,7 +164,8 @@ int RunOne(int32_t count, const QString& pdf, merge_bench::LastNames names) {
     doc.PrintLabels();
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     const bool failed = !ui.boxes.empty() || !QFileInfo::exists(pdf);
-    std::printf("%d %.3f %.1f %d\n", count, seconds, double(PeakKilobytes()) / 1024.0, failed ? 0 : 1);
+    std::printf("%d %.3f %.1f %d\n%s\n", count, seconds, double(PeakKilobytes()) / 1024.0, failed ? 0 : 1,
+                host::AllocatorSetUp().c_str());
     UnregisterDatabase(db.Document());
     db.engine.Close(true, false);
     SetDatabaseHost(nullptr);
@@ -173,6 +177,7 @@ struct Figures {
     double peakMegabytes = 0;
     qint64 pdfBytes = 0;
     bool textKept = false;
+    QString allocator;
 };
 
 // Runs one print in a process of its own; false when it failed.
@@ -180,13 +185,16 @@ bool RunProcess(const QString& program, const QStringList& arguments, const QStr
     QProcess child;
     child.start(program, arguments);
     child.waitForFinished(-1);
-    const QStringList fields = QString::fromUtf8(child.readAllStandardOutput()).simplified().split(' ');
-    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || fields.size() < 3) {
+    const QStringList lines = QString::fromUtf8(child.readAllStandardOutput()).split('\n');
+    const QStringList fields = lines.value(0).simplified().split(' ');
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || fields.size() < 3 ||
+        lines.size() < 2) {
         std::printf("%s failed: %s\n", qPrintable(program), child.readAllStandardError().constData());
         return false;
     }
     figures->seconds = fields[1].toDouble();
     figures->peakMegabytes = fields[2].toDouble();
+    figures->allocator = lines[1].trimmed();
     figures->pdfBytes = QFileInfo(pdf).size();
     // A name of the first sheet read back from the PDF shows the text stayed text.
     QProcess text;
@@ -208,6 +216,7 @@ bool BestOf(int runs, const QString& program, const QStringList& arguments, cons
         best->peakMegabytes = std::max(best->peakMegabytes, one.peakMegabytes);
         best->pdfBytes = one.pdfBytes;
         best->textKept = run == 0 ? one.textKept : best->textKept && one.textKept;
+        best->allocator = one.allocator;
     }
     return true;
 }
@@ -236,6 +245,8 @@ int main(int argc, char** argv) {
     std::printf("%-7s %8s %9s %9s %6s %9s %8s %8s %6s %s\n", "names", "records", "seconds", "floor s", "ratio",
                 "us/label", "peak MB", "floor MB", "PDF x", "text kept");
     bool ok = true;
+    QString allocator;
+    double worst = 0;
     for (const auto names : {merge_bench::LastNames::Unique, merge_bench::LastNames::Shared}) {
         double perLabel10k = 0;
         for (int32_t count : {1000, 10000, 32000}) {
@@ -246,6 +257,14 @@ int main(int argc, char** argv) {
             if (!BestOf(runs, QCoreApplication::applicationFilePath(), arguments, pdf, &print) ||
                 !BestOf(runs, floor, arguments, pdf, &bare))
                 return 1;
+            // A floor under other allocator settings measures the allocator, not the drawing.
+            if (print.allocator != bare.allocator || (!allocator.isEmpty() && print.allocator != allocator)) {
+                std::printf("allocator set-ups differ:\n  print: %s\n  floor: %s\n", qPrintable(print.allocator),
+                            qPrintable(bare.allocator));
+                return 1;
+            }
+            allocator = print.allocator;
+            worst = std::max(worst, print.seconds / bare.seconds);
             const double perLabel = print.seconds / count * 1e6;
             if (count == 10000)
                 perLabel10k = perLabel;
@@ -259,5 +278,7 @@ int main(int argc, char** argv) {
                             (perLabel / perLabel10k - 1) * 100);
         }
     }
+    std::printf("allocator set-up of print and floor: %s\n", qPrintable(allocator));
+    std::printf("worst ratio to the floor: %.2f\n", worst);
     return ok ? 0 : 1;
 }

@@ -1,8 +1,11 @@
 // The floor for merge printing: a bare Qt program that prints the same
 // addresses as bench_merge_print, three lines a label in Liberation Sans
-// 10, with QPainter on a QPdfWriter, and no database or document. Run by
-// bench_merge_print beside its own print; prints "records seconds peak-MB".
+// 10, with QPainter on a QPdfWriter, and no database or document, under the
+// print loop's allocator set-up. Run by bench_merge_print beside its own
+// print; prints "records seconds peak-MB", then the allocator set-up.
 #include "merge_print_records.h"
+
+#include "host/allocator_setup.h"
 
 #include <QElapsedTimer>
 #include <QFont>
@@ -30,6 +33,7 @@ int main(int argc, char** argv) {
 
     QElapsedTimer timer;
     timer.start();
+    host::KeepFreedMemoryForReuse();
     QPdfWriter writer(QString::fromLocal8Bit(argv[2]));
     writer.setResolution(dpi);
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
@@ -60,6 +64,7 @@ int main(int argc, char** argv) {
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("%d %.3f %.1f\n", int(count), seconds, double(usage.ru_maxrss) / 1024.0);
+    std::printf("%d %.3f %.1f\n%s\n", int(count), seconds, double(usage.ru_maxrss) / 1024.0,
+                host::AllocatorSetUp().c_str());
     return 0;
 }

@@ -204,12 +204,14 @@ int32_t CDBEngine::ReadAt(int32_t position, void* bytes, int32_t count) {
 
 bool CDBEngine::ReadImage(int32_t position, uint8_t* image, int32_t* next) {
     *next = position;
-    if (ReadAt(position, image, kRecordHeadSize + 1) != 0)
+    // One read of the longest image there can be, with whatever follows the
+    // record: a seek and a read for its head and again for the rest cost a
+    // merge print a tenth of its time.
+    int32_t got = 0;
+    if (FileReadAt(recordFile_, position, image, kMaxRecordImageLength, &got) != 0 || got < kRecordHeadSize + 1)
         return false;
     const int32_t length = RecordImageLength(image);
-    if (image[0] != kRecordMark || length > kMaxRecordImageLength)
-        return false;
-    if (ReadAt(position + kRecordHeadSize + 1, image + kRecordHeadSize + 1, length - kRecordHeadSize - 1) != 0)
+    if (image[0] != kRecordMark || length > kMaxRecordImageLength || length < kRecordHeadSize + 1 || length > got)
         return false;
     ++counters_.recordReads;
     *next = position + length;

@@ -12,6 +12,7 @@
 #include "platform/alerts.h"
 #include "platform/rect_utils.h"
 
+#include <QtGlobal>
 #include <algorithm>
 #include <cstdlib>
 
@@ -591,54 +592,81 @@ bool CCurrPage::FrameMeets(const CFrame* frame, const Rect& area) const { return
 
 void CCurrPage::DrawFrames(host::DrawContext& dc, bool clip) {
     paintPending_ = 0;
-    drawingKey_ = clip ? StackKey() : 0;
+    if (clip)
+        RenewStackKey();
+    drawingFrames_ = clip;
     for (int16_t i = 0; i < frameCount_; ++i)
         if (frames_[size_t(i)]->RedrawState() != kRedrawNone)
             frames_[size_t(i)]->Draw(dc, clip);
-    drawingKey_ = 0;
+    drawingFrames_ = false;
     DrawSelectionMarks(dc);
 }
 
-void CCurrPage::ForgetCoveredAreas() {
-    for (int16_t i = 0; i < frameCount_; ++i)
-        frames_[size_t(i)]->clipBelowKey = 0;
-    uncoveredKey_ = 0;
+namespace {
+
+#ifdef NDEBUG
+bool gCheckKeptAreas = false;
+#else
+bool gCheckKeptAreas = true;
+#endif
+
+uint64_t NewStackNumber() {
+    static uint64_t numbers = 0;
+    return ++numbers;
 }
 
-uint64_t CCurrPage::StackKey() {
-    uint64_t h = 1469598103934665603ull;
-    auto mix = [&h](uint64_t v) {
-        h ^= v;
-        h *= 1099511628211ull;
-    };
-    // Frames the table no longer holds leave what they cover uncovered.
-    const CFrameTable* table = document_->FrameTable();
-    std::vector<uint16_t> listed(size_t(std::max(table->Count(), 0)));
-    for (size_t i = 0; i < listed.size(); ++i)
-        listed[i] = table->IdAt(int32_t(i));
-    std::sort(listed.begin(), listed.end());
-    const Rect client = ViewLogicalClientRect();
-    for (int32_t v : {client.left, client.top, client.right, client.bottom, int32_t(frameCount_)})
-        mix(uint32_t(v));
+// A kept area that differs from a fresh one was kept past a change its key
+// does not hold: every later redraw would show it.
+void CheckKeptArea(const host::Region& kept, const host::Region& fresh, const char* what) {
+    if (!(kept == fresh))
+        qFatal("A kept %s differs from one worked out afresh.", what);
+}
+
+}  // namespace
+
+void CCurrPage::CheckKeptAreas(bool on) { gCheckKeptAreas = on; }
+
+void CCurrPage::ForgetCoveredAreas() { stackNumber_ = NewStackNumber(); }
+
+void CCurrPage::MakeFrameRegions() {
     for (int16_t i = 0; i < frameCount_; ++i) {
         CFrame* frame = frames_[size_t(i)];
         if (!frame->RegionValid()) {
             host::Region made;
             frame->GetRegion(ViewContext(), &made);
         }
-        mix(reinterpret_cast<uintptr_t>(frame));
-        mix(frame->RegionSerial());
-        const Rect& b = frame->Bounds();
-        for (int32_t v : {b.left, b.top, b.right, b.bottom})
-            mix(uint32_t(v));
-        const bool opaque = frame->IsOpaque();
-        mix((opaque ? 1 : 0) | (frame->GetType() == kFrameLine ? 2 : 0) |
-            (opaque && (frame->ident.frameId == 0 ||
-                        !std::binary_search(listed.begin(), listed.end(), frame->ident.frameId))
-                 ? 4
-                 : 0));
     }
-    return h | 1;
+}
+
+StackKey CCurrPage::CurrentStackKey() const {
+    // Frames the table no longer holds leave what they cover uncovered.
+    const CFrameTable* table = document_->FrameTable();
+    std::vector<uint16_t> listed(size_t(std::max(table->Count(), 0)));
+    for (size_t i = 0; i < listed.size(); ++i)
+        listed[i] = table->IdAt(int32_t(i));
+    std::sort(listed.begin(), listed.end());
+    StackKey key;
+    key.client = ViewLogicalClientRect();
+    key.layers.reserve(size_t(frameCount_));
+    for (int16_t i = 0; i < frameCount_; ++i) {
+        const CFrame* frame = frames_[size_t(i)];
+        const bool opaque = frame->IsOpaque();
+        key.layers.push_back(StackKey::Layer{
+            frame, frame->RegionValid() ? frame->RegionSerial() : 0, frame->Bounds(), opaque,
+            frame->GetType() == kFrameLine,
+            opaque && (frame->ident.frameId == 0 ||
+                       !std::binary_search(listed.begin(), listed.end(), frame->ident.frameId))});
+    }
+    return key;
+}
+
+void CCurrPage::RenewStackKey() {
+    MakeFrameRegions();
+    StackKey key = CurrentStackKey();
+    if (stackNumber_ != 0 && key == stackKey_)
+        return;
+    stackKey_ = std::move(key);
+    stackNumber_ = NewStackNumber();
 }
 
 void CCurrPage::DrawSelectionMarks(host::DrawContext& dc) {
@@ -656,17 +684,26 @@ void CCurrPage::DrawSelectionMarks(host::DrawContext& dc) {
 
 bool CCurrPage::ClipBelowFrame(const CFrame* frame, host::Region* region, bool) {
     // Worked out again only when a frame, its region or the order changed.
-    CFrame* self = const_cast<CFrame*>(frame);
-    const uint64_t key = drawingKey_ ? drawingKey_ : StackKey();
-    if (self->clipBelowKey == key) {
-        *region = self->clipBelow;
+    if (!drawingFrames_)
+        RenewStackKey();
+    if (const host::Region* kept = frame->KeptClipBelow(stackNumber_)) {
+        if (gCheckKeptAreas)
+            CheckKeptArea(*kept, WorkOutClipBelow(frame), "covered area of a frame");
+        *region = *kept;
         return true;
     }
+    *region = WorkOutClipBelow(frame);
+    frame->KeepClipBelow(*region, stackNumber_);
+    return true;
+}
+
+host::Region CCurrPage::WorkOutClipBelow(const CFrame* frame) {
+    host::Region region;
     const int32_t index = IndexOfFrame(frame);
     if (frame->GetType() == kFrameLine) {
-        *region = host::Region::fromRect(ViewLogicalClientRect());
+        region = host::Region::fromRect(ViewLogicalClientRect());
     } else {
-        const_cast<CFrame*>(frame)->GetRegion(ViewContext(), region);
+        const_cast<CFrame*>(frame)->GetRegion(ViewContext(), &region);
     }
     const Rect bounds = frame->Bounds();
     for (int32_t i = index + 1; index >= 0 && i < frameCount_; ++i) {
@@ -675,11 +712,9 @@ bool CCurrPage::ClipBelowFrame(const CFrame* frame, host::Region* region, bool) 
             continue;
         host::Region cover;
         above->GetRegion(ViewContext(), &cover);
-        region->combine(*region, cover, host::RegionCombine::Diff);
+        region.combine(region, cover, host::RegionCombine::Diff);
     }
-    self->clipBelow = *region;
-    self->clipBelowKey = key;
-    return true;
+    return region;
 }
 
 void CCurrPage::GetUncoveredRegion(host::Region* region) {
@@ -687,15 +722,20 @@ void CCurrPage::GetUncoveredRegion(host::Region* region) {
         *region = host::Region::fromRect(ViewLogicalClientRect());
     // Worked out again only when the area, a frame, its region or the
     // order changed.
-    const uint64_t key = StackKey();
-    if (key == uncoveredKey_ && *region == uncoveredFrom_) {
+    RenewStackKey();
+    if (uncoveredStack_ == stackNumber_ && *region == uncoveredFrom_) {
+        if (gCheckKeptAreas) {
+            host::Region fresh = *region;
+            TakeCoveredAway(&fresh);
+            CheckKeptArea(uncovered_, fresh, "uncovered sheet");
+        }
         *region = uncovered_;
         return;
     }
     uncoveredFrom_ = *region;
     TakeCoveredAway(region);
     uncovered_ = *region;
-    uncoveredKey_ = key;
+    uncoveredStack_ = stackNumber_;
 }
 
 void CCurrPage::TakeCoveredAway(host::Region* region) {

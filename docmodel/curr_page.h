@@ -43,6 +43,25 @@ constexpr int32_t kCoverWhereItWasNoRunaround = 4;
 constexpr int32_t kCoverAreaOnly = 8;
 constexpr int32_t kCoverTyping = 0x10;
 
+// Everything the covered areas are worked out from: the view's client area
+// and, frame by frame in stacking order, which making of its region it has
+// (0: none made), where it lies and whether it hides what lies below.
+struct StackKey {
+    struct Layer {
+        const CFrame* frame = nullptr;
+        uint64_t regionSerial = 0;
+        Rect bounds;
+        bool opaque = false;
+        bool line = false;
+        // Opaque, but no longer in the frame table: it hides nothing.
+        bool unlisted = false;
+        friend bool operator==(const Layer&, const Layer&) = default;
+    };
+    Rect client;
+    std::vector<Layer> layers;
+    friend bool operator==(const StackKey&, const StackKey&) = default;
+};
+
 struct ZoomState {
     int16_t mode = 4;
     int16_t numerator = 1;
@@ -120,13 +139,17 @@ public:
     // Logical units of the view.
     bool ClipBelowFrame(const CFrame* frame, host::Region* region, bool flag);
     void GetUncoveredRegion(host::Region* region);
-    // A key of everything the covered areas are worked out from: the
-    // frames in order, their regions, which hide what lies below, and the
-    // view's client area.
-    uint64_t StackKey();
+    // Makes the region of every frame that has none made.
+    void MakeFrameRegions();
+    // The stack as it is now.
+    StackKey CurrentStackKey() const;
     // Drops the covered areas worked out so far: the next drawing works
     // every one out again.
     void ForgetCoveredAreas();
+    // Whether every kept covered area is held against one worked out
+    // afresh, stopping the program when they differ. On in debug builds;
+    // the tests turn it on.
+    static void CheckKeptAreas(bool on);
     void MarkOverlapping(const Rect& r, int32_t index, bool after, bool seeThroughOnly);
     void InvalidateChanged(int32_t kind);
     void MarkCoveredFrames(int32_t index, const Rect& area, int32_t kind);
@@ -206,12 +229,21 @@ private:
     uint8_t marksEnabled_ = 255;
     uint8_t paintPending_ = 0;
     void TakeCoveredAway(host::Region* region);
+    // What the frames above leave of a frame, worked out afresh.
+    host::Region WorkOutClipBelow(const CFrame* frame);
+    // Makes the frames' regions and takes the stack's key: a key other than
+    // the one the kept areas were worked out under numbers the stack anew.
+    void RenewStackKey();
 
-    // The stack's key while the frames are drawn, when nothing changes it.
-    uint64_t drawingKey_ = 0;
+    // The stack the kept covered areas were worked out from, and its number
+    // (a new one for every other stack, of any page).
+    StackKey stackKey_;
+    uint64_t stackNumber_ = 0;
+    // While the frames are drawn the stack stays as it was renewed.
+    bool drawingFrames_ = false;
     host::Region uncovered_;
     host::Region uncoveredFrom_;
-    uint64_t uncoveredKey_ = 0;
+    uint64_t uncoveredStack_ = 0;
     std::vector<CFrame*> wrapFrames_;
     uint16_t wrappedFrameId_ = 0;
     int32_t printSlot_ = 0;

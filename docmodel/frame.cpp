@@ -342,14 +342,14 @@ void CFrame::SetPrintOffset(uint8_t printKind, uint8_t mode, int32_t dx, int32_t
 
 void CFrame::BeginChange(ChangeStep step, RegionState region) {
     const bool save = step == ChangeStep::kStart;
-    if (save) {
-        if (changing_)
-            return;
+    if (save && changing_)
+        return;
+    if (save || changing_) {
         redrawState_ = kRedrawNeeded;
-        regionValid_ = region == RegionState::kStillValid ? 1 : 0;
-    } else if (changing_) {
-        redrawState_ = kRedrawNeeded;
-        regionValid_ = region == RegionState::kStillValid ? 1 : 0;
+        // A change that keeps the region keeps the flag as it was: a region
+        // not made yet does not become valid by it.
+        if (region == RegionState::kStale)
+            regionValid_ = 0;
     }
     changing_ = save ? 1 : 0;
     if (save) {

@@ -255,10 +255,16 @@ public:
     bool RegionValid() const { return regionValid_ != 0; }
     // Tells one making of the region from every other, of any frame.
     uint64_t RegionSerial() const { return regionSerial_; }
-    // What the page last worked out of this frame left uncovered, and the
-    // key of the frames it was worked out from.
-    host::Region clipBelow;
-    uint64_t clipBelowKey = 0;
+    // What the page last worked out of this frame that the frames above
+    // leave uncovered, while the stack is as it was then (`stack`, a number
+    // the page gives each arrangement of its frames); none for another one.
+    const host::Region* KeptClipBelow(uint64_t stack) const {
+        return stack != 0 && clipBelowStack_ == stack ? &clipBelow_ : nullptr;
+    }
+    void KeepClipBelow(const host::Region& region, uint64_t stack) const {
+        clipBelow_ = region;
+        clipBelowStack_ = stack;
+    }
     uint8_t RedrawState() const { return redrawState_; }
     void SetRedrawState(uint8_t state) { redrawState_ = state; }
     bool Ghost() const { return ghost_ != 0; }
@@ -321,4 +327,9 @@ protected:
     uint8_t geometryChanged_ = 1;
     uint8_t contentChanged_ = 1;
     uint8_t clipping_ = 0;
+
+private:
+    // The page's cache of what the frames above leave of this one.
+    mutable host::Region clipBelow_;
+    mutable uint64_t clipBelowStack_ = 0;
 };

@@ -9,31 +9,19 @@
 #include "editor/labels_doc.h"
 #include "editor/labels_view.h"
 #include "editor/print_progress_dlg.h"
+#include "host/allocator_setup.h"
 #include "host/print_device.h"
 #include "platform/alerts.h"
 
 #include <QPrinter>
 #include <algorithm>
 #include <cmath>
-#include <malloc.h>
 
 namespace {
 
 constexpr int32_t kDialogNotConfirmed = 10;
 
 int32_t ToPoints(int32_t value, int32_t resolution) { return resolution > 0 ? 72 * value / resolution : value; }
-
-// Each page frees and takes again the same few megabytes; handed back to
-// the system after every page (and large blocks mapped anew each time) they
-// cost the print a fifth of its time. Set once: later prints keep it.
-void KeepFreedMemoryForReuse() {
-    static const bool set = [] {
-        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
-        return true;
-    }();
-    (void)set;
-}
 
 constexpr double kDefaultTileOverlap = 25.0;
 constexpr double kMaxTileOverlap = 720.0;  // ten inches, in points
@@ -280,7 +268,7 @@ int32_t CPrintManager::PrintPages(int16_t firstPage, int16_t lastPage, int32_t f
     if (!job.printerDC)
         job.printerDC = GetPrinterDC();
     host::PrintDevice* device = job.printerDC.get();
-    KeepFreedMemoryForReuse();
+    host::KeepFreedMemoryForReuse();
     const int32_t range = (lastPage - firstPage + 1) * std::max(copies, 0) * 2;
     auto progress = std::make_unique<CPrintProgressDlg>(name, range);
     if (!device)

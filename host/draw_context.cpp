@@ -1,5 +1,5 @@
 #include "host/draw_context.h"
-#include "host/region_memo.h"
+#include "host/figure_cache.h"
 #include "host/region_within.h"
 
 #include "host/draw_recording.h"
@@ -779,12 +779,11 @@ Region DrawContext::pathArea(bool outline, const Rect& reach) {
         bounds.bottom == INT32_MAX ||
         !ConvertedWhole(Rect{bounds.left - 1, bounds.top - 1, bounds.right + 1, bounds.bottom + 1}, reach))
         return convert();
-    RegionMemo& memo = RegionMemo::local();
-    std::vector<int32_t>& key = memo.key();
-    key.assign({outline ? kMemoPathRegion : kMemoPathArea, int32_t(s_.fillMode)});
+    FigureKey key(outline ? FigureKind::kPathRegion : FigureKind::kPathArea, {int32_t(s_.fillMode)});
+    key.reserve(1 + 3 * path_.size());
     for (const PathPoint& p : path_)
-        key.insert(key.end(), {p.pt.x, p.pt.y, int32_t(p.type)});
-    return memo.remember(convert);
+        key.add({p.pt.x, p.pt.y, int32_t(p.type)});
+    return FigureCache::local().remember(std::move(key), convert);
 }
 
 bool DrawContext::fillPath() {

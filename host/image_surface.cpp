@@ -3,7 +3,7 @@
 #include "host/draw_surface.h"
 
 #include "host/region.h"
-#include "host/region_memo.h"
+#include "host/figure_cache.h"
 #include "host/region_within.h"
 
 #include <QGlyphRun>
@@ -98,26 +98,27 @@ private:
 // not decode the mode again for every pixel.
 template <typename Paint>
 void WithMix(MixMode mix, Paint paint) {
-    const uint32_t table = uint32_t(int(mix) - 1) & 0xF;
-    switch (table) {
-    case 12:
+    switch (mix) {
+    case MixMode::CopyPen:
         paint([](uint32_t p, uint32_t) { return p; });
         break;
-    case 8:
+    case MixMode::MaskPen:
         paint([](uint32_t p, uint32_t d) { return p & d; });
         break;
-    case 14:
+    case MixMode::MergePen:
         paint([](uint32_t p, uint32_t d) { return p | d; });
         break;
-    case 9:
+    case MixMode::NotXorPen:
         paint([](uint32_t p, uint32_t d) { return ~(p ^ d); });
         break;
-    case 6:
+    case MixMode::XorPen:
         paint([](uint32_t p, uint32_t d) { return p ^ d; });
         break;
-    default:
+    default: {
+        const uint32_t table = uint32_t(int(mix) - 1) & 0xF;
         paint([table](uint32_t p, uint32_t d) { return Mix2(table, p, d); });
         break;
+    }
     }
 }
 
@@ -266,23 +267,25 @@ void ImageSurface::paint(const QRegion& within, const QRegion& clip, const FillP
 // as the pixels follow from the points, the style and the reach alone,
 // they are remembered by them.
 void ThinLinePixels(const ShapeJob& job, const QRect& reach, QRegion* on, QRegion* off) {
-    RegionMemo& memo = RegionMemo::local();
-    std::vector<int32_t>& key = memo.key();
-    key.assign({kMemoLinePixels, int32_t(job.penPaint.style), reach.left(), reach.top(), reach.right(),
-                reach.bottom()});
+    FigureKey pixelsKey(FigureKind::kLinePixels,
+                        {int32_t(job.penPaint.style), reach.left(), reach.top(), reach.right(), reach.bottom()});
+    size_t numbers = 5;
+    for (const auto& line : job.lines)
+        numbers += 2 + 2 * line.size();
+    pixelsKey.reserve(numbers);
     for (size_t i = 0; i < job.lines.size(); ++i) {
-        key.insert(key.end(), {int32_t(job.lines[i].size()), i < job.closed.size() && job.closed[i] ? 1 : 0});
+        pixelsKey.add({int32_t(job.lines[i].size()), i < job.closed.size() && job.closed[i] ? 1 : 0});
         for (const Point& p : job.lines[i])
-            key.insert(key.end(), {p.x, p.y});
+            pixelsKey.add({p.x, p.y});
     }
-    const Region* known = memo.find();
-    if (known) {
-        *on = known->pixels();
-        key[0] = kMemoLineGaps;
-        if ((known = memo.find())) {
-            *off = known->pixels();
-            return;
-        }
+    FigureKey gapsKey = pixelsKey.as(FigureKind::kLineGaps);
+    FigureCache& cache = FigureCache::local();
+    const Region* knownOn = cache.find(pixelsKey);
+    const Region* knownOff = knownOn ? cache.find(gapsKey) : nullptr;
+    if (knownOn && knownOff) {
+        *on = knownOn->pixels();
+        *off = knownOff->pixels();
+        return;
     }
     const WalkBox box{reach.left() - 2.0, reach.top() - 2.0, reach.right() + 3.0, reach.bottom() + 3.0};
     std::vector<Point> onPixels;
@@ -299,10 +302,8 @@ void ThinLinePixels(const ShapeJob& job, const QRect& reach, QRegion* on, QRegio
     }
     *on = PixelsToRegion(std::move(onPixels));
     *off = PixelsToRegion(std::move(offPixels)).subtracted(*on);
-    key[0] = kMemoLinePixels;
-    memo.store(Region::fromPixels(*on));
-    key[0] = kMemoLineGaps;
-    memo.store(Region::fromPixels(*off));
+    cache.store(std::move(pixelsKey), Region::fromPixels(*on));
+    cache.store(std::move(gapsKey), Region::fromPixels(*off));
 }
 
 void ImageSurface::drawShape(const ShapeJob& job) {
@@ -477,7 +478,6 @@ void WalkLine(Point a, Point b, std::vector<Point>& on, std::vector<Point>* off,
     };
     // A line is cut only when it reaches far past the box: the cut rounds
     // its new ends, which can move its pixels inside the box as well.
-    constexpr double kUncutReach = 4096;
     auto farOutside = [&box](Point p) {
         return double(p.x) < box.left - kUncutReach || double(p.x) > box.right + kUncutReach ||
                double(p.y) < box.top - kUncutReach || double(p.y) > box.bottom + kUncutReach;

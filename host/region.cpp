@@ -1,5 +1,5 @@
 #include "host/region.h"
-#include "host/region_memo.h"
+#include "host/figure_cache.h"
 #include "host/region_within.h"
 
 #include <QPolygon>
@@ -37,11 +37,6 @@ std::vector<QPointF> ClipSide(const std::vector<QPointF>& in, Inside inside, Cut
     }
     return out;
 }
-
-// A cut moves the edges it shortens by up to half a unit (the cut points
-// are rounded), which can move pixels all along them: figures reaching no
-// further than this past the caller's box are scan converted whole.
-constexpr double kUncutReach = 4096;
 
 // The box figures are cut to: the device box, narrowed to the caller's
 // box grown by a margin that keeps the cut edges outside its pixels.
@@ -332,9 +327,7 @@ Region Region::ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom)
     const double height = double(bottom) - top;
     if (width < 1 || height < 1)
         return {};
-    RegionMemo& memo = RegionMemo::local();
-    memo.key().assign({kMemoEllipse, left, top, right, bottom});
-    return memo.remember([&] {
+    return FigureCache::local().remember(FigureKey(FigureKind::kEllipse, {left, top, right, bottom}), [&] {
         QPainterPath path;
         path.addEllipse(QRectF(left, top, width, height));
         return FromPath(path);
@@ -354,9 +347,8 @@ Region Region::roundRect(int32_t left, int32_t top, int32_t right, int32_t botto
     const double ch = std::min(std::abs(double(h)), height);
     if (cw == 0 || ch == 0)
         return fromRect(left, top, right, bottom);
-    RegionMemo& memo = RegionMemo::local();
-    memo.key().assign({kMemoRoundRect, left, top, right, bottom, int32_t(cw), int32_t(ch)});
-    return memo.remember([&] {
+    const FigureKey key(FigureKind::kRoundRect, {left, top, right, bottom, int32_t(cw), int32_t(ch)});
+    return FigureCache::local().remember(key, [&] {
         QPainterPath path;
         path.addRoundedRect(QRectF(left, top, width, height), int32_t(cw) / 2.0, int32_t(ch) / 2.0);
         return FromPath(path);
@@ -371,15 +363,17 @@ Region Region::polygon(const Point* points, int32_t count, FillMode mode) {
 }
 
 Region Region::polygons(const std::vector<std::vector<Point>>& figures, FillMode mode) {
-    RegionMemo& memo = RegionMemo::local();
-    std::vector<int32_t>& key = memo.key();
-    key.assign({kMemoPolygons, int32_t(mode)});
+    FigureKey key(FigureKind::kPolygons, {int32_t(mode)});
+    size_t numbers = 1;
+    for (const auto& figure : figures)
+        numbers += 1 + 2 * figure.size();
+    key.reserve(numbers);
     for (const auto& figure : figures) {
-        key.push_back(int32_t(figure.size()));
+        key.add({int32_t(figure.size())});
         for (const Point& p : figure)
-            key.insert(key.end(), {p.x, p.y});
+            key.add({p.x, p.y});
     }
-    return memo.remember([&] {
+    return FigureCache::local().remember(std::move(key), [&] {
         const std::vector<std::vector<QPoint>> device = DeviceFigures(figures, CutBox());
         return fromPixels(PolygonPixels(device, mode), PolygonOutline(device, mode));
     });
@@ -440,9 +434,8 @@ RegionKind Region::offset(int32_t dx, int32_t dy) {
 Region Region::frame(int32_t w, int32_t h) const {
     if (pixels_.isEmpty())
         return {};
-    RegionMemo& memo = RegionMemo::local();
-    memo.key().assign({kMemoFrame, w, h, int32_t(uint32_t(id_)), int32_t(uint32_t(id_ >> 32))});
-    return memo.remember([&] { return frameOf(w, h); });
+    const FigureKey key(FigureKind::kFrame, {w, h, int32_t(uint32_t(id_)), int32_t(uint32_t(id_ >> 32))});
+    return FigureCache::local().remember(key, [&] { return frameOf(w, h); });
 }
 
 Region Region::frameOf(int32_t w, int32_t h) const {

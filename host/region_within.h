@@ -8,6 +8,11 @@
 
 namespace host {
 
+// A cut moves the edges it shortens by up to half a unit (the cut points
+// are rounded), which can move pixels all along them: figures and lines
+// reaching no further than this past the caller's box are drawn whole.
+constexpr double kUncutReach = 4096;
+
 // Region::polygons, with the figures cut to the box (and a small margin
 // that keeps the cut edges outside its pixels) first.
 Region PolygonsWithin(const std::vector<std::vector<Point>>& figures, FillMode mode, const Rect& reach);

@@ -231,6 +231,29 @@ int32_t FileReadSome(FileHandle handle, int32_t* count, void* buffer) {
     return 0;
 }
 
+int32_t FileReadAt(FileHandle handle, int32_t position, void* buffer, int32_t count, int32_t* got) {
+    *got = 0;
+    if (!IsFile(handle))
+        return host::err::InvalidHandle;
+    if (count < 0)
+        return host::err::InvalidParameter;
+    if (position < 0)
+        return host::err::NegativeSeek;
+    auto* bytes = static_cast<char*>(buffer);
+    while (*got < count) {
+        ssize_t n;
+        do
+            n = ::pread(handle, bytes + *got, size_t(count - *got), off_t(position) + *got);
+        while (n < 0 && errno == EINTR);
+        if (n < 0)
+            return host::LastSystemError();
+        if (n == 0)
+            break;
+        *got += int32_t(n);
+    }
+    return 0;
+}
+
 int32_t FileWriteSome(FileHandle handle, int32_t* count, const void* buffer) {
     int32_t wanted = *count;
     *count = 0;

@@ -71,6 +71,9 @@ int32_t FileWrite(FileHandle handle, const void* buffer, int32_t count);
 // One read or write of up to *count bytes; *count becomes the bytes moved.
 int32_t FileReadSome(FileHandle handle, int32_t* count, void* buffer);
 int32_t FileWriteSome(FileHandle handle, int32_t* count, const void* buffer);
+// Up to count bytes from the position, which stays where it was; fewer only
+// where the file ends. *got becomes the bytes read.
+int32_t FileReadAt(FileHandle handle, int32_t position, void* buffer, int32_t count, int32_t* got);
 int32_t FileSeek(FileHandle handle, int32_t origin, int32_t offset);
 int32_t FileTell(FileHandle handle, int32_t* position);
 int32_t FileGetLength(FileHandle handle, int32_t* length);

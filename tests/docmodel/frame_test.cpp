@@ -140,6 +140,25 @@ TEST_F(FrameTest, HitTestNeedsASelectableFrameAndFollowsTheRotatedShape) {
     EXPECT_TRUE(frame->HitTest(Point{320, 115}));
 }
 
+// A move keeps the frame's region only where there is one: a region
+// dropped before the move is made again where the frame now lies.
+TEST_F(FrameTest, AMoveAfterTheRegionWasDroppedMakesItWhereTheFrameIs) {
+    CFrame* frame = Place(kFrameRect, Rect{300, 120, 340, 150});
+    frame->Rotate(45, Point{300, 120}, 0);
+    frame->Recalc(true);
+    frame->BeginChange(ChangeStep::kEnd, RegionState::kStale);
+    ASSERT_FALSE(frame->RegionValid());
+    frame->Offset(Point{60, 0}, 0, false);
+    EXPECT_FALSE(frame->RegionValid());
+    EXPECT_TRUE(frame->HitTest(Point{380, 115}));
+    EXPECT_FALSE(frame->HitTest(Point{320, 115}));
+    // A region made stays valid through a move, as the move keeps its shape.
+    frame->BeginChange(ChangeStep::kEnd, RegionState::kStillValid);
+    ASSERT_TRUE(frame->RegionValid());
+    frame->Offset(Point{0, 5}, 0, false);
+    EXPECT_TRUE(frame->RegionValid());
+}
+
 TEST_F(FrameTest, RotateToFitStepsBackToAnAngleThatFits) {
     CFrame frame;
     frame.SetGeometry(FrameGeometry{100, 100, 10, 100, 0, 0, 1, 1, 0xFF, {}});

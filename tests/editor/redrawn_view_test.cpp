@@ -6,7 +6,7 @@
 #include "support/tool_session_fixture.h"
 
 #include "editor/zoom.h"
-#include "host/region_memo.h"
+#include "host/figure_cache.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ protected:
     // The view as shown, against the same view drawn with nothing kept.
     std::string AgainstNothingKept() {
         const QImage shown = Image();
-        host::RegionMemo::local().clear();
+        host::FigureCache::local().clear();
         doc->CurrPage()->ForgetCoveredAreas();
         view->InvalidateAll();
         view->UpdateNow();

@@ -1,6 +1,6 @@
 #include "host/draw_context.h"
 #include "host/draw_recording.h"
-#include "host/region_memo.h"
+#include "host/figure_cache.h"
 
 #include <QDir>
 #include <QFile>
@@ -732,12 +732,12 @@ TEST(DrawContextShapes, FiguresDrawnAgainDrawAsDrawnFirst) {
     for (const Region& first : clips)
         for (const Region& then : clips)
             for (const Point& at : origins) {
-                RegionMemo::local().clear();
+                FigureCache::local().clear();
                 QImage scratch = White(80, 60);
                 draw(scratch, first, Point{0, 0});
                 QImage again = White(80, 60);
                 draw(again, then, at);
-                RegionMemo::local().clear();
+                FigureCache::local().clear();
                 QImage fresh = White(80, 60);
                 draw(fresh, then, at);
                 ASSERT_EQ(again, fresh);

@@ -1,5 +1,5 @@
 #include "host/region.h"
-#include "host/region_memo.h"
+#include "host/figure_cache.h"
 #include "host/region_within.h"
 
 #include "support/cost_meter.h"
@@ -137,7 +137,7 @@ TEST(RegionFrame, FollowsTheRegionThroughChanges) {
     cut.combine(cut, Region::fromRect(0, 0, 20, 20), host::RegionCombine::Diff);
     const QRegion afterCut = cut.frame(1, 1).pixels();
     EXPECT_FALSE(afterCut.xored(first).isEmpty());
-    host::RegionMemo::local().clear();
+    host::FigureCache::local().clear();
     EXPECT_TRUE(Region::fromPixels(cut.pixels()).frame(1, 1).pixels().xored(afterCut).isEmpty());
     EXPECT_TRUE(region.frame(1, 1).pixels().xored(first).isEmpty());
 }

@@ -161,6 +161,35 @@ TEST_F(FileFunctionsTest, ShortReadGives38) {
     EXPECT_EQ(count, 0);
 }
 
+// A read at a position leaves the file's own position where it was, and
+// reads less only where the file ends.
+TEST_F(FileFunctionsTest, ReadAtKeepsThePosition) {
+    std::string path = Make("at.dat", "0123456789ABCD");
+    Handle h;
+    ASSERT_EQ(FileOpenExisting(Rec(path), FileAccessRead, &h.fd), 0);
+    struct Case {
+        int32_t position;
+        int32_t count;
+        int32_t code;
+        std::string read;
+    };
+    const Case cases[] = {
+        {2, 5, 0, "23456"}, {10, 10, 0, "ABCD"}, {14, 3, 0, ""}, {40, 3, 0, ""}, {-1, 3, 131, ""}, {0, -1, 87, ""},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(FileSeek(h.fd, SeekFromStart, 7), 0);
+        char buf[16] = {};
+        int32_t got = -1;
+        EXPECT_EQ(FileReadAt(h.fd, c.position, buf, c.count, &got), c.code) << c.position;
+        EXPECT_EQ(std::string(buf, size_t(got)), c.read) << c.position;
+        EXPECT_EQ(Position(h.fd), 7) << c.position;
+    }
+    int32_t got = -1;
+    char buf[4];
+    EXPECT_EQ(FileReadAt(kInvalidFileHandle, 0, buf, 4, &got), 6);
+    EXPECT_EQ(got, 0);
+}
+
 TEST_F(FileFunctionsTest, ShortWriteGives39) {
     Handle full;
     ASSERT_EQ(FileOpenExisting(Rec("/dev/full"), FileAccessWrite, &full.fd), 0);

@@ -1,5 +1,6 @@
 #include "support/test_environment.h"
 
+#include "docmodel/curr_page.h"
 #include "host/input.h"
 
 #include <QDir>
@@ -28,7 +29,12 @@ void PrepareEnvironment() {
     qputenv("XDG_DATA_HOME", (gRun->path() + "/xdg-data").toUtf8());
 }
 
-void AfterApplication() { host::InstallInputTracking(); }
+void AfterApplication() {
+    host::InstallInputTracking();
+    // The library is built optimised, without its debug checks; the tests
+    // want this one.
+    CCurrPage::CheckKeptAreas(true);
+}
 
 QString RunFolder() { return gRun->path(); }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Every test program runs with its data folder and profile in a fresh
-// temporary folder, the offscreen platform and the input tracker installed.
+// temporary folder, the offscreen platform, the input tracker installed and
+// every kept covered area of the label view checked against a fresh one.
 #include <QByteArray>
 #include <QString>
 #include <string>
