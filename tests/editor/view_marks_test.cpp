@@ -3,7 +3,13 @@
 // edge is left behind or missing: the screen equals a full redraw.
 #include "support/tool_session_fixture.h"
 
+#include "dialogs/align_dlg.h"
+#include "dialogs/modal_dialog.h"
+#include "editor/text_tool.h"
+
 #include <QApplication>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTest>
 #include <functional>
@@ -11,23 +17,25 @@
 namespace {
 
 constexpr int16_t kRotateTool = 9;
+constexpr int16_t kTextFrameTool = 2;
 
 class ViewMarksTest : public ToolSessionTest {
 protected:
     // The press goes to the view as a mouse event; the pointer then moves
     // through the path and the button comes up, as the scripted input
     // plays it. The window paints afterwards, as it does for a user.
-    void UserDrag(const Point& from, std::initializer_list<Point> path) {
+    void UserDrag(const Point& from, std::initializer_list<Point> path, Qt::KeyboardModifiers modifiers = {}) {
         host::ScriptedInput script;
         script.setKey(host::vk::LButton, true);
+        script.setKey(host::vk::Shift, modifiers.testFlag(Qt::ShiftModifier));
         script.setPointer(Global(from));
         for (const Point& p : path)
             script.move(Global(p));
         script.release(host::vk::LButton);
         Point device = from;
         view->PointToDevice(&device);
-        QTest::mousePress(view.get(), Qt::LeftButton, {}, QPoint(device.x, device.y));
-        QTest::mouseRelease(view.get(), Qt::LeftButton, {}, QPoint(device.x, device.y));
+        QTest::mousePress(view.get(), Qt::LeftButton, modifiers, QPoint(device.x, device.y));
+        QTest::mouseRelease(view.get(), Qt::LeftButton, modifiers, QPoint(device.x, device.y));
     }
 
     static void LetItPaint() {
@@ -40,10 +48,12 @@ protected:
         return view->screen()->grabWindow(view->winId()).toImage().convertToFormat(QImage::Format_RGB32);
     }
 
-    // The screen now against the same view drawn afresh.
+    // The screen now against the same view drawn afresh, every frame
+    // drawn again as the view's refresh draws them.
     std::string AgainstFullRedraw() {
         LetItPaint();
         const QImage shown = OnScreen();
+        doc->CurrPage()->SetRedrawState(kRedrawDrawn);
         view->InvalidateAll();
         view->UpdateNow();
         LetItPaint();
@@ -123,6 +133,69 @@ TEST_F(ViewMarksTest, ANewShapeHasCleanOutlines) {
         EXPECT_EQ(AgainstFullRedraw(), "same") << "deselected";
         x += 70;
     }
+}
+
+TEST_F(ViewMarksTest, UndoingAnAlignmentLeavesNoHandlesBehind) {
+    // The tall frame reaches above the label.
+    Place(kFrameRect, Rect{400, 60, 450, 220});
+    CFrame* low = Place(kFrameEllipse, Rect{480, 180, 540, 210});
+    Settle();
+    UserDrag(Point{420, 140}, {});
+    UserDrag(Point{510, 195}, {}, Qt::ShiftModifier);
+    ASSERT_EQ(Pointer()->SelectionCount(), 2);
+    auto alignVertically = [this](int choice) {
+        SetModalScript([choice](QDialog& d) {
+            auto& align = static_cast<CDlgAlign&>(d);
+            align.VerticalButton(choice)->click();
+            align.OkButton()->click();
+        });
+        doc->OnCommand(cmd::AlignObject);
+        SetModalScript(nullptr);
+    };
+    alignVertically(2);
+    ASSERT_NE(low->Bounds().top, 180);
+    UndoCommand();
+    ASSERT_EQ(low->Bounds().top, 180);
+    EXPECT_EQ(AgainstFullRedraw(), "same") << "centred and undone";
+    UndoCommand();
+    ASSERT_NE(low->Bounds().top, 180);
+    EXPECT_EQ(AgainstFullRedraw(), "same") << "redone";
+    alignVertically(1);
+    EXPECT_EQ(AgainstFullRedraw(), "same") << "tops aligned";
+    UndoCommand();
+    EXPECT_EQ(AgainstFullRedraw(), "same") << "undone again";
+}
+
+// Lines typed into a new text box, each with letters below the baseline:
+// the lines above keep their descenders on screen while the next is typed.
+TEST_F(ViewMarksTest, TypedLinesKeepTheLettersAboveWhole) {
+    doc->SelectTool(kTextFrameTool, 1);
+    UserDrag(Point{330, 115}, {Point{400, 150}, Point{470, 205}});
+    ASSERT_EQ(doc->currentTool, kTextToolId);
+    auto* text = dynamic_cast<CTextTool*>(Current());
+    ASSERT_NE(text->Frame(), nullptr);
+    const char* lines[] = {"Qty gyp", "Quay jig", "Qpy yq"};
+    for (const char* line : lines) {
+        QTest::keyClicks(view.get(), QString::fromLatin1(line));
+        // The caret blinks on its own; the comparison is of what stays.
+        text->HideCaret();
+        EXPECT_EQ(AgainstFullRedraw(), "same") << line;
+        text->ShowCaret();
+        QTest::keyClick(view.get(), Qt::Key_Return);
+    }
+}
+
+// A box too low for one line shows its overflow mark as the text is typed.
+TEST_F(ViewMarksTest, TheOverflowMarkShowsWhileTyping) {
+    doc->SelectTool(kTextFrameTool, 1);
+    UserDrag(Point{330, 130}, {Point{400, 135}, Point{460, 141}});
+    ASSERT_EQ(doc->currentTool, kTextToolId);
+    auto* text = dynamic_cast<CTextTool*>(Current());
+    ASSERT_NE(text->Frame(), nullptr);
+    QTest::keyClicks(view.get(), QStringLiteral("Qty"));
+    text->HideCaret();
+    EXPECT_EQ(AgainstFullRedraw(), "same");
+    text->ShowCaret();
 }
 
 }  // namespace
