@@ -330,6 +330,20 @@ TEST(DocPrefWindow, StoredRectanglesAreBroughtIntoTheClientArea) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(ClampIntoClientArea(c.stored, client), c.expected) << c.what;
+    // A window below its least size grows to it, and stays inside.
+    const Size least{120, 110};
+    const struct {
+        const char* what;
+        Rect stored;
+        Rect expected;
+    } small[] = {
+        {"big enough", {10, 20, 310, 220}, {10, 20, 310, 220}},
+        {"tiny at the right edge", {725, 300, 800, 400}, {680, 300, 800, 410}},
+        {"tiny in a corner", {790, 590, 795, 595}, {680, 490, 800, 600}},
+        {"empty", {0, 0, 0, 0}, {0, 0, 120, 110}},
+    };
+    for (const auto& c : small)
+        EXPECT_EQ(ClampIntoClientArea(c.stored, client, least), c.expected) << c.what;
 }
 
 }  // namespace
