@@ -371,7 +371,12 @@ void CTextManager::DrawTextFrame(int32_t firstLine, int32_t lastLine, bool erase
         Rect band;
         for (int32_t i = bandFirst; i <= bandLast && lines->GetLine(i, &line); ++i) {
             const Rect r = LineEraseRect(line, i == bandFirst && (i == 1 || line.start == 0));
-            band = band.isEmpty() ? r : Rect{r.left, std::min(band.top, r.top), r.right, std::max(band.bottom, r.bottom)};
+            if (r.isEmpty())
+                continue;
+            if (band.isEmpty())
+                band = r;
+            band.top = std::min(band.top, r.top);
+            band.bottom = std::max(band.bottom, r.bottom);
         }
         dc.fillRect(band, host::Brush::solid(kWhite));
         dc.intersectClipRect(band);
