@@ -103,10 +103,10 @@ void CChildFrame::PlaceInWorkspace(const QRect& wanted) {
         return;
     const QRect area = sub->mdiArea()->viewport()->rect();
     const QSize least = sub->minimumSizeHint().expandedTo(sub->minimumSize());
-    const Rect r = ClampIntoClientArea(Rect{wanted.left(), wanted.top(), wanted.left() + wanted.width(),
-                                            wanted.top() + wanted.height()},
-                                       Rect{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()},
-                                       Size{least.width(), least.height()});
+    auto rectOf = [](const QRect& q) {
+        return Rect{q.left(), q.top(), q.left() + q.width(), q.top() + q.height()};
+    };
+    const Rect r = ClampIntoClientArea(rectOf(wanted), rectOf(area), Size{least.width(), least.height()});
     const QRect placed(r.left, r.top, r.right - r.left, r.bottom - r.top);
     if (placed != sub->geometry())
         sub->setGeometry(placed);

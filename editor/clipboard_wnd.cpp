@@ -230,10 +230,10 @@ void CClipboardWnd::Refresh() {
     if (!data || data->formats().isEmpty())
         return;
     // A drawing shows before the picture other programs put beside it.
-    shownFormat_ = data->hasText()       ? FormatText
-                   : HasMetafile(data)   ? FormatEmf
-                   : data->hasImage()    ? FormatDib
-                                         : FormatOther;
+    shownFormat_ = data->hasText()     ? FormatText
+                   : HasMetafile(data) ? FormatEmf
+                   : data->hasImage()  ? FormatDib
+                                       : FormatOther;
     OwnData own = OwnNone;
     const Format format = PasteFormat(&own);
     ownData_ = own;

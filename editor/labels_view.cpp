@@ -512,7 +512,8 @@ void CLabelsView::mouseReleaseEvent(QMouseEvent* event) {
 bool CLabelsView::event(QEvent* event) {
     // A menu key is the menu's, with its state brought up to date first: the
     // command runs even before the idle refresh has enabled it.
-    if (event->type() == QEvent::ShortcutOverride && host::MenuAccelerator(this, static_cast<QKeyEvent*>(event))) {
+    if (event->type() == QEvent::ShortcutOverride &&
+        host::MenuAccelerator(this, static_cast<QKeyEvent*>(event))) {
         event->ignore();
         return true;
     }

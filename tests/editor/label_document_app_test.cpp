@@ -157,4 +157,5 @@ TEST_F(LabelDocumentInApp, AReopenedWindowIsWholeAndInsideTheWorkspace) {
         Stop();
     }
 }
+
 }  // namespace

@@ -3,6 +3,7 @@
 // a menu key runs its command instead of reaching the text as a control
 // character.
 #include "support/app_fixture.h"
+#include "support/view_input.h"
 
 #include "dialogs/find_replace_dlg.h"
 #include "dialogs/modal_dialog.h"
@@ -15,15 +16,12 @@
 #include "editor/labels_view.h"
 #include "editor/text_tool.h"
 #include "host/command_target.h"
-#include "host/input.h"
 #include "text/paragraph_block.h"
 #include "text/text_manager.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -43,9 +41,7 @@ protected:
     void SetUp() override {
         AppFixture::SetUp();
         ASSERT_TRUE(Start(Command(ShellCommand::FileWait)));
-        host::SendCommand(cmd::NewLabel);
-        QMdiSubWindow* sub = app->MainFrame()->MdiArea()->activeSubWindow();
-        auto* frame = sub ? qobject_cast<CChildFrame*>(sub->widget()) : nullptr;
+        CChildFrame* frame = NewLabelWindow();
         ASSERT_NE(frame, nullptr);
         doc = frame->LabelDocument();
         ASSERT_NE(doc, nullptr);
@@ -71,25 +67,8 @@ protected:
         AppFixture::TearDown();
     }
 
-    // A press on the view (logical point), the pointer then moving along
-    // the path until the button comes up.
     void UserDrag(const Point& from, std::initializer_list<Point> path) {
-        auto global = [this](const Point& p) {
-            Point d = p;
-            view->PointToDevice(&d);
-            const QPoint g = view->mapToGlobal(QPoint(d.x, d.y));
-            return Point{g.x(), g.y()};
-        };
-        host::ScriptedInput script;
-        script.setKey(host::vk::LButton, true);
-        script.setPointer(global(from));
-        for (const Point& p : path)
-            script.move(global(p));
-        script.release(host::vk::LButton);
-        Point device = from;
-        view->PointToDevice(&device);
-        QTest::mousePress(view, Qt::LeftButton, {}, QPoint(device.x, device.y));
-        QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(device.x, device.y));
+        zendrel::test::UserDragOnView(*view, from, path);
     }
 
     // Each key goes where the keyboard focus is, as a user's keys do.

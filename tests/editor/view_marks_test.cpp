@@ -2,6 +2,7 @@
 // the window painting when the event loop lets it: no handle, outline or
 // edge is left behind or missing: the screen equals a full redraw.
 #include "support/tool_session_fixture.h"
+#include "support/view_input.h"
 
 #include "dialogs/align_dlg.h"
 #include "dialogs/modal_dialog.h"
@@ -13,6 +14,7 @@
 #include <QScreen>
 #include <QTest>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -21,21 +23,9 @@ constexpr int16_t kTextFrameTool = 2;
 
 class ViewMarksTest : public ToolSessionTest {
 protected:
-    // The press goes to the view as a mouse event; the pointer then moves
-    // through the path and the button comes up, as the scripted input
-    // plays it. The window paints afterwards, as it does for a user.
-    void UserDrag(const Point& from, std::initializer_list<Point> path, Qt::KeyboardModifiers modifiers = {}) {
-        host::ScriptedInput script;
-        script.setKey(host::vk::LButton, true);
-        script.setKey(host::vk::Shift, modifiers.testFlag(Qt::ShiftModifier));
-        script.setPointer(Global(from));
-        for (const Point& p : path)
-            script.move(Global(p));
-        script.release(host::vk::LButton);
-        Point device = from;
-        view->PointToDevice(&device);
-        QTest::mousePress(view.get(), Qt::LeftButton, modifiers, QPoint(device.x, device.y));
-        QTest::mouseRelease(view.get(), Qt::LeftButton, modifiers, QPoint(device.x, device.y));
+    void UserDrag(const Point& from, std::initializer_list<Point> path,
+                  Qt::KeyboardModifiers modifiers = {}) {
+        zendrel::test::UserDragOnView(*view, from, path, modifiers);
     }
 
     static void LetItPaint() {
@@ -166,36 +156,35 @@ TEST_F(ViewMarksTest, UndoingAnAlignmentLeavesNoHandlesBehind) {
     EXPECT_EQ(AgainstFullRedraw(), "same") << "undone again";
 }
 
-// Lines typed into a new text box, each with letters below the baseline:
-// the lines above keep their descenders on screen while the next is typed.
-TEST_F(ViewMarksTest, TypedLinesKeepTheLettersAboveWhole) {
-    doc->SelectTool(kTextFrameTool, 1);
-    UserDrag(Point{330, 115}, {Point{400, 150}, Point{470, 205}});
-    ASSERT_EQ(doc->currentTool, kTextToolId);
-    auto* text = dynamic_cast<CTextTool*>(Current());
-    ASSERT_NE(text->Frame(), nullptr);
-    const char* lines[] = {"Qty gyp", "Quay jig", "Qpy yq"};
-    for (const char* line : lines) {
-        QTest::keyClicks(view.get(), QString::fromLatin1(line));
-        // The caret blinks on its own; the comparison is of what stays.
-        text->HideCaret();
-        EXPECT_EQ(AgainstFullRedraw(), "same") << line;
-        text->ShowCaret();
-        QTest::keyClick(view.get(), Qt::Key_Return);
+// Text typed into new text boxes shows as a redraw shows it: lines with
+// letters below the baseline keep those of the lines above whole while the
+// next is typed, and a box too low for one line shows its overflow mark.
+TEST_F(ViewMarksTest, TypedTextShowsWhatARedrawShows) {
+    const struct {
+        const char* what;
+        Point from;
+        Point to;
+        std::vector<const char*> lines;
+    } cases[] = {
+        {"three lines", {300, 115}, {440, 205}, {"Qty gyp", "Quay jig", "Qpy yq"}},
+        {"too low for a line", {460, 130}, {590, 141}, {"Qty"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc->SelectTool(kTextFrameTool, 1);
+        UserDrag(c.from, {Point{(c.from.x + c.to.x) / 2, (c.from.y + c.to.y) / 2}, c.to});
+        ASSERT_EQ(doc->currentTool, kTextToolId);
+        auto* text = dynamic_cast<CTextTool*>(Current());
+        ASSERT_NE(text->Frame(), nullptr);
+        for (const char* line : c.lines) {
+            if (line != c.lines.front())
+                QTest::keyClick(view.get(), Qt::Key_Return);
+            QTest::keyClicks(view.get(), QString::fromLatin1(line));
+            // The caret blinks on its own; the comparison is of what stays.
+            text->HideCaret();
+            EXPECT_EQ(AgainstFullRedraw(), "same") << line;
+            text->ShowCaret();
+        }
     }
 }
-
-// A box too low for one line shows its overflow mark as the text is typed.
-TEST_F(ViewMarksTest, TheOverflowMarkShowsWhileTyping) {
-    doc->SelectTool(kTextFrameTool, 1);
-    UserDrag(Point{330, 130}, {Point{400, 135}, Point{460, 141}});
-    ASSERT_EQ(doc->currentTool, kTextToolId);
-    auto* text = dynamic_cast<CTextTool*>(Current());
-    ASSERT_NE(text->Frame(), nullptr);
-    QTest::keyClicks(view.get(), QStringLiteral("Qty"));
-    text->HideCaret();
-    EXPECT_EQ(AgainstFullRedraw(), "same");
-    text->ShowCaret();
-}
-
 }  // namespace
