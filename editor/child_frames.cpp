@@ -10,6 +10,7 @@
 #include "dialogs/toolbar_draw_tools.h"
 #include "docmodel/curr_page.h"
 #include "editor/command_ids.h"
+#include "editor/doc_prefs.h"
 #include "editor/labels_doc.h"
 #include "editor/labels_view.h"
 #include "editor/main_frame.h"
@@ -20,6 +21,7 @@
 #include "host/resources.h"
 
 #include <QIcon>
+#include <QLayout>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -88,6 +90,26 @@ void CChildFrame::ActivateFrame(bool showMaximized) {
         return;
     main->BuildLabelMenus();
     paletteWasVisible_ = main->ToolPalette()->isVisible();
+    // The tool palette that came up with the window narrows the workspace.
+    if (main->layout())
+        main->layout()->activate();
+    if (QMdiSubWindow* sub = SubWindow())
+        PlaceInWorkspace(sub->geometry());
+}
+
+void CChildFrame::PlaceInWorkspace(const QRect& wanted) {
+    QMdiSubWindow* sub = SubWindow();
+    if (!sub || !sub->mdiArea() || sub->isMaximized() || sub->isMinimized())
+        return;
+    const QRect area = sub->mdiArea()->viewport()->rect();
+    const QSize least = sub->minimumSizeHint().expandedTo(sub->minimumSize());
+    auto rectOf = [](const QRect& q) {
+        return Rect{q.left(), q.top(), q.left() + q.width(), q.top() + q.height()};
+    };
+    const Rect r = ClampIntoClientArea(rectOf(wanted), rectOf(area), Size{least.width(), least.height()});
+    const QRect placed(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    if (placed != sub->geometry())
+        sub->setGeometry(placed);
 }
 
 void CChildFrame::OnMDIActivate(bool activate) {

@@ -7,6 +7,7 @@
 #include "host/child_frame.h"
 
 #include <QPointer>
+#include <QRect>
 #include <QSize>
 #include <cstdint>
 
@@ -44,6 +45,11 @@ public:
     void OnMDIActivate(bool activate) override;
     bool OnCommand(int id) override;
     bool OnUpdateCommand(int id, host::CommandState& state) override;
+
+    // Puts the window at the rectangle (workspace coordinates), whole and
+    // inside the workspace, no smaller than it can be; a maximised or
+    // minimised window keeps its place.
+    void PlaceInWorkspace(const QRect& wanted);
 
     void SetZoomText(const QString& text);
     void SetPageText(int current, int count);

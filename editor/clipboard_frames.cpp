@@ -213,11 +213,7 @@ int32_t CClipboardWnd::PastePicture(CLabelsDoc* document, Format format) {
             FreeDibHandle(&dib);
         }
     } else {
-        const QByteArray raw =
-            data->data(data->hasFormat(kEmfFormat) ? kEmfFormat : kEmfFormatAlt);
-        auto metafile = host::EnhMetafile::fromBits(reinterpret_cast<const uint8_t*>(raw.constData()),
-                                                    size_t(raw.size()));
-        if (metafile) {
+        if (std::unique_ptr<host::EnhMetafile> metafile = Metafile(data)) {
             int32_t w = 0, h = 0;
             GetEmfNaturalSize(*metafile, &w, &h, 0);
             if (w > 0 && h > 0) {

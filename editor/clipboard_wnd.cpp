@@ -6,6 +6,9 @@
 #include "editor/labels_doc.h"
 #include "editor/text_tool.h"
 #include "host/cp1252.h"
+#include "host/draw_context.h"
+#include "host/emf_player.h"
+#include "host/enh_metafile.h"
 #include "host/mdi_frame.h"
 #include "text/text_manager.h"
 
@@ -67,6 +70,17 @@ CClipboardWnd::~CClipboardWnd() {
         QGuiApplication::clipboard()->clear();
 }
 
+bool CClipboardWnd::HasMetafile(const QMimeData* data) {
+    return data && (data->hasFormat(kEmfFormat) || data->hasFormat(kEmfFormatAlt));
+}
+
+std::unique_ptr<host::EnhMetafile> CClipboardWnd::Metafile(const QMimeData* data) {
+    if (!HasMetafile(data))
+        return nullptr;
+    const QByteArray raw = data->data(data->hasFormat(kEmfFormat) ? kEmfFormat : kEmfFormatAlt);
+    return host::EnhMetafile::fromBits(reinterpret_cast<const uint8_t*>(raw.constData()), size_t(raw.size()));
+}
+
 bool CClipboardWnd::OwnsClipboard() const {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     return data && placed_ && data == placed_.data();
@@ -100,7 +114,7 @@ CClipboardWnd::Format CClipboardWnd::PasteFormat(OwnData* own) const {
     }
     if (data->hasText())
         return FormatText;
-    if (data->hasFormat(kEmfFormat) || data->hasFormat(kEmfFormatAlt))
+    if (HasMetafile(data))
         return FormatEmf;
     if (data->hasImage())
         return FormatDib;
@@ -215,7 +229,11 @@ void CClipboardWnd::Refresh() {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     if (!data || data->formats().isEmpty())
         return;
-    shownFormat_ = data->hasText() ? FormatText : data->hasImage() ? FormatDib : FormatOther;
+    // A drawing shows before the picture other programs put beside it.
+    shownFormat_ = data->hasText()     ? FormatText
+                   : HasMetafile(data) ? FormatEmf
+                   : data->hasImage()  ? FormatDib
+                                       : FormatOther;
     OwnData own = OwnNone;
     const Format format = PasteFormat(&own);
     ownData_ = own;
@@ -251,6 +269,21 @@ void CClipboardWnd::paintEvent(QPaintEvent*) {
             p.drawImage(0, 0, image);
         }
         break;
+    case FormatEmf:
+        if (std::unique_ptr<host::EnhMetafile> metafile = Metafile(data)) {
+            QImage played(size(), QImage::Format_RGB32);
+            played.fill(palette().color(QPalette::Base));
+            bool drawn = false;
+            {
+                host::DrawContext dc(played);
+                drawn = host::PlayEnhMetafile(dc, *metafile, Rect{0, 0, width(), height()});
+            }
+            if (drawn) {
+                p.drawImage(0, 0, played);
+                break;
+            }
+        }
+        [[fallthrough]];
     default: p.drawText(rect(), Qt::AlignCenter, QStringLiteral("Unable to display format.")); break;
     }
 }

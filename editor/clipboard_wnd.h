@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+namespace host {
+class EnhMetafile;
+}
+
 class CFrame;
 class CLabelsDoc;
 class QMimeData;
@@ -36,6 +40,10 @@ public:
     // The enhanced-metafile types another program may offer.
     static const QString kEmfFormat;
     static const QString kEmfFormatAlt;
+    static bool HasMetafile(const QMimeData* data);
+    // The metafile of the clipboard data; null when there is none or its
+    // bits are no enhanced metafile.
+    static std::unique_ptr<host::EnhMetafile> Metafile(const QMimeData* data);
 
     CClipboardWnd(CSwapFile* swapFile, QWidget* parent);
     // Takes a marker of this program off the clipboard, so none outlives it.

@@ -160,13 +160,16 @@ int32_t StoreDocPrefRecord(const DocPrefRecord& record) {
     return result;
 }
 
-Rect ClampIntoClientArea(const Rect& stored, const Rect& client) {
-    if (stored.left >= client.left && stored.top >= client.top && stored.right <= client.right &&
-        stored.bottom <= client.bottom)
-        return stored;
-    const int32_t width = std::min(stored.right - stored.left, client.right - client.left);
-    const int32_t height = std::min(stored.bottom - stored.top, client.bottom - client.top);
-    const int32_t left = std::max(client.left, std::min(client.right - width, stored.left));
-    const int32_t top = std::max(client.top, std::min(client.bottom - height, stored.top));
+Rect ClampIntoClientArea(const Rect& stored, const Rect& client, const Size& least) {
+    // A window cannot be smaller than its least size: it grows from its corner.
+    const Rect grown{stored.left, stored.top, stored.left + std::max(stored.right - stored.left, least.cx),
+                     stored.top + std::max(stored.bottom - stored.top, least.cy)};
+    if (grown.left >= client.left && grown.top >= client.top && grown.right <= client.right &&
+        grown.bottom <= client.bottom)
+        return grown;
+    const int32_t width = std::min(grown.right - grown.left, client.right - client.left);
+    const int32_t height = std::min(grown.bottom - grown.top, client.bottom - client.top);
+    const int32_t left = std::max(client.left, std::min(client.right - width, grown.left));
+    const int32_t top = std::max(client.top, std::min(client.bottom - height, grown.top));
     return Rect{left, top, left + width, top + height};
 }

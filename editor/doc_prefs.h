@@ -59,4 +59,5 @@ int32_t StoreDocPrefRecord(const DocPrefRecord& record);
 
 // Clamps a stored window rectangle into the client area, unless it lies
 // inside it already: no larger than the area, moved in as little as needed.
-Rect ClampIntoClientArea(const Rect& stored, const Rect& client);
+// A rectangle below the window's least size first grows to it.
+Rect ClampIntoClientArea(const Rect& stored, const Rect& client, const Size& least = {});

@@ -158,7 +158,8 @@ void CLabelsDoc::OnAlignObject() {
     pointer->PublishFrameAttributes();
     pointer->SaveUndo(kUndoChange);
     SetModifiedFlag();
-    pointer->RedrawPage(PageRedraw::kPlain);
+    // The selection's handles are on the screen.
+    pointer->RedrawPage(PageRedraw::kMarks);
 }
 
 namespace {

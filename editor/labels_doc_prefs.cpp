@@ -12,7 +12,6 @@
 #include "editor/zoom.h"
 #include "host/child_frame.h"
 
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <cmath>
 #include <cstring>
@@ -143,12 +142,10 @@ void CLabelsDoc::FindDocPrefs(const PathRecord& path) {
 bool CLabelsDoc::RestoreDocPrefs() {
     if (docPrefs_.noStoredSettings)
         return true;
-    if (host::ChildFrame* frame = FrameOfView(view_); frame && frame->SubWindow() && frame->SubWindow()->mdiArea()) {
-        QMdiSubWindow* sub = frame->SubWindow();
-        const QRect area = sub->mdiArea()->viewport()->rect();
-        const Rect client{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
-        const Rect r = ClampIntoClientArea(docPrefs_.frameRect, client);
-        sub->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    if (auto* frame = dynamic_cast<CChildFrame*>(FrameOfView(view_))) {
+        const Rect& r = docPrefs_.frameRect;
+        // Whole and inside the workspace, whatever the record holds.
+        frame->PlaceInWorkspace(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
     }
     GoToPage(docPrefs_.page);
     // A record with no usable zoom keeps the document's own.

@@ -10,6 +10,7 @@
 #include "editor/zoom.h"
 #include "host/cp1252.h"
 #include "host/input.h"
+#include "host/mdi_frame.h"
 #include "platform/alerts.h"
 #include "platform/draw_routines.h"
 #include "platform/input_state.h"
@@ -32,6 +33,13 @@ bool gRightButtonDown = false;
 
 bool IsNavigationKey(int key) {
     return (key >= host::vk::End && key <= host::vk::Down) || key == host::vk::Delete;
+}
+
+// The control characters a tool takes as typed keys: Backspace, Tab and
+// Return. Any other (a Ctrl+letter the menus do not use, Esc) is no text.
+bool IsTypedCharacter(int code) {
+    return (code >= 0x20 && code != 0x7F) || code == host::vk::Back || code == host::vk::Tab ||
+           code == host::vk::Return;
 }
 
 // A bar shows when its range is larger than its page, as the frame decides.
@@ -501,8 +509,24 @@ void CLabelsView::mouseReleaseEvent(QMouseEvent* event) {
     dragMode_ = kDragNone;
 }
 
+bool CLabelsView::event(QEvent* event) {
+    // A menu key is the menu's, with its state brought up to date first: the
+    // command runs even before the idle refresh has enabled it.
+    if (event->type() == QEvent::ShortcutOverride &&
+        host::MenuAccelerator(this, static_cast<QKeyEvent*>(event))) {
+        event->ignore();
+        return true;
+    }
+    return host::View::event(event);
+}
+
+bool CLabelsView::focusNextPrevChild(bool) { return false; }
+
 void CLabelsView::keyPressEvent(QKeyEvent* event) {
     host::InputTracker::instance().keyHandled();
+    // Only the key of a disabled menu command gets here: it does nothing.
+    if (host::MenuAccelerator(this, event))
+        return;
     CLabelsDoc* doc = GetDocument();
     const int key = host::VirtualKeyFromQt(event->key(), (event->modifiers() & Qt::KeypadModifier) != 0);
     if (!doc || key == host::vk::Shift || key == host::vk::Control || key == host::vk::Menu ||
@@ -519,7 +543,9 @@ void CLabelsView::keyPressEvent(QKeyEvent* event) {
         doc->DispatchKey(keyEvent);
         return;
     }
-    const QString text = event->text().normalized(QString::NormalizationForm_C);
+    QString text = event->text().normalized(QString::NormalizationForm_C);
+    if (text.isEmpty() && event->key() == Qt::Key_Backtab)
+        text = QStringLiteral("\t");
     if (text.isEmpty()) {
         host::View::keyPressEvent(event);
         return;
@@ -532,6 +558,8 @@ void CLabelsView::keyPressEvent(QKeyEvent* event) {
             PlayBeep(BeepDefault);
             continue;
         }
+        if (!IsTypedCharacter(code))
+            continue;
         keyEvent.key = code;
         keyEvent.navigationKey = 0;
         doc->DispatchKey(keyEvent);

@@ -133,6 +133,10 @@ public:
     void TrackGuide(const Point& point, bool vertical);
 
 protected:
+    bool event(QEvent* event) override;
+    // Tab and Shift+Tab are characters for the current tool, not steps
+    // through the window's controls.
+    bool focusNextPrevChild(bool next) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -1223,8 +1223,9 @@ void CSelectTool::AlignFrames(int32_t horizontal, int32_t vertical, bool toAncho
     for (int32_t i = 0; i < selectionCount_; ++i)
         selection_[size_t(i)]->MarkContentChanged(true);
     CalcBounds();
-    RedrawPage(PageRedraw::kMarks);
+    // The handles go back on before the redraw, which takes them off around it.
     XorHandles(false);
+    RedrawPage(PageRedraw::kMarks);
     PublishFrameAttributes();
 }
 

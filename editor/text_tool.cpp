@@ -216,7 +216,6 @@ void CTextTool::BeginEditing(CFrame* frame, bool flag) {
         box->SuspendRotation();
     frame_->SetSelected(true);
     dc.setBkColor(kWhiteRgb);
-    frame_->DrawHandles(dc, false);
     const bool highlight = HasHighlight();
     if (box && IsOpaqueFill(*frame_)) {
         // The box shows its text on white while edited; drawing its text
@@ -233,6 +232,9 @@ void CTextTool::BeginEditing(CFrame* frame, bool flag) {
         Engine()->ReportSelectionAttributes();
     }
     frame_->DrawEdge(dc, true, true, true);
+    // Over the box and its edge, as a redraw puts them, so that they come
+    // off whole.
+    frame_->DrawHandles(dc, false);
     if (!highlight)
         ShowCaret();
     PublishFrameAttributes();

@@ -142,7 +142,27 @@ void CTextManager::DrawSpaces(int32_t width) {
         DrawChar(kSpace, dc);
 }
 
-void CTextManager::DrawLine(const TextLine& source, bool ruleRoom, bool erase, uint16_t from) {
+Rect CTextManager::LineEraseRect(const TextLine& line, bool ruleRoom) {
+    if (!document_ || LoadParagraph(line.paragraph))
+        return Rect{};
+    CacheParagraphFormats();
+    const ParagraphFormat& f = paragraphFormat_;
+    int32_t above = 0;
+    if (f.lineSpacing > 0) {
+        above = line.height * f.lineSpacing / 2;
+    } else {
+        above = std::max<int32_t>(line.height, f.leading);
+        ParagraphRule rule;
+        Styles().GetRuleAbove(StyleId(), &rule);
+        if (ruleRoom && line.start == 0 && rule.on)
+            above += std::max<int32_t>(rule.weight, f.spaceBefore);
+    }
+    Rect r{frameRect_.left, line.y - above, frameRect_.right, line.y + line.depth};
+    document_->DocToScreenRect(&r);
+    return r;
+}
+
+void CTextManager::DrawLine(const TextLine& source, uint16_t from) {
     if (!document_ || LoadParagraph(source.paragraph))
         return;
     host::DrawContext& dc = document_->DrawingContext();
@@ -151,22 +171,6 @@ void CTextManager::DrawLine(const TextLine& source, bool ruleRoom, bool erase, u
     auto zoom = [this](int32_t v) { return document_->DocToScreen(v); };
     TextLine line = source;
     const ParagraphFormat& f = paragraphFormat_;
-
-    if (erase) {
-        int32_t above = 0;
-        if (f.lineSpacing > 0) {
-            above = line.height * f.lineSpacing / 2;
-        } else {
-            above = std::max<int32_t>(line.height, f.leading);
-            ParagraphRule rule;
-            Styles().GetRuleAbove(StyleId(), &rule);
-            if (ruleRoom && line.start == 0 && rule.on)
-                above += std::max<int32_t>(rule.weight, f.spaceBefore);
-        }
-        Rect r{frameRect_.left, line.y - above, frameRect_.right, line.y + line.depth};
-        document_->DocToScreenRect(&r);
-        dc.fillRect(r, host::Brush::solid(kWhite));
-    }
 
     const bool lastOfParagraph = line.End() >= TextLength();
     if (f.alignment == kAlignJustifyButLast && lastOfParagraph)
@@ -353,10 +357,35 @@ void CTextManager::DrawTextFrame(int32_t firstLine, int32_t lastLine, bool erase
     const std::optional<host::Region> previousClip = dc.clipRegion();
     if (ownClip)
         dc.intersectClipRect(clip);
+    int32_t drawFirst = firstLine;
+    int32_t drawLast = lastLine;
     TextLine line;
-    for (int32_t i = firstLine; i <= lastLine && lines->GetLine(i, &line); ++i) {
+    if (erase && firstLine <= lastLine) {
+        // Letters reach into the lines beside their own (descenders,
+        // accents): the band cleared takes in the neighbouring lines, and
+        // every line that may reach into it is drawn again within it, as a
+        // redraw of the whole frame draws them.
+        const int32_t count = lines->LineCount();
+        const int32_t bandFirst = std::max(1, firstLine - 1);
+        const int32_t bandLast = std::min(count, lastLine + 1);
+        Rect band;
+        for (int32_t i = bandFirst; i <= bandLast && lines->GetLine(i, &line); ++i) {
+            const Rect r = LineEraseRect(line, i == bandFirst && (i == 1 || line.start == 0));
+            if (r.isEmpty())
+                continue;
+            if (band.isEmpty())
+                band = r;
+            band.top = std::min(band.top, r.top);
+            band.bottom = std::max(band.bottom, r.bottom);
+        }
+        dc.fillRect(band, host::Brush::solid(kWhite));
+        dc.intersectClipRect(band);
+        drawFirst = std::max(1, bandFirst - 1);
+        drawLast = std::min(count, bandLast + 1);
+    }
+    for (int32_t i = drawFirst; i <= drawLast && lines->GetLine(i, &line); ++i) {
         const bool paragraphStart = line.start == 0;
-        DrawLine(line, i == firstLine && (i == 1 || paragraphStart), erase, from);
+        DrawLine(line, from);
         if (LoadParagraph(line.paragraph))
             continue;
         ParagraphRule rule;
@@ -365,9 +394,12 @@ void CTextManager::DrawTextFrame(int32_t firstLine, int32_t lastLine, bool erase
         if (line.End() >= TextLength() && Styles().GetRuleBelow(StyleId(), &rule) && rule.on)
             DrawRule(line, rule, false, dc);
     }
-    DrawOverflowMark(dc);
+    // The overflow mark may lie outside the band.
+    dc.selectClipRegion(previousClip ? &*previousClip : nullptr);
     if (ownClip)
-        dc.selectClipRegion(previousClip ? &*previousClip : nullptr);
+        dc.intersectClipRect(clip);
+    DrawOverflowMark(dc);
+    dc.selectClipRegion(previousClip ? &*previousClip : nullptr);
     LoadParagraph(current);
 }
 

@@ -34,6 +34,13 @@ bool IsDeletionKey(const ToolKeyEvent& event) {
     return event.key == kKeyBackspace || (event.key == host::vk::Delete && event.navigationKey == host::vk::Delete);
 }
 
+// A control character the text has no use for: it would show as a box.
+bool IsStrayControl(const ToolKeyEvent& event) {
+    return event.navigationKey == 0 && ((event.key >= 0 && event.key < 0x20 && event.key != kKeyBackspace &&
+                                         event.key != kTab && event.key != kReturn) ||
+                                        event.key == 0x7F);
+}
+
 bool IsCaretMovementKey(const ToolKeyEvent& event) {
     return event.key == event.navigationKey && event.key >= host::vk::End && event.key <= host::vk::Down;
 }
@@ -76,6 +83,8 @@ bool CTextManager::GetSmartQuotes(uint8_t* opening, uint8_t* closing, bool isDou
 bool CTextManager::HandleKey(const ToolKeyEvent& event) {
     if (!document_)
         return false;
+    if (IsStrayControl(event))
+        return true;
     document_->SetModifiedFlag(true);
     frame_ = ToolFrame();
     if (!frame_)

@@ -232,8 +232,13 @@ public:
     static int32_t LastFittingHyphen(const char* hyphenated, int32_t wordStart, int32_t lineEnd);
 
     // ---- drawing ----
+    // With erase the lines' band is cleared first: the band of every line
+    // from the one before the first to the one after the last.
     void DrawTextFrame(int32_t firstLine, int32_t lastLine, bool erase, uint16_t from);
-    void DrawLine(const TextLine& line, bool ruleRoom, bool erase, uint16_t from);
+    void DrawLine(const TextLine& line, uint16_t from);
+    // What clearing a line takes (screen units): its room above the
+    // baseline, the room of a rule above with ruleRoom, and its depth.
+    Rect LineEraseRect(const TextLine& line, bool ruleRoom);
     void RepaintFrame(CFrame* frame, bool erase);
     void ClearBelowLastLine(bool extend);
     void DrawSpaces(int32_t width);

@@ -223,4 +223,47 @@ TEST_F(FrameClipboardTest, PastedTextSaysWhetherAnythingWasPasted) {
     }
 }
 
+// Shown, the clipboard window plays another program's drawing, also when a
+// picture of it lies beside it; a picture alone is shown as it is.
+TEST_F(FrameClipboardTest, TheClipboardWindowPlaysAForeignDrawingBeforeItsPicture) {
+    zendrel::test::EmfWriter emf;
+    emf.record(host::emr::Rectangle, {0, 0, 2540, 1270});
+    const std::string bits = emf.bytes(2540, 1270);
+    QImage red(40, 40, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const struct {
+        const char* what;
+        bool drawing;
+        bool picture;
+        CClipboardWnd::Format shown;
+    } cases[] = {
+        {"drawing alone", true, false, CClipboardWnd::FormatEmf},
+        {"drawing and picture", true, true, CClipboardWnd::FormatEmf},
+        {"picture alone", false, true, CClipboardWnd::FormatDib},
+    };
+    Clipboard().ToggleShown();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* data = new QMimeData();
+        if (c.drawing)
+            data->setData(CClipboardWnd::kEmfFormat, QByteArray(bits.data(), qsizetype(bits.size())));
+        if (c.picture)
+            data->setImageData(red);
+        Foreign(data);
+        Clipboard().Refresh();
+        EXPECT_EQ(Clipboard().ShownFormat(), c.shown);
+        const QImage shot = Clipboard().grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // The drawing's rectangle runs along the window's edges; the picture
+        // sits in its top-left corner; the message would stand in the middle.
+        const int middle = shot.height() / 2;
+        EXPECT_EQ(qGray(shot.pixel(0, middle)) < 128, c.drawing);
+        EXPECT_EQ(shot.pixel(20, 20) == QColor(Qt::red).rgb(), !c.drawing);
+        int dark = 0;
+        for (int x = shot.width() / 4; x < shot.width() * 3 / 4; ++x)
+            dark += qGray(shot.pixel(x, middle)) < 128 ? 1 : 0;
+        EXPECT_EQ(dark, 0);
+    }
+    Clipboard().ToggleShown();
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -132,6 +133,64 @@ TEST_F(LabelDocumentInApp, QuickAddressDefaultsThatCannotBeWrittenAreToldOnce) {
         QFile::setPermissions(data, open);
         EXPECT_EQ(BoxTexts(), told) << round;
         ui->boxes.clear();
+    }
+}
+
+// Saved while maximised, the program left and started again: the window
+// reopened from the recent-file list is whole and inside the workspace,
+// and so it is whatever window the record holds.
+TEST_F(LabelDocumentInApp, AReopenedWindowIsWholeAndInsideTheWorkspace) {
+    ASSERT_TRUE(Start(Command(ShellCommand::FileWait)));
+    host::SendCommand(cmd::NewLabel);
+    ASSERT_NE(ActiveLabelDocument(), nullptr);
+    QMdiSubWindow* sub = app->MainFrame()->MdiArea()->activeSubWindow();
+    ASSERT_NE(sub, nullptr);
+    ASSERT_TRUE(sub->isMaximized());
+    const QString path = zendrel::test::MakeTempFolder() + "/maximised.lbl";
+    ui->fileAnswers.push_back(path);
+    host::SendCommand(cmd::FileSave);
+    ASSERT_TRUE(QFileInfo::exists(path));
+    host::SendCommand(cmd::AppExit);
+    Flush();
+    Stop();
+    const QByteArray pathText = QFile::encodeName(path);
+    const struct {
+        const char* what;
+        std::optional<Rect> stored;
+    } cases[] = {
+        {"saved maximised", std::nullopt},
+        {"tiny at the right edge", Rect{1173, 300, 1248, 400}},
+        {"far outside", Rect{5000, -3000, 5040, -2990}},
+        {"larger than the screen", Rect{-400, -300, 4000, 3000}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.stored) {
+            DocPrefRecord record;
+            ASSERT_TRUE(FindDocPrefRecord(pathText.constData(), &record));
+            record.frameRect = *c.stored;
+            ASSERT_EQ(StoreDocPrefRecord(record), 0);
+        }
+        ASSERT_TRUE(Start(Command(ShellCommand::FileWait)));
+        Flush();
+        ASSERT_TRUE(host::SendCommand(cmd::RecentFile1));
+        CLabelsDoc* doc = ActiveLabelDocument();
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(doc->GetPathName(), path);
+        Flush();
+        sub = app->MainFrame()->MdiArea()->activeSubWindow();
+        ASSERT_NE(sub, nullptr);
+        const QRect workspace = sub->mdiArea()->viewport()->rect();
+        const QRect shown = sub->geometry();
+        EXPECT_TRUE(workspace.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+                                               << shown.height() << " in " << workspace.width() << "x"
+                                               << workspace.height();
+        const QSize least = sub->minimumSizeHint().expandedTo(sub->minimumSize());
+        EXPECT_GE(shown.width(), least.width());
+        EXPECT_GE(shown.height(), least.height());
+        host::SendCommand(cmd::AppExit);
+        Flush();
+        Stop();
     }
 }
 

@@ -317,19 +317,26 @@ TEST_F(DocPrefFile, ARecordOfAnotherVersionDropsTheWholeFile) {
 
 TEST(DocPrefWindow, StoredRectanglesAreBroughtIntoTheClientArea) {
     const Rect client{0, 0, 800, 600};
+    // A window below its least size grows to it, and stays inside.
+    const Size least{120, 110};
     const struct {
         const char* what;
         Rect stored;
+        Size least;
         Rect expected;
     } cases[] = {
-        {"inside", {10, 20, 310, 220}, {10, 20, 310, 220}},
-        {"larger than the area", {-50, -40, 1000, 900}, {0, 0, 800, 600}},
-        {"past the right and bottom", {700, 500, 900, 700}, {600, 400, 800, 600}},
-        {"above and left", {-100, -30, 100, 170}, {0, 0, 200, 200}},
-        {"wider only", {100, 100, 1100, 200}, {0, 100, 800, 200}},
+        {"inside", {10, 20, 310, 220}, {}, {10, 20, 310, 220}},
+        {"larger than the area", {-50, -40, 1000, 900}, {}, {0, 0, 800, 600}},
+        {"past the right and bottom", {700, 500, 900, 700}, {}, {600, 400, 800, 600}},
+        {"above and left", {-100, -30, 100, 170}, {}, {0, 0, 200, 200}},
+        {"wider only", {100, 100, 1100, 200}, {}, {0, 100, 800, 200}},
+        {"big enough", {10, 20, 310, 220}, least, {10, 20, 310, 220}},
+        {"tiny at the right edge", {725, 300, 800, 400}, least, {680, 300, 800, 410}},
+        {"tiny in a corner", {790, 590, 795, 595}, least, {680, 490, 800, 600}},
+        {"empty", {0, 0, 0, 0}, least, {0, 0, 120, 110}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ClampIntoClientArea(c.stored, client), c.expected) << c.what;
+        EXPECT_EQ(ClampIntoClientArea(c.stored, client, c.least), c.expected) << c.what;
 }
 
 }  // namespace

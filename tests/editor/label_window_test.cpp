@@ -19,8 +19,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -42,9 +40,7 @@ protected:
     void SetUp() override {
         AppFixture::SetUp();
         ASSERT_TRUE(Start(Command(ShellCommand::FileWait)));
-        host::SendCommand(cmd::NewLabel);
-        QMdiSubWindow* sub = app->MainFrame()->MdiArea()->activeSubWindow();
-        frame = sub ? qobject_cast<CChildFrame*>(sub->widget()) : nullptr;
+        frame = NewLabelWindow();
         ASSERT_NE(frame, nullptr);
         view = frame->LabelView();
         doc = frame->LabelDocument();

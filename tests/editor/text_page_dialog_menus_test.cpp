@@ -19,8 +19,6 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -33,9 +31,7 @@ protected:
     void SetUp() override {
         AppFixture::SetUp();
         ASSERT_TRUE(Start(Command(ShellCommand::FileWait)));
-        host::SendCommand(cmd::NewLabel);
-        QMdiSubWindow* sub = app->MainFrame()->MdiArea()->activeSubWindow();
-        frame = sub ? qobject_cast<CChildFrame*>(sub->widget()) : nullptr;
+        frame = NewLabelWindow();
         ASSERT_NE(frame, nullptr);
         doc = frame->LabelDocument();
         ASSERT_NE(doc, nullptr);

@@ -2,32 +2,30 @@
 // the window painting when the event loop lets it: no handle, outline or
 // edge is left behind or missing: the screen equals a full redraw.
 #include "support/tool_session_fixture.h"
+#include "support/view_input.h"
+
+#include "dialogs/align_dlg.h"
+#include "dialogs/modal_dialog.h"
+#include "editor/text_tool.h"
 
 #include <QApplication>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTest>
 #include <functional>
+#include <vector>
 
 namespace {
 
 constexpr int16_t kRotateTool = 9;
+constexpr int16_t kTextFrameTool = 2;
 
 class ViewMarksTest : public ToolSessionTest {
 protected:
-    // The press goes to the view as a mouse event; the pointer then moves
-    // through the path and the button comes up, as the scripted input
-    // plays it. The window paints afterwards, as it does for a user.
-    void UserDrag(const Point& from, std::initializer_list<Point> path) {
-        host::ScriptedInput script;
-        script.setKey(host::vk::LButton, true);
-        script.setPointer(Global(from));
-        for (const Point& p : path)
-            script.move(Global(p));
-        script.release(host::vk::LButton);
-        Point device = from;
-        view->PointToDevice(&device);
-        QTest::mousePress(view.get(), Qt::LeftButton, {}, QPoint(device.x, device.y));
-        QTest::mouseRelease(view.get(), Qt::LeftButton, {}, QPoint(device.x, device.y));
+    void UserDrag(const Point& from, std::initializer_list<Point> path,
+                  Qt::KeyboardModifiers modifiers = {}) {
+        zendrel::test::UserDragOnView(*view, from, path, modifiers);
     }
 
     static void LetItPaint() {
@@ -40,10 +38,12 @@ protected:
         return view->screen()->grabWindow(view->winId()).toImage().convertToFormat(QImage::Format_RGB32);
     }
 
-    // The screen now against the same view drawn afresh.
+    // The screen now against the same view drawn afresh, every frame
+    // drawn again as the view's refresh draws them.
     std::string AgainstFullRedraw() {
         LetItPaint();
         const QImage shown = OnScreen();
+        doc->CurrPage()->SetRedrawState(kRedrawDrawn);
         view->InvalidateAll();
         view->UpdateNow();
         LetItPaint();
@@ -125,4 +125,66 @@ TEST_F(ViewMarksTest, ANewShapeHasCleanOutlines) {
     }
 }
 
+TEST_F(ViewMarksTest, UndoingAnAlignmentLeavesNoHandlesBehind) {
+    // The tall frame reaches above the label.
+    Place(kFrameRect, Rect{400, 60, 450, 220});
+    CFrame* low = Place(kFrameEllipse, Rect{480, 180, 540, 210});
+    Settle();
+    UserDrag(Point{420, 140}, {});
+    UserDrag(Point{510, 195}, {}, Qt::ShiftModifier);
+    ASSERT_EQ(Pointer()->SelectionCount(), 2);
+    auto alignVertically = [this](int choice) {
+        SetModalScript([choice](QDialog& d) {
+            auto& align = static_cast<CDlgAlign&>(d);
+            align.VerticalButton(choice)->click();
+            align.OkButton()->click();
+        });
+        doc->OnCommand(cmd::AlignObject);
+        SetModalScript(nullptr);
+    };
+    alignVertically(2);
+    ASSERT_NE(low->Bounds().top, 180);
+    UndoCommand();
+    ASSERT_EQ(low->Bounds().top, 180);
+    EXPECT_EQ(AgainstFullRedraw(), "same") << "centred and undone";
+    UndoCommand();
+    ASSERT_NE(low->Bounds().top, 180);
+    EXPECT_EQ(AgainstFullRedraw(), "same") << "redone";
+    alignVertically(1);
+    EXPECT_EQ(AgainstFullRedraw(), "same") << "tops aligned";
+    UndoCommand();
+    EXPECT_EQ(AgainstFullRedraw(), "same") << "undone again";
+}
+
+// Text typed into new text boxes shows as a redraw shows it: lines with
+// letters below the baseline keep those of the lines above whole while the
+// next is typed, and a box too low for one line shows its overflow mark.
+TEST_F(ViewMarksTest, TypedTextShowsWhatARedrawShows) {
+    const struct {
+        const char* what;
+        Point from;
+        Point to;
+        std::vector<const char*> lines;
+    } cases[] = {
+        {"three lines", {300, 115}, {440, 205}, {"Qty gyp", "Quay jig", "Qpy yq"}},
+        {"too low for a line", {460, 130}, {590, 141}, {"Qty"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc->SelectTool(kTextFrameTool, 1);
+        UserDrag(c.from, {Point{(c.from.x + c.to.x) / 2, (c.from.y + c.to.y) / 2}, c.to});
+        ASSERT_EQ(doc->currentTool, kTextToolId);
+        auto* text = dynamic_cast<CTextTool*>(Current());
+        ASSERT_NE(text->Frame(), nullptr);
+        for (const char* line : c.lines) {
+            if (line != c.lines.front())
+                QTest::keyClick(view.get(), Qt::Key_Return);
+            QTest::keyClicks(view.get(), QString::fromLatin1(line));
+            // The caret blinks on its own; the comparison is of what stays.
+            text->HideCaret();
+            EXPECT_EQ(AgainstFullRedraw(), "same") << line;
+            text->ShowCaret();
+        }
+    }
+}
 }  // namespace

@@ -1,11 +1,15 @@
 #include "support/app_fixture.h"
 
+#include "editor/command_ids.h"
+#include "host/command_target.h"
 #include "host/doc_manager.h"
 #include "host/input_hook.h"
 #include "host/mdi_frame.h"
 #include "support/test_environment.h"
 
 #include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 void AppFixture::SetEnv(const char* name, const QString& value) {
     if (!savedEnv_.count(name))
@@ -55,6 +59,12 @@ int AppFixture::Stop() {
     const int code = app->ExitInstance();
     Flush();
     return code;
+}
+
+CChildFrame* AppFixture::NewLabelWindow() {
+    host::SendCommand(cmd::NewLabel);
+    QMdiSubWindow* sub = app->MainFrame()->MdiArea()->activeSubWindow();
+    return sub ? qobject_cast<CChildFrame*>(sub->widget()) : nullptr;
 }
 
 void AppFixture::Flush() {

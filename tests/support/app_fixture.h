@@ -3,6 +3,7 @@
 // with its own data folder, profile and desktop folder, and the boxes and
 // file prompts scripted.
 #include "editor/app_extension_points.h"
+#include "editor/child_frames.h"
 #include "editor/labels_app.h"
 #include "editor/main_frame.h"
 #include "host/ui_sink.h"
@@ -33,6 +34,8 @@ protected:
     int Stop();
     // Lets posted events and deferred deletions run.
     static void Flush();
+    // "New Label" run as its command: the label window it made, or null.
+    CChildFrame* NewLabelWindow();
     void SetEnv(const char* name, const QString& value);
 
     QString Data(const QString& name) const { return data + "/" + name; }
