@@ -183,7 +183,7 @@ void BM_PackAfterDeleting1000(benchmark::State& state) {
         auto db = std::make_unique<OpenDatabase>(Fixture::Get().Copy("pack"));
         db->Rebuild();
         for (int32_t i = 0; i < 1000; ++i) {
-            db->engine.GoToRow(i * 31, true, true);
+            db->engine.GoToRow(i * 31, SeekIndex::kYes, KeepCurrent::kYes);
             db->engine.DeleteRecord(true);
         }
         db->engine.SyncHeaderCounts(false, &db->header);

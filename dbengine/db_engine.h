@@ -204,7 +204,7 @@ public:
     bool RestoreDeletedRecord(int32_t position);
     int32_t GoToRecordAt(int32_t position, int32_t row, SeekIndex seek, KeepCurrent keep);
     int32_t GoToRowDirect(int32_t row, bool keep);
-    int32_t GoToRow(int32_t row, bool seekIndex, bool keep);
+    int32_t GoToRow(int32_t row, SeekIndex seek, KeepCurrent keep);
     int32_t MoveBy(bool seekFirst, int32_t count, bool load, bool keep);
     int32_t CurrentRow(bool seekFirst);
 

@@ -280,7 +280,7 @@ void CBrsListBox::DrawRows(int32_t first, int32_t firstSlot, int32_t count) {
 
 QString CBrsListBox::RowText(int32_t row) {
     char text[kFieldTextBufferSize] = {};
-    if (Engine()->GoToRow(row, false, false) >= 0) {
+    if (Engine()->GoToRow(row, SeekIndex::kNo, KeepCurrent::kNo) >= 0) {
         const int32_t field = document_->Header().browseField;
         Engine()->CurrentRecord().GetFieldText(field, text);
         if (field == FieldDate)

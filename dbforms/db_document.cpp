@@ -261,7 +261,7 @@ void CDBDocument::OnViewsReady(ReadyView view) {
         formReady_ = false;
         RebuildView(1);
         ApplyHeaderToForm(true);
-        GoToRow(header_.currentRow, false, true);
+        GoToRow(header_.currentRow, CommitEdits::kNo, FocusEmptyRecord::kYes);
         FocusFirstField(false);
         formReady_ = true;
     }
@@ -628,16 +628,16 @@ void CDBDocument::StartFastFillAtEmptyRecord(bool focus) {
         FocusFirstField(false);
 }
 
-bool CDBDocument::GoToRow(int32_t row, bool commit, bool focus) {
+bool CDBDocument::GoToRow(int32_t row, CommitEdits commit, FocusEmptyRecord focus) {
     if (!browser_ || row < 0 || row >= browser_->GetRowCount())
         return false;
-    if (commit)
+    if (commit == CommitEdits::kYes)
         RefreshRecordView(true);
-    engine_->GoToRow(row, false, true);
+    engine_->GoToRow(row, SeekIndex::kNo, KeepCurrent::kYes);
     ShowRecord(true);
     browser_->EnsureRowVisible(engine_->CommittedRow());
     browser_->SelectRow(engine_->CommittedRow());
-    if (focus)
+    if (focus == FocusEmptyRecord::kYes)
         StartFastFillAtEmptyRecord(true);
     return true;
 }
@@ -652,7 +652,7 @@ void CDBDocument::MoveBy(int32_t n) {
         engine_->MoveBy(true, n, true, true);
     } else {
         const int32_t target = std::clamp(engine_->CommittedRow() + n, 0, engine_->LiveRecordCount() - 1);
-        engine_->GoToRow(target, false, true);
+        engine_->GoToRow(target, SeekIndex::kNo, KeepCurrent::kYes);
     }
     ShowRecord(true);
     browser_->EnsureRowVisible(engine_->CommittedRow());
@@ -664,7 +664,7 @@ void CDBDocument::MoveBy(int32_t n) {
 void CDBDocument::Navigate(int32_t code) {
     if (code == 1 || code == -1)
         MoveBy(code);
-    else if ((code == 2 || code == -2) && GoToRow(code == 2 ? engine_->LiveRecordCount() - 1 : 0, true, true))
+    else if ((code == 2 || code == -2) && GoToRow(code == 2 ? engine_->LiveRecordCount() - 1 : 0, CommitEdits::kYes, FocusEmptyRecord::kYes))
         ForgetUndo();
 }
 
@@ -679,7 +679,7 @@ void CDBDocument::OnListSelChange() {
     if (selected == -1)
         browser_->SelectRow(engine_->CommittedRow());
     else
-        engine_->GoToRow(selected, false, true);
+        engine_->GoToRow(selected, SeekIndex::kNo, KeepCurrent::kYes);
     engine_->RevertCurrentRecord(true);
     ShowRecord(true);
     ForgetUndo();
@@ -703,7 +703,7 @@ void CDBDocument::RebuildView(int32_t commitMode) {
     if (engine_->LiveRecordCount() == 0) {
         ClearForm();
     } else {
-        engine_->GoToRow(0, false, true);
+        engine_->GoToRow(0, SeekIndex::kNo, KeepCurrent::kYes);
         ShowRecord(true);
         if (browser_)
             browser_->SelectRow(engine_->CommittedRow());
@@ -725,7 +725,7 @@ bool CDBDocument::ShowEmptyRowFirst() {
     const int32_t rows = engine_->LiveRecordCount();
     if (rows == 0)
         return false;
-    engine_->GoToRow(header_.descending != 0 ? rows - 1 : 0, false, true);
+    engine_->GoToRow(header_.descending != 0 ? rows - 1 : 0, SeekIndex::kNo, KeepCurrent::kYes);
     return engine_->IsCurrentEmpty();
 }
 
@@ -745,7 +745,7 @@ bool CDBDocument::AddRecord(bool asNew) {
         // The record typed into the empty record is stored there.
         if (FastFillPending()) {
             RestoreTypedTexts();
-            engine_->GoToRow(fastFillStartRow_, false, true);
+            engine_->GoToRow(fastFillStartRow_, SeekIndex::kNo, KeepCurrent::kYes);
             shownPosition_ = engine_->CommittedPosition();
             fastFillStartRow_ = -1;
         }
@@ -882,7 +882,7 @@ void CDBDocument::OnFileSaveAs() {
     CDlgWorking working(true, WorkingText(kWorkingCopying).c_str(), nullptr, engine_->LiveRecordCount());
     // The copy must hold every committed edit and the header as it is now.
     RefreshRecordView(true);
-    GoToRow(0, false, true);
+    GoToRow(0, CommitEdits::kNo, FocusEmptyRecord::kYes);
     engine_->FlushCache();
     engine_->SyncHeaderCounts(false, &header_);
     header_.currentRow = engine_->CurrentRow(true);

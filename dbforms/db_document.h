@@ -32,6 +32,11 @@ namespace host {
 struct FileDialogRequest;
 }
 
+// Whether going to a row first commits the form's edits.
+enum class CommitEdits : uint8_t { kNo, kYes };
+// Whether an empty record gone to starts fast fill and takes the focus.
+enum class FocusEmptyRecord : uint8_t { kNo, kYes };
+
 // A four-character code, first character in the high byte.
 constexpr int32_t UndoTagOf(const char (&code)[5]) {
     return int32_t(uint32_t(uint8_t(code[0])) << 24 | uint32_t(uint8_t(code[1])) << 16 |
@@ -112,7 +117,7 @@ public:
     void ApplyDefaultsToRecord();
     // The commit: stores the form's edits; true when something was stored.
     bool RefreshRecordView(bool refreshList);
-    bool GoToRow(int32_t row, bool commit, bool focus);
+    bool GoToRow(int32_t row, CommitEdits commit, FocusEmptyRecord focus);
     void MoveBy(int32_t n);
     // 1 next, -1 previous, 2 last, -2 first.
     void Navigate(int32_t code);

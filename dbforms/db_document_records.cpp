@@ -455,7 +455,7 @@ int32_t CDBDocument::FastFillSearch() {
     host::Ui().setWaitCursor(true);
     const int32_t r = engine_->FindFastFill(*fastFill_, false);
     if (r == -1) {
-        engine_->GoToRow(fastFillStartRow_, false, true);
+        engine_->GoToRow(fastFillStartRow_, SeekIndex::kNo, KeepCurrent::kYes);
         if (browser_)
             browser_->SelectRow(engine_->CommittedRow());
         ShowFastFillResult();

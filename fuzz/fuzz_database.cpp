@@ -24,7 +24,7 @@ void ReadRecordFile(const PathRecord& path) {
         engine.RebuildView(CategoryWordsOf(header), header);
         const int32_t rows = std::min(engine.LiveRecordCount(), 64);
         for (int32_t row = 0; row < rows; ++row) {
-            engine.GoToRow(row, true, true);
+            engine.GoToRow(row, SeekIndex::kYes, KeepCurrent::kYes);
             for (int32_t field = 1; field <= kFieldCount; ++field) {
                 int32_t length = 0;
                 int32_t kind = 0;

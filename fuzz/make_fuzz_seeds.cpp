@@ -165,7 +165,7 @@ void DatabaseSeeds() {
             r.SetFlag(RecordEmpty, false);
             engine.AddRecord(false, true);
         }
-        engine.GoToRow(1, true, true);
+        engine.GoToRow(1, SeekIndex::kYes, KeepCurrent::kYes);
         engine.DeleteRecord(true);
         engine.SyncHeaderCounts(false, &header);
         WriteDBHeaderArea(engine.RecordFile(), header, false);

@@ -106,7 +106,7 @@ TEST_F(RecordEngineTest, AddingAppendsIndexesAndCounts) {
 TEST_F(RecordEngineTest, AnUnchangedRecordStoresNothing) {
     CreateDatabase();
     Add({{FieldLastName, "Smith"}, {FieldStreet, "123 Main St"}});
-    engine->GoToRow(0, true, true);
+    engine->GoToRow(0, SeekIndex::kYes, KeepCurrent::kYes);
     const std::string before = FileBytes();
     EXPECT_EQ(engine->UpdateRecord(true, true), UpdateNothing);
     engine->FlushCache();
@@ -172,7 +172,7 @@ TEST_F(RecordEngineTest, StoringInPlaceAndReKeying) {
     CreateDatabase();
     Add({{FieldLastName, "Adams"}, {FieldCity, "Long City Name"}});
     Add({{FieldLastName, "Baker"}});
-    engine->GoToRow(0, true, true);
+    engine->GoToRow(0, SeekIndex::kYes, KeepCurrent::kYes);
     engine->CurrentRecord().SetFieldText(FieldCity, "Short");
     EXPECT_EQ(engine->UpdateRecord(true, true), UpdateInPlace);
     engine->CurrentRecord().SetFieldText(FieldLastName, "Zorn");
@@ -187,7 +187,7 @@ TEST_F(RecordEngineTest, StoringInPlaceAndReKeying) {
 TEST_F(RecordEngineTest, CloseWritesCachedEditsWhenPackingIsSkipped) {
     CreateDatabase();
     Add({{FieldLastName, "Adams"}, {FieldCity, "Old Town"}});
-    engine->GoToRow(0, true, true);
+    engine->GoToRow(0, SeekIndex::kYes, KeepCurrent::kYes);
     engine->CurrentRecord().SetFieldText(FieldCity, "New Town");
     ASSERT_EQ(engine->UpdateRecord(true, true), UpdateInPlace);
     EXPECT_EQ(FileBytes().find("New Town"), std::string::npos);  // still in the cache
@@ -214,7 +214,7 @@ TEST_P(DeleteTest, TheNextOrPreviousRecordBecomesCurrent) {
     const std::vector<std::string> names{"Adams", "Baker", "Clark"};
     for (int32_t i = 0; i < c.records; ++i)
         Add({{FieldLastName, names[size_t(i)]}});
-    engine->GoToRow(c.deletedRow, true, true);
+    engine->GoToRow(c.deletedRow, SeekIndex::kYes, KeepCurrent::kYes);
     const int32_t deletedAt = engine->WorkingPosition();
     EXPECT_EQ(engine->DeleteRecord(true), 1);
     EXPECT_EQ(engine->WorkingRow(), c.currentRow);
@@ -287,7 +287,7 @@ TEST_F(RecordEngineTest, MoveByWalksTheViewAndStopsAtItsEnds) {
     CreateDatabase();
     for (const char* n : {"Adams", "Baker", "Clark", "Dixon"})
         Add({{FieldLastName, n}});
-    engine->GoToRow(1, true, true);
+    engine->GoToRow(1, SeekIndex::kYes, KeepCurrent::kYes);
     EXPECT_GE(engine->MoveBy(true, 2, true, true), 0);
     EXPECT_EQ(engine->WorkingRow(), 3);
     EXPECT_EQ(Field(engine->CurrentRecord(), FieldLastName), "Dixon");
@@ -321,7 +321,7 @@ TEST_P(PackTest, PacksFromAHundredDeletedRecords) {
         ASSERT_GE(engine->AddRecord(false, true), 0);
     }
     for (int32_t i = 0; i < c.deleted; ++i) {
-        engine->GoToRow(0, true, true);
+        engine->GoToRow(0, SeekIndex::kYes, KeepCurrent::kYes);
         ASSERT_EQ(engine->DeleteRecord(true), 1);
     }
     const size_t before = FileBytes().size();
@@ -350,7 +350,7 @@ TEST_P(PackTest, PacksFromAHundredDeletedRecords) {
     OpenDatabase();
     EXPECT_EQ(engine->LiveRecordCount(), 150 - c.deleted);
     for (int32_t row = 0; row < engine->LiveRecordCount(); ++row) {
-        engine->GoToRow(row, false, true);
+        engine->GoToRow(row, SeekIndex::kNo, KeepCurrent::kYes);
         const int32_t i = 1000 + c.deleted + row;
         int32_t length = 0;
         MemHandle notes = engine->CurrentRecord().GetFieldValue(FieldNotes, &length, false, nullptr, nullptr);
@@ -379,7 +379,7 @@ TEST_F(RecordEngineTest, AFailedPackLeavesTheFilesAsTheyWere) {
         ASSERT_GE(engine->AddRecord(false, true), 0);
     }
     for (int32_t i = 0; i < 100; ++i) {
-        engine->GoToRow(0, true, true);
+        engine->GoToRow(0, SeekIndex::kYes, KeepCurrent::kYes);
         ASSERT_EQ(engine->DeleteRecord(true), 1);
     }
     engine->SyncHeaderCounts(false, &header);
@@ -500,12 +500,12 @@ TEST_F(RecordEngineTest, FailedRecordWritesReturnFailure) {
         engine->CurrentRecord().SetFlag(RecordEmpty, false);
         EXPECT_EQ(engine->AddRecord(false, true), -1);
 
-        engine->GoToRow(1, true, true);
+        engine->GoToRow(1, SeekIndex::kYes, KeepCurrent::kYes);
         engine->CurrentRecord().SetFieldText(FieldCity, "Springfield Heights and Beyond");
         EXPECT_EQ(engine->UpdateRecord(false, true), UpdateNothing);
         EXPECT_TRUE(engine->CurrentRecord().HasFlag(RecordChanged));
 
-        engine->GoToRow(0, true, true);
+        engine->GoToRow(0, SeekIndex::kYes, KeepCurrent::kYes);
         EXPECT_EQ(engine->DeleteRecord(true), 0);
         ASSERT_EQ(ui.boxes.size(), 3u);
         for (const auto& box : ui.boxes)
@@ -519,16 +519,16 @@ TEST_F(RecordEngineTest, FailedRecordWritesReturnFailure) {
         // A grown record that cannot reach the end of the file stays where it was.
         dbtest::FileSizeLimit limit(engine->RecordFileSize());
         ui.boxes.clear();
-        engine->GoToRow(0, true, true);
+        engine->GoToRow(0, SeekIndex::kYes, KeepCurrent::kYes);
         engine->CurrentRecord().SetFieldText(FieldCity, "Springfield Heights and Beyond");
         EXPECT_EQ(engine->UpdateRecord(false, true), UpdateNothing);
         EXPECT_EQ(ui.boxes.size(), 1u);
     }
-    engine->GoToRow(0, true, true);
+    engine->GoToRow(0, SeekIndex::kYes, KeepCurrent::kYes);
     EXPECT_EQ(Field(engine->CurrentRecord(), FieldCity), "Springfield");
     EXPECT_EQ(ViewColumn(FieldLastName), (std::vector<std::string>{"Adams", "Baker", "Clark"}));
     // Once writes go through again, the same steps succeed.
-    engine->GoToRow(0, true, true);
+    engine->GoToRow(0, SeekIndex::kYes, KeepCurrent::kYes);
     EXPECT_EQ(engine->DeleteRecord(true), 1);
     EXPECT_EQ(ViewColumn(FieldLastName), (std::vector<std::string>{"Baker", "Clark"}));
 }
@@ -577,7 +577,7 @@ TEST_F(RecordEngineTest, APackThroughLinksUpdatesTheirTargetsAndKeepsTheLinks) {
     }
     OpenDatabase();
     for (int32_t i = 0; i < 120; ++i) {
-        engine->GoToRow(0, true, true);
+        engine->GoToRow(0, SeekIndex::kYes, KeepCurrent::kYes);
         ASSERT_EQ(engine->DeleteRecord(true), 1);
     }
     const size_t before = dbtest::Read(elsewhere + "test.dbl").size();

@@ -51,7 +51,7 @@ protected:
         std::map<std::string, Person> seen;
         std::string previousKey;
         for (int32_t row = 0; row < engine->LiveRecordCount(); ++row) {
-            engine->GoToRow(row, false, true);
+            engine->GoToRow(row, SeekIndex::kNo, KeepCurrent::kYes);
             CDBRecord& r = engine->CurrentRecord();
             const std::string id = Field(r, FieldCompany);
             Person p{Field(r, FieldLastName), Field(r, FieldFirstName), Field(r, FieldStreet), Field(r, FieldCity),

@@ -79,7 +79,7 @@ TEST_F(ViewTest, EqualKeysStayInInsertionOrder) {
     for (const char* first : {"one", "two", "three"})
         Add({{FieldLastName, "Smith"}, {FieldCity, first}});
     EXPECT_EQ(ViewColumn(FieldCity), (std::vector<std::string>{"one", "two", "three"}));
-    engine->GoToRow(0, true, true);
+    engine->GoToRow(0, SeekIndex::kYes, KeepCurrent::kYes);
     engine->CurrentRecord().SetFieldText(FieldLastName, "Jones");
     ASSERT_EQ(engine->UpdateRecord(true, true), UpdateRekeyed);
     engine->CurrentRecord().SetFieldText(FieldLastName, "Smith");
@@ -291,10 +291,10 @@ TEST_F(ViewTest, ABulkMailViewCanBeWalked) {
     OpenDatabase();
     ASSERT_EQ(engine->LiveRecordCount(), 250);
     const auto positions = ViewPositions();
-    engine->GoToRow(0, true, true);
+    engine->GoToRow(0, SeekIndex::kYes, KeepCurrent::kYes);
     EXPECT_EQ(engine->MoveBy(true, 10, true, true), positions[10]);
     EXPECT_EQ(engine->CurrentRow(true), 10);
-    engine->GoToRow(120, true, true);
+    engine->GoToRow(120, SeekIndex::kYes, KeepCurrent::kYes);
     EXPECT_EQ(engine->WorkingPosition(), positions[120]);
     EXPECT_EQ(engine->DeleteRecord(true), 1);
     EXPECT_EQ(engine->WorkingPosition(), positions[121]);

@@ -268,7 +268,7 @@ TEST_F(RecordFormTest, AReplaceChangesOnlyTheRecordsOfAFilteredView) {
     ASSERT_EQ(engine.LiveRecordCount(), 30);
     std::map<std::string, int> firstNames;
     for (int32_t row = 0; row < 30; ++row) {
-        engine.GoToRow(row, false, true);
+        engine.GoToRow(row, SeekIndex::kNo, KeepCurrent::kYes);
         char last[kFieldTextBufferSize];
         char first[kFieldTextBufferSize];
         engine.CurrentRecord().GetFieldText(FieldLastName, last);
