@@ -65,7 +65,7 @@ void CBrsListBox::Setup(int32_t rowCount, bool takeFocus) {
     browseMenu_ = new QMenu(this);
     for (int32_t pos = 1; pos <= FieldListCount(FieldListSort); ++pos) {
         char name[kFieldNameBufferSize];
-        FieldName(FieldAtListPos(pos, FieldListSort), name, true, false);
+        FieldName(FieldAtListPos(pos, FieldListSort), name, NumberUnnamed::kYes, InBrackets::kNo);
         QAction* action = browseMenu_->addAction(host::FromCp1252(name));
         action->setCheckable(true);
         host::SetCommandId(action, kFirstBrowseCommand + pos - 1);

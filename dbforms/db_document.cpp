@@ -552,7 +552,7 @@ void CDBDocument::ShowCommittedRecord() {
 
 void CDBDocument::ShowRecord(bool focus) {
     RecordToForm();
-    UpdateCounters(false, false);
+    UpdateCounters(RepaintNow::kNo, UseWorkingRow::kNo);
     if (focus)
         FocusFirstField(true);
 }
@@ -596,7 +596,7 @@ bool CDBDocument::RefreshRecordView(bool refreshList) {
     if (r == UpdateAdded) {
         if (browser_)
             browser_->AddRows(1);
-        UpdateCounters(false, false);
+        UpdateCounters(RepaintNow::kNo, UseWorkingRow::kNo);
         r = UpdateRekeyed;
     }
     if (refreshList && r > 0 && browser_) {
@@ -614,7 +614,7 @@ bool CDBDocument::RefreshRecordView(bool refreshList) {
         shownPosition_ = engine_->CommittedPosition();
     if (refreshList && r > 0 && fastFill)
         RecordToForm();
-    UpdateCounters(false, false);
+    UpdateCounters(RepaintNow::kNo, UseWorkingRow::kNo);
     host::Ui().setWaitCursor(false);
     return r != 0;
 }
@@ -709,16 +709,18 @@ void CDBDocument::RebuildView(int32_t commitMode) {
             browser_->SelectRow(engine_->CommittedRow());
         StartFastFillAtEmptyRecord(true);
     }
-    UpdateCounters(true, false);
+    UpdateCounters(RepaintNow::kYes, UseWorkingRow::kNo);
     UpdateDBToolbar();
 }
 
-void CDBDocument::UpdateCounters(bool repaintNow, bool useWorkingRow) {
+void CDBDocument::UpdateCounters(RepaintNow repaintNow, UseWorkingRow useWorkingRow) {
     if (!browser_)
         return;
-    const int32_t current = (useWorkingRow ? engine_->WorkingRow() : engine_->CommittedRow()) + 1;
+    const int32_t current =
+        (useWorkingRow == UseWorkingRow::kYes ? engine_->WorkingRow() : engine_->CommittedRow()) + 1;
     browser_->SetCounters(current, engine_->LiveRecordCount(),
-                          engine_->TotalRecordCount() - engine_->DeletedRecordCount(), repaintNow);
+                          engine_->TotalRecordCount() - engine_->DeletedRecordCount(),
+                          repaintNow == RepaintNow::kYes);
 }
 
 bool CDBDocument::ShowEmptyRowFirst() {
@@ -774,7 +776,7 @@ bool CDBDocument::AddRecord(bool asNew) {
         browser_->SelectRow(engine_->CommittedRow());
         browser_->RedrawList();
     }
-    UpdateCounters(false, false);
+    UpdateCounters(RepaintNow::kNo, UseWorkingRow::kNo);
     SetUndo(copy >= 0 ? UndoAddAsNew : UndoAdd, 5, engine_->CommittedPosition(), copy >= 0 ? copy : 0);
     FocusFirstField(false);
     ClearFastFillTexts();

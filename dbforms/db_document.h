@@ -5,6 +5,7 @@
 // the file when the document closes. The label side reaches it through the
 // open-database table, which it joins once its file is open.
 #include "dbengine/db_header.h"
+#include "dbforms/filtered_edit.h"
 #include "dbforms/form_field_controls.h"
 #include "host/document.h"
 #include "platform/file_functions.h"
@@ -36,6 +37,9 @@ struct FileDialogRequest;
 enum class CommitEdits : uint8_t { kNo, kYes };
 // Whether an empty record gone to starts fast fill and takes the focus.
 enum class FocusEmptyRecord : uint8_t { kNo, kYes };
+// Whether the record counter shows the working row rather than the
+// committed one.
+enum class UseWorkingRow : uint8_t { kNo, kYes };
 
 // A four-character code, first character in the high byte.
 constexpr int32_t UndoTagOf(const char (&code)[5]) {
@@ -124,7 +128,7 @@ public:
     void OnListSelChange();
     // commitMode: 0 none, 1 commit first, 2 rebuild without commit.
     void RebuildView(int32_t commitMode);
-    void UpdateCounters(bool repaintNow, bool useWorkingRow);
+    void UpdateCounters(RepaintNow repaintNow, UseWorkingRow useWorkingRow);
     void NewRecord();
     bool AddRecord(bool asNew);
     bool ShowEmptyRowFirst();

@@ -86,7 +86,7 @@ void CDBDocument::OnFieldTab(bool forward, int controlId) {
         const std::string text = TypedOrRecordText(field);
         if (FieldEdit* edit = FieldEditOf(field)) {
             formLoading_ = true;
-            edit->SetTextAndCompletion(&text, nullptr, false, true);
+            edit->SetTextAndCompletion(&text, nullptr, ShowCompletion::kNo, RepaintNow::kYes);
             formLoading_ = false;
         }
         std::string stored = text;
@@ -162,7 +162,7 @@ bool CDBDocument::RestoreDeleted(int32_t offset) {
             browser_->SelectRow(engine_->CommittedRow());
             browser_->RedrawList();
         }
-        UpdateCounters(false, false);
+        UpdateCounters(RepaintNow::kNo, UseWorkingRow::kNo);
     }
     host::Ui().setWaitCursor(false);
     return restored;
@@ -213,7 +213,7 @@ void CDBDocument::Undo() {
             DeleteRecord(false, false);
             const int32_t row = engine_->CurrentRow(false);
             engine_->GoToRecordAt(engine_->CommittedPosition(), row, SeekIndex::kNo, KeepCurrent::kYes);
-            UpdateCounters(false, false);
+            UpdateCounters(RepaintNow::kNo, UseWorkingRow::kNo);
             undo_.undone = 1;
             host::Ui().setWaitCursor(false);
         } else {
@@ -245,7 +245,7 @@ void CDBDocument::DuplicateRecord() {
         browser_->SelectRow(engine_->CommittedRow());
         browser_->RedrawList();
     }
-    UpdateCounters(false, false);
+    UpdateCounters(RepaintNow::kNo, UseWorkingRow::kNo);
     SetUndo(UndoDuplicate, UndoNameDuplicate, copy, 0);
     FocusFirstField(false);
 }
@@ -292,7 +292,7 @@ void CDBDocument::DeleteRecord(bool confirm, bool recordUndo) {
         browser_->SelectRow(engine_->CommittedRow());
     }
     ShowRecord(true);
-    UpdateCounters(false, false);
+    UpdateCounters(RepaintNow::kNo, UseWorkingRow::kNo);
     host::Ui().setWaitCursor(false);
 }
 
@@ -467,7 +467,7 @@ int32_t CDBDocument::FastFillSearch() {
         engine_->KeepCurrentRecord();
         formDirty_ = false;
         ShowFastFillResult();
-        UpdateCounters(true, true);
+        UpdateCounters(RepaintNow::kYes, UseWorkingRow::kYes);
     }
     fastFillResult_ = r;
     host::Ui().setWaitCursor(false);
@@ -485,10 +485,10 @@ void CDBDocument::ShowFastFillResult() {
         const std::string text = IsKeyField(field) ? TypedOrRecordText(field) : DisplayText(field);
         if (IsKeyField(field)) {
             const std::string empty;
-            edit->SetTextAndCompletion(&empty, &text, true, false);
+            edit->SetTextAndCompletion(&empty, &text, ShowCompletion::kYes, RepaintNow::kNo);
         } else {
             const std::string none;
-            edit->SetTextAndCompletion(&text, &none, false, true);
+            edit->SetTextAndCompletion(&text, &none, ShowCompletion::kNo, RepaintNow::kYes);
         }
     }
     for (int32_t pos = 1; pos <= FieldListCount(FieldListForm); ++pos) {
@@ -503,7 +503,7 @@ void CDBDocument::ShowFastFillResult() {
             StoredDateToText(text, header_.dateFormat);
             typed = text;
         }
-        edit->SetTextAndCompletion(&typed, nullptr, true, true);
+        edit->SetTextAndCompletion(&typed, nullptr, ShowCompletion::kYes, RepaintNow::kYes);
     }
     formLoading_ = false;
 }
@@ -517,7 +517,7 @@ void CDBDocument::RestoreTypedTexts() {
             continue;
         const std::string text = TypedOrRecordText(field);
         const std::string none;
-        edit->SetTextAndCompletion(&text, &none, false, true);
+        edit->SetTextAndCompletion(&text, &none, ShowCompletion::kNo, RepaintNow::kYes);
     }
     formLoading_ = false;
 }

@@ -975,7 +975,7 @@ void CTextTool::InsertDatabaseField(int32_t listIndex) {
     if (frame_->ident.showData)
         MergeFieldText(fieldId, text, false);
     else
-        FieldName(fieldId, text, false, true);
+        FieldName(fieldId, text, NumberUnnamed::kNo, InBrackets::kYes);
     auto n = uint16_t(std::min<size_t>(strnlen(text, sizeof text), 255));
     if (n == 0) {
         text[0] = ' ';
