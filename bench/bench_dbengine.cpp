@@ -101,12 +101,12 @@ private:
                 r.SetField(FieldNotes, notes.c_str(), kFieldSourceCString, kMemoNotes, 0);
             }
             r.SetFlag(RecordEmpty, false);
-            if (engine.AddRecord(false, false) < 0)
+            if (engine.AddRecord(ComputeRow::kNo, KeepCurrent::kNo) < 0)
                 std::abort();
         }
         engine.SyncHeaderCounts(false, &header);
         WriteDBHeaderArea(engine.RecordFile(), header, false);
-        engine.Close(true, false);
+        engine.Close(DiscardIndex::kYes, ShowProgress::kNo);
     }
 };
 
@@ -139,7 +139,7 @@ void BM_OpenSortedByLastFirst(benchmark::State& state) {
         OpenDatabase db(file);
         db.Rebuild();
         view = db.engine.LiveRecordCount();
-        db.engine.Close(true, false);
+        db.engine.Close(DiscardIndex::kYes, ShowProgress::kNo);
     }
     Report(state, view);
 }
@@ -189,7 +189,7 @@ void BM_PackAfterDeleting1000(benchmark::State& state) {
         db->engine.SyncHeaderCounts(false, &db->header);
         WriteDBHeaderArea(db->engine.RecordFile(), db->header, false);
         state.ResumeTiming();
-        if (db->engine.Close(true, false) != 0)
+        if (db->engine.Close(DiscardIndex::kYes, ShowProgress::kNo) != 0)
             state.SkipWithError("pack failed");
         total = db->engine.TotalRecordCount();
     }

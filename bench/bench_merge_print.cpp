@@ -80,7 +80,7 @@ bool MakeDatabase(BenchDatabase& db, const QString& folder, int32_t count, merge
         r.SetFieldText(FieldState, a.state.c_str());
         r.SetFieldText(FieldZipCode, a.zip.c_str());
         r.SetFlag(RecordEmpty, false);
-        db.engine.AddRecord(false, true);
+        db.engine.AddRecord(ComputeRow::kNo, KeepCurrent::kYes);
     }
     if (RegisterDatabase(db.Document()) < 0)
         return false;
@@ -163,7 +163,7 @@ int RunOne(int32_t count, const QString& pdf, merge_bench::LastNames names) {
     const bool failed = !ui.boxes.empty() || !QFileInfo::exists(pdf);
     std::printf("%d %.3f %.1f %d\n", count, seconds, double(PeakKilobytes()) / 1024.0, failed ? 0 : 1);
     UnregisterDatabase(db.Document());
-    db.engine.Close(true, false);
+    db.engine.Close(DiscardIndex::kYes, ShowProgress::kNo);
     SetDatabaseHost(nullptr);
     return failed ? 1 : 0;
 }

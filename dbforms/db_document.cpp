@@ -112,7 +112,7 @@ CDBDocument::~CDBDocument() {
             header_.discardIndex = 1;
         }
     }
-    engine_->Close(header_.discardIndex != 0, true);
+    engine_->Close(header_.discardIndex != 0 ? DiscardIndex::kYes : DiscardIndex::kNo, ShowProgress::kYes);
     UnregisterDatabase(this);
     engine_.reset();
     // The find windows search "the current database": none is left.
@@ -591,7 +591,7 @@ bool CDBDocument::RefreshRecordView(bool refreshList) {
     if (fastFill)
         RestoreTypedTexts();
     FormToRecord();
-    int32_t r = engine_->UpdateRecord(true, true);
+    int32_t r = engine_->UpdateRecord(ComputeRow::kYes, KeepCurrent::kYes);
     formDirty_ = false;
     if (r == UpdateAdded) {
         if (browser_)
@@ -755,14 +755,14 @@ bool CDBDocument::AddRecord(bool asNew) {
         RefreshRecordView(true);
     } else if (asNew) {
         FormToRecord();
-        copy = engine_->AddDuplicateRecord(true, true);
+        copy = engine_->AddDuplicateRecord(ComputeRow::kYes, KeepCurrent::kYes);
         if (copy >= 0 && browser_)
             browser_->AddRows(1);
     }
     bool added = true;
     if (!ShowEmptyRowFirst()) {
         ApplyDefaultsToRecord();
-        if (engine_->AddRecord(true, true) < 0) {
+        if (engine_->AddRecord(ComputeRow::kYes, KeepCurrent::kYes) < 0) {
             added = false;
         } else if (browser_) {
             browser_->AddRows(1);
@@ -903,7 +903,7 @@ void CDBDocument::OnFileSaveAs() {
     }
     copy->SetDataStart(kDBHeaderAreaSize);
     copy->SyncHeaderCounts(true, &header_);
-    engine_->Close(true, true);
+    engine_->Close(DiscardIndex::kYes, ShowProgress::kYes);
     engine_ = std::move(copy);
     path_ = to;
     GiveEngineSortKeys();

@@ -120,7 +120,7 @@ void CDBDocument::MergeDatabase() {
     auto source = std::make_unique<CDBEngine>();
     if (source->Open(path, 0, 2) != 0) {
         ShowDBError(nullptr, kMessageCannotMerge);
-        source->Close(true, false);
+        source->Close(DiscardIndex::kYes, ShowProgress::kNo);
         return;
     }
     source->SetSortKeys(header.sortFields[0], header.sortFields[1], header.sortFields[2], header.bulkMailLevel,
@@ -162,7 +162,7 @@ void CDBDocument::MergeDatabase() {
         }
         position = next;
     }
-    source->Close(true, false);
+    source->Close(DiscardIndex::kYes, ShowProgress::kNo);
     progress.reset();
     FinishImport(added, stopped, 0);
 }
@@ -185,7 +185,7 @@ void CDBDocument::SplitDatabase() {
     DBHeader written = header_;
     const int32_t dataStart = WriteDBHeaderArea(target->RecordFile(), written, false);
     if (dataStart < 0) {
-        target->Close(true, false);
+        target->Close(DiscardIndex::kYes, ShowProgress::kNo);
         return;
     }
     target->SetDataStart(dataStart);
@@ -212,7 +212,7 @@ void CDBDocument::SplitDatabase() {
             copy.SetFlag(RecordGrew | RecordChanged, false);
             // A full disk ends the split with the engine's file error; the
             // records written so far stay, and the header counts them.
-            if (target->AddRecord(false, false) < 0) {
+            if (target->AddRecord(ComputeRow::kNo, KeepCurrent::kNo) < 0) {
                 copy.FreeMemoBlocks(true);
                 break;
             }
@@ -223,5 +223,5 @@ void CDBDocument::SplitDatabase() {
     target->SyncHeaderCounts(false, &written);
     written.currentRow = 0;
     WriteDBHeaderArea(target->RecordFile(), written, true);
-    target->Close(true, true);
+    target->Close(DiscardIndex::kYes, ShowProgress::kYes);
 }

@@ -234,7 +234,7 @@ void CDBDocument::DuplicateRecord() {
     if (IsBulkMail())
         return;
     engine_->RevertCurrentRecord(true);
-    const int32_t copy = engine_->AddDuplicateRecord(true, true);
+    const int32_t copy = engine_->AddDuplicateRecord(ComputeRow::kYes, KeepCurrent::kYes);
     if (copy < 0)
         return;
     if (browser_)

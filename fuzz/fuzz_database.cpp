@@ -34,7 +34,7 @@ void ReadRecordFile(const PathRecord& path) {
             }
         }
     }
-    engine.Close(true, false);
+    engine.Close(DiscardIndex::kYes, ShowProgress::kNo);
 }
 
 void ReadMemoFile(const PathRecord& path, const uint8_t* data, size_t size) {

@@ -45,7 +45,7 @@ protected:
     int32_t EditInPlace(int32_t row, const char* city) {
         engine->GoToRow(row, SeekIndex::kYes, KeepCurrent::kYes);
         engine->CurrentRecord().SetFieldText(FieldCity, city);
-        EXPECT_EQ(engine->UpdateRecord(false, true), UpdateInPlace);
+        EXPECT_EQ(engine->UpdateRecord(ComputeRow::kNo, KeepCurrent::kYes), UpdateInPlace);
         return engine->WorkingPosition();
     }
     bool FileHolds(const char* text) { return FileBytes().find(text) != std::string::npos; }
@@ -86,7 +86,7 @@ TEST_F(CacheTest, CachedRowsFollowInsertionsAndRemovals) {
     const int32_t at5 = engine->CacheSlot(SlotOfRow(5)).position;
     const int32_t at6 = engine->CacheSlot(SlotOfRow(6)).position;
     // A record that sorts into row 5.
-    Add({{FieldLastName, "N004a"}}, true);
+    Add({{FieldLastName, "N004a"}}, ComputeRow::kYes);
     EXPECT_EQ(engine->WorkingRow(), 5);
     EXPECT_EQ(engine->CacheSlot(SlotOfRow(6)).position, at5);
     EXPECT_EQ(engine->CacheSlot(SlotOfRow(7)).position, at6);
@@ -144,7 +144,7 @@ TEST_F(CacheTest, WithoutTheCacheEverythingGoesToTheFile) {
     EXPECT_EQ(engine->PrefetchRows(10, 20), engine->RowToPosition(10, false));
     EditInPlace(7, "Direct");
     EXPECT_TRUE(FileHolds("Direct"));
-    Add({{FieldLastName, "N050a"}}, true);
+    Add({{FieldLastName, "N050a"}}, ComputeRow::kYes);
     EXPECT_EQ(engine->WorkingRow(), 51);
     engine->GoToRow(51, SeekIndex::kYes, KeepCurrent::kYes);
     EXPECT_EQ(CurrentName(), "N050a");

@@ -81,9 +81,9 @@ TEST_F(ViewTest, EqualKeysStayInInsertionOrder) {
     EXPECT_EQ(ViewColumn(FieldCity), (std::vector<std::string>{"one", "two", "three"}));
     engine->GoToRow(0, SeekIndex::kYes, KeepCurrent::kYes);
     engine->CurrentRecord().SetFieldText(FieldLastName, "Jones");
-    ASSERT_EQ(engine->UpdateRecord(true, true), UpdateRekeyed);
+    ASSERT_EQ(engine->UpdateRecord(ComputeRow::kYes, KeepCurrent::kYes), UpdateRekeyed);
     engine->CurrentRecord().SetFieldText(FieldLastName, "Smith");
-    ASSERT_EQ(engine->UpdateRecord(true, true), UpdateRekeyed);
+    ASSERT_EQ(engine->UpdateRecord(ComputeRow::kYes, KeepCurrent::kYes), UpdateRekeyed);
     EXPECT_EQ(ViewColumn(FieldCity), (std::vector<std::string>{"one", "two", "three"}));
     header.descending = 1;
     engine->SetSortKeys(header.sortFields[0], -1, -1, 0, 1);
@@ -207,13 +207,13 @@ TEST_F(ViewTest, DeletedRecordsMemoBytesArePending) {
     engine->CurrentRecord().SetFieldText(FieldLastName, "Adams");
     engine->CurrentRecord().SetField(FieldNotes, "0123456789", kFieldSourceCString, kMemoNotes, 0);
     engine->CurrentRecord().SetFlag(RecordEmpty, false);
-    engine->AddRecord(false, true);
+    engine->AddRecord(ComputeRow::kNo, KeepCurrent::kYes);
     EXPECT_EQ(engine->PendingMemoBytes(), 0);
     engine->DeleteRecord(true);
     EXPECT_EQ(engine->PendingMemoBytes(), 10);
     // A new engine counts them at its first rebuild.
     engine->SyncHeaderCounts(false, &header);
-    engine->Close(true, false);
+    engine->Close(DiscardIndex::kYes, ShowProgress::kNo);
     OpenDatabase();
     EXPECT_EQ(engine->PendingMemoBytes(), 10);
 }

@@ -41,7 +41,7 @@ void EngineTest::SetUp() {
 
 void EngineTest::TearDown() {
     if (engine && engine->IsOpen())
-        engine->Close(true, false);
+        engine->Close(DiscardIndex::kYes, ShowProgress::kNo);
     engine.reset();
 }
 
@@ -79,21 +79,21 @@ void EngineTest::OpenDatabase() {
 int32_t EngineTest::CloseDatabase() {
     engine->SyncHeaderCounts(false, &header);
     WriteDBHeaderArea(engine->RecordFile(), header, false);
-    const int32_t result = engine->Close(header.discardIndex != 0, false);
+    const int32_t result = engine->Close(header.discardIndex != 0 ? DiscardIndex::kYes : DiscardIndex::kNo, ShowProgress::kNo);
     engine.reset();
     return result;
 }
 
 void EngineTest::Rebuild() { engine->RebuildView(CategoryWordsOf(header), header); }
 
-int32_t EngineTest::Add(const FieldValues& fields, bool computeRow) {
+int32_t EngineTest::Add(const FieldValues& fields, ComputeRow computeRow) {
     // A new record: blank, no position yet.
     engine->GoToRecordAt(-1, -1, SeekIndex::kNo, KeepCurrent::kNo);
     CDBRecord& r = engine->CurrentRecord();
     for (const auto& [field, text] : fields)
         r.SetFieldText(field, text.c_str());
     r.SetFlag(RecordEmpty, false);
-    return engine->AddRecord(computeRow, true);
+    return engine->AddRecord(computeRow, KeepCurrent::kYes);
 }
 
 std::vector<std::string> EngineTest::ViewColumn(int32_t field) {

@@ -126,7 +126,7 @@ StoredFile ReadBack(const QString& file) {
             stored.records.push_back(r);
         }
     }
-    engine.Close(true, false);
+    engine.Close(DiscardIndex::kYes, ShowProgress::kNo);
     return stored;
 }
 

@@ -355,7 +355,7 @@ TEST_F(MemoFieldsTest, ABlockOfTheWrongKindIsDroppedAtTheNextCommit) {
     // The picture field is pointed at the notes block.
     CDBRecord& record = doc->Engine()->CurrentRecord();
     record.SetMemoRef(FieldImage, record.MemoBlockOffset(FieldNotes));
-    doc->Engine()->UpdateRecord(true, true);
+    doc->Engine()->UpdateRecord(ComputeRow::kYes, KeepCurrent::kYes);
     doc->GoToRow(0, CommitEdits::kYes, FocusEmptyRecord::kYes);
     doc->GoToRow(1, CommitEdits::kYes, FocusEmptyRecord::kYes);
     EXPECT_TRUE(doc->IsFormDirty());

@@ -69,7 +69,7 @@ std::vector<Stored> ReadBack(const QString& file) {
     }
     EXPECT_EQ(int32_t(records.size()), engine.LiveRecordCount());
     std::sort(records.begin(), records.end());
-    engine.Close(true, false);
+    engine.Close(DiscardIndex::kYes, ShowProgress::kNo);
     return records;
 }
 
