@@ -979,7 +979,7 @@ bool CDBDocument::OnCommand(int command) {
     case cmd::DuplicateRecord: DuplicateRecord(); return true;
     case cmd::ClearAllFields: ClearAllFields(); return true;
     case cmd::DeleteRecord:
-    case cmd::DeleteCurrentRecord: DeleteRecord(true, true); return true;
+    case cmd::DeleteCurrentRecord: DeleteRecord(ConfirmDelete::kYes, RememberUndo::kYes); return true;
     case cmd::DeleteDuplicates: DeleteDuplicateRecords(); return true;
     case cmd::DeleteAllRecords: DeleteAllRecords(); return true;
     case cmd::FastFill: OnFastFill(); return true;

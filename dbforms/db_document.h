@@ -40,6 +40,10 @@ enum class FocusEmptyRecord : uint8_t { kNo, kYes };
 // Whether the record counter shows the working row rather than the
 // committed one.
 enum class UseWorkingRow : uint8_t { kNo, kYes };
+// Whether deleting a record asks first.
+enum class ConfirmDelete : uint8_t { kNo, kYes };
+// Whether a deleted record can be brought back with Undo.
+enum class RememberUndo : uint8_t { kNo, kYes };
 
 // A four-character code, first character in the high byte.
 constexpr int32_t UndoTagOf(const char (&code)[5]) {
@@ -141,7 +145,7 @@ public:
     // ---- Record commands and their undo.
     void DuplicateRecord();
     void ClearAllFields();
-    void DeleteRecord(bool confirm, bool recordUndo);
+    void DeleteRecord(ConfirmDelete confirm, RememberUndo recordUndo);
     void DeleteDuplicateRecords();
     void DeleteAllRecords();
     void Undo();

@@ -191,14 +191,14 @@ void CDBDocument::Undo() {
             if (RestoreDeleted(undo_.offset))
                 undo_.undone = 1;
         } else {
-            DeleteRecord(false, false);
+            DeleteRecord(ConfirmDelete::kNo, RememberUndo::kNo);
             undo_.undone = 0;
         }
         break;
     case UndoAdd:
     case UndoDuplicate:
         if (!undone) {
-            DeleteRecord(false, false);
+            DeleteRecord(ConfirmDelete::kNo, RememberUndo::kNo);
             undo_.undone = 1;
         } else if (RestoreDeleted(undo_.offset)) {
             undo_.undone = 0;
@@ -207,10 +207,10 @@ void CDBDocument::Undo() {
     case UndoAddAsNew:
         if (!undone) {
             host::Ui().setWaitCursor(true);
-            DeleteRecord(false, false);
+            DeleteRecord(ConfirmDelete::kNo, RememberUndo::kNo);
             engine_->GoToRecordAt(undo_.secondOffset, -1, SeekIndex::kYes, KeepCurrent::kYes);
             ShowRecord(true);
-            DeleteRecord(false, false);
+            DeleteRecord(ConfirmDelete::kNo, RememberUndo::kNo);
             const int32_t row = engine_->CurrentRow(false);
             engine_->GoToRecordAt(engine_->CommittedPosition(), row, SeekIndex::kNo, KeepCurrent::kYes);
             UpdateCounters(RepaintNow::kNo, UseWorkingRow::kNo);
@@ -262,14 +262,14 @@ void CDBDocument::ClearAllFields() {
     formDirty_ = true;
 }
 
-void CDBDocument::DeleteRecord(bool confirm, bool recordUndo) {
+void CDBDocument::DeleteRecord(ConfirmDelete confirm, RememberUndo recordUndo) {
     if (engine_->LiveRecordCount() == 0)
         return;
     if (IsBulkMail()) {
         PlayBeep(kBulkMailBeep);
         return;
     }
-    if (confirm && ShowConfirmAlert("Delete Record ?", 0) != 1)
+    if (confirm == ConfirmDelete::kYes && ShowConfirmAlert("Delete Record ?", 0) != 1)
         return;
     fastFillStartRow_ = -1;
     fastFillArmed_ = false;
@@ -283,7 +283,7 @@ void CDBDocument::DeleteRecord(bool confirm, bool recordUndo) {
             browser_->RemoveRow();
             browser_->RedrawList();
         }
-        if (recordUndo)
+        if (recordUndo == RememberUndo::kYes)
             SetUndo(UndoDelete, UndoNameDelete, offset, 0);
     }
     engine_->RevertCurrentRecord(true);
