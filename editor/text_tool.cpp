@@ -330,7 +330,7 @@ void CTextTool::ResumeEditing() {
         if (frame->ident.frameId != rememberedFrameId_)
             ResetLastEditPosition();
         if (document_->StoryTable()->IsStorySelected())
-            SelectWholeStory(frame_, true, false);
+            SelectWholeStory(frame_, SelectStory::kYes, RelayoutStory::kNo);
     }
 }
 
@@ -386,8 +386,8 @@ bool CTextTool::OnMouseDown(const ToolMouseEvent& event) {
                 engine->FollowChainToPosition();
                 AttachEngineToFrame();
                 if (document_->StoryTable()->IsStorySelected()) {
-                    SelectWholeStory(frame_, false, false);
-                    SelectWholeStory(frame_, true, false);
+                    SelectWholeStory(frame_, SelectStory::kNo, RelayoutStory::kNo);
+                    SelectWholeStory(frame_, SelectStory::kYes, RelayoutStory::kNo);
                 }
             } else {
                 frame_->DrawHandles(dc, false);
@@ -418,7 +418,7 @@ bool CTextTool::OnMouseDown(const ToolMouseEvent& event) {
     clickMode_ = 0;
     CFrameTable* table = document_->FrameTable();
     if (document_->StoryTable()->IsStorySelected())
-        SelectWholeStory(frame_, false, false);
+        SelectWholeStory(frame_, SelectStory::kNo, RelayoutStory::kNo);
     else if (HasHighlight())
         engine->RemoveHighlight();
     table->SetStoryHighlightShown(frame_, false);
@@ -560,7 +560,7 @@ bool CTextTool::DoEdit(int32_t command) {
         const bool whole = document_->StoryTable()->IsStorySelected();
         if (HasHighlight() && !whole)
             Engine()->RemoveHighlight();
-        SelectWholeStory(frame_, !whole, true);
+        SelectWholeStory(frame_, whole ? SelectStory::kNo : SelectStory::kYes, RelayoutStory::kYes);
         break;
     }
     default: done = false; break;
@@ -598,7 +598,7 @@ bool CTextTool::PasteClipboardText() {
     return true;
 }
 
-int32_t CTextTool::SelectWholeStory(CFrame* frame, bool select, bool relayout) {
+int32_t CTextTool::SelectWholeStory(CFrame* frame, SelectStory select, RelayoutStory relayout) {
     if (!frame_)
         return 0;
     Caret().Stop(true);
@@ -617,29 +617,29 @@ int32_t CTextTool::SelectWholeStory(CFrame* frame, bool select, bool relayout) {
                 visit(member, *lines);
         }
     };
-    if (!select && !relayout)
+    if (select == SelectStory::kNo && relayout == RelayoutStory::kNo)
         eachMember([&](CFrame* member, CTextLineTable&) {
             if (table->IsHighlightShown(member))
                 engine->HighlightSelection(member);
         });
-    document_->StoryTable()->SetStorySelected(select);
-    table->SetStoryHighlightShown(member0, select);
-    if (select)
+    document_->StoryTable()->SetStorySelected(select == SelectStory::kYes);
+    table->SetStoryHighlightShown(member0, select == SelectStory::kYes);
+    if (select == SelectStory::kYes)
         eachMember([&](CFrame* member, CTextLineTable& lines) {
             TextLine firstLine, lastLine;
             if (lines.GetLine(1, &firstLine) && lines.GetLine(lines.LineCount(), &lastLine)) {
                 table->SetSelection(member->ident.frameId, 0, firstLine.start, uint16_t(firstLine.paragraph));
                 table->SetSelection(member->ident.frameId, 1, lastLine.End(), uint16_t(lastLine.paragraph));
             }
-            if (!relayout)
+            if (relayout == RelayoutStory::kNo)
                 engine->HighlightSelection(member);
         });
-    if (relayout) {
+    if (relayout == RelayoutStory::kYes) {
         table->MarkStoryForRelayout(false, frame_->ident.storyId);
         RedrawPage(PageRedraw::kMarks);
     }
     AttachEngineToFrame();
-    if (!select)
+    if (select == SelectStory::kNo)
         ShowCaret();
     return 0;
 }
