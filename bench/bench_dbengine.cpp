@@ -117,7 +117,7 @@ struct OpenDatabase {
         if (engine.Open(PathOf(file), 0, 2) != 0)
             std::abort();
         engine.SetDataStart(kDefaultDataStart);
-        ReadDBHeaderArea(engine.RecordFile(), &header, false, false);
+        ReadDBHeaderArea(engine.RecordFile(), &header, CreateWhenShort::kNo, ReportDamaged::kNo);
         engine.SyncHeaderCounts(true, &header);
         engine.SetSortKeys(header.sortFields[0], header.sortFields[1], header.sortFields[2], header.bulkMailLevel,
                            header.descending);

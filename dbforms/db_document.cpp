@@ -57,7 +57,7 @@ constexpr const char* kCopySuffix = ".~copy";
 // Read through the copy's own handles: they hold the files' locks.
 int32_t CheckCopyOpens(FileHandle records, FileHandle memos) {
     DBHeader header;
-    const bool read = ReadDBHeaderArea(records, &header, false, false) >= 0;
+    const bool read = ReadDBHeaderArea(records, &header, CreateWhenShort::kNo, ReportDamaged::kNo) >= 0;
     // A damaged mark travels with the copy; only a header that is no
     // database's refuses it.
     header.damaged = 0;
@@ -196,7 +196,7 @@ bool CDBDocument::OnOpenDocument(const QString& path) {
     FileHandle file = kInvalidFileHandle;
     if (const int32_t code = FileOpenExisting(path_, 0, &file); code != 0)
         return Fail(kOpenError, code);
-    const int32_t area = ReadDBHeaderArea(file, &header_, false, false);
+    const int32_t area = ReadDBHeaderArea(file, &header_, CreateWhenShort::kNo, ReportDamaged::kNo);
     FileClose(file);
     if (area < 0)
         return Fail(kOpenError, 0);

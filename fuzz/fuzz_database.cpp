@@ -17,7 +17,7 @@ void ReadRecordFile(const PathRecord& path) {
     if (engine.Open(path, 0, 2) != 0)
         return;
     DBHeader header;
-    if (ReadDBHeaderArea(engine.RecordFile(), &header, false, false) > 0) {
+    if (ReadDBHeaderArea(engine.RecordFile(), &header, CreateWhenShort::kNo, ReportDamaged::kNo) > 0) {
         engine.SyncHeaderCounts(true, &header);
         engine.SetSortKeys(header.sortFields[0], header.sortFields[1], header.sortFields[2], header.bulkMailLevel,
                            header.descending);

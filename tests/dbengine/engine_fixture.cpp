@@ -69,7 +69,7 @@ void EngineTest::OpenDatabase() {
     engine = std::make_unique<CDBEngine>();
     ASSERT_EQ(engine->Open(path, 0, 2), 0);
     engine->SetDataStart(kDefaultDataStart);
-    ASSERT_EQ(ReadDBHeaderArea(engine->RecordFile(), &header, false, false), kDefaultDataStart);
+    ASSERT_EQ(ReadDBHeaderArea(engine->RecordFile(), &header, CreateWhenShort::kNo, ReportDamaged::kNo), kDefaultDataStart);
     engine->SyncHeaderCounts(true, &header);
     engine->SetSortKeys(header.sortFields[0], header.sortFields[1], header.sortFields[2], header.bulkMailLevel,
                         header.descending);

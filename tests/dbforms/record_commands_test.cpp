@@ -52,7 +52,7 @@ std::vector<Stored> ReadBack(const QString& file) {
     CDBEngine engine;
     EXPECT_EQ(engine.Open(path, 0, 2), 0);
     DBHeader header;
-    ReadDBHeaderArea(engine.RecordFile(), &header, false, false);
+    ReadDBHeaderArea(engine.RecordFile(), &header, CreateWhenShort::kNo, ReportDamaged::kNo);
     header.activeFilters = 0;
     engine.SetDataStart(kDefaultDataStart);
     engine.SyncHeaderCounts(true, &header);

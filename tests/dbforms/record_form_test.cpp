@@ -260,7 +260,7 @@ TEST_F(RecordFormTest, AReplaceChangesOnlyTheRecordsOfAFilteredView) {
     CDBEngine engine;
     ASSERT_EQ(engine.Open(path, 0, 2), 0);
     DBHeader header;
-    ReadDBHeaderArea(engine.RecordFile(), &header, false, false);
+    ReadDBHeaderArea(engine.RecordFile(), &header, CreateWhenShort::kNo, ReportDamaged::kNo);
     header.activeFilters = 0;
     engine.SetDataStart(8000);
     engine.SyncHeaderCounts(true, &header);
