@@ -115,7 +115,8 @@ int32_t WriteDBHeaderArea(FileHandle file, const DBHeader& header, bool restoreP
     return code == 0 ? kDBHeaderAreaSize : -1;
 }
 
-int32_t ReadDBHeaderArea(FileHandle file, DBHeader* header, CreateWhenShort createWhenShort, ReportDamaged report) {
+int32_t ReadDBHeaderArea(FileHandle file, DBHeader* header, CreateWhenShort createWhenShort,
+                         ReportDamaged report) {
     int32_t length = 0;
     int32_t code = FileGetLength(file, &length);
     if (code == 0 && length < kDBHeaderAreaSize) {

@@ -40,4 +40,5 @@ enum class ReportDamaged : uint8_t { kNo, kYes };
 // than the area gets a default header area when create is set (the result
 // of its write); otherwise, and when the header cannot be read, -1 (with
 // database message 8 when reporting).
-int32_t ReadDBHeaderArea(FileHandle file, DBHeader* header, CreateWhenShort createWhenShort, ReportDamaged report);
+int32_t ReadDBHeaderArea(FileHandle file, DBHeader* header, CreateWhenShort createWhenShort,
+                         ReportDamaged report);

@@ -565,8 +565,8 @@ bool CDBIndex::Descend(const char* key, int32_t sequence, UseSequence useSequenc
         int32_t at = 0;
         int32_t before = -1;
         while (at < node.used) {
-            const int32_t c = Compare(KeyAt(node, at), stored::GetLE32(node.entries.data() + at + 8), key, sequence,
-                                      useSequence == UseSequence::kYes);
+            const int32_t c = Compare(KeyAt(node, at), stored::GetLE32(node.entries.data() + at + 8), key,
+                                      sequence, useSequence == UseSequence::kYes);
             if (after == PassEqual::kYes ? c > 0 : c >= 0)
                 break;
             before = at;

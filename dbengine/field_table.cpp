@@ -190,7 +190,8 @@ void FieldName(int32_t id, char* buffer, NumberUnnamed numberUnnamed, InBrackets
     }
     char name[32];
     StrCopyBounded(name, Table()[size_t(id)].name, sizeof name);
-    if (numberUnnamed == NumberUnnamed::kYes && IsNamedUserField(id) && std::strcmp(name, kUnnamedUserField) == 0)
+    if (numberUnnamed == NumberUnnamed::kYes && IsNamedUserField(id) &&
+        std::strcmp(name, kUnnamedUserField) == 0)
         std::snprintf(name, sizeof name, "UserField%d", int(id - FieldUserField1 + 1));
     std::snprintf(buffer, size_t(kFieldNameBufferSize), brackets == InBrackets::kYes ? "[%s]" : "%s", name);
 }

@@ -664,7 +664,8 @@ void CDBDocument::MoveBy(int32_t n) {
 void CDBDocument::Navigate(int32_t code) {
     if (code == 1 || code == -1)
         MoveBy(code);
-    else if ((code == 2 || code == -2) && GoToRow(code == 2 ? engine_->LiveRecordCount() - 1 : 0, CommitEdits::kYes, FocusEmptyRecord::kYes))
+    else if ((code == 2 || code == -2) && GoToRow(code == 2 ? engine_->LiveRecordCount() - 1 : 0,
+                                                  CommitEdits::kYes, FocusEmptyRecord::kYes))
         ForgetUndo();
 }
 

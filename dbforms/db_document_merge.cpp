@@ -112,7 +112,8 @@ void CDBDocument::MergeDatabase() {
             ShowFileErrorAlert(code);
             return;
         }
-        const bool good = ReadDBHeaderArea(file, &header, CreateWhenShort::kNo, ReportDamaged::kYes) >= 0 && CheckDBHeader(header, true) == 0;
+        const bool good = ReadDBHeaderArea(file, &header, CreateWhenShort::kNo, ReportDamaged::kYes) >= 0 &&
+                          CheckDBHeader(header, true) == 0;
         FileClose(file);
         if (!good)
             return;

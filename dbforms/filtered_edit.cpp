@@ -57,8 +57,8 @@ void CFilteredEdit::SetupEdit(const std::string& text, int32_t maxLength, const 
     SetTextAndCompletion(&text, &completion, ShowCompletion::kNo, RepaintNow::kYes);
 }
 
-void CFilteredEdit::SetTextAndCompletion(const std::string* text, const std::string* completion, ShowCompletion show,
-                                         RepaintNow repaintNow) {
+void CFilteredEdit::SetTextAndCompletion(const std::string* text, const std::string* completion,
+                                         ShowCompletion show, RepaintNow repaintNow) {
     completionShown_ = show == ShowCompletion::kYes;
     if (text)
         SetText1252(*text);

@@ -85,8 +85,8 @@ void CFloatEdit::SetFloatValueRange(double value, double minimum, double maximum
     SetupEdit(Format(value), maxLength, Format(completion), nullptr);
 }
 
-void CFloatEdit::SetFloatValueAndCompletion(double value, double completion, bool useCompletion, ShowCompletion show,
-                                            RepaintNow repaintNow) {
+void CFloatEdit::SetFloatValueAndCompletion(double value, double completion, bool useCompletion,
+                                            ShowCompletion show, RepaintNow repaintNow) {
     value_ = value;
     const std::string text = Format(value);
     const std::string hint = Format(completion);
@@ -148,8 +148,8 @@ void CIntEdit::SetIntValueRange(int32_t value, int32_t minimum, int32_t maximum,
     SetupEdit(Format(value), maxLength, Format(completion), nullptr);
 }
 
-void CIntEdit::SetIntValueAndCompletion(int32_t value, int32_t completion, bool useCompletion, ShowCompletion show,
-                                        RepaintNow repaintNow) {
+void CIntEdit::SetIntValueAndCompletion(int32_t value, int32_t completion, bool useCompletion,
+                                        ShowCompletion show, RepaintNow repaintNow) {
     value_ = value;
     const std::string text = Format(value);
     const std::string hint = Format(completion);

@@ -18,7 +18,9 @@ public:
                             double completion);
     void SetFloatValueAndCompletion(double value, double completion, bool useCompletion, ShowCompletion show,
                                     RepaintNow repaintNow);
-    void SetFloatValue(double value) { SetFloatValueAndCompletion(value, 0, false, ShowCompletion::kNo, RepaintNow::kYes); }
+    void SetFloatValue(double value) {
+        SetFloatValueAndCompletion(value, 0, false, ShowCompletion::kNo, RepaintNow::kYes);
+    }
     // One spin step of delta steps; false when it would leave the range.
     bool StepFloatValue(int delta);
 

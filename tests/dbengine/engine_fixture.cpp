@@ -69,7 +69,8 @@ void EngineTest::OpenDatabase() {
     engine = std::make_unique<CDBEngine>();
     ASSERT_EQ(engine->Open(path, 0, 2), 0);
     engine->SetDataStart(kDefaultDataStart);
-    ASSERT_EQ(ReadDBHeaderArea(engine->RecordFile(), &header, CreateWhenShort::kNo, ReportDamaged::kNo), kDefaultDataStart);
+    ASSERT_EQ(ReadDBHeaderArea(engine->RecordFile(), &header, CreateWhenShort::kNo, ReportDamaged::kNo),
+              kDefaultDataStart);
     engine->SyncHeaderCounts(true, &header);
     engine->SetSortKeys(header.sortFields[0], header.sortFields[1], header.sortFields[2], header.bulkMailLevel,
                         header.descending);
@@ -79,7 +80,8 @@ void EngineTest::OpenDatabase() {
 int32_t EngineTest::CloseDatabase() {
     engine->SyncHeaderCounts(false, &header);
     WriteDBHeaderArea(engine->RecordFile(), header, false);
-    const int32_t result = engine->Close(header.discardIndex != 0 ? DiscardIndex::kYes : DiscardIndex::kNo, ShowProgress::kNo);
+    const int32_t result =
+        engine->Close(header.discardIndex != 0 ? DiscardIndex::kYes : DiscardIndex::kNo, ShowProgress::kNo);
     engine.reset();
     return result;
 }
