@@ -54,11 +54,11 @@ void MakeDatabase() {
         std::snprintf(text, sizeof text, "%u Main Street", unsigned(random() % 9000));
         r.SetFieldText(FieldStreet, text);
         r.SetFlag(RecordEmpty, false);
-        engine.AddRecord(false, false);
+        engine.AddRecord(ComputeRow::kNo, KeepCurrent::kNo);
     }
     engine.SyncHeaderCounts(false, &header);
     WriteDBHeaderArea(engine.RecordFile(), header, false);
-    engine.Close(true, false);
+    engine.Close(DiscardIndex::kYes, ShowProgress::kNo);
 }
 
 struct Window {

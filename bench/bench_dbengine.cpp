@@ -101,12 +101,12 @@ private:
                 r.SetField(FieldNotes, notes.c_str(), kFieldSourceCString, kMemoNotes, 0);
             }
             r.SetFlag(RecordEmpty, false);
-            if (engine.AddRecord(false, false) < 0)
+            if (engine.AddRecord(ComputeRow::kNo, KeepCurrent::kNo) < 0)
                 std::abort();
         }
         engine.SyncHeaderCounts(false, &header);
         WriteDBHeaderArea(engine.RecordFile(), header, false);
-        engine.Close(true, false);
+        engine.Close(DiscardIndex::kYes, ShowProgress::kNo);
     }
 };
 
@@ -117,7 +117,7 @@ struct OpenDatabase {
         if (engine.Open(PathOf(file), 0, 2) != 0)
             std::abort();
         engine.SetDataStart(kDefaultDataStart);
-        ReadDBHeaderArea(engine.RecordFile(), &header, false, false);
+        ReadDBHeaderArea(engine.RecordFile(), &header, CreateWhenShort::kNo, ReportDamaged::kNo);
         engine.SyncHeaderCounts(true, &header);
         engine.SetSortKeys(header.sortFields[0], header.sortFields[1], header.sortFields[2], header.bulkMailLevel,
                            header.descending);
@@ -139,7 +139,7 @@ void BM_OpenSortedByLastFirst(benchmark::State& state) {
         OpenDatabase db(file);
         db.Rebuild();
         view = db.engine.LiveRecordCount();
-        db.engine.Close(true, false);
+        db.engine.Close(DiscardIndex::kYes, ShowProgress::kNo);
     }
     Report(state, view);
 }
@@ -183,13 +183,13 @@ void BM_PackAfterDeleting1000(benchmark::State& state) {
         auto db = std::make_unique<OpenDatabase>(Fixture::Get().Copy("pack"));
         db->Rebuild();
         for (int32_t i = 0; i < 1000; ++i) {
-            db->engine.GoToRow(i * 31, true, true);
+            db->engine.GoToRow(i * 31, SeekIndex::kYes, KeepCurrent::kYes);
             db->engine.DeleteRecord(true);
         }
         db->engine.SyncHeaderCounts(false, &db->header);
         WriteDBHeaderArea(db->engine.RecordFile(), db->header, false);
         state.ResumeTiming();
-        if (db->engine.Close(true, false) != 0)
+        if (db->engine.Close(DiscardIndex::kYes, ShowProgress::kNo) != 0)
             state.SkipWithError("pack failed");
         total = db->engine.TotalRecordCount();
     }

@@ -82,7 +82,7 @@ bool MakeDatabase(BenchDatabase& db, const QString& folder, int32_t count, merge
         r.SetFieldText(FieldState, a.state.c_str());
         r.SetFieldText(FieldZipCode, a.zip.c_str());
         r.SetFlag(RecordEmpty, false);
-        db.engine.AddRecord(false, true);
+        db.engine.AddRecord(ComputeRow::kNo, KeepCurrent::kYes);
     }
     if (RegisterDatabase(db.Document()) < 0)
         return false;
@@ -167,7 +167,7 @@ int RunOne(int32_t count, const QString& pdf, merge_bench::LastNames names) {
     std::printf("%d %.3f %.1f %d\n%s\n", count, seconds, double(PeakKilobytes()) / 1024.0, failed ? 0 : 1,
                 host::AllocatorSetUp().c_str());
     UnregisterDatabase(db.Document());
-    db.engine.Close(true, false);
+    db.engine.Close(DiscardIndex::kYes, ShowProgress::kNo);
     SetDatabaseHost(nullptr);
     return failed ? 1 : 0;
 }

@@ -64,7 +64,7 @@ CDBEngine::CDBEngine()
 
 CDBEngine::~CDBEngine() {
     if (open_)
-        Close(true, true);
+        Close(DiscardIndex::kYes, ShowProgress::kYes);
     FreeCache();
 }
 
@@ -134,11 +134,11 @@ int32_t CDBEngine::CreateFiles() {
     return 0;
 }
 
-int32_t CDBEngine::Close(bool discardIndex, bool showProgress) {
+int32_t CDBEngine::Close(DiscardIndex discardIndex, ShowProgress showProgress) {
     if (!open_)
         return 0;
     std::unique_ptr<DBProgress> working;
-    if (showProgress)
+    if (showProgress == ShowProgress::kYes)
         working = DatabaseHost().OpenWorking(WorkingText(kWorkingClosing).c_str(), 0);
     // Edits still in the cache reach the file whether or not it is packed.
     FlushCache();
@@ -147,7 +147,7 @@ int32_t CDBEngine::Close(bool discardIndex, bool showProgress) {
         result = Pack();
     FileClose(recordFile_);
     recordFile_ = kInvalidFileHandle;
-    CloseIndex(discardIndex);
+    CloseIndex(discardIndex == DiscardIndex::kYes);
     memo_.Close();
     EmptySlots();
     open_ = 0;
@@ -346,7 +346,7 @@ int32_t CDBEngine::StoredMemoBytes(const CDBRecord& record) const {
 
 // ---- Record operations
 
-int32_t CDBEngine::AddRecord(bool computeRow, bool keep) {
+int32_t CDBEngine::AddRecord(ComputeRow computeRow, KeepCurrent keep) {
     // The file, not the view, holds the records: a filtered view is smaller.
     if (LiveRecordsInFile() >= kMaxDatabaseRecords) {
         ShowDBError(nullptr, kMsgTooManyRecords);
@@ -361,7 +361,7 @@ int32_t CDBEngine::AddRecord(bool computeRow, bool keep) {
     const int32_t previousPosition = position_;
     position_ = position;
     current_->SetFlag(RecordGrew | RecordChanged, false);
-    row_ = computeRow ? CurrentRow(false) : -1;
+    row_ = computeRow == ComputeRow::kYes ? CurrentRow(false) : -1;
     AdjustCachedRows(row_, true);
     if (int32_t code = StoreCurrent(position_, row_, true); code != 0) {
         // Nothing of the record may stay behind: its key, its row, its bytes.
@@ -377,12 +377,12 @@ int32_t CDBEngine::AddRecord(bool computeRow, bool keep) {
         ++emptyRecords_;
     ++viewRecords_;
     ++totalRecords_;
-    if (keep)
+    if (keep == KeepCurrent::kYes)
         KeepCurrentRecord();
     return position;
 }
 
-int32_t CDBEngine::UpdateRecord(bool computeRow, bool keep) {
+int32_t CDBEngine::UpdateRecord(ComputeRow computeRow, KeepCurrent keep) {
     SetDeliveryPoint();
     if (position_ == -1) {
         if (current_->HasFlag(RecordChanged))
@@ -431,7 +431,7 @@ int32_t CDBEngine::UpdateRecord(bool computeRow, bool keep) {
     }
     if (rekey) {
         RekeyCurrent();
-        row_ = computeRow ? CurrentRow(false) : -1;
+        row_ = computeRow == ComputeRow::kYes ? CurrentRow(false) : -1;
         AdjustCachedRows(row_, true);
     }
     if (int32_t code = StoreCurrent(position_, row_, outcome >= UpdateMoved); code != 0) {
@@ -440,7 +440,7 @@ int32_t CDBEngine::UpdateRecord(bool computeRow, bool keep) {
         ShowFileErrorAlert(code);
         return UpdateNothing;
     }
-    if (keep)
+    if (keep == KeepCurrent::kYes)
         KeepCurrentRecord();
     return outcome;
 }
@@ -463,7 +463,7 @@ int32_t CDBEngine::MarkOldCopyDeleted(int32_t position) {
     return 0;
 }
 
-int32_t CDBEngine::AddDuplicateRecord(bool computeRow, bool keep) {
+int32_t CDBEngine::AddDuplicateRecord(ComputeRow computeRow, KeepCurrent keep) {
     for (int32_t field : {FieldImage, FieldNotes}) {
         int32_t kind = 0;
         int32_t tag = 0;

@@ -31,6 +31,12 @@ enum class SeekIndex : uint8_t { kNo, kYes };
 // Whether the record gone to also becomes the committed one, the record, row
 // and position that a revert returns to.
 enum class KeepCurrent : uint8_t { kNo, kYes };
+// Whether a stored record's view row is worked out; without, it is -1.
+enum class ComputeRow : uint8_t { kNo, kYes };
+// Whether closing gives up the index file, so the next open rebuilds it.
+enum class DiscardIndex : uint8_t { kNo, kYes };
+// Whether closing shows the working window.
+enum class ShowProgress : uint8_t { kNo, kYes };
 
 // The category choice of a view: the show-all word, then one word per
 // category, category 0 ("Selected") first, as the header keeps them.
@@ -142,7 +148,7 @@ public:
     // Writes the cache back, packs when worthwhile and the file holds
     // records, closes every file. 0, or the error of a pack that failed
     // (the files are then as they were).
-    int32_t Close(bool discardIndex, bool showProgress);
+    int32_t Close(DiscardIndex discardIndex, ShowProgress showProgress);
     bool IsOpen() const { return open_ != 0; }
     void SyncHeaderCounts(bool load, DBHeader* header);
     int32_t RecordFileSize();
@@ -197,14 +203,14 @@ public:
     void SetDeliveryPoint();
 
     // ---- Record operations
-    int32_t AddRecord(bool computeRow, bool keep);
-    int32_t UpdateRecord(bool computeRow, bool keep);
-    int32_t AddDuplicateRecord(bool computeRow, bool keep);
+    int32_t AddRecord(ComputeRow computeRow, KeepCurrent keep);
+    int32_t UpdateRecord(ComputeRow computeRow, KeepCurrent keep);
+    int32_t AddDuplicateRecord(ComputeRow computeRow, KeepCurrent keep);
     int32_t DeleteRecord(bool keep);
     bool RestoreDeletedRecord(int32_t position);
     int32_t GoToRecordAt(int32_t position, int32_t row, SeekIndex seek, KeepCurrent keep);
     int32_t GoToRowDirect(int32_t row, bool keep);
-    int32_t GoToRow(int32_t row, bool seekIndex, bool keep);
+    int32_t GoToRow(int32_t row, SeekIndex seek, KeepCurrent keep);
     int32_t MoveBy(bool seekFirst, int32_t count, bool load, bool keep);
     int32_t CurrentRow(bool seekFirst);
 

@@ -246,7 +246,7 @@ int32_t CDBEngine::FindRowPosition(int32_t row) {
     return position;
 }
 
-int32_t CDBEngine::GoToRow(int32_t row, bool seekIndex, bool keep) {
+int32_t CDBEngine::GoToRow(int32_t row, SeekIndex seek, KeepCurrent keep) {
     int32_t position = FindCachedRow(row);
     if (position < 0) {
         reportIndexErrors_ = 0;
@@ -255,8 +255,7 @@ int32_t CDBEngine::GoToRow(int32_t row, bool seekIndex, bool keep) {
         if (position < 0)
             position = RowToPosition(row, false);
     }
-    return GoToRecordAt(position, row, seekIndex ? SeekIndex::kYes : SeekIndex::kNo,
-                        keep ? KeepCurrent::kYes : KeepCurrent::kNo);
+    return GoToRecordAt(position, row, seek, keep);
 }
 
 int32_t CDBEngine::PrefetchRows(int32_t firstRow, int32_t lastRow) {

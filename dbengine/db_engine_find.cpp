@@ -321,7 +321,8 @@ void CDBEngine::ApplyCategoryChange(const DBCategoryWords& categories, int32_t o
             KeepCurrentRecord();
             current_->SetFlag(RecordChanged, true);
             // A record left changed was not stored; the error was shown.
-            if (UpdateRecord(false, true) == UpdateNothing && current_->HasFlag(RecordChanged))
+            if (UpdateRecord(ComputeRow::kNo, KeepCurrent::kYes) == UpdateNothing &&
+                current_->HasFlag(RecordChanged))
                 break;
             if (position == keptPosition)
                 keptPosition = position_;
@@ -392,7 +393,8 @@ int32_t CDBEngine::ApplyFieldOperation(int32_t operation, int32_t field, const c
             current_->SetField(field, result.c_str(), kFieldSourceCString, memoKind, 0);
             ++changed;
         }
-        if (UpdateRecord(false, true) == UpdateNothing && current_->HasFlag(RecordChanged)) {
+        if (UpdateRecord(ComputeRow::kNo, KeepCurrent::kYes) == UpdateNothing &&
+            current_->HasFlag(RecordChanged)) {
             changed -= change ? 1 : 0;
             break;
         }

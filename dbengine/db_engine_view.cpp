@@ -351,7 +351,7 @@ void CDBEngine::RebuildView(const DBCategoryWords& categories, const DBHeader& c
     }
     InsertViewKeys(&keys);
     if (viewRecords_ > 0)
-        GoToRow(0, false, true);
+        GoToRow(0, SeekIndex::kNo, KeepCurrent::kYes);
 }
 
 void CDBEngine::InsertViewKeys(std::vector<ViewKey>* keys) {

@@ -115,11 +115,12 @@ int32_t WriteDBHeaderArea(FileHandle file, const DBHeader& header, bool restoreP
     return code == 0 ? kDBHeaderAreaSize : -1;
 }
 
-int32_t ReadDBHeaderArea(FileHandle file, DBHeader* header, bool createWhenShort, bool report) {
+int32_t ReadDBHeaderArea(FileHandle file, DBHeader* header, CreateWhenShort createWhenShort,
+                         ReportDamaged report) {
     int32_t length = 0;
     int32_t code = FileGetLength(file, &length);
     if (code == 0 && length < kDBHeaderAreaSize) {
-        if (createWhenShort) {
+        if (createWhenShort == CreateWhenShort::kYes) {
             SetDBHeaderDefaults(header, true);
             return WriteDBHeaderArea(file, *header, true);
         }
@@ -135,7 +136,7 @@ int32_t ReadDBHeaderArea(FileHandle file, DBHeader* header, bool createWhenShort
     }
     if (code == 0)
         return kDBHeaderAreaSize;
-    if (report)
+    if (report == ReportDamaged::kYes)
         ShowDBError(nullptr, kMessageDamaged);
     return -1;
 }

@@ -32,8 +32,13 @@ int32_t SetDBHeaderDefaults(DBHeader* header, bool full);
 // The header at offset 0 and the filler up to 8000; the file position is
 // put back when asked. 8000, or -1 when any write failed.
 int32_t WriteDBHeaderArea(FileHandle file, const DBHeader& header, bool restorePosition);
+// Whether a file shorter than the header area gets a default one.
+enum class CreateWhenShort : uint8_t { kNo, kYes };
+// Whether a header that cannot be read is reported as damaged.
+enum class ReportDamaged : uint8_t { kNo, kYes };
 // The header from offset 0 with the position put back: 8000. A file shorter
 // than the area gets a default header area when create is set (the result
 // of its write); otherwise, and when the header cannot be read, -1 (with
 // database message 8 when reporting).
-int32_t ReadDBHeaderArea(FileHandle file, DBHeader* header, bool createWhenShort, bool report);
+int32_t ReadDBHeaderArea(FileHandle file, DBHeader* header, CreateWhenShort createWhenShort,
+                         ReportDamaged report);

@@ -554,7 +554,8 @@ int32_t CDBIndex::Prev(DBIndexEntry* entry) {
     return result == 1 ? Current(entry) : result;
 }
 
-bool CDBIndex::Descend(const char* key, int32_t sequence, bool useSequence, bool after, Bound* bound) {
+bool CDBIndex::Descend(const char* key, int32_t sequence, UseSequence useSequence, PassEqual after,
+                       Bound* bound) {
     *bound = Bound{};
     int32_t position = 0;
     for (int32_t level = 0; level <= LeafLevel(); ++level) {
@@ -564,9 +565,9 @@ bool CDBIndex::Descend(const char* key, int32_t sequence, bool useSequence, bool
         int32_t at = 0;
         int32_t before = -1;
         while (at < node.used) {
-            const int32_t c = Compare(KeyAt(node, at), stored::GetLE32(node.entries.data() + at + 8), key, sequence,
-                                      useSequence);
-            if (after ? c > 0 : c >= 0)
+            const int32_t c = Compare(KeyAt(node, at), stored::GetLE32(node.entries.data() + at + 8), key,
+                                      sequence, useSequence == UseSequence::kYes);
+            if (after == PassEqual::kYes ? c > 0 : c >= 0)
                 break;
             before = at;
             at += EntrySize(node, at);
@@ -593,7 +594,7 @@ void CDBIndex::StandAt(const Bound& bound) {
 
 bool CDBIndex::PositionOn(const DBIndexEntry& entry) {
     Bound bound;
-    if (!Descend(entry.key, entry.sequence, true, false, &bound))
+    if (!Descend(entry.key, entry.sequence, UseSequence::kYes, PassEqual::kNo, &bound))
         return false;
     StandAt(bound);
     DBIndexEntry here;
@@ -613,7 +614,7 @@ int32_t CDBIndex::Find(DBIndexEntry* entry) {
     std::memcpy(key, entry->key, sizeof key);
     key[kIndexKeyMax] = '\0';
     Bound bound;
-    if (!Descend(key, 0, false, false, &bound))
+    if (!Descend(key, 0, UseSequence::kNo, PassEqual::kNo, &bound))
         return 0;
     StandAt(bound);
     if (!bound.onEntry)
@@ -632,7 +633,7 @@ int32_t CDBIndex::Seek(const DBIndexEntry& entry) {
     if (Current(&here) == kIndexFound && here.record == entry.record && std::strcmp(here.key, entry.key) == 0)
         return 1;
     Bound bound;
-    if (!Descend(entry.key, 0, false, false, &bound))
+    if (!Descend(entry.key, 0, UseSequence::kNo, PassEqual::kNo, &bound))
         return 0;
     StandAt(bound);
     for (int32_t r = Current(&here); r == 1 && std::strcmp(here.key, entry.key) == 0; r = Next(&here)) {
@@ -641,7 +642,7 @@ int32_t CDBIndex::Seek(const DBIndexEntry& entry) {
     }
     // The walk forward starts at the first equal key; backward covers an
     // order the file may have broken.
-    if (!Descend(entry.key, 0, false, false, &bound))
+    if (!Descend(entry.key, 0, UseSequence::kNo, PassEqual::kNo, &bound))
         return 0;
     StandAt(bound);
     while (Prev(&here) == 1 && std::strcmp(here.key, entry.key) == 0) {
@@ -684,7 +685,7 @@ int32_t CDBIndex::InsertEntry(const DBIndexEntry& entry) {
     if (!CanGrow())
         return 0;
     Bound bound;
-    if (!Descend(stored.key, stored.sequence, true, true, &bound))
+    if (!Descend(stored.key, stored.sequence, UseSequence::kYes, PassEqual::kYes, &bound))
         return 0;
     if (!InsertIntoLevel(LeafLevel(), bound.leafOffset, stored))
         return 0;
@@ -802,7 +803,7 @@ int32_t CDBIndex::Delete(const DBIndexEntry& entry) {
     if (!Rebalance(LeafLevel()) || !CollapseRoot())
         return 0;
     Bound bound;
-    if (!Descend(removed.key, removed.sequence, true, false, &bound))
+    if (!Descend(removed.key, removed.sequence, UseSequence::kYes, PassEqual::kNo, &bound))
         return 0;
     StandAt(bound);
     return 1;

@@ -138,10 +138,14 @@ private:
     bool CheckWholeFile();
     bool CheckSubtree(int32_t position, int32_t level, std::vector<uint8_t>* seen);
 
+    // Whether the record sequence takes part in comparing with the key.
+    enum class UseSequence : uint8_t { kNo, kYes };
+    // Whether the walk passes over entries equal to the key.
+    enum class PassEqual : uint8_t { kNo, kYes };
     // Fills the walk down to a leaf for the first entry not before (or,
-    // with after, after) the key; the bound found is where the index then
-    // stands.
-    bool Descend(const char* key, int32_t sequence, bool useSequence, bool after, Bound* bound);
+    // passing equal ones, after) the key; the bound found is where the index
+    // then stands.
+    bool Descend(const char* key, int32_t sequence, UseSequence useSequence, PassEqual after, Bound* bound);
     void StandAt(const Bound& bound);
     bool PositionOn(const DBIndexEntry& entry);
     bool DescendLeftmostBelow(int32_t level);

@@ -180,7 +180,7 @@ void ConvertFieldOrder(int32_t* ids, int32_t count, int32_t* order, int32_t dire
     }
 }
 
-void FieldName(int32_t id, char* buffer, bool numberUnnamedUserFields, bool brackets) {
+void FieldName(int32_t id, char* buffer, NumberUnnamed numberUnnamed, InBrackets brackets) {
     buffer[0] = '\0';
     if (id == -1)
         return;
@@ -190,9 +190,10 @@ void FieldName(int32_t id, char* buffer, bool numberUnnamedUserFields, bool brac
     }
     char name[32];
     StrCopyBounded(name, Table()[size_t(id)].name, sizeof name);
-    if (numberUnnamedUserFields && IsNamedUserField(id) && std::strcmp(name, kUnnamedUserField) == 0)
+    if (numberUnnamed == NumberUnnamed::kYes && IsNamedUserField(id) &&
+        std::strcmp(name, kUnnamedUserField) == 0)
         std::snprintf(name, sizeof name, "UserField%d", int(id - FieldUserField1 + 1));
-    std::snprintf(buffer, size_t(kFieldNameBufferSize), brackets ? "[%s]" : "%s", name);
+    std::snprintf(buffer, size_t(kFieldNameBufferSize), brackets == InBrackets::kYes ? "[%s]" : "%s", name);
 }
 
 void FieldNameToBuffer(int32_t id, char* buffer, bool userNames) {

@@ -99,8 +99,13 @@ enum FieldOrderDirection : int32_t {
 };
 void ConvertFieldOrder(int32_t* ids, int32_t count, int32_t* order, int32_t direction);
 
+// Whether an unnamed user field reads "UserField1"-"UserField4".
+enum class NumberUnnamed : uint8_t { kNo, kYes };
+// Whether the name is put in square brackets.
+enum class InBrackets : uint8_t { kNo, kYes };
+
 // The buffers take kFieldNameBufferSize bytes.
-void FieldName(int32_t id, char* buffer, bool numberUnnamedUserFields, bool brackets);
+void FieldName(int32_t id, char* buffer, NumberUnnamed numberUnnamed, InBrackets brackets);
 void FieldNameToBuffer(int32_t id, char* buffer, bool userNames);
 void SetFieldName(int32_t id, const char* name);
 // Names of UserField1-UserField4 from a database header's 28 user field

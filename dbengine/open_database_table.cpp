@@ -83,7 +83,7 @@ bool GoToCurrentDatabaseRow(int32_t row) {
     CDBEngine* engine = EngineOf(document);
     if (!engine || row < 0 || row >= DatabaseHost().DocumentRowCount(document))
         return false;
-    engine->GoToRow(row, false, true);
+    engine->GoToRow(row, SeekIndex::kNo, KeepCurrent::kYes);
     return true;
 }
 

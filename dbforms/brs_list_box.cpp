@@ -65,7 +65,7 @@ void CBrsListBox::Setup(int32_t rowCount, bool takeFocus) {
     browseMenu_ = new QMenu(this);
     for (int32_t pos = 1; pos <= FieldListCount(FieldListSort); ++pos) {
         char name[kFieldNameBufferSize];
-        FieldName(FieldAtListPos(pos, FieldListSort), name, true, false);
+        FieldName(FieldAtListPos(pos, FieldListSort), name, NumberUnnamed::kYes, InBrackets::kNo);
         QAction* action = browseMenu_->addAction(host::FromCp1252(name));
         action->setCheckable(true);
         host::SetCommandId(action, kFirstBrowseCommand + pos - 1);
@@ -280,7 +280,7 @@ void CBrsListBox::DrawRows(int32_t first, int32_t firstSlot, int32_t count) {
 
 QString CBrsListBox::RowText(int32_t row) {
     char text[kFieldTextBufferSize] = {};
-    if (Engine()->GoToRow(row, false, false) >= 0) {
+    if (Engine()->GoToRow(row, SeekIndex::kNo, KeepCurrent::kNo) >= 0) {
         const int32_t field = document_->Header().browseField;
         Engine()->CurrentRecord().GetFieldText(field, text);
         if (field == FieldDate)

@@ -41,7 +41,8 @@ int32_t LoadDefaultDBHeader() {
         DBHeader read;
         int32_t length = 0;
         FileGetLength(file, &length);
-        if (length < DBHeaderAreaSize(true) || ReadDBHeaderArea(file, &read, false, false) < 0)
+        if (length < DBHeaderAreaSize(true) ||
+            ReadDBHeaderArea(file, &read, CreateWhenShort::kNo, ReportDamaged::kNo) < 0)
             result = 1;
         else
             result = CheckDBHeader(read, false);

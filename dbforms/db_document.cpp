@@ -56,7 +56,7 @@ constexpr int32_t kShortRead = 38;
 // Read through the copy's own handles: they hold the files' locks.
 int32_t CheckCopyOpens(FileHandle records, FileHandle memos) {
     DBHeader header;
-    const bool read = ReadDBHeaderArea(records, &header, false, false) >= 0;
+    const bool read = ReadDBHeaderArea(records, &header, CreateWhenShort::kNo, ReportDamaged::kNo) >= 0;
     // A damaged mark travels with the copy; only a header that is no
     // database's refuses it.
     header.damaged = 0;
@@ -111,7 +111,7 @@ CDBDocument::~CDBDocument() {
             header_.discardIndex = 1;
         }
     }
-    engine_->Close(header_.discardIndex != 0, true);
+    engine_->Close(header_.discardIndex != 0 ? DiscardIndex::kYes : DiscardIndex::kNo, ShowProgress::kYes);
     UnregisterDatabase(this);
     engine_.reset();
     // The find windows search "the current database": none is left.
@@ -199,7 +199,7 @@ bool CDBDocument::OnOpenDocument(const QString& path) {
     FileHandle file = kInvalidFileHandle;
     if (const int32_t code = FileOpenExisting(path_, 0, &file); code != 0)
         return Fail(kOpenError, code);
-    const int32_t area = ReadDBHeaderArea(file, &header_, false, false);
+    const int32_t area = ReadDBHeaderArea(file, &header_, CreateWhenShort::kNo, ReportDamaged::kNo);
     FileClose(file);
     if (area < 0)
         return Fail(kOpenError, 0);
@@ -264,7 +264,7 @@ void CDBDocument::OnViewsReady(ReadyView view) {
         formReady_ = false;
         RebuildView(1);
         ApplyHeaderToForm(true);
-        GoToRow(header_.currentRow, false, true);
+        GoToRow(header_.currentRow, CommitEdits::kNo, FocusEmptyRecord::kYes);
         FocusFirstField(false);
         formReady_ = true;
     }
@@ -555,7 +555,7 @@ void CDBDocument::ShowCommittedRecord() {
 
 void CDBDocument::ShowRecord(bool focus) {
     RecordToForm();
-    UpdateCounters(false, false);
+    UpdateCounters(RepaintNow::kNo, UseWorkingRow::kNo);
     if (focus)
         FocusFirstField(true);
 }
@@ -594,12 +594,12 @@ bool CDBDocument::RefreshRecordView(bool refreshList) {
     if (fastFill)
         RestoreTypedTexts();
     FormToRecord();
-    int32_t r = engine_->UpdateRecord(true, true);
+    int32_t r = engine_->UpdateRecord(ComputeRow::kYes, KeepCurrent::kYes);
     formDirty_ = false;
     if (r == UpdateAdded) {
         if (browser_)
             browser_->AddRows(1);
-        UpdateCounters(false, false);
+        UpdateCounters(RepaintNow::kNo, UseWorkingRow::kNo);
         r = UpdateRekeyed;
     }
     if (refreshList && r > 0 && browser_) {
@@ -617,7 +617,7 @@ bool CDBDocument::RefreshRecordView(bool refreshList) {
         shownPosition_ = engine_->CommittedPosition();
     if (refreshList && r > 0 && fastFill)
         RecordToForm();
-    UpdateCounters(false, false);
+    UpdateCounters(RepaintNow::kNo, UseWorkingRow::kNo);
     host::Ui().setWaitCursor(false);
     return r != 0;
 }
@@ -631,16 +631,16 @@ void CDBDocument::StartFastFillAtEmptyRecord(bool focus) {
         FocusFirstField(false);
 }
 
-bool CDBDocument::GoToRow(int32_t row, bool commit, bool focus) {
+bool CDBDocument::GoToRow(int32_t row, CommitEdits commit, FocusEmptyRecord focus) {
     if (!browser_ || row < 0 || row >= browser_->GetRowCount())
         return false;
-    if (commit)
+    if (commit == CommitEdits::kYes)
         RefreshRecordView(true);
-    engine_->GoToRow(row, false, true);
+    engine_->GoToRow(row, SeekIndex::kNo, KeepCurrent::kYes);
     ShowRecord(true);
     browser_->EnsureRowVisible(engine_->CommittedRow());
     browser_->SelectRow(engine_->CommittedRow());
-    if (focus)
+    if (focus == FocusEmptyRecord::kYes)
         StartFastFillAtEmptyRecord(true);
     return true;
 }
@@ -655,7 +655,7 @@ void CDBDocument::MoveBy(int32_t n) {
         engine_->MoveBy(true, n, true, true);
     } else {
         const int32_t target = std::clamp(engine_->CommittedRow() + n, 0, engine_->LiveRecordCount() - 1);
-        engine_->GoToRow(target, false, true);
+        engine_->GoToRow(target, SeekIndex::kNo, KeepCurrent::kYes);
     }
     ShowRecord(true);
     browser_->EnsureRowVisible(engine_->CommittedRow());
@@ -667,7 +667,8 @@ void CDBDocument::MoveBy(int32_t n) {
 void CDBDocument::Navigate(int32_t code) {
     if (code == 1 || code == -1)
         MoveBy(code);
-    else if ((code == 2 || code == -2) && GoToRow(code == 2 ? engine_->LiveRecordCount() - 1 : 0, true, true))
+    else if ((code == 2 || code == -2) && GoToRow(code == 2 ? engine_->LiveRecordCount() - 1 : 0,
+                                                  CommitEdits::kYes, FocusEmptyRecord::kYes))
         ForgetUndo();
 }
 
@@ -682,7 +683,7 @@ void CDBDocument::OnListSelChange() {
     if (selected == -1)
         browser_->SelectRow(engine_->CommittedRow());
     else
-        engine_->GoToRow(selected, false, true);
+        engine_->GoToRow(selected, SeekIndex::kNo, KeepCurrent::kYes);
     engine_->RevertCurrentRecord(true);
     ShowRecord(true);
     ForgetUndo();
@@ -706,29 +707,31 @@ void CDBDocument::RebuildView(int32_t commitMode) {
     if (engine_->LiveRecordCount() == 0) {
         ClearForm();
     } else {
-        engine_->GoToRow(0, false, true);
+        engine_->GoToRow(0, SeekIndex::kNo, KeepCurrent::kYes);
         ShowRecord(true);
         if (browser_)
             browser_->SelectRow(engine_->CommittedRow());
         StartFastFillAtEmptyRecord(true);
     }
-    UpdateCounters(true, false);
+    UpdateCounters(RepaintNow::kYes, UseWorkingRow::kNo);
     UpdateDBToolbar();
 }
 
-void CDBDocument::UpdateCounters(bool repaintNow, bool useWorkingRow) {
+void CDBDocument::UpdateCounters(RepaintNow repaintNow, UseWorkingRow useWorkingRow) {
     if (!browser_)
         return;
-    const int32_t current = (useWorkingRow ? engine_->WorkingRow() : engine_->CommittedRow()) + 1;
+    const int32_t current =
+        (useWorkingRow == UseWorkingRow::kYes ? engine_->WorkingRow() : engine_->CommittedRow()) + 1;
     browser_->SetCounters(current, engine_->LiveRecordCount(),
-                          engine_->TotalRecordCount() - engine_->DeletedRecordCount(), repaintNow);
+                          engine_->TotalRecordCount() - engine_->DeletedRecordCount(),
+                          repaintNow == RepaintNow::kYes);
 }
 
 bool CDBDocument::ShowEmptyRowFirst() {
     const int32_t rows = engine_->LiveRecordCount();
     if (rows == 0)
         return false;
-    engine_->GoToRow(header_.descending != 0 ? rows - 1 : 0, false, true);
+    engine_->GoToRow(header_.descending != 0 ? rows - 1 : 0, SeekIndex::kNo, KeepCurrent::kYes);
     return engine_->IsCurrentEmpty();
 }
 
@@ -748,7 +751,7 @@ bool CDBDocument::AddRecord(bool asNew) {
         // The record typed into the empty record is stored there.
         if (FastFillPending()) {
             RestoreTypedTexts();
-            engine_->GoToRow(fastFillStartRow_, false, true);
+            engine_->GoToRow(fastFillStartRow_, SeekIndex::kNo, KeepCurrent::kYes);
             shownPosition_ = engine_->CommittedPosition();
             fastFillStartRow_ = -1;
         }
@@ -756,14 +759,14 @@ bool CDBDocument::AddRecord(bool asNew) {
         RefreshRecordView(true);
     } else if (asNew) {
         FormToRecord();
-        copy = engine_->AddDuplicateRecord(true, true);
+        copy = engine_->AddDuplicateRecord(ComputeRow::kYes, KeepCurrent::kYes);
         if (copy >= 0 && browser_)
             browser_->AddRows(1);
     }
     bool added = true;
     if (!ShowEmptyRowFirst()) {
         ApplyDefaultsToRecord();
-        if (engine_->AddRecord(true, true) < 0) {
+        if (engine_->AddRecord(ComputeRow::kYes, KeepCurrent::kYes) < 0) {
             added = false;
         } else if (browser_) {
             browser_->AddRows(1);
@@ -777,7 +780,7 @@ bool CDBDocument::AddRecord(bool asNew) {
         browser_->SelectRow(engine_->CommittedRow());
         browser_->RedrawList();
     }
-    UpdateCounters(false, false);
+    UpdateCounters(RepaintNow::kNo, UseWorkingRow::kNo);
     SetUndo(copy >= 0 ? UndoAddAsNew : UndoAdd, 5, engine_->CommittedPosition(), copy >= 0 ? copy : 0);
     FocusFirstField(false);
     ClearFastFillTexts();
@@ -861,7 +864,7 @@ void CDBDocument::OnFileSaveAs() {
     CDlgWorking working(true, WorkingText(kWorkingCopying).c_str(), nullptr, engine_->LiveRecordCount());
     // The copy must hold every committed edit and the header as it is now.
     RefreshRecordView(true);
-    GoToRow(0, false, true);
+    GoToRow(0, CommitEdits::kNo, FocusEmptyRecord::kYes);
     engine_->FlushCache();
     engine_->SyncHeaderCounts(false, &header_);
     header_.currentRow = engine_->CurrentRow(true);
@@ -880,7 +883,7 @@ void CDBDocument::OnFileSaveAs() {
     }
     copy->SetDataStart(kDBHeaderAreaSize);
     copy->SyncHeaderCounts(true, &header_);
-    engine_->Close(true, true);
+    engine_->Close(DiscardIndex::kYes, ShowProgress::kYes);
     engine_ = std::move(copy);
     path_ = to;
     GiveEngineSortKeys();
@@ -956,7 +959,7 @@ bool CDBDocument::OnCommand(int command) {
     case cmd::DuplicateRecord: DuplicateRecord(); return true;
     case cmd::ClearAllFields: ClearAllFields(); return true;
     case cmd::DeleteRecord:
-    case cmd::DeleteCurrentRecord: DeleteRecord(true, true); return true;
+    case cmd::DeleteCurrentRecord: DeleteRecord(ConfirmDelete::kYes, RememberUndo::kYes); return true;
     case cmd::DeleteDuplicates: DeleteDuplicateRecords(); return true;
     case cmd::DeleteAllRecords: DeleteAllRecords(); return true;
     case cmd::FastFill: OnFastFill(); return true;

@@ -5,6 +5,7 @@
 // the file when the document closes. The label side reaches it through the
 // open-database table, which it joins once its file is open.
 #include "dbengine/db_header.h"
+#include "dbforms/filtered_edit.h"
 #include "dbforms/form_field_controls.h"
 #include "host/document.h"
 #include "platform/file_functions.h"
@@ -31,6 +32,18 @@ class QWidget;
 namespace host {
 struct FileDialogRequest;
 }
+
+// Whether going to a row first commits the form's edits.
+enum class CommitEdits : uint8_t { kNo, kYes };
+// Whether an empty record gone to starts fast fill and takes the focus.
+enum class FocusEmptyRecord : uint8_t { kNo, kYes };
+// Whether the record counter shows the working row rather than the
+// committed one.
+enum class UseWorkingRow : uint8_t { kNo, kYes };
+// Whether deleting a record asks first.
+enum class ConfirmDelete : uint8_t { kNo, kYes };
+// Whether a deleted record can be brought back with Undo.
+enum class RememberUndo : uint8_t { kNo, kYes };
 
 // A four-character code, first character in the high byte.
 constexpr int32_t UndoTagOf(const char (&code)[5]) {
@@ -112,14 +125,14 @@ public:
     void ApplyDefaultsToRecord();
     // The commit: stores the form's edits; true when something was stored.
     bool RefreshRecordView(bool refreshList);
-    bool GoToRow(int32_t row, bool commit, bool focus);
+    bool GoToRow(int32_t row, CommitEdits commit, FocusEmptyRecord focus);
     void MoveBy(int32_t n);
     // 1 next, -1 previous, 2 last, -2 first.
     void Navigate(int32_t code);
     void OnListSelChange();
     // commitMode: 0 none, 1 commit first, 2 rebuild without commit.
     void RebuildView(int32_t commitMode);
-    void UpdateCounters(bool repaintNow, bool useWorkingRow);
+    void UpdateCounters(RepaintNow repaintNow, UseWorkingRow useWorkingRow);
     void NewRecord();
     bool AddRecord(bool asNew);
     bool ShowEmptyRowFirst();
@@ -132,7 +145,7 @@ public:
     // ---- Record commands and their undo.
     void DuplicateRecord();
     void ClearAllFields();
-    void DeleteRecord(bool confirm, bool recordUndo);
+    void DeleteRecord(ConfirmDelete confirm, RememberUndo recordUndo);
     void DeleteDuplicateRecords();
     void DeleteAllRecords();
     void Undo();

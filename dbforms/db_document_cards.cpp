@@ -72,7 +72,7 @@ bool CDBDocument::AppendImportedRecord() {
     record.SetFlag(RecordGrew | RecordChanged | RecordEmpty, false);
     // The engine has told of its refusal or its failed write and left
     // nothing of the record in the file; its memo blocks go too.
-    if (engine_->AddRecord(false, false) < 0) {
+    if (engine_->AddRecord(ComputeRow::kNo, KeepCurrent::kNo) < 0) {
         record.FreeMemoBlocks(true);
         return false;
     }

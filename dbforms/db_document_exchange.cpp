@@ -190,7 +190,7 @@ void CDBDocument::ImportTextFile() {
         record.SetFlag(RecordGrew | RecordChanged | RecordEmpty, false);
         // The engine has told of its refusal or its failed write, and left
         // nothing of the record in the file; its notes go too.
-        if (engine_->AddRecord(false, false) < 0) {
+        if (engine_->AddRecord(ComputeRow::kNo, KeepCurrent::kNo) < 0) {
             record.FreeMemoRef(FieldNotes, true);
             stopped = true;
             break;

@@ -83,7 +83,7 @@ int32_t CDBDocument::FindOneSearch(int32_t direction) {
         FocusFirstField(true);
         RecordToForm();
     }
-    UpdateCounters(false, false);
+    UpdateCounters(RepaintNow::kNo, UseWorkingRow::kNo);
     FocusFirstField(true);
     return r;
 }
@@ -115,7 +115,7 @@ void CDBDocument::SearchAllFields(int32_t type) {
         FocusFirstField(true);
         RecordToForm();
     }
-    UpdateCounters(false, false);
+    UpdateCounters(RepaintNow::kNo, UseWorkingRow::kNo);
     FocusFirstField(true);
 }
 

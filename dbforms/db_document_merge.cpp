@@ -118,7 +118,8 @@ void CDBDocument::MergeDatabase() {
             ShowFileErrorAlert(code);
             return;
         }
-        const bool good = ReadDBHeaderArea(file, &header, false, true) >= 0 && CheckDBHeader(header, true) == 0;
+        const bool good = ReadDBHeaderArea(file, &header, CreateWhenShort::kNo, ReportDamaged::kYes) >= 0 &&
+                          CheckDBHeader(header, true) == 0;
         FileClose(file);
         if (!good)
             return;
@@ -126,7 +127,7 @@ void CDBDocument::MergeDatabase() {
     auto source = std::make_unique<CDBEngine>();
     if (source->Open(path, 0, 2) != 0) {
         ShowDBError(nullptr, kMessageCannotMerge);
-        source->Close(true, false);
+        source->Close(DiscardIndex::kYes, ShowProgress::kNo);
         return;
     }
     source->SetSortKeys(header.sortFields[0], header.sortFields[1], header.sortFields[2], header.bulkMailLevel,
@@ -168,7 +169,7 @@ void CDBDocument::MergeDatabase() {
         }
         position = next;
     }
-    source->Close(true, false);
+    source->Close(DiscardIndex::kYes, ShowProgress::kNo);
     progress.reset();
     FinishImport(added, stopped, 0);
 }
@@ -191,7 +192,7 @@ void CDBDocument::SplitDatabase() {
     DBHeader written = header_;
     const int32_t dataStart = WriteDBHeaderArea(target->RecordFile(), written, false);
     if (dataStart < 0) {
-        target->Close(true, false);
+        target->Close(DiscardIndex::kYes, ShowProgress::kNo);
         return;
     }
     target->SetDataStart(dataStart);
@@ -218,7 +219,7 @@ void CDBDocument::SplitDatabase() {
             copy.SetFlag(RecordGrew | RecordChanged, false);
             // A full disk ends the split with the engine's file error; the
             // records written so far stay, and the header counts them.
-            if (target->AddRecord(false, false) < 0) {
+            if (target->AddRecord(ComputeRow::kNo, KeepCurrent::kNo) < 0) {
                 copy.FreeMemoBlocks(true);
                 break;
             }
@@ -229,5 +230,5 @@ void CDBDocument::SplitDatabase() {
     target->SyncHeaderCounts(false, &written);
     written.currentRow = 0;
     WriteDBHeaderArea(target->RecordFile(), written, true);
-    target->Close(true, true);
+    target->Close(DiscardIndex::kYes, ShowProgress::kYes);
 }

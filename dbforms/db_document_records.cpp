@@ -86,7 +86,7 @@ void CDBDocument::OnFieldTab(bool forward, int controlId) {
         const std::string text = TypedOrRecordText(field);
         if (FieldEdit* edit = FieldEditOf(field)) {
             formLoading_ = true;
-            edit->SetTextAndCompletion(&text, nullptr, false, true);
+            edit->SetTextAndCompletion(&text, nullptr, ShowCompletion::kNo, RepaintNow::kYes);
             formLoading_ = false;
         }
         std::string stored = text;
@@ -162,7 +162,7 @@ bool CDBDocument::RestoreDeleted(int32_t offset) {
             browser_->SelectRow(engine_->CommittedRow());
             browser_->RedrawList();
         }
-        UpdateCounters(false, false);
+        UpdateCounters(RepaintNow::kNo, UseWorkingRow::kNo);
     }
     host::Ui().setWaitCursor(false);
     return restored;
@@ -191,14 +191,14 @@ void CDBDocument::Undo() {
             if (RestoreDeleted(undo_.offset))
                 undo_.undone = 1;
         } else {
-            DeleteRecord(false, false);
+            DeleteRecord(ConfirmDelete::kNo, RememberUndo::kNo);
             undo_.undone = 0;
         }
         break;
     case UndoAdd:
     case UndoDuplicate:
         if (!undone) {
-            DeleteRecord(false, false);
+            DeleteRecord(ConfirmDelete::kNo, RememberUndo::kNo);
             undo_.undone = 1;
         } else if (RestoreDeleted(undo_.offset)) {
             undo_.undone = 0;
@@ -207,13 +207,13 @@ void CDBDocument::Undo() {
     case UndoAddAsNew:
         if (!undone) {
             host::Ui().setWaitCursor(true);
-            DeleteRecord(false, false);
+            DeleteRecord(ConfirmDelete::kNo, RememberUndo::kNo);
             engine_->GoToRecordAt(undo_.secondOffset, -1, SeekIndex::kYes, KeepCurrent::kYes);
             ShowRecord(true);
-            DeleteRecord(false, false);
+            DeleteRecord(ConfirmDelete::kNo, RememberUndo::kNo);
             const int32_t row = engine_->CurrentRow(false);
             engine_->GoToRecordAt(engine_->CommittedPosition(), row, SeekIndex::kNo, KeepCurrent::kYes);
-            UpdateCounters(false, false);
+            UpdateCounters(RepaintNow::kNo, UseWorkingRow::kNo);
             undo_.undone = 1;
             host::Ui().setWaitCursor(false);
         } else {
@@ -234,7 +234,7 @@ void CDBDocument::DuplicateRecord() {
     if (IsBulkMail())
         return;
     engine_->RevertCurrentRecord(true);
-    const int32_t copy = engine_->AddDuplicateRecord(true, true);
+    const int32_t copy = engine_->AddDuplicateRecord(ComputeRow::kYes, KeepCurrent::kYes);
     if (copy < 0)
         return;
     if (browser_)
@@ -245,7 +245,7 @@ void CDBDocument::DuplicateRecord() {
         browser_->SelectRow(engine_->CommittedRow());
         browser_->RedrawList();
     }
-    UpdateCounters(false, false);
+    UpdateCounters(RepaintNow::kNo, UseWorkingRow::kNo);
     SetUndo(UndoDuplicate, UndoNameDuplicate, copy, 0);
     FocusFirstField(false);
 }
@@ -262,14 +262,14 @@ void CDBDocument::ClearAllFields() {
     formDirty_ = true;
 }
 
-void CDBDocument::DeleteRecord(bool confirm, bool recordUndo) {
+void CDBDocument::DeleteRecord(ConfirmDelete confirm, RememberUndo recordUndo) {
     if (engine_->LiveRecordCount() == 0)
         return;
     if (IsBulkMail()) {
         PlayBeep(kBulkMailBeep);
         return;
     }
-    if (confirm && ShowConfirmAlert("Delete Record ?", 0) != 1)
+    if (confirm == ConfirmDelete::kYes && ShowConfirmAlert("Delete Record ?", 0) != 1)
         return;
     fastFillStartRow_ = -1;
     fastFillArmed_ = false;
@@ -283,7 +283,7 @@ void CDBDocument::DeleteRecord(bool confirm, bool recordUndo) {
             browser_->RemoveRow();
             browser_->RedrawList();
         }
-        if (recordUndo)
+        if (recordUndo == RememberUndo::kYes)
             SetUndo(UndoDelete, UndoNameDelete, offset, 0);
     }
     engine_->RevertCurrentRecord(true);
@@ -292,7 +292,7 @@ void CDBDocument::DeleteRecord(bool confirm, bool recordUndo) {
         browser_->SelectRow(engine_->CommittedRow());
     }
     ShowRecord(true);
-    UpdateCounters(false, false);
+    UpdateCounters(RepaintNow::kNo, UseWorkingRow::kNo);
     host::Ui().setWaitCursor(false);
 }
 
@@ -455,7 +455,7 @@ int32_t CDBDocument::FastFillSearch() {
     host::Ui().setWaitCursor(true);
     const int32_t r = engine_->FindFastFill(*fastFill_, false);
     if (r == -1) {
-        engine_->GoToRow(fastFillStartRow_, false, true);
+        engine_->GoToRow(fastFillStartRow_, SeekIndex::kNo, KeepCurrent::kYes);
         if (browser_)
             browser_->SelectRow(engine_->CommittedRow());
         ShowFastFillResult();
@@ -467,7 +467,7 @@ int32_t CDBDocument::FastFillSearch() {
         engine_->KeepCurrentRecord();
         formDirty_ = false;
         ShowFastFillResult();
-        UpdateCounters(true, true);
+        UpdateCounters(RepaintNow::kYes, UseWorkingRow::kYes);
     }
     fastFillResult_ = r;
     host::Ui().setWaitCursor(false);
@@ -485,10 +485,10 @@ void CDBDocument::ShowFastFillResult() {
         const std::string text = IsKeyField(field) ? TypedOrRecordText(field) : DisplayText(field);
         if (IsKeyField(field)) {
             const std::string empty;
-            edit->SetTextAndCompletion(&empty, &text, true, false);
+            edit->SetTextAndCompletion(&empty, &text, ShowCompletion::kYes, RepaintNow::kNo);
         } else {
             const std::string none;
-            edit->SetTextAndCompletion(&text, &none, false, true);
+            edit->SetTextAndCompletion(&text, &none, ShowCompletion::kNo, RepaintNow::kYes);
         }
     }
     for (int32_t pos = 1; pos <= FieldListCount(FieldListForm); ++pos) {
@@ -503,7 +503,7 @@ void CDBDocument::ShowFastFillResult() {
             StoredDateToText(text, header_.dateFormat);
             typed = text;
         }
-        edit->SetTextAndCompletion(&typed, nullptr, true, true);
+        edit->SetTextAndCompletion(&typed, nullptr, ShowCompletion::kYes, RepaintNow::kYes);
     }
     formLoading_ = false;
 }
@@ -517,7 +517,7 @@ void CDBDocument::RestoreTypedTexts() {
             continue;
         const std::string text = TypedOrRecordText(field);
         const std::string none;
-        edit->SetTextAndCompletion(&text, &none, false, true);
+        edit->SetTextAndCompletion(&text, &none, ShowCompletion::kNo, RepaintNow::kYes);
     }
     formLoading_ = false;
 }

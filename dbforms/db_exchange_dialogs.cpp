@@ -164,7 +164,7 @@ void CDlgImportDB::BuildRows(bool afresh) {
             ImportMapRow field;
             if (i < fieldCount_) {
                 const int32_t id = std::abs(order_[size_t(i)]);
-                FieldName(id, name, false, false);
+                FieldName(id, name, NumberUnnamed::kNo, InBrackets::kNo);
                 CopyToField(field.text, name);
                 field.value = id;
             }

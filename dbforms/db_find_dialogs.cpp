@@ -109,7 +109,7 @@ CDlgFindOne::CDlgFindOne(int mode, const std::array<std::string, 28>& texts, con
         edit->SetupEdit(field == FieldDate ? DisplayDate(text, dateFormat_) : text, kFieldText, std::string(), nullptr);
         edits_[size_t(field - 1)] = edit;
         char name[kFieldNameBufferSize];
-        FieldName(field, name, true, false);
+        FieldName(field, name, NumberUnnamed::kYes, InBrackets::kNo);
         auto* caption = new QLabel(host::FromCp1252(name), this);
         const int32_t userPos = FieldListPos(field, FieldListUserFields);
         if (userPos > 0) {
@@ -364,7 +364,7 @@ CDlgQuery::CDlgQuery(const DBHeader& header, QWidget* parent)
     fields_->setObjectName(QString::number(kFieldsId));
     char name[kFieldNameBufferSize];
     for (int32_t pos = 1; pos <= FieldListCount(FieldListForm); ++pos) {
-        FieldName(FieldAtListPos(pos, FieldListForm), name, true, false);
+        FieldName(FieldAtListPos(pos, FieldListForm), name, NumberUnnamed::kYes, InBrackets::kNo);
         fields_->addItem(host::FromCp1252(name));
     }
     fields_->setCurrentIndex(FieldListPos(field_, FieldListForm) - 1);

@@ -42,7 +42,7 @@ CDlgSortCriteria::CDlgSortCriteria(const int32_t* words, QWidget* parent) : QDia
         combo->setObjectName(QString::number(kFirstCombo + n));
         combo->addItem(QStringLiteral("None"));
         for (int32_t pos = 1; pos <= FieldListCount(FieldListSort); ++pos) {
-            FieldName(FieldAtListPos(pos, FieldListSort), name, true, false);
+            FieldName(FieldAtListPos(pos, FieldListSort), name, NumberUnnamed::kYes, InBrackets::kNo);
             combo->addItem(host::FromCp1252(name));
         }
         combo->setCurrentIndex(words_[size_t(n)] == -1 ? 0 : FieldListPos(words_[size_t(n)], FieldListSort));

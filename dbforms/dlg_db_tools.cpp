@@ -24,7 +24,7 @@ CDlgDBTools::Script& ActiveScript() {
 
 QString FieldDisplayName(int32_t field) {
     char name[kFieldNameBufferSize];
-    FieldName(field, name, true, false);
+    FieldName(field, name, NumberUnnamed::kYes, InBrackets::kNo);
     return host::FromCp1252(name);
 }
 

@@ -22,7 +22,7 @@ const QColor kSkipped(255, 0, 0);
 
 QString DisplayName(int32_t id) {
     char name[kFieldNameBufferSize];
-    FieldName(std::abs(id), name, true, false);
+    FieldName(std::abs(id), name, NumberUnnamed::kYes, InBrackets::kNo);
     return host::FromCp1252(name);
 }
 

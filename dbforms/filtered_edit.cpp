@@ -54,18 +54,18 @@ void CFilteredEdit::SetupEdit(const std::string& text, int32_t maxLength, const 
                               CDBDocument* owner) {
     owner_ = owner;
     maxLength_ = maxLength;
-    SetTextAndCompletion(&text, &completion, false, true);
+    SetTextAndCompletion(&text, &completion, ShowCompletion::kNo, RepaintNow::kYes);
 }
 
-void CFilteredEdit::SetTextAndCompletion(const std::string* text, const std::string* completion, bool showCompletion,
-                                         bool redrawNow) {
-    completionShown_ = showCompletion;
+void CFilteredEdit::SetTextAndCompletion(const std::string* text, const std::string* completion,
+                                         ShowCompletion show, RepaintNow repaintNow) {
+    completionShown_ = show == ShowCompletion::kYes;
     if (text)
         SetText1252(*text);
     if (completion)
         completion_ = *completion;
     setCursorPosition(int(QLineEdit::text().size()));
-    if (redrawNow)
+    if (repaintNow == RepaintNow::kYes)
         repaint();
     else
         update();

@@ -10,6 +10,11 @@
 #include <cstdint>
 #include <string>
 
+// Whether the completion tail is painted after the text.
+enum class ShowCompletion : uint8_t { kNo, kYes };
+// Whether a control repaints at once rather than with the next update.
+enum class RepaintNow : uint8_t { kNo, kYes };
+
 class CDBDocument;
 
 class CFilteredEdit : public QLineEdit {
@@ -21,8 +26,8 @@ public:
     // Windows-1252 texts throughout.
     void SetupEdit(const std::string& text, int32_t maxLength, const std::string& completion, CDBDocument* owner);
     // Null pointers leave the text or the completion as they are.
-    void SetTextAndCompletion(const std::string* text, const std::string* completion, bool showCompletion,
-                              bool redrawNow);
+    void SetTextAndCompletion(const std::string* text, const std::string* completion, ShowCompletion show,
+                              RepaintNow repaintNow);
     void SaveSelection();
     void RestoreSelection();
     // The text cut at the caret (at most 255 characters).

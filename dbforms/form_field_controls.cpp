@@ -37,7 +37,7 @@ FieldEdit* CreateFieldControl(int32_t field, CDBDocument* owner, QWidget* parent
 
 void SetFieldControlText(FieldEdit* edit, const char* text) {
     const std::string value(text ? text : "");
-    edit->SetTextAndCompletion(&value, &value, false, true);
+    edit->SetTextAndCompletion(&value, &value, ShowCompletion::kNo, RepaintNow::kYes);
 }
 
 std::string FieldControlText(const FieldEdit* edit) {

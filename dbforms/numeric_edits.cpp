@@ -85,12 +85,12 @@ void CFloatEdit::SetFloatValueRange(double value, double minimum, double maximum
     SetupEdit(Format(value), maxLength, Format(completion), nullptr);
 }
 
-void CFloatEdit::SetFloatValueAndCompletion(double value, double completion, bool useCompletion, bool showCompletion,
-                                            bool redrawNow) {
+void CFloatEdit::SetFloatValueAndCompletion(double value, double completion, bool useCompletion,
+                                            ShowCompletion show, RepaintNow repaintNow) {
     value_ = value;
     const std::string text = Format(value);
     const std::string hint = Format(completion);
-    SetTextAndCompletion(&text, useCompletion ? &hint : nullptr, showCompletion, redrawNow);
+    SetTextAndCompletion(&text, useCompletion ? &hint : nullptr, show, repaintNow);
 }
 
 bool CFloatEdit::StepFloatValue(int delta) {
@@ -99,7 +99,7 @@ bool CFloatEdit::StepFloatValue(int delta) {
         return false;
     value_ = x;
     const std::string text = Format(x);
-    SetTextAndCompletion(&text, nullptr, false, true);
+    SetTextAndCompletion(&text, nullptr, ShowCompletion::kNo, RepaintNow::kYes);
     setModified(true);
     return true;
 }
@@ -148,12 +148,12 @@ void CIntEdit::SetIntValueRange(int32_t value, int32_t minimum, int32_t maximum,
     SetupEdit(Format(value), maxLength, Format(completion), nullptr);
 }
 
-void CIntEdit::SetIntValueAndCompletion(int32_t value, int32_t completion, bool useCompletion, bool showCompletion,
-                                        bool redrawNow) {
+void CIntEdit::SetIntValueAndCompletion(int32_t value, int32_t completion, bool useCompletion,
+                                        ShowCompletion show, RepaintNow repaintNow) {
     value_ = value;
     const std::string text = Format(value);
     const std::string hint = Format(completion);
-    SetTextAndCompletion(&text, useCompletion ? &hint : nullptr, showCompletion, redrawNow);
+    SetTextAndCompletion(&text, useCompletion ? &hint : nullptr, show, repaintNow);
 }
 
 bool CIntEdit::StepIntValue(int delta) {
@@ -162,7 +162,7 @@ bool CIntEdit::StepIntValue(int delta) {
         return false;
     value_ = int32_t(x);
     const std::string text = Format(value_);
-    SetTextAndCompletion(&text, nullptr, false, true);
+    SetTextAndCompletion(&text, nullptr, ShowCompletion::kNo, RepaintNow::kYes);
     setModified(true);
     return true;
 }

@@ -16,9 +16,11 @@ public:
     double GetFloatValue() const;
     void SetFloatValueRange(double value, double minimum, double maximum, double step, int32_t maxLength,
                             double completion);
-    void SetFloatValueAndCompletion(double value, double completion, bool useCompletion, bool showCompletion,
-                                    bool redrawNow);
-    void SetFloatValue(double value) { SetFloatValueAndCompletion(value, 0, false, false, true); }
+    void SetFloatValueAndCompletion(double value, double completion, bool useCompletion, ShowCompletion show,
+                                    RepaintNow repaintNow);
+    void SetFloatValue(double value) {
+        SetFloatValueAndCompletion(value, 0, false, ShowCompletion::kNo, RepaintNow::kYes);
+    }
     // One spin step of delta steps; false when it would leave the range.
     bool StepFloatValue(int delta);
 
@@ -50,8 +52,8 @@ public:
     int32_t GetIntValue() const;
     void SetIntValueRange(int32_t value, int32_t minimum, int32_t maximum, int32_t step, int32_t maxLength,
                           int32_t completion);
-    void SetIntValueAndCompletion(int32_t value, int32_t completion, bool useCompletion, bool showCompletion,
-                                  bool redrawNow);
+    void SetIntValueAndCompletion(int32_t value, int32_t completion, bool useCompletion, ShowCompletion show,
+                                  RepaintNow repaintNow);
     bool StepIntValue(int delta);
 
     bool IsValidChar(int c, int position) override;

@@ -135,7 +135,7 @@ QWidget* CPSDataEntry::BuildDefaultData() {
                                                     : std::string(stored, strnlen(stored, 64));
         edit->SetupEdit(text, FieldMaxLength(field) > 0 ? FieldMaxLength(field) : kFieldText, std::string(), nullptr);
         char name[kFieldNameBufferSize];
-        FieldName(field, name, true, false);
+        FieldName(field, name, NumberUnnamed::kYes, InBrackets::kNo);
         auto* caption = new QLabel(host::FromCp1252(name), page);
         if (const int32_t userPos = FieldListPos(field, FieldListUserFields); userPos > 0)
             caption->setObjectName(QString::number(1648 + userPos - 1));
@@ -155,7 +155,7 @@ void CPSDataEntry::OnDefaultDataShown() {
     NormalizeDateText(text, pageDateFormat_);
     StoredDateToText(text, choice);
     const std::string shown = text;
-    date->SetTextAndCompletion(&shown, nullptr, false, true);
+    date->SetTextAndCompletion(&shown, nullptr, ShowCompletion::kNo, RepaintNow::kYes);
     pageDateFormat_ = choice;
 }
 
@@ -203,7 +203,7 @@ QWidget* CPSDataEntry::BuildBrowseField() {
     browse_->setObjectName(QString::number(kBrowseId));
     char name[kFieldNameBufferSize];
     for (int32_t pos = 1; pos <= FieldListCount(FieldListSort); ++pos) {
-        FieldName(FieldAtListPos(pos, FieldListSort), name, true, false);
+        FieldName(FieldAtListPos(pos, FieldListSort), name, NumberUnnamed::kYes, InBrackets::kNo);
         browse_->addItem(host::FromCp1252(name));
     }
     browse_->setCurrentIndex(browseIndex_);

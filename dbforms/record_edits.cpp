@@ -229,6 +229,6 @@ void CPictureEdit::OnImportGraphics() {
     char text[256] = {};
     PathToString(path, text);
     const std::string chosen = text;
-    SetTextAndCompletion(&chosen, nullptr, false, false);
+    SetTextAndCompletion(&chosen, nullptr, ShowCompletion::kNo, RepaintNow::kNo);
     AfterChange();
 }

@@ -154,7 +154,7 @@ void CViewDataEntry::BuildControls() {
         auto* caption = new QLabel(this);
         caption->setObjectName(QString::number(userField ? d->captionId : CaptionIdOf(field)));
         char name[kFieldNameBufferSize];
-        FieldName(field, name, true, false);
+        FieldName(field, name, NumberUnnamed::kYes, InBrackets::kNo);
         caption->setText(host::FromCp1252(name));
         caption->setGeometry(Units(x, y + 2, kCaptionUnits, kEditHeightUnits - 2));
         FieldEdit* edit = CreateFieldControl(field, doc, this);

@@ -191,7 +191,7 @@ void CFieldMenu::Fill(int firstId, int32_t kind) {
         const int32_t field = FieldAtListPos(p, kind);
         if (field == 0)
             continue;
-        FieldName(field, name, true, false);
+        FieldName(field, name, NumberUnnamed::kYes, InBrackets::kNo);
         QAction* a = addAction(host::FromCp1252(name));
         host::SetCommandId(a, firstId + p - 1);
     }
@@ -208,7 +208,7 @@ void CFieldMenu::RefreshNames() {
         const int32_t field = FieldAtListPos(position, kind_);
         name[0] = 0;
         if (field != 0)
-            FieldName(field, name, true, false);
+            FieldName(field, name, NumberUnnamed::kYes, InBrackets::kNo);
         a->setText(host::FromCp1252(name));
     }
 }

@@ -90,7 +90,7 @@ void CQuickAddressPreview::Render(QImage& image) const {
     bool written = false;
     for (int i = 0; i < kAddressFields; ++i) {
         char name[kFieldNameBufferSize] = {};
-        FieldName(kAddressFieldIds[size_t(i)], name, false, true);
+        FieldName(kAddressFieldIds[size_t(i)], name, NumberUnnamed::kNo, InBrackets::kYes);
         const QString text = host::FromCp1252(name) + QLatin1Char(' ');
         const int width = metrics.horizontalAdvance(text);
         const bool newLine = spec_.lineBreak[size_t(i)] != 0;

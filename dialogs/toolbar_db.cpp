@@ -129,11 +129,11 @@ void CToolBarDB::FillFieldLists() {
     sort_->addItem(QStringLiteral("Bulk Mail"));
     char name[kFieldNameBufferSize];
     for (int32_t pos = 1; pos <= FieldListCount(FieldListSort); ++pos) {
-        FieldName(FieldAtListPos(pos, FieldListSort), name, true, false);
+        FieldName(FieldAtListPos(pos, FieldListSort), name, NumberUnnamed::kYes, InBrackets::kNo);
         sort_->addItem(host::FromCp1252(name));
     }
     for (int32_t pos = 1; pos <= FieldListCount(FieldListMenu); ++pos) {
-        FieldName(FieldAtListPos(pos, FieldListMenu), name, true, false);
+        FieldName(FieldAtListPos(pos, FieldListMenu), name, NumberUnnamed::kYes, InBrackets::kNo);
         insertField_->addItem(host::FromCp1252(name));
     }
     sort_->setCurrentIndex(-1);

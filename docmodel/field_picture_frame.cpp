@@ -46,7 +46,7 @@ std::string CFieldPictureFrame::GetPictureName() const {
     if (WantsData())
         MergeFieldText(attr.fieldId, text, Printing());
     else
-        FieldName(attr.fieldId, text, false, true);
+        FieldName(attr.fieldId, text, NumberUnnamed::kNo, InBrackets::kYes);
     return text;
 }
 
@@ -163,7 +163,7 @@ int16_t CRecordPictureFrame::GetType() const { return kFrameRecordPicture; }
 
 std::string CRecordPictureFrame::GetPictureName() const {
     char text[kFieldNameBufferSize] = {};
-    FieldName(attr.fieldId, text, false, true);
+    FieldName(attr.fieldId, text, NumberUnnamed::kNo, InBrackets::kYes);
     return text;
 }
 

@@ -18,7 +18,7 @@ constexpr size_t kNotesBarcodeLimit = 254;
 
 std::string Placeholder(int16_t fieldId, bool barcode) {
     char name[kFieldNameBufferSize] = {};
-    FieldName(fieldId, name, false, true);
+    FieldName(fieldId, name, NumberUnnamed::kNo, InBrackets::kYes);
     std::string text = name;
     if (barcode && !text.empty()) {
         text[0] = ' ';

@@ -332,7 +332,7 @@ void CTextTool::ResumeEditing() {
         if (frame->ident.frameId != rememberedFrameId_)
             ResetLastEditPosition();
         if (document_->StoryTable()->IsStorySelected())
-            SelectWholeStory(frame_, true, false);
+            SelectWholeStory(frame_, SelectStory::kYes, RelayoutStory::kNo);
     }
 }
 
@@ -388,8 +388,8 @@ bool CTextTool::OnMouseDown(const ToolMouseEvent& event) {
                 engine->FollowChainToPosition();
                 AttachEngineToFrame();
                 if (document_->StoryTable()->IsStorySelected()) {
-                    SelectWholeStory(frame_, false, false);
-                    SelectWholeStory(frame_, true, false);
+                    SelectWholeStory(frame_, SelectStory::kNo, RelayoutStory::kNo);
+                    SelectWholeStory(frame_, SelectStory::kYes, RelayoutStory::kNo);
                 }
             } else {
                 frame_->DrawHandles(dc, false);
@@ -420,7 +420,7 @@ bool CTextTool::OnMouseDown(const ToolMouseEvent& event) {
     clickMode_ = 0;
     CFrameTable* table = document_->FrameTable();
     if (document_->StoryTable()->IsStorySelected())
-        SelectWholeStory(frame_, false, false);
+        SelectWholeStory(frame_, SelectStory::kNo, RelayoutStory::kNo);
     else if (HasHighlight())
         engine->RemoveHighlight();
     table->SetStoryHighlightShown(frame_, false);
@@ -562,7 +562,7 @@ bool CTextTool::DoEdit(int32_t command) {
         const bool whole = document_->StoryTable()->IsStorySelected();
         if (HasHighlight() && !whole)
             Engine()->RemoveHighlight();
-        SelectWholeStory(frame_, !whole, true);
+        SelectWholeStory(frame_, whole ? SelectStory::kNo : SelectStory::kYes, RelayoutStory::kYes);
         break;
     }
     default: done = false; break;
@@ -600,7 +600,7 @@ bool CTextTool::PasteClipboardText() {
     return true;
 }
 
-int32_t CTextTool::SelectWholeStory(CFrame* frame, bool select, bool relayout) {
+int32_t CTextTool::SelectWholeStory(CFrame* frame, SelectStory select, RelayoutStory relayout) {
     if (!frame_)
         return 0;
     Caret().Stop(true);
@@ -619,29 +619,29 @@ int32_t CTextTool::SelectWholeStory(CFrame* frame, bool select, bool relayout) {
                 visit(member, *lines);
         }
     };
-    if (!select && !relayout)
+    if (select == SelectStory::kNo && relayout == RelayoutStory::kNo)
         eachMember([&](CFrame* member, CTextLineTable&) {
             if (table->IsHighlightShown(member))
                 engine->HighlightSelection(member);
         });
-    document_->StoryTable()->SetStorySelected(select);
-    table->SetStoryHighlightShown(member0, select);
-    if (select)
+    document_->StoryTable()->SetStorySelected(select == SelectStory::kYes);
+    table->SetStoryHighlightShown(member0, select == SelectStory::kYes);
+    if (select == SelectStory::kYes)
         eachMember([&](CFrame* member, CTextLineTable& lines) {
             TextLine firstLine, lastLine;
             if (lines.GetLine(1, &firstLine) && lines.GetLine(lines.LineCount(), &lastLine)) {
                 table->SetSelection(member->ident.frameId, 0, firstLine.start, uint16_t(firstLine.paragraph));
                 table->SetSelection(member->ident.frameId, 1, lastLine.End(), uint16_t(lastLine.paragraph));
             }
-            if (!relayout)
+            if (relayout == RelayoutStory::kNo)
                 engine->HighlightSelection(member);
         });
-    if (relayout) {
+    if (relayout == RelayoutStory::kYes) {
         table->MarkStoryForRelayout(false, frame_->ident.storyId);
         RedrawPage(PageRedraw::kMarks);
     }
     AttachEngineToFrame();
-    if (!select)
+    if (select == SelectStory::kNo)
         ShowCaret();
     return 0;
 }
@@ -977,7 +977,7 @@ void CTextTool::InsertDatabaseField(int32_t listIndex) {
     if (frame_->ident.showData)
         MergeFieldText(fieldId, text, false);
     else
-        FieldName(fieldId, text, false, true);
+        FieldName(fieldId, text, NumberUnnamed::kNo, InBrackets::kYes);
     auto n = uint16_t(std::min<size_t>(strnlen(text, sizeof text), 255));
     if (n == 0) {
         text[0] = ' ';

@@ -29,6 +29,11 @@ constexpr int16_t kPageNumberLettersLower = 4;
 // The size of the text undo record: story in use, spare story, last edit position.
 constexpr int32_t kTextUndoSize = 12;
 
+// Whether the whole story becomes selected rather than deselected.
+enum class SelectStory : uint8_t { kNo, kYes };
+// Whether the story is laid out again rather than its highlight drawn.
+enum class RelayoutStory : uint8_t { kNo, kYes };
+
 class CTextTool : public CDrawTool, public TextEditingHooks {
 public:
     explicit CTextTool(CLabelsDoc* document);
@@ -94,7 +99,7 @@ public:
     void AttachEngineToFrame();
     void ResetLastEditPosition();
     void SetSettings(const StyleRecord& block);
-    int32_t SelectWholeStory(CFrame* frame, bool select, bool relayout);
+    int32_t SelectWholeStory(CFrame* frame, SelectStory select, RelayoutStory relayout);
     bool PasteClipboardText();
 
     CTextManager* Engine() const;

@@ -17,14 +17,14 @@ void ReadRecordFile(const PathRecord& path) {
     if (engine.Open(path, 0, 2) != 0)
         return;
     DBHeader header;
-    if (ReadDBHeaderArea(engine.RecordFile(), &header, false, false) > 0) {
+    if (ReadDBHeaderArea(engine.RecordFile(), &header, CreateWhenShort::kNo, ReportDamaged::kNo) > 0) {
         engine.SyncHeaderCounts(true, &header);
         engine.SetSortKeys(header.sortFields[0], header.sortFields[1], header.sortFields[2], header.bulkMailLevel,
                            header.descending);
         engine.RebuildView(CategoryWordsOf(header), header);
         const int32_t rows = std::min(engine.LiveRecordCount(), 64);
         for (int32_t row = 0; row < rows; ++row) {
-            engine.GoToRow(row, true, true);
+            engine.GoToRow(row, SeekIndex::kYes, KeepCurrent::kYes);
             for (int32_t field = 1; field <= kFieldCount; ++field) {
                 int32_t length = 0;
                 int32_t kind = 0;
@@ -34,7 +34,7 @@ void ReadRecordFile(const PathRecord& path) {
             }
         }
     }
-    engine.Close(true, false);
+    engine.Close(DiscardIndex::kYes, ShowProgress::kNo);
 }
 
 void ReadMemoFile(const PathRecord& path, const uint8_t* data, size_t size) {

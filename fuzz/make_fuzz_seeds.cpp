@@ -163,13 +163,13 @@ void DatabaseSeeds() {
             if (i % 2 == 0)
                 r.SetField(FieldNotes, "notes of a record", kFieldSourceCString, kMemoNotes, 0);
             r.SetFlag(RecordEmpty, false);
-            engine.AddRecord(false, true);
+            engine.AddRecord(ComputeRow::kNo, KeepCurrent::kYes);
         }
-        engine.GoToRow(1, true, true);
+        engine.GoToRow(1, SeekIndex::kYes, KeepCurrent::kYes);
         engine.DeleteRecord(true);
         engine.SyncHeaderCounts(false, &header);
         WriteDBHeaderArea(engine.RecordFile(), header, false);
-        engine.Close(false, false);
+        engine.Close(DiscardIndex::kNo, ShowProgress::kNo);
     }
     const QStringList files = QDir(QFile::decodeName(folder.c_str())).entryList(QDir::Files);
     for (const QString& name : files) {

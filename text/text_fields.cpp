@@ -130,7 +130,7 @@ bool CTextManager::RefreshMergeField(uint16_t offset) {
     if (frame_->ident.showData || FramePrinting())
         MergeFieldText(fieldId, value, FramePrinting());
     else
-        FieldName(fieldId, value, false, true);
+        FieldName(fieldId, value, NumberUnnamed::kNo, InBrackets::kYes);
     if (value[0] == 0)
         std::strcpy(value, " ");
     const auto wanted = uint16_t(strnlen(value, sizeof value));

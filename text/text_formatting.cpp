@@ -138,7 +138,7 @@ void CTextManager::FinishSelectionChange(bool wholeStory) {
     document_->CurrPage()->RedrawPage(PageRedraw::kMarks | PageRedraw::kTyping);
     if (wholeStory)
         if (CTextTool* tool = TextTool())
-            tool->SelectWholeStory(frame_, true, true);
+            tool->SelectWholeStory(frame_, SelectStory::kYes, RelayoutStory::kYes);
 }
 
 void CTextManager::ApplyToSelectionRuns(uint16_t bit, int16_t value, uint16_t extraBits) {

@@ -375,7 +375,7 @@ bool CTextManager::CaretKey(const ToolKeyEvent& event, bool overSelection) {
     if (overSelection) {
         if (document_->StoryTable()->IsStorySelected()) {
             if (CTextTool* tool = TextTool())
-                tool->SelectWholeStory(frame_, false, false);
+                tool->SelectWholeStory(frame_, SelectStory::kNo, RelayoutStory::kNo);
         } else {
             RemoveHighlight();
         }

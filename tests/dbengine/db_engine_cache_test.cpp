@@ -43,9 +43,9 @@ protected:
     }
     // Edits the City of a row in place, so that the cache holds the edit.
     int32_t EditInPlace(int32_t row, const char* city) {
-        engine->GoToRow(row, true, true);
+        engine->GoToRow(row, SeekIndex::kYes, KeepCurrent::kYes);
         engine->CurrentRecord().SetFieldText(FieldCity, city);
-        EXPECT_EQ(engine->UpdateRecord(false, true), UpdateInPlace);
+        EXPECT_EQ(engine->UpdateRecord(ComputeRow::kNo, KeepCurrent::kYes), UpdateInPlace);
         return engine->WorkingPosition();
     }
     bool FileHolds(const char* text) { return FileBytes().find(text) != std::string::npos; }
@@ -56,12 +56,12 @@ TEST_F(CacheTest, PrefetchedRowsAreServedWithoutReading) {
     for (int32_t row = 10; row <= 30; ++row)
         EXPECT_GE(SlotOfRow(row), 0) << row;
     const DBEngineCounters before = engine->Counters();
-    engine->GoToRow(20, false, true);
+    engine->GoToRow(20, SeekIndex::kNo, KeepCurrent::kYes);
     EXPECT_EQ(CurrentName(), "N020");
     EXPECT_EQ(engine->Counters().recordReads, before.recordReads);
     EXPECT_EQ(engine->Counters().indexSteps, before.indexSteps);
     // Row 31 is one step from the cached row 30.
-    engine->GoToRow(31, false, true);
+    engine->GoToRow(31, SeekIndex::kNo, KeepCurrent::kYes);
     EXPECT_EQ(CurrentName(), "N031");
     EXPECT_EQ(engine->WorkingRow(), 31);
     EXPECT_EQ(engine->Counters().recordReads, before.recordReads + 1);
@@ -75,7 +75,7 @@ TEST_F(CacheTest, RowsAreFoundFromTheNearestCachedRow) {
     // row 0 (cached by the rebuild) is no nearer to row 5 than the start.
     for (const auto& [row, steps] : std::vector<std::pair<int32_t, int64_t>>{{40, 10}, {20, 8}, {5, 6}, {99, 47}}) {
         const int64_t before = engine->Counters().indexSteps;
-        engine->GoToRow(row, false, true);
+        engine->GoToRow(row, SeekIndex::kNo, KeepCurrent::kYes);
         EXPECT_EQ(CurrentName(), NameOfRow(row));
         EXPECT_EQ(engine->Counters().indexSteps - before, steps) << row;
     }
@@ -86,7 +86,7 @@ TEST_F(CacheTest, CachedRowsFollowInsertionsAndRemovals) {
     const int32_t at5 = engine->CacheSlot(SlotOfRow(5)).position;
     const int32_t at6 = engine->CacheSlot(SlotOfRow(6)).position;
     // A record that sorts into row 5.
-    Add({{FieldLastName, "N004a"}}, true);
+    Add({{FieldLastName, "N004a"}}, ComputeRow::kYes);
     EXPECT_EQ(engine->WorkingRow(), 5);
     EXPECT_EQ(engine->CacheSlot(SlotOfRow(6)).position, at5);
     EXPECT_EQ(engine->CacheSlot(SlotOfRow(7)).position, at6);
@@ -97,7 +97,7 @@ TEST_F(CacheTest, CachedRowsFollowInsertionsAndRemovals) {
     EXPECT_EQ(engine->CacheSlot(SlotOfRow(5)).position, at5);
     EXPECT_EQ(engine->CacheSlot(SlotOfRow(6)).position, at6);
     for (int32_t row : {4, 5, 6, 7, 8}) {
-        engine->GoToRow(row, false, true);
+        engine->GoToRow(row, SeekIndex::kNo, KeepCurrent::kYes);
         EXPECT_EQ(CurrentName(), NameOfRow(row));
     }
     // Row -1 forgets every row.
@@ -111,7 +111,7 @@ TEST_F(CacheTest, AChangedSlotIsWrittenBackBeforeReuse) {
     EXPECT_FALSE(FileHolds("New Town"));
     // Loading more records than there are slots reuses every slot.
     for (int32_t row = 40; row < 40 + kCacheSlotCount; ++row)
-        engine->GoToRow(row, false, false);
+        engine->GoToRow(row, SeekIndex::kNo, KeepCurrent::kNo);
     EXPECT_TRUE(FileHolds("New Town"));
 }
 
@@ -137,16 +137,16 @@ TEST_F(CacheTest, WithoutTheCacheEverythingGoesToTheFile) {
     EXPECT_FALSE(engine->IsCacheEnabled());
     for (int32_t row : {0, 57, 99, 12}) {
         const int64_t before = engine->Counters().indexSteps;
-        engine->GoToRow(row, false, true);
+        engine->GoToRow(row, SeekIndex::kNo, KeepCurrent::kYes);
         EXPECT_EQ(CurrentName(), NameOfRow(row));
         EXPECT_EQ(engine->Counters().indexSteps - before, row + 1);  // onto the first entry, then row steps
     }
     EXPECT_EQ(engine->PrefetchRows(10, 20), engine->RowToPosition(10, false));
     EditInPlace(7, "Direct");
     EXPECT_TRUE(FileHolds("Direct"));
-    Add({{FieldLastName, "N050a"}}, true);
+    Add({{FieldLastName, "N050a"}}, ComputeRow::kYes);
     EXPECT_EQ(engine->WorkingRow(), 51);
-    engine->GoToRow(51, true, true);
+    engine->GoToRow(51, SeekIndex::kYes, KeepCurrent::kYes);
     EXPECT_EQ(CurrentName(), "N050a");
     const int32_t moved = engine->MoveBy(true, 1, true, true);
     EXPECT_EQ(moved, engine->WorkingPosition());
@@ -154,7 +154,7 @@ TEST_F(CacheTest, WithoutTheCacheEverythingGoesToTheFile) {
 }
 
 TEST_F(CacheTest, PrefetchKeepsTheCommittedRecord) {
-    engine->GoToRow(90, true, true);
+    engine->GoToRow(90, SeekIndex::kYes, KeepCurrent::kYes);
     const int32_t committed = engine->CommittedPosition();
     engine->PrefetchRows(0, 60);
     EXPECT_GE(engine->FindCacheSlot(committed), 0);

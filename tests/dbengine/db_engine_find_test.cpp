@@ -103,20 +103,20 @@ TEST_F(FindTest, FindOneForwardAndBackward) {
 }
 
 TEST_F(FindTest, EmptyFindOneTextsMatchTheFirstRecord) {
-    engine->GoToRow(3, true, true);
+    engine->GoToRow(3, SeekIndex::kYes, KeepCurrent::kYes);
     EXPECT_EQ(engine->Find(FindFromFirst, FindOneKind, criteria), 0);
     EXPECT_EQ(Current(), "Adams");
 }
 
 TEST_F(FindTest, AForwardFindFromTheLastRowChangesNothing) {
-    engine->GoToRow(3, true, true);
+    engine->GoToRow(3, SeekIndex::kYes, KeepCurrent::kYes);
     EXPECT_EQ(engine->Find(FindForward, FindOneKind, criteria), -1);
     EXPECT_EQ(Current(), "Clark");
     EXPECT_EQ(engine->WorkingRow(), 3);
 }
 
 TEST_F(FindTest, FindDropsUnsavedEdits) {
-    engine->GoToRow(0, true, true);
+    engine->GoToRow(0, SeekIndex::kYes, KeepCurrent::kYes);
     engine->CurrentRecord().SetFieldText(FieldLastName, "Edited");
     std::strcpy(criteria.findOneTexts[FieldFirstName - 1], "zzz");
     EXPECT_EQ(engine->Find(FindFromFirst, FindOneKind, criteria), -1);

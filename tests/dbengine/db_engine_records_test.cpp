@@ -92,7 +92,7 @@ TEST_F(RecordEngineTest, AddingAppendsIndexesAndCounts) {
     CreateDatabase();
     const int32_t first = Add({{FieldLastName, "Brown"}});
     EXPECT_EQ(first, kDefaultDataStart);
-    const int32_t second = Add({{FieldLastName, "Adams"}}, true);
+    const int32_t second = Add({{FieldLastName, "Adams"}}, ComputeRow::kYes);
     EXPECT_GT(second, first);
     EXPECT_EQ(engine->WorkingRow(), 0);
     EXPECT_EQ(engine->CommittedPosition(), second);
@@ -106,9 +106,9 @@ TEST_F(RecordEngineTest, AddingAppendsIndexesAndCounts) {
 TEST_F(RecordEngineTest, AnUnchangedRecordStoresNothing) {
     CreateDatabase();
     Add({{FieldLastName, "Smith"}, {FieldStreet, "123 Main St"}});
-    engine->GoToRow(0, true, true);
+    engine->GoToRow(0, SeekIndex::kYes, KeepCurrent::kYes);
     const std::string before = FileBytes();
-    EXPECT_EQ(engine->UpdateRecord(true, true), UpdateNothing);
+    EXPECT_EQ(engine->UpdateRecord(ComputeRow::kYes, KeepCurrent::kYes), UpdateNothing);
     engine->FlushCache();
     EXPECT_EQ(FileBytes(), before);
 }
@@ -137,7 +137,7 @@ TEST_P(GrowTest, GrownRecordMovesUnlessLast) {
     const std::string grown = c.field == FieldLastName ? names[size_t(c.edited)] + "ington" : "Springfield Heights";
     engine->CurrentRecord().SetFieldText(c.field, grown.c_str());
     ASSERT_TRUE(engine->CurrentRecord().HasFlag(RecordGrew));
-    EXPECT_EQ(engine->UpdateRecord(true, true), c.expected);
+    EXPECT_EQ(engine->UpdateRecord(ComputeRow::kYes, KeepCurrent::kYes), c.expected);
     engine->FlushCache();
     const auto records = RecordsOf(FileBytes());
     if (c.moves) {
@@ -172,11 +172,11 @@ TEST_F(RecordEngineTest, StoringInPlaceAndReKeying) {
     CreateDatabase();
     Add({{FieldLastName, "Adams"}, {FieldCity, "Long City Name"}});
     Add({{FieldLastName, "Baker"}});
-    engine->GoToRow(0, true, true);
+    engine->GoToRow(0, SeekIndex::kYes, KeepCurrent::kYes);
     engine->CurrentRecord().SetFieldText(FieldCity, "Short");
-    EXPECT_EQ(engine->UpdateRecord(true, true), UpdateInPlace);
+    EXPECT_EQ(engine->UpdateRecord(ComputeRow::kYes, KeepCurrent::kYes), UpdateInPlace);
     engine->CurrentRecord().SetFieldText(FieldLastName, "Zorn");
-    EXPECT_EQ(engine->UpdateRecord(true, true), UpdateRekeyed);
+    EXPECT_EQ(engine->UpdateRecord(ComputeRow::kYes, KeepCurrent::kYes), UpdateRekeyed);
     EXPECT_EQ(engine->WorkingRow(), 1);
     EXPECT_EQ(ViewColumn(FieldLastName), (std::vector<std::string>{"Baker", "Zorn"}));
     EXPECT_EQ(ViewColumn(FieldCity), (std::vector<std::string>{"", "Short"}));
@@ -187,14 +187,14 @@ TEST_F(RecordEngineTest, StoringInPlaceAndReKeying) {
 TEST_F(RecordEngineTest, CloseWritesCachedEditsWhenPackingIsSkipped) {
     CreateDatabase();
     Add({{FieldLastName, "Adams"}, {FieldCity, "Old Town"}});
-    engine->GoToRow(0, true, true);
+    engine->GoToRow(0, SeekIndex::kYes, KeepCurrent::kYes);
     engine->CurrentRecord().SetFieldText(FieldCity, "New Town");
-    ASSERT_EQ(engine->UpdateRecord(true, true), UpdateInPlace);
+    ASSERT_EQ(engine->UpdateRecord(ComputeRow::kYes, KeepCurrent::kYes), UpdateInPlace);
     EXPECT_EQ(FileBytes().find("New Town"), std::string::npos);  // still in the cache
     engine->SyncHeaderCounts(false, &header);
     header.totalRecords = 0;  // how the document skips packing
     engine->SyncHeaderCounts(true, &header);
-    engine->Close(true, false);
+    engine->Close(DiscardIndex::kYes, ShowProgress::kNo);
     EXPECT_NE(FileBytes().find("New Town"), std::string::npos);
 }
 
@@ -214,7 +214,7 @@ TEST_P(DeleteTest, TheNextOrPreviousRecordBecomesCurrent) {
     const std::vector<std::string> names{"Adams", "Baker", "Clark"};
     for (int32_t i = 0; i < c.records; ++i)
         Add({{FieldLastName, names[size_t(i)]}});
-    engine->GoToRow(c.deletedRow, true, true);
+    engine->GoToRow(c.deletedRow, SeekIndex::kYes, KeepCurrent::kYes);
     const int32_t deletedAt = engine->WorkingPosition();
     EXPECT_EQ(engine->DeleteRecord(true), 1);
     EXPECT_EQ(engine->WorkingRow(), c.currentRow);
@@ -269,10 +269,10 @@ TEST_F(RecordEngineTest, DuplicateGetsItsOwnMemoBlocks) {
     engine->CurrentRecord().SetFieldText(FieldLastName, "Adams");
     engine->CurrentRecord().SetField(FieldNotes, "some notes", kFieldSourceCString, kMemoNotes, 0);
     engine->CurrentRecord().SetFlag(RecordEmpty, false);
-    ASSERT_GE(engine->AddRecord(false, true), 0);
+    ASSERT_GE(engine->AddRecord(ComputeRow::kNo, KeepCurrent::kYes), 0);
     const int32_t block = engine->CurrentRecord().MemoBlockOffset(FieldNotes);
     ASSERT_NE(block, 0);
-    ASSERT_GE(engine->AddDuplicateRecord(false, true), 0);
+    ASSERT_GE(engine->AddDuplicateRecord(ComputeRow::kNo, KeepCurrent::kYes), 0);
     const int32_t copy = engine->CurrentRecord().MemoBlockOffset(FieldNotes);
     EXPECT_NE(copy, 0);
     EXPECT_NE(copy, block);
@@ -287,7 +287,7 @@ TEST_F(RecordEngineTest, MoveByWalksTheViewAndStopsAtItsEnds) {
     CreateDatabase();
     for (const char* n : {"Adams", "Baker", "Clark", "Dixon"})
         Add({{FieldLastName, n}});
-    engine->GoToRow(1, true, true);
+    engine->GoToRow(1, SeekIndex::kYes, KeepCurrent::kYes);
     EXPECT_GE(engine->MoveBy(true, 2, true, true), 0);
     EXPECT_EQ(engine->WorkingRow(), 3);
     EXPECT_EQ(Field(engine->CurrentRecord(), FieldLastName), "Dixon");
@@ -318,10 +318,10 @@ TEST_P(PackTest, PacksFromAHundredDeletedRecords) {
         if (i % 10 == 0)
             r.SetField(FieldNotes, ("notes of " + std::to_string(i)).c_str(), kFieldSourceCString, kMemoNotes, 0);
         r.SetFlag(RecordEmpty, false);
-        ASSERT_GE(engine->AddRecord(false, true), 0);
+        ASSERT_GE(engine->AddRecord(ComputeRow::kNo, KeepCurrent::kYes), 0);
     }
     for (int32_t i = 0; i < c.deleted; ++i) {
-        engine->GoToRow(0, true, true);
+        engine->GoToRow(0, SeekIndex::kYes, KeepCurrent::kYes);
         ASSERT_EQ(engine->DeleteRecord(true), 1);
     }
     const size_t before = FileBytes().size();
@@ -350,7 +350,7 @@ TEST_P(PackTest, PacksFromAHundredDeletedRecords) {
     OpenDatabase();
     EXPECT_EQ(engine->LiveRecordCount(), 150 - c.deleted);
     for (int32_t row = 0; row < engine->LiveRecordCount(); ++row) {
-        engine->GoToRow(row, false, true);
+        engine->GoToRow(row, SeekIndex::kNo, KeepCurrent::kYes);
         const int32_t i = 1000 + c.deleted + row;
         int32_t length = 0;
         MemHandle notes = engine->CurrentRecord().GetFieldValue(FieldNotes, &length, false, nullptr, nullptr);
@@ -376,10 +376,10 @@ TEST_F(RecordEngineTest, AFailedPackLeavesTheFilesAsTheyWere) {
         engine->CurrentRecord().SetFieldText(FieldLastName, ("Name" + std::to_string(i)).c_str());
         engine->CurrentRecord().SetField(FieldNotes, "notes", kFieldSourceCString, kMemoNotes, 0);
         engine->CurrentRecord().SetFlag(RecordEmpty, false);
-        ASSERT_GE(engine->AddRecord(false, true), 0);
+        ASSERT_GE(engine->AddRecord(ComputeRow::kNo, KeepCurrent::kYes), 0);
     }
     for (int32_t i = 0; i < 100; ++i) {
-        engine->GoToRow(0, true, true);
+        engine->GoToRow(0, SeekIndex::kYes, KeepCurrent::kYes);
         ASSERT_EQ(engine->DeleteRecord(true), 1);
     }
     engine->SyncHeaderCounts(false, &header);
@@ -390,7 +390,7 @@ TEST_F(RecordEngineTest, AFailedPackLeavesTheFilesAsTheyWere) {
     {
         // Room for the header area and a few records of the copy only.
         dbtest::FileSizeLimit limit(kDefaultDataStart + 500);
-        EXPECT_NE(engine->Close(true, false), 0);
+        EXPECT_NE(engine->Close(DiscardIndex::kYes, ShowProgress::kNo), 0);
     }
     engine.reset();
     EXPECT_EQ(FileBytes(), records);
@@ -443,7 +443,7 @@ TEST_F(RecordEngineTest, OpeningAMissingFileShowsTheFileError) {
 TEST_F(RecordEngineTest, HeaderCountsGoBothWays) {
     CreateDatabase();
     Add({{FieldLastName, "Adams"}});
-    Add({{FieldLastName, "Baker"}}, true);
+    Add({{FieldLastName, "Baker"}}, ComputeRow::kYes);
     DBHeader h = header;
     engine->SyncHeaderCounts(false, &h);
     EXPECT_EQ(h.totalRecords, 2);
@@ -498,14 +498,14 @@ TEST_F(RecordEngineTest, FailedRecordWritesReturnFailure) {
         engine->GoToRecordAt(-1, -1, SeekIndex::kNo, KeepCurrent::kNo);
         engine->CurrentRecord().SetFieldText(FieldLastName, "Dixon");
         engine->CurrentRecord().SetFlag(RecordEmpty, false);
-        EXPECT_EQ(engine->AddRecord(false, true), -1);
+        EXPECT_EQ(engine->AddRecord(ComputeRow::kNo, KeepCurrent::kYes), -1);
 
-        engine->GoToRow(1, true, true);
+        engine->GoToRow(1, SeekIndex::kYes, KeepCurrent::kYes);
         engine->CurrentRecord().SetFieldText(FieldCity, "Springfield Heights and Beyond");
-        EXPECT_EQ(engine->UpdateRecord(false, true), UpdateNothing);
+        EXPECT_EQ(engine->UpdateRecord(ComputeRow::kNo, KeepCurrent::kYes), UpdateNothing);
         EXPECT_TRUE(engine->CurrentRecord().HasFlag(RecordChanged));
 
-        engine->GoToRow(0, true, true);
+        engine->GoToRow(0, SeekIndex::kYes, KeepCurrent::kYes);
         EXPECT_EQ(engine->DeleteRecord(true), 0);
         ASSERT_EQ(ui.boxes.size(), 3u);
         for (const auto& box : ui.boxes)
@@ -519,16 +519,16 @@ TEST_F(RecordEngineTest, FailedRecordWritesReturnFailure) {
         // A grown record that cannot reach the end of the file stays where it was.
         dbtest::FileSizeLimit limit(engine->RecordFileSize());
         ui.boxes.clear();
-        engine->GoToRow(0, true, true);
+        engine->GoToRow(0, SeekIndex::kYes, KeepCurrent::kYes);
         engine->CurrentRecord().SetFieldText(FieldCity, "Springfield Heights and Beyond");
-        EXPECT_EQ(engine->UpdateRecord(false, true), UpdateNothing);
+        EXPECT_EQ(engine->UpdateRecord(ComputeRow::kNo, KeepCurrent::kYes), UpdateNothing);
         EXPECT_EQ(ui.boxes.size(), 1u);
     }
-    engine->GoToRow(0, true, true);
+    engine->GoToRow(0, SeekIndex::kYes, KeepCurrent::kYes);
     EXPECT_EQ(Field(engine->CurrentRecord(), FieldCity), "Springfield");
     EXPECT_EQ(ViewColumn(FieldLastName), (std::vector<std::string>{"Adams", "Baker", "Clark"}));
     // Once writes go through again, the same steps succeed.
-    engine->GoToRow(0, true, true);
+    engine->GoToRow(0, SeekIndex::kYes, KeepCurrent::kYes);
     EXPECT_EQ(engine->DeleteRecord(true), 1);
     EXPECT_EQ(ViewColumn(FieldLastName), (std::vector<std::string>{"Baker", "Clark"}));
 }
@@ -544,7 +544,7 @@ TEST_F(RecordEngineTest, AddsReportedAsDoneAreTheStoredOnes) {
             engine->GoToRecordAt(-1, -1, SeekIndex::kNo, KeepCurrent::kNo);
             engine->CurrentRecord().SetFieldText(FieldLastName, ("Name" + std::to_string(i)).c_str());
             engine->CurrentRecord().SetFlag(RecordEmpty, false);
-            if (engine->AddRecord(false, true) < 0)
+            if (engine->AddRecord(ComputeRow::kNo, KeepCurrent::kYes) < 0)
                 break;
             ++added;
         }
@@ -567,7 +567,7 @@ TEST_F(RecordEngineTest, APackThroughLinksUpdatesTheirTargetsAndKeepsTheLinks) {
         if (i % 10 == 0)
             engine->CurrentRecord().SetField(FieldNotes, "notes", kFieldSourceCString, kMemoNotes, 0);
         engine->CurrentRecord().SetFlag(RecordEmpty, false);
-        ASSERT_GE(engine->AddRecord(false, true), 0);
+        ASSERT_GE(engine->AddRecord(ComputeRow::kNo, KeepCurrent::kYes), 0);
     }
     ASSERT_EQ(CloseDatabase(), 0);
     const std::string elsewhere = dbtest::NewFolder();
@@ -577,7 +577,7 @@ TEST_F(RecordEngineTest, APackThroughLinksUpdatesTheirTargetsAndKeepsTheLinks) {
     }
     OpenDatabase();
     for (int32_t i = 0; i < 120; ++i) {
-        engine->GoToRow(0, true, true);
+        engine->GoToRow(0, SeekIndex::kYes, KeepCurrent::kYes);
         ASSERT_EQ(engine->DeleteRecord(true), 1);
     }
     const size_t before = dbtest::Read(elsewhere + "test.dbl").size();

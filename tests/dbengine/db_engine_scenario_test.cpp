@@ -51,7 +51,7 @@ protected:
         std::map<std::string, Person> seen;
         std::string previousKey;
         for (int32_t row = 0; row < engine->LiveRecordCount(); ++row) {
-            engine->GoToRow(row, false, true);
+            engine->GoToRow(row, SeekIndex::kNo, KeepCurrent::kYes);
             CDBRecord& r = engine->CurrentRecord();
             const std::string id = Field(r, FieldCompany);
             Person p{Field(r, FieldLastName), Field(r, FieldFirstName), Field(r, FieldStreet), Field(r, FieldCity),
@@ -103,7 +103,7 @@ TEST_F(ScenarioTest, CreateEditDeletePackReopenCorruptRecover) {
         engine->GoToRecordAt(-1, -1, SeekIndex::kNo, KeepCurrent::kNo);
         Fill(p);
         engine->CurrentRecord().SetFieldText(FieldCompany, Id(i).c_str());
-        ASSERT_EQ(engine->UpdateRecord(false, true), UpdateAdded) << i;
+        ASSERT_EQ(engine->UpdateRecord(ComputeRow::kNo, KeepCurrent::kYes), UpdateAdded) << i;
         model[Id(i)] = p;
         positions.emplace_back(Id(i), engine->WorkingPosition());
     }
@@ -123,7 +123,7 @@ TEST_F(ScenarioTest, CreateEditDeletePackReopenCorruptRecover) {
         if (i % 20 == 0)
             p.notes = "Rewritten notes, longer than before for " + Id(i);
         Fill(p);
-        const int32_t result = engine->UpdateRecord(false, true);
+        const int32_t result = engine->UpdateRecord(ComputeRow::kNo, KeepCurrent::kYes);
         EXPECT_NE(result, UpdateNothing) << i;
         at->second = engine->WorkingPosition();
     }

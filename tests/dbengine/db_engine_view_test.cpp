@@ -79,11 +79,11 @@ TEST_F(ViewTest, EqualKeysStayInInsertionOrder) {
     for (const char* first : {"one", "two", "three"})
         Add({{FieldLastName, "Smith"}, {FieldCity, first}});
     EXPECT_EQ(ViewColumn(FieldCity), (std::vector<std::string>{"one", "two", "three"}));
-    engine->GoToRow(0, true, true);
+    engine->GoToRow(0, SeekIndex::kYes, KeepCurrent::kYes);
     engine->CurrentRecord().SetFieldText(FieldLastName, "Jones");
-    ASSERT_EQ(engine->UpdateRecord(true, true), UpdateRekeyed);
+    ASSERT_EQ(engine->UpdateRecord(ComputeRow::kYes, KeepCurrent::kYes), UpdateRekeyed);
     engine->CurrentRecord().SetFieldText(FieldLastName, "Smith");
-    ASSERT_EQ(engine->UpdateRecord(true, true), UpdateRekeyed);
+    ASSERT_EQ(engine->UpdateRecord(ComputeRow::kYes, KeepCurrent::kYes), UpdateRekeyed);
     EXPECT_EQ(ViewColumn(FieldCity), (std::vector<std::string>{"one", "two", "three"}));
     header.descending = 1;
     engine->SetSortKeys(header.sortFields[0], -1, -1, 0, 1);
@@ -207,13 +207,13 @@ TEST_F(ViewTest, DeletedRecordsMemoBytesArePending) {
     engine->CurrentRecord().SetFieldText(FieldLastName, "Adams");
     engine->CurrentRecord().SetField(FieldNotes, "0123456789", kFieldSourceCString, kMemoNotes, 0);
     engine->CurrentRecord().SetFlag(RecordEmpty, false);
-    engine->AddRecord(false, true);
+    engine->AddRecord(ComputeRow::kNo, KeepCurrent::kYes);
     EXPECT_EQ(engine->PendingMemoBytes(), 0);
     engine->DeleteRecord(true);
     EXPECT_EQ(engine->PendingMemoBytes(), 10);
     // A new engine counts them at its first rebuild.
     engine->SyncHeaderCounts(false, &header);
-    engine->Close(true, false);
+    engine->Close(DiscardIndex::kYes, ShowProgress::kNo);
     OpenDatabase();
     EXPECT_EQ(engine->PendingMemoBytes(), 10);
 }
@@ -291,10 +291,10 @@ TEST_F(ViewTest, ABulkMailViewCanBeWalked) {
     OpenDatabase();
     ASSERT_EQ(engine->LiveRecordCount(), 250);
     const auto positions = ViewPositions();
-    engine->GoToRow(0, true, true);
+    engine->GoToRow(0, SeekIndex::kYes, KeepCurrent::kYes);
     EXPECT_EQ(engine->MoveBy(true, 10, true, true), positions[10]);
     EXPECT_EQ(engine->CurrentRow(true), 10);
-    engine->GoToRow(120, true, true);
+    engine->GoToRow(120, SeekIndex::kYes, KeepCurrent::kYes);
     EXPECT_EQ(engine->WorkingPosition(), positions[120]);
     EXPECT_EQ(engine->DeleteRecord(true), 1);
     EXPECT_EQ(engine->WorkingPosition(), positions[121]);

@@ -327,7 +327,7 @@ TEST_F(DBHeaderAreaTest, ReadingRestoresThePosition) {
     FileWrite(h, "record", 6);
     FileSeek(h, SeekFromStart, 8003);
     DBHeader read;
-    EXPECT_EQ(ReadDBHeaderArea(h, &read, false, true), 8000);
+    EXPECT_EQ(ReadDBHeaderArea(h, &read, CreateWhenShort::kNo, ReportDamaged::kYes), 8000);
     int32_t at = 0;
     FileTell(h, &at);
     EXPECT_EQ(at, 8003);
@@ -344,13 +344,13 @@ TEST_F(DBHeaderAreaTest, ShortFileIsGivenDefaultsOrRefused) {
     FileHandle h = OpenFile(FileAccessReadWrite);
     DBHeader header;
     header.totalRecords = 77;
-    EXPECT_EQ(ReadDBHeaderArea(h, &header, false, false), -1);
+    EXPECT_EQ(ReadDBHeaderArea(h, &header, CreateWhenShort::kNo, ReportDamaged::kNo), -1);
     EXPECT_EQ(header.totalRecords, 77);
     EXPECT_TRUE(db.engineBoxes.empty());
-    EXPECT_EQ(ReadDBHeaderArea(h, &header, false, true), -1);
+    EXPECT_EQ(ReadDBHeaderArea(h, &header, CreateWhenShort::kNo, ReportDamaged::kYes), -1);
     ASSERT_EQ(db.engineBoxes.size(), 1u);
     EXPECT_EQ(db.engineBoxes[0], "Database is damaged. Please reopen the Database.");
-    EXPECT_EQ(ReadDBHeaderArea(h, &header, true, true), 8000);
+    EXPECT_EQ(ReadDBHeaderArea(h, &header, CreateWhenShort::kYes, ReportDamaged::kYes), 8000);
     FileClose(h);
     EXPECT_EQ(header.totalRecords, 0);
     EXPECT_EQ(header.version, 18);
@@ -366,9 +366,9 @@ TEST_F(DBHeaderAreaTest, FailedReadIsReportedAsFailure) {
     FileHandle writeOnly = OpenFile(FileAccessWrite);
     DBHeader header;
     header.totalRecords = 5;
-    EXPECT_EQ(ReadDBHeaderArea(writeOnly, &header, false, false), -1);
+    EXPECT_EQ(ReadDBHeaderArea(writeOnly, &header, CreateWhenShort::kNo, ReportDamaged::kNo), -1);
     EXPECT_EQ(header.totalRecords, 5);
-    EXPECT_EQ(ReadDBHeaderArea(writeOnly, &header, true, true), -1);
+    EXPECT_EQ(ReadDBHeaderArea(writeOnly, &header, CreateWhenShort::kYes, ReportDamaged::kYes), -1);
     FileClose(writeOnly);
     ASSERT_EQ(db.engineBoxes.size(), 1u);
     EXPECT_EQ(db.engineBoxes[0], "Database is damaged. Please reopen the Database.");
@@ -382,7 +382,7 @@ TEST_F(DBHeaderAreaTest, CorruptedHeaderIsRefusedByTheCheck) {
     dbtest::Write(file, bytes);
     FileHandle h = OpenFile(FileAccessRead);
     DBHeader header;
-    ASSERT_EQ(ReadDBHeaderArea(h, &header, false, true), 8000);
+    ASSERT_EQ(ReadDBHeaderArea(h, &header, CreateWhenShort::kNo, ReportDamaged::kYes), 8000);
     FileClose(h);
     host::RecordingUiSink ui;
     EXPECT_EQ(CheckDBHeader(header, true), DBHeaderRefused);

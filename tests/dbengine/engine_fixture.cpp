@@ -41,7 +41,7 @@ void EngineTest::SetUp() {
 
 void EngineTest::TearDown() {
     if (engine && engine->IsOpen())
-        engine->Close(true, false);
+        engine->Close(DiscardIndex::kYes, ShowProgress::kNo);
     engine.reset();
 }
 
@@ -69,7 +69,8 @@ void EngineTest::OpenDatabase() {
     engine = std::make_unique<CDBEngine>();
     ASSERT_EQ(engine->Open(path, 0, 2), 0);
     engine->SetDataStart(kDefaultDataStart);
-    ASSERT_EQ(ReadDBHeaderArea(engine->RecordFile(), &header, false, false), kDefaultDataStart);
+    ASSERT_EQ(ReadDBHeaderArea(engine->RecordFile(), &header, CreateWhenShort::kNo, ReportDamaged::kNo),
+              kDefaultDataStart);
     engine->SyncHeaderCounts(true, &header);
     engine->SetSortKeys(header.sortFields[0], header.sortFields[1], header.sortFields[2], header.bulkMailLevel,
                         header.descending);
@@ -79,21 +80,22 @@ void EngineTest::OpenDatabase() {
 int32_t EngineTest::CloseDatabase() {
     engine->SyncHeaderCounts(false, &header);
     WriteDBHeaderArea(engine->RecordFile(), header, false);
-    const int32_t result = engine->Close(header.discardIndex != 0, false);
+    const int32_t result =
+        engine->Close(header.discardIndex != 0 ? DiscardIndex::kYes : DiscardIndex::kNo, ShowProgress::kNo);
     engine.reset();
     return result;
 }
 
 void EngineTest::Rebuild() { engine->RebuildView(CategoryWordsOf(header), header); }
 
-int32_t EngineTest::Add(const FieldValues& fields, bool computeRow) {
+int32_t EngineTest::Add(const FieldValues& fields, ComputeRow computeRow) {
     // A new record: blank, no position yet.
     engine->GoToRecordAt(-1, -1, SeekIndex::kNo, KeepCurrent::kNo);
     CDBRecord& r = engine->CurrentRecord();
     for (const auto& [field, text] : fields)
         r.SetFieldText(field, text.c_str());
     r.SetFlag(RecordEmpty, false);
-    return engine->AddRecord(computeRow, true);
+    return engine->AddRecord(computeRow, KeepCurrent::kYes);
 }
 
 std::vector<std::string> EngineTest::ViewColumn(int32_t field) {

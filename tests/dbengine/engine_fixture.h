@@ -44,7 +44,7 @@ protected:
     void Rebuild();
 
     // A new record with the fields (stored texts), added to the view.
-    int32_t Add(const FieldValues& fields, bool computeRow = false);
+    int32_t Add(const FieldValues& fields, ComputeRow computeRow = ComputeRow::kNo);
     // The field text of every row of the view, in order.
     std::vector<std::string> ViewColumn(int32_t field);
     std::vector<int32_t> ViewPositions();

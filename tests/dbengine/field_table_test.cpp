@@ -115,17 +115,17 @@ TEST_F(FieldTableTest, FieldOrderConvertsBothWays) {
 
 TEST_F(FieldTableTest, NamesOfFieldsAndUserFields) {
     char name[kFieldNameBufferSize];
-    FieldName(FieldLastName, name, false, true);
+    FieldName(FieldLastName, name, NumberUnnamed::kNo, InBrackets::kYes);
     EXPECT_STREQ(name, "[LastName]");
-    FieldName(99, name, true, true);
+    FieldName(99, name, NumberUnnamed::kYes, InBrackets::kYes);
     EXPECT_STREQ(name, "???");
-    FieldName(-1, name, true, true);
+    FieldName(-1, name, NumberUnnamed::kYes, InBrackets::kYes);
     EXPECT_STREQ(name, "");
 
     LoadUserFieldNames(nullptr);
-    FieldName(FieldUserField1, name, true, true);
+    FieldName(FieldUserField1, name, NumberUnnamed::kYes, InBrackets::kYes);
     EXPECT_STREQ(name, "[UserField1]");
-    FieldName(FieldUserField1, name, false, false);
+    FieldName(FieldUserField1, name, NumberUnnamed::kNo, InBrackets::kNo);
     EXPECT_STREQ(name, "..........");
     FieldNameToBuffer(FieldUserField2, name, true);
     EXPECT_STREQ(name, "");
@@ -139,7 +139,7 @@ TEST_F(FieldTableTest, NamesOfFieldsAndUserFields) {
     std::strcpy(names[FieldUserField3 - 1], "A name much longer than thirty-one characters");
     std::memset(names[FieldUserField4 - 1], 'x', 32);  // no terminator in its slot
     LoadUserFieldNames(names);
-    FieldName(FieldUserField1, name, true, false);
+    FieldName(FieldUserField1, name, NumberUnnamed::kYes, InBrackets::kNo);
     EXPECT_STREQ(name, "UserField1");
     FieldNameToBuffer(FieldUserField2, name, true);
     EXPECT_STREQ(name, "Birthday");

@@ -87,7 +87,7 @@ StoredFile ReadBack(const QString& file) {
     StoredFile stored;
     EXPECT_EQ(engine.Open(path, 0, 2), 0);
     DBHeader header;
-    ReadDBHeaderArea(engine.RecordFile(), &header, false, false);
+    ReadDBHeaderArea(engine.RecordFile(), &header, CreateWhenShort::kNo, ReportDamaged::kNo);
     stored.header = header;
     header.activeFilters = 0;
     engine.SetDataStart(kDefaultDataStart);
@@ -126,7 +126,7 @@ StoredFile ReadBack(const QString& file) {
             stored.records.push_back(r);
         }
     }
-    engine.Close(true, false);
+    engine.Close(DiscardIndex::kYes, ShowProgress::kNo);
     return stored;
 }
 

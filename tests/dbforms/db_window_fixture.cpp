@@ -46,11 +46,11 @@ void MakeDatabase(const QString& file, int32_t count, const RecordFiller& fill) 
             r.SetFieldText(FieldFirstName, text);
         }
         r.SetFlag(RecordEmpty, false);
-        ASSERT_GE(engine.AddRecord(false, false), 0);
+        ASSERT_GE(engine.AddRecord(ComputeRow::kNo, KeepCurrent::kNo), 0);
     }
     engine.SyncHeaderCounts(false, &header);
     WriteDBHeaderArea(engine.RecordFile(), header, false);
-    engine.Close(header.discardIndex != 0, false);
+    engine.Close(header.discardIndex != 0 ? DiscardIndex::kYes : DiscardIndex::kNo, ShowProgress::kNo);
 }
 
 void DBWindowTest::SetUp() {

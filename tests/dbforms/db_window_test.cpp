@@ -216,9 +216,9 @@ TEST_F(DBWindowTest, ClosingADamagedDatabaseKeepsTheCommittedEditAndDoesNotPack)
     ASSERT_NE(frame, nullptr);
     CDBDocument* doc = Document(frame);
     // A deleted record would make the close pack the file.
-    doc->Engine()->GoToRow(5, false, true);
+    doc->Engine()->GoToRow(5, SeekIndex::kNo, KeepCurrent::kYes);
     ASSERT_GE(doc->Engine()->DeleteRecord(true), 0);
-    doc->GoToRow(2, true, true);
+    doc->GoToRow(2, CommitEdits::kYes, FocusEmptyRecord::kYes);
     Type(frame, FieldLastName, "Committed");
     host::SendCommand(cmd::UpdateRecord);
     EXPECT_FALSE(doc->IsFormDirty());
@@ -239,7 +239,7 @@ TEST_F(DBWindowTest, SaveAsCopiesTheLatestEditAndGoesOnWithTheCopy) {
     CChFrameDB* frame = OpenDatabase(file);
     ASSERT_NE(frame, nullptr);
     CDBDocument* doc = Document(frame);
-    doc->GoToRow(7, true, true);
+    doc->GoToRow(7, CommitEdits::kYes, FocusEmptyRecord::kYes);
     Type(frame, FieldCity, "Typed Just Before");
     ASSERT_TRUE(doc->IsFormDirty());
     ui->fileAnswers.push_back(data + "/copy.dbl");
@@ -310,7 +310,7 @@ TEST_F(DBWindowTest, TheLastOfManyRecordsIsEditedAndReadBack) {
     frame = OpenDatabase(file);
     ASSERT_NE(frame, nullptr);
     doc = Document(frame);
-    ASSERT_TRUE(doc->GoToRow(31999, false, true));
+    ASSERT_TRUE(doc->GoToRow(31999, CommitEdits::kNo, FocusEmptyRecord::kYes));
     CDBRecord& again = doc->Engine()->CurrentRecord();
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(again.Image()), size_t(again.ImageLength())), image);
     EXPECT_EQ(doc->FieldEditOf(FieldCompany)->text(), QString::fromUtf8("Corvenna \xC3\xA9tude"));

@@ -212,9 +212,9 @@ TEST_F(FilteredEditTest, CompletionTailIsPaintedInRedOnlyWhenShown) {
     };
     const std::string typed = "Sm";
     const std::string hint = "Smithers";
-    edit->SetTextAndCompletion(&typed, &hint, false, true);
+    edit->SetTextAndCompletion(&typed, &hint, ShowCompletion::kNo, RepaintNow::kYes);
     EXPECT_EQ(redPixels(), 0);
-    edit->SetTextAndCompletion(nullptr, nullptr, true, true);
+    edit->SetTextAndCompletion(nullptr, nullptr, ShowCompletion::kYes, RepaintNow::kYes);
     EXPECT_GT(redPixels(), 0);
     EXPECT_EQ(edit->cursorPosition(), 2);
     EXPECT_EQ(edit->GetTextBeforeCaret(), "Sm");

@@ -323,7 +323,7 @@ TEST_F(FindSortTest, SortByNoneGivesFileOrder) {
     EXPECT_EQ(doc->Engine()->SortField(0), -1);
     std::vector<std::string> rows;
     for (int32_t row = 0; row < 4; ++row) {
-        doc->GoToRow(row, false, false);
+        doc->GoToRow(row, CommitEdits::kNo, FocusEmptyRecord::kNo);
         rows.push_back(TextOf(doc->Engine()->CurrentRecord(), FieldLastName));
     }
     EXPECT_EQ(rows, (std::vector<std::string>{"Delta", "Alpha", "Charlie", "Bravo"}));
@@ -409,7 +409,7 @@ TEST_F(FindSortTest, CategoriesChangeOnlyTheViewsRecords) {
     ASSERT_EQ(List(frame)->RowCount(), 8);
     std::map<std::string, std::vector<CategoryMask>> masks;
     for (int32_t row = 0; row < 8; ++row) {
-        doc->GoToRow(row, false, false);
+        doc->GoToRow(row, CommitEdits::kNo, FocusEmptyRecord::kNo);
         CDBRecord& r = doc->Engine()->CurrentRecord();
         masks[TextOf(r, FieldLastName)].push_back(r.GetCategories());
     }
@@ -480,7 +480,7 @@ TEST_F(FindSortTest, FiltersSortAndAnEditOnTheFullFile) {
     doc->ShowAllRecords();
     EXPECT_EQ(doc->SetSortOrder(1, FieldFirstName), 0);
     ASSERT_EQ(List(frame)->RowCount(), 32000);
-    ASSERT_TRUE(doc->GoToRow(31999, true, true));
+    ASSERT_TRUE(doc->GoToRow(31999, CommitEdits::kYes, FocusEmptyRecord::kYes));
     EXPECT_EQ(doc->FieldEditOf(FieldFirstName)->text(), "First9999");
     Type(frame, FieldCity, "Paris");
     host::SendCommand(cmd::UpdateRecord);

@@ -137,7 +137,7 @@ protected:
         if (!frame)
             return nullptr;
         CDBDocument* doc = Document(frame);
-        doc->GoToRow(1, true, true);
+        doc->GoToRow(1, CommitEdits::kYes, FocusEmptyRecord::kYes);
         return doc;
     }
 
@@ -318,7 +318,7 @@ TEST_F(MemoFieldsTest, DroppedTextFilesOnTheNotes) {
     // Stored, closed and read back after reopening.
     frame = OpenDatabase(file);
     ASSERT_NE(frame, nullptr);
-    Document(frame)->GoToRow(1, true, true);
+    Document(frame)->GoToRow(1, CommitEdits::kYes, FocusEmptyRecord::kYes);
     EXPECT_TRUE(BytesOf(Document(frame)->NotesWindow()->GetNotes(nullptr)) == expected);
 }
 
@@ -355,9 +355,9 @@ TEST_F(MemoFieldsTest, ABlockOfTheWrongKindIsDroppedAtTheNextCommit) {
     // The picture field is pointed at the notes block.
     CDBRecord& record = doc->Engine()->CurrentRecord();
     record.SetMemoRef(FieldImage, record.MemoBlockOffset(FieldNotes));
-    doc->Engine()->UpdateRecord(true, true);
-    doc->GoToRow(0, true, true);
-    doc->GoToRow(1, true, true);
+    doc->Engine()->UpdateRecord(ComputeRow::kYes, KeepCurrent::kYes);
+    doc->GoToRow(0, CommitEdits::kYes, FocusEmptyRecord::kYes);
+    doc->GoToRow(1, CommitEdits::kYes, FocusEmptyRecord::kYes);
     EXPECT_TRUE(doc->IsFormDirty());
     EXPECT_TRUE(doc->IsPictureModified());
     EXPECT_FALSE(doc->IsNotesModified());
@@ -451,7 +451,7 @@ TEST_F(MemoFieldsTest, ThePictureWindowDrawsFittedFramesItsFocusAndTakesDrops) {
     frame = OpenDatabase(file);
     ASSERT_NE(frame, nullptr);
     doc = Document(frame);
-    doc->GoToRow(1, true, true);
+    doc->GoToRow(1, CommitEdits::kYes, FocusEmptyRecord::kYes);
     EXPECT_TRUE(BytesOf(doc->GetPictureValue(&kind)) == dropped);
     EXPECT_EQ(kind, kPictureJpeg);
     EXPECT_EQ(BytesOf(doc->GetNotesValue(nullptr)), "with notes");

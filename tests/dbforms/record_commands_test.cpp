@@ -52,7 +52,7 @@ std::vector<Stored> ReadBack(const QString& file) {
     CDBEngine engine;
     EXPECT_EQ(engine.Open(path, 0, 2), 0);
     DBHeader header;
-    ReadDBHeaderArea(engine.RecordFile(), &header, false, false);
+    ReadDBHeaderArea(engine.RecordFile(), &header, CreateWhenShort::kNo, ReportDamaged::kNo);
     header.activeFilters = 0;
     engine.SetDataStart(kDefaultDataStart);
     engine.SyncHeaderCounts(true, &header);
@@ -69,7 +69,7 @@ std::vector<Stored> ReadBack(const QString& file) {
     }
     EXPECT_EQ(int32_t(records.size()), engine.LiveRecordCount());
     std::sort(records.begin(), records.end());
-    engine.Close(true, false);
+    engine.Close(DiscardIndex::kYes, ShowProgress::kNo);
     return records;
 }
 
@@ -128,7 +128,7 @@ TEST_F(RecordCommandsTest, TheFieldKeysMoveThroughTheView) {
     QTest::keyClick(doc->FieldEditOf(FieldCity), Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_EQ(List(frame)->RowCount(), 31);
     EXPECT_EQ(Shown(frame), "");
-    doc->GoToRow(row + 1, true, true);
+    doc->GoToRow(row + 1, CommitEdits::kYes, FocusEmptyRecord::kYes);
     EXPECT_EQ(Shown(frame, FieldCity), "Paris");
 }
 
@@ -200,7 +200,7 @@ TEST_F(RecordCommandsTest, NewRecordReusesTheEmptyRecord) {
         EXPECT_EQ(List(frame)->RowCount(), 5);
         const int32_t emptyRow = descending ? 4 : 0;
         EXPECT_EQ(List(frame)->SelectedRow(), emptyRow);
-        Document(frame)->GoToRow(2, true, true);
+        Document(frame)->GoToRow(2, CommitEdits::kYes, FocusEmptyRecord::kYes);
         host::SendCommand(cmd::NewRecord);
         EXPECT_EQ(List(frame)->RowCount(), 5);
         EXPECT_EQ(List(frame)->SelectedRow(), emptyRow);
@@ -227,7 +227,7 @@ TEST_F(RecordCommandsTest, UndoAndRedoOfEachRecordCommand) {
         SCOPED_TRACE(c.name);
         CChFrameDB* frame = Open(5);
         CDBDocument* doc = Document(frame);
-        doc->GoToRow(2, true, true);
+        doc->GoToRow(2, CommitEdits::kYes, FocusEmptyRecord::kYes);
         EXPECT_EQ(host::QueryCommand(cmd::Undo).text, "Can't Undo");
         host::SendCommand(c.command);
         EXPECT_EQ(List(frame)->RowCount(), c.rowsAfter);
@@ -279,12 +279,12 @@ TEST_F(RecordCommandsTest, FastFillCompletesAndStoresIntoTheFoundRecord) {
 TEST_F(RecordCommandsTest, CommitAndDeleteActOnTheShownRecordAfterPrintingMovedTheEngine) {
     CChFrameDB* frame = Open(5);
     CDBDocument* doc = Document(frame);
-    doc->GoToRow(2, true, true);
+    doc->GoToRow(2, CommitEdits::kYes, FocusEmptyRecord::kYes);
     Type(frame, FieldCity, "Paris");
     // Printing makes each printed row the engine's current record.
-    doc->Engine()->GoToRow(4, false, true);
+    doc->Engine()->GoToRow(4, SeekIndex::kNo, KeepCurrent::kYes);
     host::SendCommand(cmd::UpdateRecord);
-    doc->Engine()->GoToRow(0, false, true);
+    doc->Engine()->GoToRow(0, SeekIndex::kNo, KeepCurrent::kYes);
     EXPECT_EQ(Shown(frame), "Name00002");
     host::SendCommand(cmd::DeleteRecord);
     Close();

@@ -260,7 +260,7 @@ TEST_F(RecordFormTest, AReplaceChangesOnlyTheRecordsOfAFilteredView) {
     CDBEngine engine;
     ASSERT_EQ(engine.Open(path, 0, 2), 0);
     DBHeader header;
-    ReadDBHeaderArea(engine.RecordFile(), &header, false, false);
+    ReadDBHeaderArea(engine.RecordFile(), &header, CreateWhenShort::kNo, ReportDamaged::kNo);
     header.activeFilters = 0;
     engine.SetDataStart(8000);
     engine.SyncHeaderCounts(true, &header);
@@ -268,7 +268,7 @@ TEST_F(RecordFormTest, AReplaceChangesOnlyTheRecordsOfAFilteredView) {
     ASSERT_EQ(engine.LiveRecordCount(), 30);
     std::map<std::string, int> firstNames;
     for (int32_t row = 0; row < 30; ++row) {
-        engine.GoToRow(row, false, true);
+        engine.GoToRow(row, SeekIndex::kNo, KeepCurrent::kYes);
         char last[kFieldTextBufferSize];
         char first[kFieldTextBufferSize];
         engine.CurrentRecord().GetFieldText(FieldLastName, last);

@@ -90,7 +90,7 @@ TEST_F(RecordListTest, PrefetchStartsAboveFortySixRows) {
 TEST_F(RecordListTest, PaintingLeavesTheEnginesRecordAsItWas) {
     CChFrameDB* frame = Open(300);
     CDBDocument* doc = Document(frame);
-    doc->GoToRow(120, false, true);
+    doc->GoToRow(120, CommitEdits::kNo, FocusEmptyRecord::kYes);
     CDBEngine* engine = doc->Engine();
     const auto image = [&] {
         CDBRecord& r = engine->CurrentRecord();

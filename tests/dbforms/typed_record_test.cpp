@@ -187,7 +187,7 @@ TEST_F(TypedRecordTest, ARecordTypedWhileTheViewIsEmptyIsStoredWhenTheViewIsBuil
     doc = Document(frame);
     bool found = false;
     for (int32_t row = 0; row < doc->Engine()->LiveRecordCount() && !found; ++row) {
-        doc->GoToRow(row, false, false);
+        doc->GoToRow(row, CommitEdits::kNo, FocusEmptyRecord::kNo);
         found = doc->FieldEditOf(FieldLastName)->text() == QString::fromUtf8(kTyped[1].utf8);
     }
     ASSERT_TRUE(found);

@@ -102,7 +102,7 @@ protected:
     }
     std::string NameAt(int32_t position) {
         char name[64] = {};
-        FieldName(FieldAtListPos(position, FieldListMenu), name, true, false);
+        FieldName(FieldAtListPos(position, FieldListMenu), name, NumberUnnamed::kYes, InBrackets::kNo);
         return name;
     }
     int32_t moved = 0;

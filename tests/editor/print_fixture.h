@@ -52,14 +52,14 @@ public:
                 std::snprintf(name, sizeof name, "Family%d", (i - 1) % families);
             r.SetFieldText(FieldLastName, name);
             r.SetFlag(RecordEmpty, false);
-            engine.AddRecord(true, true);
+            engine.AddRecord(ComputeRow::kYes, KeepCurrent::kYes);
         }
         EXPECT_GE(RegisterDatabase(Document()), 0);
         SetCurrentDatabase(Document());
     }
     ~NumberedDatabase() override {
         UnregisterDatabase(Document());
-        engine.Close(true, false);
+        engine.Close(DiscardIndex::kYes, ShowProgress::kNo);
         SetDatabaseHost(nullptr);
     }
     std::unique_ptr<DBProgress> OpenRecordProgress(const char*, const char*, int32_t, int32_t, int32_t) override {

@@ -334,7 +334,7 @@ public:
     ~ThreeDatabases() override {
         for (int i = 0; i < 3; ++i) {
             UnregisterDatabase(Document(i));
-            engines[i].Close(true, false);
+            engines[i].Close(DiscardIndex::kYes, ShowProgress::kNo);
         }
         SetDatabaseHost(nullptr);
     }
