@@ -115,7 +115,7 @@ protected:
             return "no records";
         std::string version;
         for (int32_t row = 0; row < rows; ++row) {
-            doc->GoToRow(row, false, false);
+            doc->GoToRow(row, CommitEdits::kNo, FocusEmptyRecord::kNo);
             const std::string name = doc->FieldEditOf(FieldLastName)->text().toStdString();
             // The window keeps its handle.
             const MemHandle notes = doc->NotesWindow()->GetNotes(nullptr);

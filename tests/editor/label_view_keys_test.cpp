@@ -121,7 +121,7 @@ protected:
             UserDrag(Point{(b.left + b.right) / 2, (b.top + b.bottom) / 2}, {});
         }
         ASSERT_EQ(tool->Frame(), box);
-        tool->SelectWholeStory(box, true, true);
+        tool->SelectWholeStory(box, SelectStory::kYes, RelayoutStory::kYes);
         Type(QStringLiteral("Qty Item"));
         for (int i = 0; i < 4; ++i)
             Press(Qt::Key_Left, Qt::ShiftModifier);
@@ -210,7 +210,7 @@ TEST_F(LabelViewKeysTest, MenuKeysRunTheirCommandsAndNeverReachTheText) {
         EXPECT_EQ(Story(), c.text);
         EXPECT_TRUE(c.ran());
         // Select All selected the story; the next case types over it anew.
-        tool->SelectWholeStory(box, false, true);
+        tool->SelectWholeStory(box, SelectStory::kNo, RelayoutStory::kYes);
     }
 }
 
@@ -272,7 +272,7 @@ TEST_F(LabelViewKeysTest, EveryMenuKeyIsTheMenusWhileTheTextToolEdits) {
             find->hide();
         doc->SelectTool(kTextToolId, 0);
         if (tool->Frame() == box)
-            tool->SelectWholeStory(box, false, true);
+            tool->SelectWholeStory(box, SelectStory::kNo, RelayoutStory::kYes);
     }
 }
 
