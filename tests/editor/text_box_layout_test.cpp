@@ -175,6 +175,9 @@ TEST_F(TextBoxLayoutTest, EditingRedrawAndPrintBreakTheStoryAlike) {
         ASSERT_EQ(tool->Frame(), nullptr);
         Settle();
         const std::vector<ShownLine> redrawn = ScreenLines(box);
+        TextLine first;
+        ASSERT_TRUE(LineTableOf(box)->GetLine(1, &first));
+        // Printing builds the page's frames afresh: box is not used after it.
         const std::vector<ShownLine> printed = PrintedLines();
 
         EXPECT_EQ(TextsOf(editing), TextsOf(redrawn));
@@ -183,8 +186,6 @@ TEST_F(TextBoxLayoutTest, EditingRedrawAndPrintBreakTheStoryAlike) {
         // The first line of the second paragraph stands as far below the
         // first paragraph as a line within a paragraph below the line above.
         ASSERT_EQ(redrawn.size(), printed.size());
-        TextLine first;
-        ASSERT_TRUE(LineTableOf(box)->GetLine(1, &first));
         const int32_t pitch = first.depth + kSize;
         for (size_t i = 1; i < redrawn.size(); ++i) {
             EXPECT_EQ(redrawn[i].baseline - redrawn[i - 1].baseline, pitch) << "line " << i + 1;
