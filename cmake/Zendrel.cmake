@@ -9,16 +9,25 @@ function(zendrel_glob out)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
-function(zendrel_pch target)
-  target_precompile_headers(${target} PRIVATE
-    <cstdint> <cstring> <string> <vector> <memory> <algorithm>
-    <QtCore/QString> <QtCore/QByteArray> <QtCore/QObject> ${ARGN})
+# A cold build pays mostly for reading the same Qt and test framework
+# headers again in every file; unity batches read them once per batch.
+# (Precompiled headers cost more to load here than they save.)
+option(ZENDREL_UNITY "Compile sources in unity batches" ON)
+function(zendrel_unity target batch)
+  if(ZENDREL_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
+  endif()
+endfunction()
+
+# Must be called in the folder whose CMakeLists makes the target, as source
+# file properties belong to a folder.
+function(zendrel_compile_alone)
+  list(TRANSFORM ARGN PREPEND ${CMAKE_SOURCE_DIR}/ OUTPUT_VARIABLE files)
+  set_source_files_properties(${files} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
 # Tests check behaviour, not speed: unoptimised and without debug
-# information. Their cost is mostly Qt's and the test framework's headers, so
-# every test program reuses the one precompiled header of the test support
-# library, whose compile definitions they all share.
+# information.
 function(zendrel_test_build target)
   # Sanitizer reports need the line numbers.
   if(NOT ZENDREL_ASAN)
@@ -34,7 +43,7 @@ function(zendrel_test name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${T_LIBS} zendrel_testsupport)
   zendrel_test_build(${name})
-  target_precompile_headers(${name} REUSE_FROM zendrel_testsupport)
+  zendrel_unity(${name} 16)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZENDREL_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data"
@@ -53,7 +62,7 @@ function(zendrel_library name)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${L_DEPS})
-    zendrel_pch(${name})
+    zendrel_unity(${name} 16)
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})

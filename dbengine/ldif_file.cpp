@@ -76,10 +76,6 @@ const std::array<AttributeAliases, 9>& Aliases() {
     return aliases;
 }
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && host::CompareNoCase1252(a, b) == 0;
-}
-
 std::string_view BaseName(std::string_view name) { return name.substr(0, name.find(';')); }
 
 std::string TrimBlanks(std::string_view text) {
@@ -96,12 +92,12 @@ std::string TrimBlanks(std::string_view text) {
 // is text in the file's character set.
 bool IsBinaryAttribute(std::string_view name) {
     const std::string_view base = BaseName(name);
-    if (EqualNoCase(base, "jpegphoto") || EqualNoCase(base, "photo"))
+    if (host::EqualNoCase1252(base, "jpegphoto") || host::EqualNoCase1252(base, "photo"))
         return true;
     size_t at = base.size();
     while (at < name.size()) {
         const size_t next = std::min(name.find(';', at + 1), name.size());
-        if (EqualNoCase(name.substr(at + 1, next - at - 1), "binary"))
+        if (host::EqualNoCase1252(name.substr(at + 1, next - at - 1), "binary"))
             return true;
         at = next;
     }
@@ -239,16 +235,16 @@ int32_t CLdifFile::FindEntry(const std::string& name, bool exact) {
     if (exact)
         return find([&](const std::string& entry) { return entry == name; });
     for (const AttributeAliases& alias : Aliases()) {
-        if (!EqualNoCase(name, alias.attribute))
+        if (!host::EqualNoCase1252(name, alias.attribute))
             continue;
         for (const char* candidate : alias.names) {
-            const int32_t index = find([&](const std::string& entry) { return EqualNoCase(BaseName(entry), candidate); });
+            const int32_t index = find([&](const std::string& entry) { return host::EqualNoCase1252(BaseName(entry), candidate); });
             if (index >= 0)
                 return index;
         }
         return -1;
     }
-    return find([&](const std::string& entry) { return EqualNoCase(BaseName(entry), name); });
+    return find([&](const std::string& entry) { return host::EqualNoCase1252(BaseName(entry), name); });
 }
 
 bool CLdifFile::UpdateEntry(int32_t index) {

@@ -8,12 +8,8 @@
 
 namespace {
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && host::CompareNoCase1252(a, b) == 0;
-}
-
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && EqualNoCase(text.substr(0, prefix.size()), prefix);
+    return text.size() >= prefix.size() && host::EqualNoCase1252(text.substr(0, prefix.size()), prefix);
 }
 
 bool IsFoldBlank(char c) { return c == ' ' || c == '\t'; }
@@ -89,15 +85,15 @@ VCardEncoding EncodingOfParameters(const std::vector<std::string>& params) {
     for (const std::string& text : params) {
         const Parameter p = SplitParameter(text);
         const std::string value = Unquoted(p.value);
-        if (EqualNoCase(p.name, "ENCODING")) {
+        if (host::EqualNoCase1252(p.name, "ENCODING")) {
             if (StartsWithNoCase(value, "Q"))
                 return VCardQuotedPrintable;
             if (StartsWithNoCase(value, "B"))
                 return VCardBase64;
         } else if (p.name.empty()) {
-            if (EqualNoCase(value, "QUOTED-PRINTABLE"))
+            if (host::EqualNoCase1252(value, "QUOTED-PRINTABLE"))
                 return VCardQuotedPrintable;
-            if (EqualNoCase(value, "BASE64"))
+            if (host::EqualNoCase1252(value, "BASE64"))
                 return VCardBase64;
         }
     }
@@ -215,14 +211,14 @@ std::vector<VCardProperty> ParseVCardProperties(std::string_view cardText) {
     return properties;
 }
 
-bool VCardNameIs(const VCardProperty& property, std::string_view name) { return EqualNoCase(property.name, name); }
+bool VCardNameIs(const VCardProperty& property, std::string_view name) { return host::EqualNoCase1252(property.name, name); }
 
 VCardEncoding VCardEncodingOf(const VCardProperty& property) { return EncodingOfParameters(property.params); }
 
 DeclaredCharset VCardCharsetOf(const VCardProperty& property) {
     for (const std::string& text : property.params) {
         const Parameter p = SplitParameter(text);
-        if (EqualNoCase(p.name, "CHARSET"))
+        if (host::EqualNoCase1252(p.name, "CHARSET"))
             return CharsetFromName(Unquoted(p.value));
     }
     return DeclaredCharset::None;
@@ -231,11 +227,11 @@ DeclaredCharset VCardCharsetOf(const VCardProperty& property) {
 bool VCardHasType(const VCardProperty& property, std::string_view type) {
     for (const std::string& text : property.params) {
         const Parameter p = SplitParameter(text);
-        if (!p.name.empty() && !EqualNoCase(p.name, "TYPE"))
+        if (!p.name.empty() && !host::EqualNoCase1252(p.name, "TYPE"))
             continue;
         const std::string values = Unquoted(p.value);
         for (std::string_view value : SplitOutsideQuotes(values, ',')) {
-            if (EqualNoCase(value, type))
+            if (host::EqualNoCase1252(value, type))
                 return true;
         }
     }
@@ -246,7 +242,7 @@ std::vector<std::string> VCardNameParameters(const VCardProperty& property) {
     std::vector<std::string> names;
     for (const std::string& text : property.params) {
         const Parameter p = SplitParameter(text);
-        if (!p.name.empty() || EqualNoCase(p.value, "QUOTED-PRINTABLE") || EqualNoCase(p.value, "BASE64"))
+        if (!p.name.empty() || host::EqualNoCase1252(p.value, "QUOTED-PRINTABLE") || host::EqualNoCase1252(p.value, "BASE64"))
             continue;
         names.push_back(ExchangedTextToCp1252(Unquoted(p.value)));
     }
@@ -285,7 +281,7 @@ std::string VCardBinaryValue(const VCardProperty& property) {
     if (comma == std::string_view::npos)
         return {};
     const std::string_view media = value.substr(5, comma - 5);
-    if (media.size() < 7 || !EqualNoCase(media.substr(media.size() - 7), ";base64"))
+    if (media.size() < 7 || !host::EqualNoCase1252(media.substr(media.size() - 7), ";base64"))
         return {};
     return Decoded(value.substr(comma + 1), VCardBase64);
 }

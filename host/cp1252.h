@@ -41,5 +41,8 @@ uint8_t ToLower1252(uint8_t byte);
 uint8_t ToUpper1252(uint8_t byte);
 // Compares like the C library's case-insensitive compare, on the tables above.
 int CompareNoCase1252(std::string_view a, std::string_view b);
+inline bool EqualNoCase1252(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && CompareNoCase1252(a, b) == 0;
+}
 
 }  // namespace host

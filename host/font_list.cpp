@@ -14,7 +14,7 @@ namespace host {
 
 namespace {
 
-const FontSource* gSource = nullptr;
+const FontSource* gFontSource = nullptr;
 
 std::vector<InstalledFace> SystemFaces() {
     std::vector<InstalledFace> out;
@@ -62,9 +62,9 @@ QString FamilyName(const QString& listed) {
     return listed.left(open);
 }
 
-void SetFontSource(const FontSource* source) { gSource = source; }
+void SetFontSource(const FontSource* source) { gFontSource = source; }
 
-std::vector<InstalledFace> InstalledFaces() { return gSource ? gSource->faces() : SystemFaces(); }
+std::vector<InstalledFace> InstalledFaces() { return gFontSource ? gFontSource->faces() : SystemFaces(); }
 
 int EnumerateFonts(const DrawContext& dc, const FontSpec& request, const FontEnumProc& proc) {
     const int32_t dpi = dc.caps().logPixelsY > 0 ? dc.caps().logPixelsY : 72;

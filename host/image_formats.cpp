@@ -12,10 +12,9 @@ bool StartsWith(const QByteArray& head, int at, const char* mark, int length) {
 
 uint8_t Byte(const QByteArray& head, int at) { return at < head.size() ? uint8_t(head[at]) : 0; }
 uint16_t Le16(const QByteArray& head, int at) { return uint16_t(Byte(head, at) | Byte(head, at + 1) << 8); }
-uint32_t Le32(const QByteArray& head, int at) { return uint32_t(Le16(head, at)) | uint32_t(Le16(head, at + 2)) << 16; }
 
 bool IsWindowsMetafile(const QByteArray& head) {
-    if (head.size() >= 22 && Le32(head, 0) == 0x9AC6CDD7)
+    if (head.size() >= 22 && HeadLe32(head, 0) == 0x9AC6CDD7)
         return true;
     const uint16_t type = Le16(head, 0);
     const uint16_t version = Le16(head, 4);
@@ -23,8 +22,8 @@ bool IsWindowsMetafile(const QByteArray& head) {
 }
 
 int32_t EpsFormat(const QByteArray& head) {
-    if (head.size() >= 30 && Le32(head, 0) == 0xC6D3D0C5)
-        return Le32(head, 20) != 0 && Le32(head, 24) != 0 ? imageformat::EpsWithTiff : imageformat::EpsWithoutTiff;
+    if (head.size() >= 30 && HeadLe32(head, 0) == 0xC6D3D0C5)
+        return HeadLe32(head, 20) != 0 && HeadLe32(head, 24) != 0 ? imageformat::EpsWithTiff : imageformat::EpsWithoutTiff;
     if (!head.startsWith("%!PS-Adobe"))
         return imageformat::None;
     const int lineEnd = [&] {
@@ -93,6 +92,8 @@ int32_t ByExtension(const QString& extension) {
 }
 
 }  // namespace
+
+uint32_t HeadLe32(const QByteArray& head, int at) { return uint32_t(Le16(head, at)) | uint32_t(Le16(head, at + 2)) << 16; }
 
 int32_t DetectImageFormat(const QByteArray& head, const QString& extension) {
     if (head.isEmpty())

@@ -42,6 +42,9 @@ constexpr int kImageSignatureBytes = 4096;
 // without the dot, any case); None for what no reader here takes.
 int32_t DetectImageFormat(const QByteArray& head, const QString& extension);
 
+// A little-endian value in a file's first bytes; bytes past the end read as 0.
+uint32_t HeadLe32(const QByteArray& head, int at);
+
 // True for the formats read through Qt's image plugins, and the plugin's
 // name for them.
 bool IsQtImageFormat(int32_t format);

@@ -28,7 +28,6 @@ void WalkLine(Point a, Point b, std::vector<Point>& on, std::vector<Point>* off,
               const WalkBox& box);
 
 // 0x00BBGGRR to the image's 0x00RRGGBB.
-uint32_t ToRgb(ColorRef c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
 
 uint32_t Mix2(uint32_t table, uint32_t p, uint32_t d) {
     uint32_t r = 0;
@@ -180,9 +179,9 @@ void ImageSurface::paint(const QRegion& within, const QRegion& clip, const FillP
         return;
     uchar* bits = image_.bits();
     const qsizetype stride = image_.bytesPerLine();
-    const uint32_t solid = ToRgb(fill.color);
-    const uint32_t fore = ToRgb(fill.fore);
-    const uint32_t back = ToRgb(fill.back);
+    const uint32_t solid = ColorRgb(fill.color);
+    const uint32_t fore = ColorRgb(fill.fore);
+    const uint32_t back = ColorRgb(fill.back);
     if (!fill.pattern && mix == MixMode::CopyPen) {
         for (const QRect& r : area)
             for (int y = r.top(); y <= r.bottom(); ++y) {
@@ -381,7 +380,7 @@ void ImageSurface::drawText(const TextJob& job) {
     run.setPositions(positions);
     run.setUnderline(job.underline);
     run.setStrikeOut(job.strikeOut);
-    const uint32_t rgb = ToRgb(job.color);
+    const uint32_t rgb = ColorRgb(job.color);
     painter.setPen(QColor::fromRgb(rgb));
     if (job.smooth) {
         painter.drawGlyphRun(QPointF(0, 0), run);
@@ -413,8 +412,8 @@ void ImageSurface::blit(const BlitJob& job) {
     const uint32_t table = (job.rop >> 16) & 0xFF;
     const bool copy = table == 0xCC;
     const bool usesPattern = ((table >> 4) & 0xF) != (table & 0xF);
-    const uint32_t fore = ToRgb(job.brush.pattern ? job.brush.fore : job.brush.color);
-    const uint32_t back = ToRgb(job.brush.back);
+    const uint32_t fore = ColorRgb(job.brush.pattern ? job.brush.fore : job.brush.color);
+    const uint32_t back = ColorRgb(job.brush.back);
     uchar* bits = image_.bits();
     const qsizetype stride = image_.bytesPerLine();
     for (const QRect& r : clip) {

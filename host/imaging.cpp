@@ -1,6 +1,7 @@
 #include "host/imaging.h"
 
 #include "host/image_blit.h"
+#include "host/image_formats.h"
 #include "host/legacy_images.h"
 #include "host/packed_dib.h"
 
@@ -21,13 +22,6 @@ namespace {
 
 // Files larger than this are not read into memory whole.
 constexpr qint64 kMaxPictureFileBytes = qint64(256) << 20;
-
-uint32_t Le32(const QByteArray& b, qsizetype at) {
-    if (at < 0 || at + 4 > b.size())
-        return 0;
-    const auto* p = reinterpret_cast<const uint8_t*>(b.constData() + at);
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 QByteArray ReadHead(const QString& path, qint64 count) {
     QFile file(path);
@@ -87,8 +81,8 @@ QImage DecodeWithQt(QIODevice* device, const QByteArray& formatName) {
 
 // The TIFF preview of an EPS file with the binary header.
 QByteArray EpsTiffPreview(const QByteArray& file) {
-    const uint32_t offset = Le32(file, 20);
-    const uint32_t length = Le32(file, 24);
+    const uint32_t offset = HeadLe32(file, 20);
+    const uint32_t length = HeadLe32(file, 24);
     if (offset < 30 || length == 0 || uint64_t(offset) + length > uint64_t(file.size()))
         return {};
     return file.mid(qsizetype(offset), qsizetype(length));

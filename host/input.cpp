@@ -129,7 +129,7 @@ public:
     }
 };
 
-InputSource* gSource = nullptr;
+InputSource* gInputSource = nullptr;
 
 LiveInput& Live() {
     static LiveInput live;
@@ -155,9 +155,9 @@ bool IsUserInput(QEvent::Type t) {
 
 }  // namespace
 
-InputSource& Input() { return gSource ? *gSource : Live(); }
+InputSource& Input() { return gInputSource ? *gInputSource : Live(); }
 
-void SetInput(InputSource* source) { gSource = source; }
+void SetInput(InputSource* source) { gInputSource = source; }
 
 InputTracker& InputTracker::instance() {
     static InputTracker* tracker = new InputTracker;
@@ -288,7 +288,7 @@ void InstallInputTracking() {
     installed = true;
 }
 
-ScriptedInput::ScriptedInput() : previous_(gSource) { SetInput(this); }
+ScriptedInput::ScriptedInput() : previous_(gInputSource) { SetInput(this); }
 
 ScriptedInput::~ScriptedInput() { SetInput(previous_); }
 

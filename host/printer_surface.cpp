@@ -15,7 +15,6 @@ namespace {
 
 enum class Emulation { Skip, Copy, CopyInverted, WhiteTransparent, BlackTransparent, InvertedBlackTransparent };
 
-uint32_t ToRgb(ColorRef c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
 
 Emulation ForMix(MixMode mix) {
     switch (mix) {
@@ -72,7 +71,7 @@ std::optional<QColor> PaperColor(uint32_t rgb, Emulation e) {
 
 std::optional<QBrush> PaperBrush(const FillPaint& fill, Emulation e, MixMode mix) {
     if (!fill.pattern) {
-        uint32_t rgb = ToRgb(fill.color);
+        uint32_t rgb = ColorRgb(fill.color);
         if (mix == MixMode::Black)
             rgb = 0;
         else if (mix == MixMode::White)
@@ -90,7 +89,7 @@ std::optional<QBrush> PaperBrush(const FillPaint& fill, Emulation e, MixMode mix
             bool isFore = bits.fore[size_t(y) * size_t(bits.width) + size_t(x)] != 0;
             std::optional<QColor> c;
             if (isFore || !fill.backTransparent)
-                c = PaperColor(ToRgb(isFore ? fill.fore : fill.back), e);
+                c = PaperColor(ColorRgb(isFore ? fill.fore : fill.back), e);
             texture.setPixel(x, y, c ? c->rgba() : 0u);
             any = any || c.has_value();
         }
@@ -236,7 +235,7 @@ public:
         run.setPositions(positions);
         run.setUnderline(job.underline);
         run.setStrikeOut(job.strikeOut);
-        painter_.setPen(QColor::fromRgb(ToRgb(job.color)));
+        painter_.setPen(QColor::fromRgb(ColorRgb(job.color)));
         painter_.drawGlyphRun(plain ? QPointF(job.originX, job.originY) : QPointF(0, 0), run);
         if (!plain)
             painter_.setWorldTransform(base);

@@ -35,3 +35,5 @@ constexpr ColorRef MakeColorRef(uint8_t r, uint8_t g, uint8_t b) {
 constexpr uint8_t ColorRed(ColorRef c) { return uint8_t(c & 0xFF); }
 constexpr uint8_t ColorGreen(ColorRef c) { return uint8_t((c >> 8) & 0xFF); }
 constexpr uint8_t ColorBlue(ColorRef c) { return uint8_t((c >> 16) & 0xFF); }
+// 0x00RRGGBB, the order of the toolkit's pixels.
+constexpr uint32_t ColorRgb(ColorRef c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }

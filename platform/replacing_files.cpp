@@ -22,7 +22,7 @@ std::function<int32_t(ReplacingFiles::Stage, int32_t)>& StepSeam() {
     return seam;
 }
 
-bool Exists(const std::string& path) {
+bool NameExists(const std::string& path) {
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0;
 }
@@ -56,14 +56,14 @@ bool HoldFirst(const ReplacingFile& first, std::optional<HeldFile>* held) {
     // A name that moved on while it was looked at is looked at again.
     for (int attempt = 0; attempt < 16; ++attempt) {
         const std::string* holder = &first.TargetText();
-        if (!Exists(*holder))
+        if (!NameExists(*holder))
             holder = &first.SideText();
-        if (!Exists(*holder))
+        if (!NameExists(*holder))
             return true;
         held->emplace(*holder);
         if ((*held)->Held())
             return true;
-        if (Exists(*holder))
+        if (NameExists(*holder))
             return false;
     }
     return false;
@@ -160,7 +160,7 @@ int32_t ReplacingFiles::Settle() {
     std::vector<Work> steps;
     for (const auto& file : files_) {
         steps.push_back([&file, finish] {
-            return finish && Exists(file->SideText()) ? RenameFile(file->SideText(), file->TargetText()) : 0;
+            return finish && NameExists(file->SideText()) ? RenameFile(file->SideText(), file->TargetText()) : 0;
         });
     }
     steps.push_back(Always([this] { SyncFolders(); }));
@@ -180,10 +180,10 @@ bool ReplacingFiles::LeftOver() const {
             return false;
     }
     for (size_t i = 0; i < files_.size(); ++i) {
-        if (Exists(files_[i]->SideText()) || Exists(kept_[i]))
+        if (NameExists(files_[i]->SideText()) || NameExists(kept_[i]))
             return true;
     }
-    return Exists(marker_);
+    return NameExists(marker_);
 }
 
 void ReplacingFiles::KeepOldFiles() {
@@ -210,7 +210,7 @@ int32_t ReplacingFiles::WriteMarker() const {
 bool ReplacingFiles::MarkerFound() const {
     PathRecord path;
     FileHandle file = kInvalidFileHandle;
-    if (!Exists(marker_) || PathFromString(marker_.c_str(), &path) != 0 ||
+    if (!NameExists(marker_) || PathFromString(marker_.c_str(), &path) != 0 ||
         FileOpenExisting(path, FileAccessRead, &file) != 0)
         return false;
     char text[sizeof kSwitchMark] = {};
@@ -223,7 +223,7 @@ bool ReplacingFiles::MarkerFound() const {
 int32_t ReplacingFiles::SwitchFile(size_t index) {
     ReplacingFile& file = *files_[index];
     // Where no second link could be made, the old file steps aside.
-    if (!keptMade_[index] && Exists(file.TargetText())) {
+    if (!keptMade_[index] && NameExists(file.TargetText())) {
         if (const int32_t code = RenameFile(file.TargetText(), kept_[index]); code != 0)
             return code;
         keptMade_[index] = true;
@@ -256,7 +256,7 @@ int32_t ReplacingFiles::PutBackFile(size_t index) {
         if (const int32_t code = file.RenameBack(); code != 0)
             return code;
     }
-    if (keptMade_[index] && !Exists(file.TargetText()))
+    if (keptMade_[index] && !NameExists(file.TargetText()))
         return RenameFile(kept_[index], file.TargetText());
     return 0;
 }

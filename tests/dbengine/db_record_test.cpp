@@ -13,6 +13,8 @@
 
 namespace {
 
+using dbtest::HandleOf;
+
 std::string Text(const CDBRecord& r, int field) {
     char buffer[kFieldTextBufferSize];
     r.GetFieldText(field, buffer);
@@ -30,12 +32,6 @@ std::string Value(CDBRecord& r, int field, bool singleLine = false, int32_t* kin
     EXPECT_EQ(length, int32_t(s.size()));
     MemHandleFree(&h);
     return s;
-}
-
-MemHandle HandleOf(const std::string& s) {
-    MemHandle h = MemHandleNew(uint32_t(s.size()));
-    std::memcpy(h->data, s.data(), s.size());
-    return h;
 }
 
 // A record as it was stored: no flags but the mark, the slack given.

@@ -17,17 +17,13 @@
 
 namespace {
 
+using dbtest::HandleOf;
+
 constexpr int32_t kJpegTag = 0x4A504547;  // 'JPEG'
 // The stored yyyymmdd form, in which both formats carry dates.
 constexpr DateFormat kStoredDates = 3;
 
 std::string Bytes(MemHandle h) { return h ? std::string(static_cast<const char*>(h->data), MemHandleSize(h)) : ""; }
-
-MemHandle HandleOf(const std::string& s) {
-    MemHandle h = MemHandleNew(uint32_t(s.size()));
-    std::memcpy(h->data, s.data(), s.size());
-    return h;
-}
 
 std::string FieldValue(CDBRecord& record, int32_t id) {
     MemHandle h = record.GetFieldValue(id, nullptr, false, nullptr, nullptr);

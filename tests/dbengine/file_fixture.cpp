@@ -2,6 +2,7 @@
 
 #include "support/test_environment.h"
 
+#include <cstring>
 #include <QFile>
 #include <QFileInfo>
 
@@ -22,5 +23,11 @@ void Write(const std::string& file, const std::string& bytes) {
 std::string Read(const std::string& file) { return zendrel::test::ReadFile(QFile::decodeName(file.c_str())); }
 
 bool Exists(const std::string& file) { return QFileInfo::exists(QFile::decodeName(file.c_str())); }
+
+MemHandle HandleOf(const std::string& s) {
+    MemHandle h = MemHandleNew(uint32_t(s.size()));
+    std::memcpy(h->data, s.data(), s.size());
+    return h;
+}
 
 }  // namespace dbtest

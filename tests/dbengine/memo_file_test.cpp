@@ -13,6 +13,8 @@
 
 namespace {
 
+using dbtest::HandleOf;
+
 std::string Word(int32_t value) {
     uint8_t b[4];
     stored::PutBE32(b, value);
@@ -27,12 +29,6 @@ std::string Block(int32_t kind, const std::string& data, int32_t tag = 0) {
 
 // A block of the given size, header included.
 std::string Sized(int32_t kind, int32_t size) { return Block(kind, std::string(size_t(size - 16), 'd')); }
-
-MemHandle HandleOf(const std::string& s) {
-    MemHandle h = MemHandleNew(uint32_t(s.size()));
-    std::memcpy(h->data, s.data(), s.size());
-    return h;
-}
 
 std::string Data(MemHandle h) { return h ? std::string(static_cast<char*>(h->data), MemHandleSize(h)) : "<null>"; }
 

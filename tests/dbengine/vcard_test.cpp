@@ -16,13 +16,9 @@
 
 namespace {
 
-using Fields = std::map<int32_t, std::string>;
+using dbtest::HandleOf;
 
-MemHandle HandleOf(const std::string& s) {
-    MemHandle h = MemHandleNew(uint32_t(s.size()));
-    std::memcpy(h->data, s.data(), s.size());
-    return h;
-}
+using Fields = std::map<int32_t, std::string>;
 
 std::string Base64Of(const std::string& bytes, int32_t width = kNoFolding) {
     CBase64Coder coder;

@@ -12,6 +12,7 @@
 #include "support/tool_session_fixture.h"
 
 #include <QColor>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
