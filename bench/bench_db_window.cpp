@@ -30,8 +30,10 @@ void MakeDatabase() {
     if (made)
         return;
     made = true;
-    const char* surnames[] = {"Smith", "M\xFCller", "Garcia", "Nguyen", "O'Brien", "Kowalski", "Rossi", "Dubois"};
-    const char* cities[] = {"Springfield", "Portland", "Lyon", "Gdansk", "Bologna", "Austin", "Cork", "Hanoi"};
+    const char* surnames[] = {"Smith",   "M\xFCller", "Garcia", "Nguyen",
+                              "O'Brien", "Kowalski",  "Rossi",  "Dubois"};
+    const char* cities[] = {"Springfield", "Portland", "Lyon", "Gdansk",
+                            "Bologna",     "Austin",   "Cork", "Hanoi"};
     std::mt19937 random(7);
     PathRecord path = PathOfText(DatabaseFile());
     DBHeader header;

@@ -60,12 +60,15 @@ private:
         std::mt19937 random(2024);
         const char* syllables[] = {"and", "ber", "cal", "dor", "el",  "fin", "gar", "hol", "ing", "jon",
                                    "kel", "lor", "mar", "nes", "ott", "par", "ros", "son", "tam", "vin"};
-        const char* firsts[] = {"Anne", "Bob", "Carla", "Dan", "Eve", "Frank", "Grace", "Hank", "Iris", "Jack",
-                                "Karen", "Leo", "Mia", "Ned", "Olga", "Paul", "Quinn", "Rita", "Sam", "Tina"};
-        const char* cities[] = {"Springfield", "Shelbyville", "Ogden", "Riverside", "Fairview", "Madison",
-                                "Georgetown", "Salem", "Clinton", "Franklin", "Greenville", "Bristol"};
+        const char* firsts[] = {"Anne", "Bob",  "Carla", "Dan",   "Eve", "Frank", "Grace",
+                                "Hank", "Iris", "Jack",  "Karen", "Leo", "Mia",   "Ned",
+                                "Olga", "Paul", "Quinn", "Rita",  "Sam", "Tina"};
+        const char* cities[] = {"Springfield", "Shelbyville", "Ogden",      "Riverside",
+                                "Fairview",    "Madison",     "Georgetown", "Salem",
+                                "Clinton",     "Franklin",    "Greenville", "Bristol"};
         const char* states[] = {"NY", "NJ", "CA", "TX", "WA", "OR", "ME", "IL", "OH", "PA", "FL", "GA"};
-        const char* streets[] = {"Main St", "Oak Ave", "Elm St", "Maple Dr", "Cedar Ln", "Pine Rd", "Lake Blvd"};
+        const char* streets[] = {"Main St",  "Oak Ave", "Elm St",   "Maple Dr",
+                                 "Cedar Ln", "Pine Rd", "Lake Blvd"};
 
         CDBEngine engine;
         if (engine.Create(PathOf(file)) != 0)
@@ -88,7 +91,8 @@ private:
             CDBRecord& r = engine.CurrentRecord();
             r.SetFieldText(FieldLastName, last.c_str());
             r.SetFieldText(FieldFirstName, firsts[random() % 20]);
-            r.SetFieldText(FieldStreet, (std::to_string(1 + random() % 9999) + " " + streets[random() % 7]).c_str());
+            r.SetFieldText(FieldStreet,
+                           (std::to_string(1 + random() % 9999) + " " + streets[random() % 7]).c_str());
             r.SetFieldText(FieldCity, cities[random() % 12]);
             r.SetFieldText(FieldState, states[random() % 12]);
             r.SetFieldText(FieldZipCode, std::to_string(zip).c_str());
@@ -119,8 +123,8 @@ struct OpenDatabase {
         engine.SetDataStart(kDefaultDataStart);
         ReadDBHeaderArea(engine.RecordFile(), &header, CreateWhenShort::kNo, ReportDamaged::kNo);
         engine.SyncHeaderCounts(true, &header);
-        engine.SetSortKeys(header.sortFields[0], header.sortFields[1], header.sortFields[2], header.bulkMailLevel,
-                           header.descending);
+        engine.SetSortKeys(header.sortFields[0], header.sortFields[1], header.sortFields[2],
+                           header.bulkMailLevel, header.descending);
     }
     void Rebuild() { engine.RebuildView(CategoryWordsOf(header), header); }
     CDBEngine engine;

@@ -41,13 +41,16 @@ namespace {
 
 class BenchDatabase : public DBHost {
 public:
-    std::unique_ptr<DBProgress> OpenRecordProgress(const char*, const char*, int32_t, int32_t, int32_t) override {
+    std::unique_ptr<DBProgress> OpenRecordProgress(const char*, const char*, int32_t, int32_t,
+                                                   int32_t) override {
         return nullptr;
     }
     std::unique_ptr<DBProgress> OpenWorking(const char*, int32_t) override { return nullptr; }
     void ShowEngineErrorBox(const char*) override {}
     void ShowIndexErrorBox(const char*) override {}
-    CDBEngine* DocumentEngine(CDBDocument* document) override { return document == Document() ? &engine : nullptr; }
+    CDBEngine* DocumentEngine(CDBDocument* document) override {
+        return document == Document() ? &engine : nullptr;
+    }
     int32_t DocumentRowCount(CDBDocument*) override { return engine.LiveRecordCount(); }
     int32_t DocumentSetSortOrder(CDBDocument*, int32_t, int32_t) override { return 0; }
     int32_t FastFillFieldPos(CDBDocument*, int32_t rank) override { return DefaultFastFillFieldPos(rank); }
@@ -67,8 +70,8 @@ bool MakeDatabase(BenchDatabase& db, const QString& folder, int32_t count, merge
     SetDBHeaderDefaults(&header, true);
     WriteDBHeaderArea(db.engine.RecordFile(), header, false);
     db.engine.SetDataStart(kDefaultDataStart);
-    db.engine.SetSortKeys(header.sortFields[0], header.sortFields[1], header.sortFields[2], header.bulkMailLevel,
-                          header.descending);
+    db.engine.SetSortKeys(header.sortFields[0], header.sortFields[1], header.sortFields[2],
+                          header.bulkMailLevel, header.descending);
     db.engine.SyncHeaderCounts(true, &header);
     db.engine.RebuildView(CategoryWordsOf(header), header);
     for (int32_t i = 0; i < count; ++i) {
@@ -198,15 +201,18 @@ bool RunProcess(const QString& program, const QStringList& arguments, const QStr
     figures->pdfBytes = QFileInfo(pdf).size();
     // A name of the first sheet read back from the PDF shows the text stayed text.
     QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
+    text.start(QStringLiteral("pdftotext"),
+               {QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
     text.waitForFinished(60000);
-    figures->textKept = QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("Main Street"));
+    figures->textKept =
+        QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("Main Street"));
     QFile::remove(pdf);
     return true;
 }
 
 // The best time and the largest peak of the runs.
-bool BestOf(int runs, const QString& program, const QStringList& arguments, const QString& pdf, Figures* best) {
+bool BestOf(int runs, const QString& program, const QStringList& arguments, const QString& pdf,
+            Figures* best) {
     for (int run = 0; run < runs; ++run) {
         Figures one;
         if (!RunProcess(program, arguments, pdf, &one))
@@ -236,14 +242,13 @@ int main(int argc, char** argv) {
         return RunOne(std::atoi(argv[1]), QString::fromLocal8Bit(argv[2]), names);
     }
 
-    const int runs = std::max(1, qEnvironmentVariableIntValue("BENCH_RUNS") > 0
-                                     ? qEnvironmentVariableIntValue("BENCH_RUNS")
-                                     : 3);
+    const int runs = std::max(
+        1, qEnvironmentVariableIntValue("BENCH_RUNS") > 0 ? qEnvironmentVariableIntValue("BENCH_RUNS") : 3);
     const QString floor = QCoreApplication::applicationDirPath() + QStringLiteral("/merge_print_floor");
     QTemporaryDir out;
     std::printf("best of %d runs\n", runs);
-    std::printf("%-7s %8s %9s %9s %6s %9s %8s %8s %6s %s\n", "names", "records", "seconds", "floor s", "ratio",
-                "us/label", "peak MB", "floor MB", "PDF x", "text kept");
+    std::printf("%-7s %8s %9s %9s %6s %9s %8s %8s %6s %s\n", "names", "records", "seconds", "floor s",
+                "ratio", "us/label", "peak MB", "floor MB", "PDF x", "text kept");
     bool ok = true;
     QString allocator;
     double worst = 0;
@@ -251,7 +256,8 @@ int main(int argc, char** argv) {
         double perLabel10k = 0;
         for (int32_t count : {1000, 10000, 32000}) {
             const QString pdf = out.path() + QStringLiteral("/labels-%1.pdf").arg(count);
-            const QStringList arguments{QString::number(count), pdf, QString::fromLatin1(merge_bench::NameOf(names))};
+            const QStringList arguments{QString::number(count), pdf,
+                                        QString::fromLatin1(merge_bench::NameOf(names))};
             Figures print;
             Figures bare;
             if (!BestOf(runs, QCoreApplication::applicationFilePath(), arguments, pdf, &print) ||
@@ -259,8 +265,8 @@ int main(int argc, char** argv) {
                 return 1;
             // A floor under other allocator settings measures the allocator, not the drawing.
             if (print.allocator != bare.allocator || (!allocator.isEmpty() && print.allocator != allocator)) {
-                std::printf("allocator set-ups differ:\n  print: %s\n  floor: %s\n", qPrintable(print.allocator),
-                            qPrintable(bare.allocator));
+                std::printf("allocator set-ups differ:\n  print: %s\n  floor: %s\n",
+                            qPrintable(print.allocator), qPrintable(bare.allocator));
                 return 1;
             }
             allocator = print.allocator;
@@ -268,14 +274,15 @@ int main(int argc, char** argv) {
             const double perLabel = print.seconds / count * 1e6;
             if (count == 10000)
                 perLabel10k = perLabel;
-            std::printf("%-7s %8d %9.3f %9.3f %6.2f %9.1f %8.1f %8.1f %6.2f %s\n", merge_bench::NameOf(names), count,
-                        print.seconds, bare.seconds, print.seconds / bare.seconds, perLabel, print.peakMegabytes,
-                        bare.peakMegabytes, double(print.pdfBytes) / double(std::max<qint64>(bare.pdfBytes, 1)),
+            std::printf("%-7s %8d %9.3f %9.3f %6.2f %9.1f %8.1f %8.1f %6.2f %s\n", merge_bench::NameOf(names),
+                        count, print.seconds, bare.seconds, print.seconds / bare.seconds, perLabel,
+                        print.peakMegabytes, bare.peakMegabytes,
+                        double(print.pdfBytes) / double(std::max<qint64>(bare.pdfBytes, 1)),
                         print.textKept ? "yes" : "no");
             ok = ok && print.textKept;
             if (count == 32000 && perLabel10k > 0)
-                std::printf("%-7s cost per label from 10,000 to 32,000: %+.1f %%\n", merge_bench::NameOf(names),
-                            (perLabel / perLabel10k - 1) * 100);
+                std::printf("%-7s cost per label from 10,000 to 32,000: %+.1f %%\n",
+                            merge_bench::NameOf(names), (perLabel / perLabel10k - 1) * 100);
         }
     }
     std::printf("allocator set-up of print and floor: %s\n", qPrintable(allocator));

@@ -33,9 +33,9 @@ struct Chain {
 };
 
 std::string ParagraphText(uint32_t* seed) {
-    static const char* const words[] = {"label",   "address", "printing", "sheet",      "envelope", "a",
-                                        "the",     "of",      "database", "hyphenation", "record",   "to",
-                                        "shipping", "with",   "frame",    "text",       "zip",      "and"};
+    static const char* const words[] = {"label",    "address", "printing", "sheet",       "envelope", "a",
+                                        "the",      "of",      "database", "hyphenation", "record",   "to",
+                                        "shipping", "with",    "frame",    "text",        "zip",      "and"};
     std::string text;
     while (text.size() < size_t(kParagraphLength)) {
         *seed = *seed * 1103515245u + 12345u;

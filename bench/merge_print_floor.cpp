@@ -27,8 +27,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int32_t count = std::atoi(argv[1]);
-    const auto names = std::strcmp(argv[3], "shared") == 0 ? merge_bench::LastNames::Shared
-                                                           : merge_bench::LastNames::Unique;
+    const auto names =
+        std::strcmp(argv[3], "shared") == 0 ? merge_bench::LastNames::Shared : merge_bench::LastNames::Unique;
     constexpr int dpi = 300;
 
     QElapsedTimer timer;
@@ -36,8 +36,8 @@ int main(int argc, char** argv) {
     host::KeepFreedMemoryForReuse();
     QPdfWriter writer(QString::fromLocal8Bit(argv[2]));
     writer.setResolution(dpi);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                                     QPageLayout::Point));
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                     QMarginsF(0, 0, 0, 0), QPageLayout::Point));
     QPainter painter(&writer);
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPointSize(10);
@@ -52,10 +52,15 @@ int main(int argc, char** argv) {
             writer.newPage();
         const merge_bench::Address a = merge_bench::AddressAt(i, names);
         // The same place in the cell as the benchmark's address block.
-        const int x = int((merge_bench::kLeftMargin + (cell % merge_bench::kAcross) * merge_bench::kHorizontalPitch) *
-                              inch + 10 * point);
-        const int y = int((merge_bench::kTopMargin + (cell / merge_bench::kAcross) * merge_bench::kVerticalPitch) *
-                              inch + 12 * point) + ascent;
+        const int x =
+            int((merge_bench::kLeftMargin + (cell % merge_bench::kAcross) * merge_bench::kHorizontalPitch) *
+                    inch +
+                10 * point);
+        const int y =
+            int((merge_bench::kTopMargin + (cell / merge_bench::kAcross) * merge_bench::kVerticalPitch) *
+                    inch +
+                12 * point) +
+            ascent;
         painter.drawText(x, y, QString::fromStdString(a.first + ' ' + a.last));
         painter.drawText(x, y + line, QString::fromStdString(a.street));
         painter.drawText(x, y + 2 * line, QString::fromStdString(a.city + ' ' + a.state + ' ' + a.zip));

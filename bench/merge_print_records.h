@@ -21,10 +21,12 @@ struct Address {
 // Unique: every last name differs. Shared: ten last names, each on a tenth
 // of the records, as real lists repeat family names.
 inline Address AddressAt(int32_t i, LastNames names) {
-    static const char* const first[] = {"Ann", "Bob", "Carla", "Dmitri", "Eve", "Farid", "Grace", "Hiro", "Ines", "Jon"};
-    static const char* const last[] = {"Lee",   "Okafor", "Smith",    "Novak", "Garcia",
-                                       "Nguyen", "Brown", "Kowalski", "Ito",   "Moreau"};
-    static const char* const city[] = {"Springfield", "Riverton", "Lakeside", "Fairview", "Greenville", "Madison"};
+    static const char* const first[] = {"Ann",   "Bob",   "Carla", "Dmitri", "Eve",
+                                        "Farid", "Grace", "Hiro",  "Ines",   "Jon"};
+    static const char* const last[] = {"Lee",    "Okafor", "Smith",    "Novak", "Garcia",
+                                       "Nguyen", "Brown",  "Kowalski", "Ito",   "Moreau"};
+    static const char* const city[] = {"Springfield", "Riverton",   "Lakeside",
+                                       "Fairview",    "Greenville", "Madison"};
     static const char* const state[] = {"IL", "OH", "TX", "CA", "NY", "WA"};
     Address a;
     char text[64];

@@ -208,10 +208,12 @@ bool CDBEngine::ReadImage(int32_t position, uint8_t* image, int32_t* next) {
     // record: a seek and a read for its head and again for the rest cost a
     // merge print a tenth of its time.
     int32_t got = 0;
-    if (FileReadAt(recordFile_, position, image, kMaxRecordImageLength, &got) != 0 || got < kRecordHeadSize + 1)
+    if (FileReadAt(recordFile_, position, image, kMaxRecordImageLength, &got) != 0 ||
+        got < kRecordHeadSize + 1)
         return false;
     const int32_t length = RecordImageLength(image);
-    if (image[0] != kRecordMark || length > kMaxRecordImageLength || length < kRecordHeadSize + 1 || length > got)
+    if (image[0] != kRecordMark || length > kMaxRecordImageLength || length < kRecordHeadSize + 1 ||
+        length > got)
         return false;
     ++counters_.recordReads;
     *next = position + length;
@@ -338,7 +340,9 @@ void CDBEngine::BlankCurrent() {
     row_ = -1;
 }
 
-int32_t CDBEngine::LiveRecordsInFile() const { return std::max(0, totalRecords_ - std::max(0, deletedRecords_)); }
+int32_t CDBEngine::LiveRecordsInFile() const {
+    return std::max(0, totalRecords_ - std::max(0, deletedRecords_));
+}
 
 int32_t CDBEngine::StoredMemoBytes(const CDBRecord& record) const {
     return record.MemoLength(FieldImage) + record.MemoLength(FieldNotes);

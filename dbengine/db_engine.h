@@ -64,7 +64,7 @@ enum DBFindKind : int32_t {
     FindOneKind = 1,     // the Find One texts
     FindSearchKind = 2,  // Search All Fields
     FindQueryKind = 3,
-    FindKeyKind = 4,     // the key-search text located in the view index
+    FindKeyKind = 4,  // the key-search text located in the view index
 };
 
 enum DBQueryOperator : int32_t {
@@ -217,7 +217,8 @@ public:
     // ---- View building and sort keys
     // Sort fields 1-3, bulk-mail level, descending.
     void SetSortKeys(const int32_t* words);
-    void SetSortKeys(int32_t field1, int32_t field2, int32_t field3, int32_t bulkMailLevel, int32_t descending);
+    void SetSortKeys(int32_t field1, int32_t field2, int32_t field3, int32_t bulkMailLevel,
+                     int32_t descending);
     int32_t SortField(int32_t n) const { return sortFields_[size_t(n)]; }
     int32_t BulkMailLevel() const { return bulkMailLevel_; }
     bool IsDescending() const { return descending_ != 0; }
@@ -358,5 +359,4 @@ private:
     CDBMemoFile memo_;
     int32_t pendingMemoBytes_ = -1;
     DBEngineCounters counters_;
-
 };

@@ -33,7 +33,8 @@ bool StartsWithNoCase(std::string_view text, std::string_view start) {
 }
 
 bool EndsWithNoCase(std::string_view text, std::string_view end) {
-    return text.size() >= end.size() && SameNoCase(text.data() + text.size() - end.size(), end.data(), end.size());
+    return text.size() >= end.size() &&
+           SameNoCase(text.data() + text.size() - end.size(), end.data(), end.size());
 }
 
 bool ContainsNoCase(std::string_view text, std::string_view part) {
@@ -140,7 +141,8 @@ int32_t CDBEngine::FastFillMatch(const DBFastFillTexts& texts, int32_t keyField)
     return FastFillMatchOf(*current_, texts, keyField);
 }
 
-int32_t CDBEngine::FastFillMatchOf(const CDBRecord& record, const DBFastFillTexts& texts, int32_t keyField) const {
+int32_t CDBEngine::FastFillMatchOf(const CDBRecord& record, const DBFastFillTexts& texts,
+                                   int32_t keyField) const {
     char text[kFieldTextBufferSize];
     if (keyField >= 1 && keyField <= kFieldCount &&
         !StartsWithNoCase(FieldOf(record, keyField, text), texts.texts[keyField - 1]))
@@ -187,9 +189,9 @@ int32_t CDBEngine::Find(int32_t direction, int32_t kind, const DBHeader& criteri
     const int32_t toVisit = direction == FindFromFirst ? viewRecords_
                             : direction == FindForward ? viewRecords_ - row - 1
                                                        : row;
-    auto progress = DatabaseHost().OpenRecordProgress(DatabaseName().c_str(), text.c_str(), std::max(0, toVisit),
-                                                      kind == FindKeyKind ? kKeySearchShowAfter : kShowAfterRecords,
-                                                      0);
+    auto progress =
+        DatabaseHost().OpenRecordProgress(DatabaseName().c_str(), text.c_str(), std::max(0, toVisit),
+                                          kind == FindKeyKind ? kKeySearchShowAfter : kShowAfterRecords, 0);
     DBIndexEntry entry;
     if (kind == FindKeyKind) {
         KeyTextOf(criteria.keySearchText, &entry);
@@ -328,7 +330,8 @@ void CDBEngine::ApplyCategoryChange(const DBCategoryWords& categories, int32_t o
                 keptPosition = position_;
         } else if (current_->HasFlag(RecordChanged)) {
             current_->SetFlag(RecordChanged, false);
-            if (int32_t code = WriteRecordImage(position, current_->Image(), current_->ImageLength()); code != 0) {
+            if (int32_t code = WriteRecordImage(position, current_->Image(), current_->ImageLength());
+                code != 0) {
                 ShowFileErrorAlert(code);
                 break;
             }
@@ -343,8 +346,8 @@ int32_t CDBEngine::ApplyFieldOperation(int32_t operation, int32_t field, const c
                                        const char* replacement) {
     if (field < 1 || field > kFieldCount || !open_)
         return 0;
-    auto progress =
-        DatabaseHost().OpenRecordProgress(DatabaseName().c_str(), "Working...", viewRecords_, kShowAfterRecords, 0);
+    auto progress = DatabaseHost().OpenRecordProgress(DatabaseName().c_str(), "Working...", viewRecords_,
+                                                      kShowAfterRecords, 0);
     InvalidateCache(-2);
     const uint8_t cacheWas = cacheEnabled_;
     cacheEnabled_ = 0;
@@ -360,7 +363,8 @@ int32_t CDBEngine::ApplyFieldOperation(int32_t operation, int32_t field, const c
         int32_t kind = 0;
         int32_t tag = 0;
         MemHandle handle = current_->GetFieldValue(field, &length, false, &kind, &tag);
-        const std::string value = handle ? std::string(static_cast<const char*>(handle->data), size_t(length)) : "";
+        const std::string value =
+            handle ? std::string(static_cast<const char*>(handle->data), size_t(length)) : "";
         MemHandleFree(&handle);
         bool change = false;
         std::string result;
@@ -369,7 +373,9 @@ int32_t CDBEngine::ApplyFieldOperation(int32_t operation, int32_t field, const c
         case FieldOpTrim:
             if (!value.empty() && (value.front() == ' ' || value.back() == ' ')) {
                 const size_t first = value.find_first_not_of(' ');
-                result = first == std::string::npos ? "" : value.substr(first, value.find_last_not_of(' ') - first + 1);
+                result = first == std::string::npos
+                             ? ""
+                             : value.substr(first, value.find_last_not_of(' ') - first + 1);
                 change = true;
             }
             break;

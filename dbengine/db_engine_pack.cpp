@@ -53,7 +53,8 @@ int32_t CDBEngine::Pack() {
     if (damaged_)
         return 0;
     const int32_t memoFree = memo_.IsOpen() ? memo_.FreeSpace() : 0;
-    if (deletedRecords_ < kPackDeletedRecords && memoFree <= kPackMemoWaste && pendingMemoBytes_ <= kPackMemoWaste)
+    if (deletedRecords_ < kPackDeletedRecords && memoFree <= kPackMemoWaste &&
+        pendingMemoBytes_ <= kPackMemoWaste)
         return 0;
     auto working =
         DatabaseHost().OpenWorking(WorkingText(kWorkingPacking).c_str(), std::max(0, totalRecords_) / 100);

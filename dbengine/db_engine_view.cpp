@@ -44,7 +44,9 @@ int32_t CategoryViewModeOf(const DBCategoryWords& words, CategoryMask* userCateg
     return (chosen & 1) ? CategoryViewSelectedAndUser : CategoryViewAnyUser;
 }
 
-void CDBEngine::SetSortKeys(const int32_t* words) { SetSortKeys(words[0], words[1], words[2], words[3], words[4]); }
+void CDBEngine::SetSortKeys(const int32_t* words) {
+    SetSortKeys(words[0], words[1], words[2], words[3], words[4]);
+}
 
 void CDBEngine::SetSortKeys(int32_t field1, int32_t field2, int32_t field3, int32_t bulkMailLevel,
                             int32_t descending) {
@@ -168,7 +170,8 @@ int32_t CDBEngine::InsertKeyAt(int32_t position) {
 int32_t CDBEngine::DeleteCurrentKey() {
     if (!IndexReady(kMsgIndexDamaged))
         return 0;
-    if (!LocateStoredKey(position_) || !ResolveEntry(&storedKey_) || index_.Delete(storedKey_) != kIndexFound) {
+    if (!LocateStoredKey(position_) || !ResolveEntry(&storedKey_) ||
+        index_.Delete(storedKey_) != kIndexFound) {
         IndexFailure("[3]", kMsgIndexDamaged);
         return 0;
     }
@@ -362,7 +365,8 @@ void CDBEngine::InsertViewKeys(std::vector<ViewKey>* keys) {
         return c != 0 ? c < 0 : a.sequence < b.sequence;
     };
     if (descending_)
-        std::sort(keys->begin(), keys->end(), [&](const ViewKey& a, const ViewKey& b) { return ascending(b, a); });
+        std::sort(keys->begin(), keys->end(),
+                  [&](const ViewKey& a, const ViewKey& b) { return ascending(b, a); });
     else
         std::sort(keys->begin(), keys->end(), ascending);
     DBIndexEntry entry;

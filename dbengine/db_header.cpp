@@ -38,6 +38,7 @@ public:
         for (const auto& t : texts)
             Text(t);
     }
+
 private:
     uint8_t* bytes_;
     int32_t at_ = 0;
@@ -72,6 +73,7 @@ public:
         for (auto& t : texts)
             Text(t);
     }
+
 private:
     const uint8_t* bytes_;
     int32_t at_ = 0;

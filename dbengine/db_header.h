@@ -32,7 +32,7 @@ struct DBHeader {
     int32_t reserved48[3] = {};
     int32_t dateFormat = 0;  // 0 month/day/year, 1 day/month/year
     int32_t reserved64 = 0;
-    int32_t showAll = 0;             // the view ignores categories
+    int32_t showAll = 0;              // the view ignores categories
     int32_t categoryChoice[14] = {};  // category 0 ("Selected") first
     int32_t browseFieldIndex = 0;
     int32_t browseField = 0;

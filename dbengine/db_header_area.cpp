@@ -42,7 +42,8 @@ int32_t CheckDBHeader(const DBHeader& header, bool report) {
         return DBHeaderRefused;
     if (header.version == kOldVersion)
         return DBHeaderConvert;
-    ShowInfoAlertById(GroupDatabase, header.version < kOldVersion ? kMessageVersionOld : kMessageVersionNew, 0);
+    ShowInfoAlertById(GroupDatabase, header.version < kOldVersion ? kMessageVersionOld : kMessageVersionNew,
+                      0);
     return DBHeaderRefused;
 }
 

@@ -15,9 +15,9 @@ int32_t DBHeaderAreaSize(bool withFiller);
 enum DBHeaderCheck : int32_t {
     DBHeaderGood = 0,
     DBHeaderRefused = 1,
-    DBHeaderRecover = 2,   // damaged, and the user chose recovery
-    DBHeaderConvert = 3,   // version 17: every setting goes back to its default
-    DBHeaderReset = 4,     // another layout: settings reset, counts kept
+    DBHeaderRecover = 2,  // damaged, and the user chose recovery
+    DBHeaderConvert = 3,  // version 17: every setting goes back to its default
+    DBHeaderReset = 4,    // another layout: settings reset, counts kept
 };
 // With report, the refusals are explained and a damaged header asks
 // whether to recover.

@@ -17,7 +17,8 @@ public:
 // shown, boxes go through the alert routine, no database is current.
 class WindowlessHost : public DBHost {
 public:
-    std::unique_ptr<DBProgress> OpenRecordProgress(const char*, const char*, int32_t, int32_t, int32_t) override {
+    std::unique_ptr<DBProgress> OpenRecordProgress(const char*, const char*, int32_t, int32_t,
+                                                   int32_t) override {
         return std::make_unique<SilentProgress>();
     }
     std::unique_ptr<DBProgress> OpenWorking(const char*, int32_t) override {

@@ -242,7 +242,8 @@ int32_t CDBIndex::AllocateNode() {
         }
     }
     const bool readable = ValidPosition(position) && (found || ReadNodeAt(position, &freed) == 0);
-    if (!readable || freed.firstChild != kFreeNodeMark || (freed.ownPosition != -1 && !ValidPosition(freed.ownPosition))) {
+    if (!readable || freed.firstChild != kFreeNodeMark ||
+        (freed.ownPosition != -1 && !ValidPosition(freed.ownPosition))) {
         ReportError(kReadError, host::err::InvalidData, position);
         return -1;
     }
@@ -849,7 +850,8 @@ bool CDBIndex::Rebalance(int32_t level) {
         if (node.used + neighbour.used < kIndexSplitThreshold) {
             IndexNode& left = useLeft ? neighbour : node;
             const IndexNode& right = useLeft ? node : neighbour;
-            std::copy(right.entries.begin(), right.entries.begin() + right.used, left.entries.begin() + left.used);
+            std::copy(right.entries.begin(), right.entries.begin() + right.used,
+                      left.entries.begin() + left.used);
             left.used += right.used;
             if (!PutNode(left.ownPosition, left, false) || !FreeNode(right.ownPosition))
                 return false;

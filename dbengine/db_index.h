@@ -154,7 +154,8 @@ private:
     int32_t StepBackward();
     int32_t InsertEntry(const DBIndexEntry& entry);
     bool InsertIntoLevel(int32_t level, int32_t offset, const DBIndexEntry& entry);
-    bool Split(IndexNode* node, bool nodeIsNew, int32_t offset, const DBIndexEntry& entry, DBIndexEntry* middle);
+    bool Split(IndexNode* node, bool nodeIsNew, int32_t offset, const DBIndexEntry& entry,
+               DBIndexEntry* middle);
     bool ReplaceInLevel(int32_t level, int32_t offset, const DBIndexEntry& entry);
     bool Rebalance(int32_t level);
     bool CollapseRoot();

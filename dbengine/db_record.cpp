@@ -256,7 +256,8 @@ void CDBRecord::FreeMemoBlocks(bool freeBlock) {
     FreeMemoRef(FieldNotes, freeBlock);
 }
 
-MemHandle CDBRecord::GetFieldValue(int32_t field, int32_t* length, bool singleLine, int32_t* kind, int32_t* tag) {
+MemHandle CDBRecord::GetFieldValue(int32_t field, int32_t* length, bool singleLine, int32_t* kind,
+                                   int32_t* tag) {
     if (length)
         *length = 0;
     MemHandle value = nullptr;

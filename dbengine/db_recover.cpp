@@ -38,7 +38,8 @@ bool CDBRecover::ReadBytes(int32_t offset, int32_t count, uint8_t* out) {
     if (windowStart_ < 0 || offset < windowStart_ || offset + count > windowStart_ + windowLength_) {
         windowStart_ = offset;
         windowLength_ = std::min<int32_t>(int32_t(window_.size()), fileLength_ - offset);
-        if (FileSeek(source_, SeekFromStart, offset) != 0 || FileRead(source_, window_.data(), windowLength_) != 0) {
+        if (FileSeek(source_, SeekFromStart, offset) != 0 ||
+            FileRead(source_, window_.data(), windowLength_) != 0) {
             windowStart_ = -1;
             return false;
         }
@@ -249,8 +250,9 @@ int32_t CDBRecover::Run(const char* databaseName) {
     }
     progress.reset();
     char summary[160];
-    std::snprintf(summary, sizeof summary, "Fixing... Ok.\nNumber of damage records: %d\nNumber of lost records: %d",
-                  int(damaged_), int(lost_));
+    std::snprintf(summary, sizeof summary,
+                  "Fixing... Ok.\nNumber of damage records: %d\nNumber of lost records: %d", int(damaged_),
+                  int(lost_));
     ShowInfoAlert(summary, 0);
     return 0;
 }

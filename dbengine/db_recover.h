@@ -58,7 +58,7 @@ private:
     int32_t windowStart_ = -1;
     int32_t windowLength_ = 0;
     CDBRecord scratch_;
-    int32_t found_ = 0;  // bytes found for the record
+    int32_t found_ = 0;         // bytes found for the record
     int32_t regionLength_ = 0;  // from its start to the next mark or the end of the file
     bool markFollows_ = false;  // a record mark ends that region
     bool consistent_ = false;

@@ -7,7 +7,7 @@
 #include <string_view>
 
 enum class DeclaredCharset {
-    None,    // nothing said: UTF-8 when the bytes are valid UTF-8
+    None,  // nothing said: UTF-8 when the bytes are valid UTF-8
     Utf8,
     Other,  // read as Windows-1252
 };

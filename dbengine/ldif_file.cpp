@@ -111,9 +111,8 @@ bool IsSafeValue(std::string_view value) {
     const char first = value.front();
     if (first == ' ' || first == ':' || first == '<' || value.back() == ' ')
         return false;
-    return std::none_of(value.begin(), value.end(), [](char c) {
-        return c == '\0' || c == '\n' || c == '\r' || uint8_t(c) >= 0x80;
-    });
+    return std::none_of(value.begin(), value.end(),
+                        [](char c) { return c == '\0' || c == '\n' || c == '\r' || uint8_t(c) >= 0x80; });
 }
 
 // Names given as options (user field captions, category names) must not end
@@ -147,7 +146,8 @@ int HexDigit(char c) {
 std::string UnescapedOption(std::string_view option) {
     std::string out;
     for (size_t i = 0; i < option.size(); ++i) {
-        if (option[i] == '%' && i + 2 < option.size() && HexDigit(option[i + 1]) >= 0 && HexDigit(option[i + 2]) >= 0) {
+        if (option[i] == '%' && i + 2 < option.size() && HexDigit(option[i + 1]) >= 0 &&
+            HexDigit(option[i + 2]) >= 0) {
             out += char(HexDigit(option[i + 1]) * 16 + HexDigit(option[i + 2]));
             i += 2;
         } else {
@@ -238,7 +238,8 @@ int32_t CLdifFile::FindEntry(const std::string& name, bool exact) {
         if (!host::EqualNoCase1252(name, alias.attribute))
             continue;
         for (const char* candidate : alias.names) {
-            const int32_t index = find([&](const std::string& entry) { return host::EqualNoCase1252(BaseName(entry), candidate); });
+            const int32_t index = find(
+                [&](const std::string& entry) { return host::EqualNoCase1252(BaseName(entry), candidate); });
             if (index >= 0)
                 return index;
         }
@@ -382,7 +383,8 @@ bool CLdifFile::SeekVersion() {
         }
         if (code != 0)
             return false;
-        if ((current_.name == "version" || current_.name == "VERSION") && ParseLong(current_.value.c_str(), nullptr) == 1) {
+        if ((current_.name == "version" || current_.name == "VERSION") &&
+            ParseLong(current_.value.c_str(), nullptr) == 1) {
             version_ = 1;
             return true;
         }

@@ -78,7 +78,8 @@ int32_t WriteFileHead(FileHandle file) {
 
 }  // namespace
 
-CDBMemoFile::CDBMemoFile() : CHandleArray(sizeof(MemoFreeEntry), 1), relocations_(sizeof(MemoRelocation), 1) {}
+CDBMemoFile::CDBMemoFile()
+    : CHandleArray(sizeof(MemoFreeEntry), 1), relocations_(sizeof(MemoRelocation), 1) {}
 
 CDBMemoFile::~CDBMemoFile() { Close(); }
 
@@ -343,7 +344,8 @@ int32_t CDBMemoFile::WriteNewBlock(MemHandle data, int32_t kind, int32_t tag) {
     MemoFreeEntry bestEntry;
     for (int32_t i = 0; i < GetCount(); ++i) {
         const MemoFreeEntry e = FreeEntryAt(i);
-        if ((e.size == need || e.size >= need + kMemoBlockHeaderSize) && (best < 0 || e.size < bestEntry.size)) {
+        if ((e.size == need || e.size >= need + kMemoBlockHeaderSize) &&
+            (best < 0 || e.size < bestEntry.size)) {
             best = i;
             bestEntry = e;
         }
@@ -369,7 +371,8 @@ int32_t CDBMemoFile::WriteNewBlock(MemHandle data, int32_t kind, int32_t tag) {
         if (last.offset + last.size == length) {
             // The block runs on past the end, or ends short of it when the
             // rest could not hold a free block.
-            if (WriteBlockAt(last.offset, data, kind, tag) != 0 || FileSetLength(file_, last.offset + need) != 0) {
+            if (WriteBlockAt(last.offset, data, kind, tag) != 0 ||
+                FileSetLength(file_, last.offset + need) != 0) {
                 FileSetLength(file_, length);
                 WriteHeader(file_, last.offset, kMemoFreeKind, 0, last.size - kMemoBlockHeaderSize);
                 return 0;

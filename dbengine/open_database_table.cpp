@@ -22,7 +22,9 @@ int32_t SlotOfOrdinal(int32_t n) {
     return -1;
 }
 
-CDBEngine* EngineOf(CDBDocument* document) { return document ? DatabaseHost().DocumentEngine(document) : nullptr; }
+CDBEngine* EngineOf(CDBDocument* document) {
+    return document ? DatabaseHost().DocumentEngine(document) : nullptr;
+}
 
 }  // namespace
 

@@ -211,7 +211,9 @@ std::vector<VCardProperty> ParseVCardProperties(std::string_view cardText) {
     return properties;
 }
 
-bool VCardNameIs(const VCardProperty& property, std::string_view name) { return host::EqualNoCase1252(property.name, name); }
+bool VCardNameIs(const VCardProperty& property, std::string_view name) {
+    return host::EqualNoCase1252(property.name, name);
+}
 
 VCardEncoding VCardEncodingOf(const VCardProperty& property) { return EncodingOfParameters(property.params); }
 
@@ -242,7 +244,8 @@ std::vector<std::string> VCardNameParameters(const VCardProperty& property) {
     std::vector<std::string> names;
     for (const std::string& text : property.params) {
         const Parameter p = SplitParameter(text);
-        if (!p.name.empty() || host::EqualNoCase1252(p.value, "QUOTED-PRINTABLE") || host::EqualNoCase1252(p.value, "BASE64"))
+        if (!p.name.empty() || host::EqualNoCase1252(p.value, "QUOTED-PRINTABLE") ||
+            host::EqualNoCase1252(p.value, "BASE64"))
             continue;
         names.push_back(ExchangedTextToCp1252(Unquoted(p.value)));
     }

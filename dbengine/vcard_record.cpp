@@ -15,11 +15,11 @@ constexpr int32_t kLineWidth = 64;
 constexpr const char* kLineEnd = "\r\n";
 
 constexpr std::array<int32_t, kVCardSlotCount> kSlotFields = {
-    FieldDate,     FieldSalutation, FieldFirstName,  FieldLastName,   FieldTitle,         FieldCompany,
-    FieldStreet,   FieldCity,       FieldState,      FieldZipCode,    FieldPhone1,        FieldPhone2,
-    FieldMobile,   FieldFax,        FieldCountry,    FieldWWW,        FieldEMail,         FieldCategories,
-    FieldNotes,    FieldImage,      FieldDeliveryPoint, FieldUserField1, FieldUserField2, FieldUserField3,
-    FieldUserField4,
+    FieldDate,          FieldSalutation, FieldFirstName,  FieldLastName,   FieldTitle,
+    FieldCompany,       FieldStreet,     FieldCity,       FieldState,      FieldZipCode,
+    FieldPhone1,        FieldPhone2,     FieldMobile,     FieldFax,        FieldCountry,
+    FieldWWW,           FieldEMail,      FieldCategories, FieldNotes,      FieldImage,
+    FieldDeliveryPoint, FieldUserField1, FieldUserField2, FieldUserField3, FieldUserField4,
 };
 
 int32_t NeededEncoding(std::string_view bytes) {
@@ -150,8 +150,8 @@ std::string VCardRecord::WriteVCard() const {
         // The published seven components: post-office box and extended
         // address stay empty.
         card += Line("ADR;HOME", encoding, "",
-                     {std::string(), std::string(), FileText(FieldStreet), FileText(FieldCity), FileText(FieldState),
-                      FileText(FieldZipCode), FileText(FieldCountry)});
+                     {std::string(), std::string(), FileText(FieldStreet), FileText(FieldCity),
+                      FileText(FieldState), FileText(FieldZipCode), FileText(FieldCountry)});
     }
     single("URL", FieldWWW, false);
     AppendUserFields(&card);
@@ -205,10 +205,18 @@ void VCardRecord::ReadCard(std::string_view text) {
         int32_t id;
     };
     static constexpr Simple kSimple[] = {
-        {"DATE", FieldDate},         {"SALUTATION", FieldSalutation}, {"TITLE", FieldTitle},
-        {"URL", FieldWWW},           {"EMAIL", FieldEMail},           {"CATEGORIES", FieldCategories},
-        {"DPOINT", FieldDeliveryPoint}, {"NOTE", FieldNotes},         {"USERFIELD1", FieldUserField1},
-        {"USERFIELD2", FieldUserField2}, {"USERFIELD3", FieldUserField3}, {"USERFIELD4", FieldUserField4},
+        {"DATE", FieldDate},
+        {"SALUTATION", FieldSalutation},
+        {"TITLE", FieldTitle},
+        {"URL", FieldWWW},
+        {"EMAIL", FieldEMail},
+        {"CATEGORIES", FieldCategories},
+        {"DPOINT", FieldDeliveryPoint},
+        {"NOTE", FieldNotes},
+        {"USERFIELD1", FieldUserField1},
+        {"USERFIELD2", FieldUserField2},
+        {"USERFIELD3", FieldUserField3},
+        {"USERFIELD4", FieldUserField4},
     };
     for (const VCardProperty& property : properties_) {
         for (const Simple& simple : kSimple) {
@@ -231,7 +239,8 @@ void VCardRecord::ReadCard(std::string_view text) {
                 take(fields[i], component(parts, first + i));
         } else if (VCardNameIs(property, "TEL")) {
             std::string number = VCardTextValue(property);
-            if (number.size() >= 4 && host::CompareNoCase1252(std::string_view(number).substr(0, 4), "tel:") == 0)
+            if (number.size() >= 4 &&
+                host::CompareNoCase1252(std::string_view(number).substr(0, 4), "tel:") == 0)
                 number.erase(0, 4);
             const bool cell = VCardHasType(property, "CELL");
             const bool fax = VCardHasType(property, "FAX");

@@ -33,7 +33,9 @@ void CAppDBHost::ShowEngineErrorBox(const char* text) { ShowStopBox(text); }
 
 void CAppDBHost::ShowIndexErrorBox(const char* text) { ShowStopBox(text); }
 
-CDBEngine* CAppDBHost::DocumentEngine(CDBDocument* document) { return document ? document->Engine() : nullptr; }
+CDBEngine* CAppDBHost::DocumentEngine(CDBDocument* document) {
+    return document ? document->Engine() : nullptr;
+}
 
 int32_t CAppDBHost::DocumentRowCount(CDBDocument* document) {
     CDBEngine* engine = DocumentEngine(document);

@@ -16,12 +16,14 @@
 #include <QStyleOptionFocusRect>
 #include <algorithm>
 
-int32_t ScrolledTopRow(int32_t code, int32_t top, int32_t visible, int32_t count, int32_t partial, int32_t thumb) {
+int32_t ScrolledTopRow(int32_t code, int32_t top, int32_t visible, int32_t count, int32_t partial,
+                       int32_t thumb) {
     switch (code) {
     case ListLineUp: return top > 0 ? top - 1 : top;
     case ListLineDown: return top < count - visible + partial ? top + 1 : std::max(0, count - visible);
     case ListPageUp: return std::max(0, top - visible + 1);
-    case ListPageDown: return count - 1 < top + 2 * visible - 2 ? std::max(0, count - visible) : top + visible - 1;
+    case ListPageDown:
+        return count - 1 < top + 2 * visible - 2 ? std::max(0, count - visible) : top + visible - 1;
     case ListTop: return 0;
     case ListBottom: return std::max(0, count - visible);
     case ListThumbPosition:
@@ -44,9 +46,7 @@ CBrsListBox::CBrsListBox(QWidget* parent) : QAbstractScrollArea(parent) {
 
 CBrsListBox::~CBrsListBox() = default;
 
-void CBrsListBox::SetDocument(CDBDocument* document) {
-    document_ = document;
-}
+void CBrsListBox::SetDocument(CDBDocument* document) { document_ = document; }
 
 void CBrsListBox::Setup(int32_t rowCount, bool takeFocus) {
     rowHeight_ = std::max(1, fontMetrics().height());
@@ -168,8 +168,8 @@ void CBrsListBox::Scroll(int32_t code, int32_t thumb) {
         return;
     const int32_t top = ScrolledTopRow(code, top_, visible_, count_, partial_, thumb);
     // Lines and thumb moves shift what is shown; pages redraw every row.
-    const bool move = code == ListLineUp || code == ListLineDown || code == ListThumbTrack ||
-                      code == ListThumbPosition;
+    const bool move =
+        code == ListLineUp || code == ListLineDown || code == ListThumbTrack || code == ListThumbPosition;
     if (move) {
         SetTop(top, true);
     } else if (top != top_) {

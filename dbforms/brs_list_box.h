@@ -31,7 +31,8 @@ enum ListScroll : int32_t {
 };
 
 // The new top row of a scroll; thumb is the scroll bar's track position.
-int32_t ScrolledTopRow(int32_t code, int32_t top, int32_t visible, int32_t count, int32_t partial, int32_t thumb);
+int32_t ScrolledTopRow(int32_t code, int32_t top, int32_t visible, int32_t count, int32_t partial,
+                       int32_t thumb);
 
 class CBrsListBox : public QAbstractScrollArea {
     Q_OBJECT

@@ -34,7 +34,8 @@ QString NameText(const char* name) {
 
 }  // namespace
 
-CDlgCategories::CDlgCategories(const QString& caption, const char (*names)[32], bool withViewAll, QWidget* parent)
+CDlgCategories::CDlgCategories(const QString& caption, const char (*names)[32], bool withViewAll,
+                               QWidget* parent)
     : QDialog(parent) {
     setWindowTitle(caption);
     auto* grid = new QGridLayout(this);
@@ -77,8 +78,8 @@ void CDlgCategories::accept() {
     QDialog::accept();
 }
 
-CDlgNames::CDlgNames(const QString& caption, const std::vector<std::string>& names, int firstId, bool numbered,
-                     QWidget* parent)
+CDlgNames::CDlgNames(const QString& caption, const std::vector<std::string>& names, int firstId,
+                     bool numbered, QWidget* parent)
     : QDialog(parent), names_(names) {
     setWindowTitle(caption);
     auto* form = new QFormLayout(this);

@@ -19,7 +19,8 @@ class CDlgCategories : public QDialog {
     Q_OBJECT
 public:
     // Texts in Windows-1252. withViewAll: the viewing dialog.
-    CDlgCategories(const QString& caption, const char (*names)[32], bool withViewAll, QWidget* parent = nullptr);
+    CDlgCategories(const QString& caption, const char (*names)[32], bool withViewAll,
+                   QWidget* parent = nullptr);
     void SetChecks(const int32_t* checks, int32_t viewAll);
     void accept() override;
     const std::array<int32_t, 14>& Checks() const { return checks_; }

@@ -87,7 +87,8 @@ std::string DocString(host::DocTemplate* t, host::DocTemplate::DocStringIndex in
 
 }  // namespace
 
-CDBDocument::CDBDocument() : fastFill_(std::make_unique<DBFastFillTexts>()), engine_(std::make_unique<CDBEngine>()) {
+CDBDocument::CDBDocument()
+    : fastFill_(std::make_unique<DBFastFillTexts>()), engine_(std::make_unique<CDBEngine>()) {
     engine_->SetOwner(this);
     LoadDefaultDBHeader();
 }
@@ -143,16 +144,17 @@ int32_t CDBDocument::FastFillFieldPos(int32_t rank) const {
 }
 
 void CDBDocument::GiveEngineSortKeys() {
-    engine_->SetSortKeys(header_.sortFields[0], header_.sortFields[1], header_.sortFields[2], header_.bulkMailLevel,
-                         header_.descending);
+    engine_->SetSortKeys(header_.sortFields[0], header_.sortFields[1], header_.sortFields[2],
+                         header_.bulkMailLevel, header_.descending);
 }
 
 bool CDBDocument::OnNewDocument() {
     if (!Document::OnNewDocument())
         return false;
     const std::string extension = DocString(GetDocTemplate(), host::DocTemplate::filterExt, ".dbl");
-    const std::string filter = DocString(GetDocTemplate(), host::DocTemplate::filterName, "Database (*.dbl)") +
-                               "|*" + extension + "|All Files (*.*)|*.*||";
+    const std::string filter =
+        DocString(GetDocTemplate(), host::DocTemplate::filterName, "Database (*.dbl)") + "|*" + extension +
+        "|All Files (*.*)|*.*||";
     host::FileDialogRequest request;
     request.save = true;
     request.title = QStringLiteral("Create New Database As:");
@@ -816,8 +818,8 @@ void CDBDocument::FieldsOperations() {
     header_.sortFields[0] = header_.sortFields[1] = header_.sortFields[2] = -1;
     GiveEngineSortKeys();
     engine_->RebuildView(CategoryWordsOf(header_), header_);
-    const int32_t changed =
-        engine_->ApplyFieldOperation(choice.operation, choice.field, choice.text.c_str(), choice.replacement.c_str());
+    const int32_t changed = engine_->ApplyFieldOperation(choice.operation, choice.field, choice.text.c_str(),
+                                                         choice.replacement.c_str());
     if (changed != 0) {
         char text[64];
         std::snprintf(text, sizeof text, "%d records are changing.", changed);
@@ -851,7 +853,8 @@ int32_t CDBDocument::CopyFiles(const PathRecord& to) {
 void CDBDocument::OnFileSaveAs() {
     const std::string extension = DocString(GetDocTemplate(), host::DocTemplate::filterExt, ".dbl");
     const std::string filter =
-        DocString(GetDocTemplate(), host::DocTemplate::filterName, "Database (*.dbl)") + "|*" + extension + "||";
+        DocString(GetDocTemplate(), host::DocTemplate::filterName, "Database (*.dbl)") + "|*" + extension +
+        "||";
     host::FileDialogRequest request;
     request.title = QStringLiteral("Save Database As:");
     request.filter = FileFilterForDialog(filter.c_str());
@@ -934,7 +937,8 @@ bool CDBDocument::UpdateEditCommand(int command, host::CommandState& state) cons
 }
 
 bool CDBDocument::OnCommand(int command) {
-    if (command >= CBrsListBox::kFirstBrowseCommand && command < CBrsListBox::kFirstBrowseCommand + kBrowseCommands) {
+    if (command >= CBrsListBox::kFirstBrowseCommand &&
+        command < CBrsListBox::kFirstBrowseCommand + kBrowseCommands) {
         SetBrowseField(command - CBrsListBox::kFirstBrowseCommand);
         return true;
     }
@@ -963,7 +967,10 @@ bool CDBDocument::OnCommand(int command) {
     case cmd::DeleteDuplicates: DeleteDuplicateRecords(); return true;
     case cmd::DeleteAllRecords: DeleteAllRecords(); return true;
     case cmd::FastFill: OnFastFill(); return true;
-    case cmd::ShowAllRecords: ShowAllRecords(); UpdateDBToolbar(); return true;
+    case cmd::ShowAllRecords:
+        ShowAllRecords();
+        UpdateDBToolbar();
+        return true;
     case cmd::FindNext: FindOneSearch(FindForward); return true;
     case cmd::FindPrevious: FindOneSearch(FindBackward); return true;
     case cmd::ViewCategories: SelectViewCategories(); return true;
@@ -1027,7 +1034,8 @@ bool CDBDocument::OnCommand(int command) {
 }
 
 bool CDBDocument::OnUpdateCommand(int command, host::CommandState& state) {
-    if (command >= CBrsListBox::kFirstBrowseCommand && command < CBrsListBox::kFirstBrowseCommand + kBrowseCommands) {
+    if (command >= CBrsListBox::kFirstBrowseCommand &&
+        command < CBrsListBox::kFirstBrowseCommand + kBrowseCommands) {
         state.Enable(true);
         state.SetCheck(command - CBrsListBox::kFirstBrowseCommand == header_.browseFieldIndex ? 1 : 0);
         return true;

@@ -255,11 +255,13 @@ private:
     void FinishImport(int32_t added, bool stopped, int32_t replacedRecords);
     static void DropLastNameFromFirstName(CDBRecord& record);
     // The export's target, chosen and created; false when there is none.
-    bool BeginExport(const char* title, const char* suffix, const char* filter, std::unique_ptr<ExportFile>* out);
+    bool BeginExport(const char* title, const char* suffix, const char* filter,
+                     std::unique_ptr<ExportFile>* out);
     // A file to save, asked for beside the database (the request's folder)
     // in a folder that can be written: its path, and the name as chosen
     // when asked for; false when cancelled or refused (the refusal shown).
-    bool ChooseFileBeside(host::FileDialogRequest request, PathRecord* target, QString* chosen = nullptr) const;
+    bool ChooseFileBeside(host::FileDialogRequest request, PathRecord* target,
+                          QString* chosen = nullptr) const;
     // The same, with the export file created for it; none when there is
     // no target (a failed create is shown).
     std::unique_ptr<ExportFile> CreateExportFile(const host::FileDialogRequest& request) const;
@@ -290,7 +292,9 @@ private:
     // The LastName order for the bulk deletions; false when it already was.
     bool UseLastNameOrder(int32_t* kept);
     void RestoreOrder(const int32_t* kept);
-    bool IsKeyField(int32_t field) const { return field >= 1 && field <= 28 && fastFillKeys_[size_t(field - 1)] != 0; }
+    bool IsKeyField(int32_t field) const {
+        return field >= 1 && field <= 28 && fastFillKeys_[size_t(field - 1)] != 0;
+    }
     // The field's text in the current record, in the form's date order.
     std::string DisplayText(int32_t field) const;
     std::string TypedOrRecordText(int32_t field) const;

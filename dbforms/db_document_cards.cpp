@@ -270,10 +270,11 @@ bool CDBDocument::BeginExport(const char* title, const char* suffix, const char*
     return *out != nullptr;
 }
 
-void CDBDocument::ExportRecords(ExportFile& out, const std::function<int32_t(CDBRecord&, std::string&)>& write) {
+void CDBDocument::ExportRecords(ExportFile& out,
+                                const std::function<int32_t(CDBRecord&, std::string&)>& write) {
     const std::string defaultName = host::ToCp1252(DefaultFileName("_exp"));
-    CDlgDBProgress progress(defaultName.c_str(), WorkingText(kWorkingExporting).c_str(), engine_->LiveRecordCount(),
-                            kExportShowThreshold, 0);
+    CDlgDBProgress progress(defaultName.c_str(), WorkingText(kWorkingExporting).c_str(),
+                            engine_->LiveRecordCount(), kExportShowThreshold, 0);
     RefreshRecordView(false);
     engine_->FlushCache();
     CDBRecord record;

@@ -63,7 +63,8 @@ std::unique_ptr<QTemporaryFile> Cp1252CopyOf(FileHandle file, std::vector<size_t
     if (!copy->open())
         return nullptr;
     const std::string_view utf8 = std::string_view(bytes).substr(bom ? 3 : 0);
-    const std::string text = host::ToCp1252(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())), replacedAt);
+    const std::string text =
+        host::ToCp1252(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())), replacedAt);
     if (copy->write(text.data(), qint64(text.size())) != qint64(text.size()) || !copy->flush())
         return nullptr;
     copy->close();
@@ -129,8 +130,8 @@ void CDBDocument::ImportTextFile() {
     int32_t choice = detected;
     {
         CDlgImportDB dialog;
-        dialog.SetSource(QFileInfo(chosen).completeBaseName(), host::FromCp1252(engine_->DatabaseName().c_str()),
-                         order, kExchangeFields, detected);
+        dialog.SetSource(QFileInfo(chosen).completeBaseName(),
+                         host::FromCp1252(engine_->DatabaseName().c_str()), order, kExchangeFields, detected);
         if (RunModalDialog(dialog) != QDialog::Accepted)
             return;
         dialog.GetFieldMapping(mapping, &choice);
@@ -208,7 +209,8 @@ void CDBDocument::ImportTextFile() {
     RebuildView(0);
     if (unclosedLine > 0) {
         char text[96];
-        std::snprintf(text, sizeof text, "The quote opened on line %d is never closed; its field ends with that line.",
+        std::snprintf(text, sizeof text,
+                      "The quote opened on line %d is never closed; its field ends with that line.",
                       int(unclosedLine));
         ShowInfoAlert(text, 0);
     }
@@ -244,8 +246,8 @@ void CDBDocument::ExportTextFile() {
     const std::unique_ptr<ExportFile> out = CreateExportFile(request);
     if (!out)
         return;
-    CDlgDBProgress progress(defaultName.c_str(), WorkingText(kWorkingExporting).c_str(), engine_->LiveRecordCount(),
-                            kExportShowThreshold, 0);
+    CDlgDBProgress progress(defaultName.c_str(), WorkingText(kWorkingExporting).c_str(),
+                            engine_->LiveRecordCount(), kExportShowThreshold, 0);
     RefreshRecordView(false);
     engine_->FlushCache();
     CDBRecord record;

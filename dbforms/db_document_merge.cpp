@@ -29,7 +29,8 @@ constexpr int32_t kWorkingSplitting = 7;
 constexpr int32_t kShowThreshold = 100;
 constexpr int32_t kMessageCannotMerge = 16;
 
-std::string TemplateString(host::DocTemplate* t, host::DocTemplate::DocStringIndex index, const char* fallback) {
+std::string TemplateString(host::DocTemplate* t, host::DocTemplate::DocStringIndex index,
+                           const char* fallback) {
     std::string text;
     if (t)
         t->GetDocString(text, index);
@@ -56,7 +57,8 @@ void CopyMemoBlocks(CDBRecord& source, CDBRecord& copy) {
 host::FileDialogRequest CDBDocument::DatabaseFileRequest(bool save, const char* title) const {
     const std::string extension = TemplateString(GetDocTemplate(), host::DocTemplate::filterExt, ".dbl");
     const std::string filter =
-        TemplateString(GetDocTemplate(), host::DocTemplate::filterName, "Database (*.dbl)") + "|*" + extension + "||";
+        TemplateString(GetDocTemplate(), host::DocTemplate::filterName, "Database (*.dbl)") + "|*" +
+        extension + "||";
     host::FileDialogRequest request;
     request.save = save;
     request.title = QString::fromLatin1(title);
@@ -69,7 +71,8 @@ QString CDBDocument::DefaultFileName(const char* suffix) const {
     return QFile::decodeName(path_.name) + QString::fromLatin1(suffix);
 }
 
-bool CDBDocument::ChooseFileBeside(host::FileDialogRequest request, PathRecord* target, QString* chosen) const {
+bool CDBDocument::ChooseFileBeside(host::FileDialogRequest request, PathRecord* target,
+                                   QString* chosen) const {
     request.save = true;
     PathRecord folder = path_;
     folder.name[0] = folder.extension[0] = '\0';
@@ -130,15 +133,15 @@ void CDBDocument::MergeDatabase() {
         source->Close(DiscardIndex::kYes, ShowProgress::kNo);
         return;
     }
-    source->SetSortKeys(header.sortFields[0], header.sortFields[1], header.sortFields[2], header.bulkMailLevel,
-                        header.descending);
+    source->SetSortKeys(header.sortFields[0], header.sortFields[1], header.sortFields[2],
+                        header.bulkMailLevel, header.descending);
     source->SetDataStart(kDBHeaderAreaSize);
     const std::string name = QFileInfo(chosen).completeBaseName().toStdString();
     // Closed before the list is drawn again: the list keeps its picture
     // while a busy window is up.
     std::optional<CDlgDBProgress> progress;
-    progress.emplace(name.c_str(), WorkingText(kWorkingMerging).c_str(), header.totalRecords - header.deletedRecords,
-                     kShowThreshold, 0);
+    progress.emplace(name.c_str(), WorkingText(kWorkingMerging).c_str(),
+                     header.totalRecords - header.deletedRecords, kShowThreshold, 0);
     RefreshRecordView(false);
     engine_->FlushCache();
     engine_->AdjustCachedRows(-1, true);
@@ -196,10 +199,10 @@ void CDBDocument::SplitDatabase() {
         return;
     }
     target->SetDataStart(dataStart);
-    target->SetSortKeys(header_.sortFields[0], header_.sortFields[1], header_.sortFields[2], header_.bulkMailLevel,
-                        header_.descending);
-    CDlgDBProgress progress(defaultName.c_str(), WorkingText(kWorkingSplitting).c_str(), engine_->LiveRecordCount(),
-                            kShowThreshold, 0);
+    target->SetSortKeys(header_.sortFields[0], header_.sortFields[1], header_.sortFields[2],
+                        header_.bulkMailLevel, header_.descending);
+    CDlgDBProgress progress(defaultName.c_str(), WorkingText(kWorkingSplitting).c_str(),
+                            engine_->LiveRecordCount(), kShowThreshold, 0);
     RefreshRecordView(false);
     engine_->FlushCache();
     CDBRecord record;

@@ -28,15 +28,16 @@ constexpr int32_t kReportFields = 24;
 constexpr int32_t kWorkingPrinting = 16;
 constexpr int32_t kWorkingTesting = 17;
 constexpr int32_t kShowThreshold = 100;
-constexpr const char* kSplitQuestion = "Resulting string lengths exseed the page width. \nSplit into several pages?";
+constexpr const char* kSplitQuestion =
+    "Resulting string lengths exseed the page width. \nSplit into several pages?";
 constexpr const char* kPrintingError = "Printing error ";
 
 host::FontSpec ReportFont(int32_t points, int32_t weight, int32_t dotsPerInch) {
     host::FontSpec font;
     font.height = -(points * dotsPerInch / 72);
     font.weight = weight;
-    font.outPrecision = 7;    // TrueType only
-    font.clipPrecision = 2;   // stroke
+    font.outPrecision = 7;       // TrueType only
+    font.clipPrecision = 2;      // stroke
     font.pitchAndFamily = 0x21;  // fixed pitch, Swiss
     std::strcpy(font.face, "Courier New");
     return font;
@@ -68,7 +69,8 @@ void CDBDocument::PrintDatabaseReport() {
         return;
     }
     // A printer that writes a file asks for it; Cancel prints nothing.
-    const QString suggested = QFileInfo(host::FromCp1252(name.c_str())).completeBaseName() + QStringLiteral(".pdf");
+    const QString suggested =
+        QFileInfo(host::FromCp1252(name.c_str())).completeBaseName() + QStringLiteral(".pdf");
     std::unique_ptr<host::PrintDevice> device = host::MakePrintDeviceAskingForFile(app->Printer(), suggested);
     if (!device)
         return;
@@ -80,8 +82,9 @@ void CDBDocument::PrintDatabaseReport() {
         ShowErrorAlertText(kPrintingError);
         return;
     }
-    const QString dateLine = QLocale(QLocale::English).toString(QDateTime::currentDateTime(),
-                                                                 QStringLiteral("dddd, MMMM dd, yyyy, HH:mm"));
+    const QString dateLine =
+        QLocale(QLocale::English)
+            .toString(QDateTime::currentDateTime(), QStringLiteral("dddd, MMMM dd, yyyy, HH:mm"));
     if (!device->startDoc(host::FromCp1252(name.c_str()))) {
         ShowErrorAlert(kPrintingError, device->lastError());
         return;
@@ -107,8 +110,8 @@ void CDBDocument::PrintDatabaseReport() {
     std::array<int32_t, kReportFields> widths{};
     std::array<int32_t, kReportFields> pixels{};
     {
-        CDlgDBProgress progress(name.c_str(), WorkingText(kWorkingTesting).c_str(), engine_->LiveRecordCount(),
-                                kShowThreshold, 0);
+        CDlgDBProgress progress(name.c_str(), WorkingText(kWorkingTesting).c_str(),
+                                engine_->LiveRecordCount(), kShowThreshold, 0);
         CDBIndex& index = engine_->Index();
         DBIndexEntry entry;
         if (index.Rewind() == 1) {
@@ -123,7 +126,8 @@ void CDBDocument::PrintDatabaseReport() {
                     widths[size_t(i)] = std::max(widths[size_t(i)], record.FieldLength(field));
                     const std::string value = ValueOf(record, field);
                     if (!value.empty()) {
-                        const int32_t width = dc->textExtent(value.data(), int32_t(value.size())).cx + twoSpaces;
+                        const int32_t width =
+                            dc->textExtent(value.data(), int32_t(value.size())).cx + twoSpaces;
                         pixels[size_t(i)] = std::max(pixels[size_t(i)], width);
                     }
                 }

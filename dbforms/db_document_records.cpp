@@ -544,7 +544,8 @@ void CDBDocument::OnFieldEdited(int controlId) {
     if (field < 1 || field > kFieldCount || !edit)
         return;
     const bool key = IsKeyField(field);
-    std::string text = fastFill_->typed[field - 1] != 0 || !key ? FieldControlText(edit) : edit->GetTextBeforeCaret();
+    std::string text =
+        fastFill_->typed[field - 1] != 0 || !key ? FieldControlText(edit) : edit->GetTextBeforeCaret();
     if (field == FieldDate) {
         char date[kFieldTextBufferSize] = {};
         StrCopyBounded(date, text.c_str(), sizeof date);

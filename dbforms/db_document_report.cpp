@@ -63,7 +63,8 @@ void CDBDocument::WriteReportFile(int32_t bulk) {
     const bool roster = kind == 1;
     const QString name = DefaultFileName(kSuffixes[(roster ? 1 : 0) + (bulk != 0 ? 2 : 0)]);
     host::FileDialogRequest request;
-    request.title = roster ? QStringLiteral("Save roster report file as:") : QStringLiteral("Save tabular report file as:");
+    request.title = roster ? QStringLiteral("Save roster report file as:")
+                           : QStringLiteral("Save tabular report file as:");
     request.filter = FileFilterForDialog("Text Files (*.txt)|*.txt|All Files (*.*)|*.*||");
     request.defaultSuffix = QStringLiteral("txt");
     request.fileName = name;
@@ -96,8 +97,8 @@ void CDBDocument::WriteReportFile(int32_t bulk) {
             }
         }
     }
-    CDlgDBProgress progress(progressName.c_str(), WorkingText(kWorkingPrinting).c_str(), engine_->LiveRecordCount(),
-                            kShowThreshold, 0);
+    CDlgDBProgress progress(progressName.c_str(), WorkingText(kWorkingPrinting).c_str(),
+                            engine_->LiveRecordCount(), kShowThreshold, 0);
     std::string pending;
     int32_t code = 0;
     if (index.Rewind() == 1) {

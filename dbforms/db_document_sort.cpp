@@ -62,8 +62,10 @@ int32_t CDBDocument::SetSortOrder(int32_t type, int32_t value) {
             header_.bulkMailLevel = 0;
             // A bulk-mail view left from before would stay in force while
             // the header allows editing: the engine follows the header.
-            if (engine_->BulkMailLevel() != header_.bulkMailLevel || engine_->SortField(0) != header_.sortFields[0] ||
-                engine_->SortField(1) != header_.sortFields[1] || engine_->SortField(2) != header_.sortFields[2] ||
+            if (engine_->BulkMailLevel() != header_.bulkMailLevel ||
+                engine_->SortField(0) != header_.sortFields[0] ||
+                engine_->SortField(1) != header_.sortFields[1] ||
+                engine_->SortField(2) != header_.sortFields[2] ||
                 engine_->IsDescending() != (header_.descending != 0)) {
                 GiveEngineSortKeys();
                 RebuildView(2);
@@ -100,8 +102,8 @@ void CDBDocument::SelectViewCategories() {
 }
 
 void CDBDocument::ChangeCategories(int32_t operation) {
-    CDlgCategories dialog(QString::fromStdString(WorkingText(kCategoryCaption + operation)), header_.categoryNames,
-                          false);
+    CDlgCategories dialog(QString::fromStdString(WorkingText(kCategoryCaption + operation)),
+                          header_.categoryNames, false);
     if (RunModalDialog(dialog) != QDialog::Accepted)
         return;
     RefreshRecordView(false);
@@ -163,11 +165,10 @@ void CDBDocument::DataEntryOptions() {
     RefreshRecordView(true);
     sheet.StoreHeader(&header_);
     ShowCommittedRecord();
-    const bool sortChanged = engine_->SortField(0) != header_.sortFields[0] ||
-                             engine_->SortField(1) != header_.sortFields[1] ||
-                             engine_->SortField(2) != header_.sortFields[2] ||
-                             engine_->BulkMailLevel() != header_.bulkMailLevel ||
-                             engine_->IsDescending() != (header_.descending != 0);
+    const bool sortChanged =
+        engine_->SortField(0) != header_.sortFields[0] || engine_->SortField(1) != header_.sortFields[1] ||
+        engine_->SortField(2) != header_.sortFields[2] || engine_->BulkMailLevel() != header_.bulkMailLevel ||
+        engine_->IsDescending() != (header_.descending != 0);
     if (sortChanged) {
         GiveEngineSortKeys();
         RebuildView(1);

@@ -92,7 +92,8 @@ CDlgReportDB::CDlgReportDB(QWidget* parent) : QDialog(parent) {
     grid->addWidget(new QLabel(QStringLiteral("Max String Length :"), this), 2, 0);
     grid->addWidget(length_, 2, 1);
     grid->addWidget(OkCancel(this), 3, 0, 1, 2);
-    connect(kind_, &QComboBox::currentIndexChanged, this, [this](int kind) { length_->setEnabled(kind == 1); });
+    connect(kind_, &QComboBox::currentIndexChanged, this,
+            [this](int kind) { length_->setEnabled(kind == 1); });
 }
 
 void CDlgReportDB::SetFieldList(const int32_t* order, int32_t count, int32_t kind, int32_t maxLength) {
@@ -153,8 +154,8 @@ void CDlgImportDB::SetSource(const QString& fileName, const QString& databaseNam
 }
 
 void CDlgImportDB::BuildRows(bool afresh) {
-    const int32_t rows =
-        std::max({int32_t(columns_.size()), DelimitedTextColumnCount(), std::max(fieldCount_, kImportFields)});
+    const int32_t rows = std::max(
+        {int32_t(columns_.size()), DelimitedTextColumnCount(), std::max(fieldCount_, kImportFields)});
     if (afresh) {
         columns_.clear();
         fields_.clear();

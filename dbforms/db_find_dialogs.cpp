@@ -38,8 +38,9 @@ constexpr int kActivateButton = 1095;
 constexpr int kFirstUserCaption = 1648;
 
 // The edits of the field dialog, by field id (0: no edit).
-constexpr int kEditIds[28] = {1635, 1636, 1637, 1638, 1639, 1640, 1641, 1642, 1643, 1644, 1089, 1645, 1646, 1647,
-                              1086, 1087, 1088, 0,    1090, 1091, 1094, 1096, 0,    0,    0,    0,    0,    0};
+constexpr int kEditIds[28] = {1635, 1636, 1637, 1638, 1639, 1640, 1641, 1642, 1643, 1644,
+                              1089, 1645, 1646, 1647, 1086, 1087, 1088, 0,    1090, 1091,
+                              1094, 1096, 0,    0,    0,    0,    0,    0};
 
 const char* const kOperators[] = {"Starts With",
                                   "Ends With",
@@ -106,7 +107,8 @@ CDlgFindOne::CDlgFindOne(int mode, const std::array<std::string, 28>& texts, con
         auto* edit = new CTextEdit(this);
         edit->setObjectName(QString::number(kEditIds[field - 1]));
         const std::string& text = texts[size_t(field - 1)];
-        edit->SetupEdit(field == FieldDate ? DisplayDate(text, dateFormat_) : text, kFieldText, std::string(), nullptr);
+        edit->SetupEdit(field == FieldDate ? DisplayDate(text, dateFormat_) : text, kFieldText, std::string(),
+                        nullptr);
         edits_[size_t(field - 1)] = edit;
         char name[kFieldNameBufferSize];
         FieldName(field, name, NumberUnnamed::kYes, InBrackets::kNo);
@@ -208,7 +210,8 @@ void CDlgFindOne::FieldValuesToSlots(char (*cells)[40]) const {
             continue;
         char* slot = cells[field - 1];
         std::memset(slot, 0, 40);
-        std::memcpy(slot, texts[size_t(field - 1)].data(), std::min(texts[size_t(field - 1)].size(), kSlotText));
+        std::memcpy(slot, texts[size_t(field - 1)].data(),
+                    std::min(texts[size_t(field - 1)].size(), kSlotText));
     }
 }
 
@@ -357,7 +360,9 @@ void CDlgSearchAll::Finish() {
 // ---- Query
 
 CDlgQuery::CDlgQuery(const DBHeader& header, QWidget* parent)
-    : QDialog(parent), field_(header.queryField), operator_(header.queryOperator),
+    : QDialog(parent),
+      field_(header.queryField),
+      operator_(header.queryOperator),
       text_(header.queryText, strnlen(header.queryText, 64)) {
     setWindowTitle(QStringLiteral("Query"));
     fields_ = new QComboBox(this);

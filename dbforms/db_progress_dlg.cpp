@@ -53,8 +53,8 @@ void CentreOn(QWidget* window, QWidget* owner) {
 
 }  // namespace
 
-CDlgDBProgress::CDlgDBProgress(const char* databaseName, const char* operation, int32_t total, int32_t showThreshold,
-                               int32_t firstCount, QWidget* owner)
+CDlgDBProgress::CDlgDBProgress(const char* databaseName, const char* operation, int32_t total,
+                               int32_t showThreshold, int32_t firstCount, QWidget* owner)
     : QDialog(OwnerOr(owner)),
       databaseName_(databaseName ? host::FromCp1252(databaseName) : QString()),
       operation_(operation ? host::FromCp1252(operation) : QString()),
@@ -102,7 +102,8 @@ CDlgWorking::CDlgWorking(bool textOnly, const char* caption, const char* text, i
     setModal(false);
     setWindowTitle(caption ? host::FromCp1252(caption) : QStringLiteral("title"));
     auto* layout = new QVBoxLayout(this);
-    auto* label = new QLabel(text ? host::FromCp1252(text) : QStringLiteral("Working. One Moment Please..."), this);
+    auto* label =
+        new QLabel(text ? host::FromCp1252(text) : QStringLiteral("Working. One Moment Please..."), this);
     label->setAlignment(Qt::AlignCenter);
     label->setMinimumWidth(240);
     layout->addWidget(label);

@@ -44,7 +44,8 @@ class CDlgWorking : public QDialog, public DBProgress {
 public:
     // With textOnly the bar is hidden and the text fills the window; a null
     // text shows "Working. One Moment Please...".
-    CDlgWorking(bool textOnly, const char* caption, const char* text, int32_t steps, QWidget* owner = nullptr);
+    CDlgWorking(bool textOnly, const char* caption, const char* text, int32_t steps,
+                QWidget* owner = nullptr);
     ~CDlgWorking() override;
 
     void Step() override;

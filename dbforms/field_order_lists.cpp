@@ -30,7 +30,8 @@ QString DisplayName(int32_t id) {
 void DrawMark(QPainter& p, const QRect& box) {
     p.save();
     p.setPen(QPen(Qt::black, 1));
-    const QPoint points[] = {{box.left(), box.top() + 3}, {box.left() + 2, box.bottom()}, {box.right(), box.top()}};
+    const QPoint points[] = {
+        {box.left(), box.top() + 3}, {box.left() + 2, box.bottom()}, {box.right(), box.top()}};
     p.drawPolyline(points, 3);
     p.restore();
 }
@@ -84,7 +85,8 @@ void CFieldOrderList::paintEvent(QPaintEvent*) {
             text = kSkipped;
         p.setPen(text);
         p.setFont(selected && dragging_ ? DragFont() : font());
-        p.drawText(r.adjusted(kTextInset, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, DisplayName(order_[row]));
+        p.drawText(r.adjusted(kTextInset, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                   DisplayName(order_[row]));
     }
 }
 
@@ -159,8 +161,9 @@ void CImportFieldList::paintEvent(QPaintEvent*) {
         const QRect right(strip.right() + 1, r.top(), width() - strip.right() - 1, r.height());
         const bool leftSelected = selected && !right_;
         p.fillRect(left, palette().color(leftSelected ? QPalette::Highlight : QPalette::Base));
-        p.setPen(columns_[row].value == 0 ? kSkipped
-                                          : palette().color(leftSelected ? QPalette::HighlightedText : QPalette::Text));
+        p.setPen(columns_[row].value == 0
+                     ? kSkipped
+                     : palette().color(leftSelected ? QPalette::HighlightedText : QPalette::Text));
         p.setFont(font());
         p.drawText(left.adjusted(kTextInset, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
                    host::FromCp1252(std::string(columns_[row].text, strnlen(columns_[row].text, 31))));
@@ -181,7 +184,8 @@ void CImportFieldList::paintEvent(QPaintEvent*) {
     p.drawLine(strip.right() - 2, 0, strip.right() - 2, height());
     for (int row = 0; row < rows_ && columns_; ++row) {
         const QRect r = RowRect(row);
-        const QRect box(strip.left() + kMarkInset, r.top() + (r.height() - kMarkHeight) / 2, kMarkWidth, kMarkHeight);
+        const QRect box(strip.left() + kMarkInset, r.top() + (r.height() - kMarkHeight) / 2, kMarkWidth,
+                        kMarkHeight);
         if (columns_[row].value != 0)
             DrawMark(p, box);
     }

@@ -111,7 +111,9 @@ int CFilteredEdit::SelStart() const { return hasSelectedText() ? selectionStart(
 
 int CFilteredEdit::SelEnd() const { return hasSelectedText() ? selectionEnd() : cursorPosition(); }
 
-bool CFilteredEdit::CaretAtEnd() const { return !hasSelectedText() && cursorPosition() == int(text().size()); }
+bool CFilteredEdit::CaretAtEnd() const {
+    return !hasSelectedText() && cursorPosition() == int(text().size());
+}
 
 void CFilteredEdit::PlaceCaret(bool atEnd, int position) {
     const int length = int(text().size());
@@ -316,7 +318,9 @@ void CFilteredEdit::changeEvent(QEvent* e) {
     QLineEdit::changeEvent(e);
 }
 
-bool IsFilteredEditWindow(const QWidget* window) { return qobject_cast<const CFilteredEdit*>(window) != nullptr; }
+bool IsFilteredEditWindow(const QWidget* window) {
+    return qobject_cast<const CFilteredEdit*>(window) != nullptr;
+}
 
 bool IsDomesticOwner(const CDBDocument* owner) {
     if (!owner)

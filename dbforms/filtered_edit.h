@@ -24,7 +24,8 @@ public:
     ~CFilteredEdit() override;
 
     // Windows-1252 texts throughout.
-    void SetupEdit(const std::string& text, int32_t maxLength, const std::string& completion, CDBDocument* owner);
+    void SetupEdit(const std::string& text, int32_t maxLength, const std::string& completion,
+                   CDBDocument* owner);
     // Null pointers leave the text or the completion as they are.
     void SetTextAndCompletion(const std::string* text, const std::string* completion, ShowCompletion show,
                               RepaintNow repaintNow);

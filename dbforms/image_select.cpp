@@ -124,7 +124,8 @@ Rect CImageCrop::ShownPictureRect() const {
         return PlacedPicture(w, h, client, state_->pan, state_->scale);
     }
     if (state_->kind == kPictureJpeg && state_->bitmap.hasImage())
-        return PlacedPicture(state_->bitmap.width(), state_->bitmap.height(), client, state_->pan, state_->scale);
+        return PlacedPicture(state_->bitmap.width(), state_->bitmap.height(), client, state_->pan,
+                             state_->scale);
     return {};
 }
 
@@ -263,7 +264,8 @@ void CImageSelect::SetCropRect(const Rect& rect) {
     OrderRect(&r);
     RectToOrigin(&r);
     state_.crop = r;
-    crop_->setMinimumSize(std::max(200, r.width() + 2 * kCropMargin), std::max(150, r.height() + 2 * kCropMargin));
+    crop_->setMinimumSize(std::max(200, r.width() + 2 * kCropMargin),
+                          std::max(150, r.height() + 2 * kCropMargin));
 }
 
 void CImageSelect::SetPicture(MemHandle picture, PictureKind kind) {
@@ -402,7 +404,8 @@ void CImageSelect::Crop() {
         return;
     }
     const Rect& crop = state_.crop;
-    const Rect placed = PlacedPicture(pictureRect_.width(), pictureRect_.height(), crop, state_.pan, state_.scale);
+    const Rect placed =
+        PlacedPicture(pictureRect_.width(), pictureRect_.height(), crop, state_.pan, state_.scale);
     Rect inside;
     if (!IntersectRects(placed, crop, &inside))
         return;

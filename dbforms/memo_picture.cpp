@@ -24,7 +24,9 @@ namespace {
 
 constexpr ColorRef kFocusFrame = MakeColorRef(0, 0, 255);
 
-ColorRef ColorOf(const QColor& c) { return MakeColorRef(uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue())); }
+ColorRef ColorOf(const QColor& c) {
+    return MakeColorRef(uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue()));
+}
 
 // A one-pixel edge: dark along the top and left, light along the bottom and right.
 void DrawSunkenEdge(host::DrawContext& dc, const Rect& r, const QColor& dark, const QColor& light) {
@@ -72,9 +74,9 @@ bool DrawPictureData(host::DrawContext& dc, MemHandle data, PictureKind kind, co
     case kPicturePict: {
         host::Ui().setWaitCursor(true);
         host::ImageBitmap bitmap;
-        const bool drawn =
-            host::BitmapFromPackedDib(&bitmap, static_cast<const uint8_t*>(data->data), MemHandleSize(data)) &&
-            PaintFitted(dc, bitmap, area);
+        const bool drawn = host::BitmapFromPackedDib(&bitmap, static_cast<const uint8_t*>(data->data),
+                                                     MemHandleSize(data)) &&
+                           PaintFitted(dc, bitmap, area);
         host::Ui().setWaitCursor(false);
         return drawn;
     }
@@ -201,7 +203,8 @@ void CMemoWnd::dropEvent(QDropEvent* e) {
 
 // ---- CMemoPict
 
-CMemoPict::CMemoPict(CDBDocument* owner, int controlId, QWidget* parent) : CMemoWnd(owner, controlId, parent) {}
+CMemoPict::CMemoPict(CDBDocument* owner, int controlId, QWidget* parent)
+    : CMemoWnd(owner, controlId, parent) {}
 
 void CMemoPict::LoadDroppedFile(const PathRecord& path) {
     PictureKind kind = 0;
@@ -286,8 +289,11 @@ QMenu* CMemoPict::ContextMenu() {
             int id;
             const char* text;
         } items[] = {
-            {kSelectImage, "Select Image...\tEnter"}, {kCut, "Cut\tCtrl+X"},     {kCopy, "Copy\tCtrl+C"},
-            {kPaste, "Paste\tCtrl+V"},                {kClear, "Clear\tDelete"},
+            {kSelectImage, "Select Image...\tEnter"},
+            {kCut, "Cut\tCtrl+X"},
+            {kCopy, "Copy\tCtrl+C"},
+            {kPaste, "Paste\tCtrl+V"},
+            {kClear, "Clear\tDelete"},
         };
         for (const auto& item : items) {
             QAction* action = menu_->addAction(QString::fromLatin1(item.text));

@@ -134,7 +134,8 @@ void CNotesEditBase::keyPressEvent(QKeyEvent* e) {
             }
         }
         const int32_t selected = StoredLengthOf(textCursor().selectedText());
-        const int32_t added = (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) ? 2 : int32_t(typed.size());
+        const int32_t added =
+            (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) ? 2 : int32_t(typed.size());
         if (StoredLength() - selected + added > limit_) {
             PlayBeep(BeepDefault);
             return;
@@ -271,7 +272,8 @@ void CMemoText::keyPressEvent(QKeyEvent* e) {
             owner_->OnFieldTab(!(shift || key == Qt::Key_Backtab), controlId_);
             return;
         }
-        const bool caretKey = key == Qt::Key_End || key == Qt::Key_Home || key == Qt::Key_Up || key == Qt::Key_Down;
+        const bool caretKey =
+            key == Qt::Key_End || key == Qt::Key_Home || key == Qt::Key_Up || key == Qt::Key_Down;
         if (!(caretKey && !ctrl)) {
             if (const int vk = FormNavigationKey(e); vk != 0) {
                 SendFormKey(owner_, vk, shift);

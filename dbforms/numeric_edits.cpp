@@ -67,7 +67,8 @@ int32_t ReadLeadingInt(const std::string& text) {
         value = value * 10 + (*p - '0');
     if (negative)
         value = -value;
-    return int32_t(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    return int32_t(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 // ---- float ----
@@ -76,8 +77,8 @@ std::string CFloatEdit::Format(double value) const { return FormatInC(format, va
 
 double CFloatEdit::GetFloatValue() const { return ReadLeadingDouble(Text1252()); }
 
-void CFloatEdit::SetFloatValueRange(double value, double minimum, double maximum, double step, int32_t maxLength,
-                                    double completion) {
+void CFloatEdit::SetFloatValueRange(double value, double minimum, double maximum, double step,
+                                    int32_t maxLength, double completion) {
     value_ = value;
     minimum_ = minimum;
     maximum_ = maximum;
@@ -109,7 +110,8 @@ bool CFloatEdit::IsValidChar(int c, int position) {
     const int s = SelStart();
     const int e = SelEnd();
     if (c == '+' || c == '-')
-        return position == 0 && (text.find(char(c)) == std::string::npos || SelectedCharacter(text, char(c), s, e));
+        return position == 0 &&
+               (text.find(char(c)) == std::string::npos || SelectedCharacter(text, char(c), s, e));
     if (c == '.')
         return text.find('.') == std::string::npos || SelectedCharacter(text, '.', s, e);
     return c >= '0' && c <= '9';
@@ -139,8 +141,8 @@ std::string CIntEdit::Format(int32_t value) const { return FormatInC(format, lon
 
 int32_t CIntEdit::GetIntValue() const { return ReadLeadingInt(Text1252()); }
 
-void CIntEdit::SetIntValueRange(int32_t value, int32_t minimum, int32_t maximum, int32_t step, int32_t maxLength,
-                                int32_t completion) {
+void CIntEdit::SetIntValueRange(int32_t value, int32_t minimum, int32_t maximum, int32_t step,
+                                int32_t maxLength, int32_t completion) {
     value_ = value;
     minimum_ = minimum;
     maximum_ = maximum;

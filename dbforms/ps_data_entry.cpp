@@ -39,8 +39,8 @@ constexpr int kDefaultEditIds[28] = {1040, 1041, 1042, 1044, 1045, 1046, 1048, 1
                                      1043, 1053, 1054, 1056, 1058, 1060, 1062, 0,    1063, 1064,
                                      1065, 1066, 0,    0,    0,    0,    0,    0};
 
-const char* const kPageCaptions[] = {"  Default Data  ", "  Field Order  ", "  Verification  ", "  Fast Fill  ",
-                                     "  Browse Field    "};
+const char* const kPageCaptions[] = {"  Default Data  ", "  Field Order  ", "  Verification  ",
+                                     "  Fast Fill  ", "  Browse Field    "};
 
 QRadioButton* Radio(QWidget* parent, const char* text, int id) {
     auto* button = new QRadioButton(QString::fromLatin1(text), parent);
@@ -58,7 +58,8 @@ std::string DateShown(const char* stored, int32_t format) {
 }  // namespace
 
 CPSDataEntry::CPSDataEntry(QWidget* parent, bool preferences) : QDialog(parent), preferences_(preferences) {
-    setWindowTitle(preferences_ ? QStringLiteral("Preferences") : host::FromCp1252(host::ResString(kSheetCaption)));
+    setWindowTitle(preferences_ ? QStringLiteral("Preferences")
+                                : host::FromCp1252(host::ResString(kSheetCaption)));
     tabs_ = new QTabWidget(this);
     const int pages = preferences_ ? 5 : 4;
     for (int i = 0; i < pages; ++i) {
@@ -84,7 +85,8 @@ void CPSDataEntry::LoadHeader(const DBHeader& header) {
     header_ = header;
     pageDateFormat_ = header_.dateFormat;
     displayList_.fill(0);
-    ConvertFieldOrder(displayList_.data(), FieldListCount(FieldListOrder), header_.formOrder, FieldOrderToList);
+    ConvertFieldOrder(displayList_.data(), FieldListCount(FieldListOrder), header_.formOrder,
+                      FieldOrderToList);
     verification_ = header_.dateFormat;
     fastFill_ = header_.alwaysFastFill;
     browseIndex_ = header_.browseFieldIndex;
@@ -128,12 +130,14 @@ QWidget* CPSDataEntry::BuildDefaultData() {
     auto* form = new QFormLayout(page);
     for (int32_t pos = 1; pos <= FieldListCount(FieldListForm); ++pos) {
         const int32_t field = FieldAtListPos(pos, FieldListForm);
-        CFilteredEdit* edit = field == FieldDate ? static_cast<CFilteredEdit*>(new CDateEdit(page)) : new CTextEdit(page);
+        CFilteredEdit* edit =
+            field == FieldDate ? static_cast<CFilteredEdit*>(new CDateEdit(page)) : new CTextEdit(page);
         edit->setObjectName(QString::number(kDefaultEditIds[field - 1]));
         const char* stored = header_.defaultData[field - 1];
         const std::string text = field == FieldDate ? DateShown(stored, pageDateFormat_)
                                                     : std::string(stored, strnlen(stored, 64));
-        edit->SetupEdit(text, FieldMaxLength(field) > 0 ? FieldMaxLength(field) : kFieldText, std::string(), nullptr);
+        edit->SetupEdit(text, FieldMaxLength(field) > 0 ? FieldMaxLength(field) : kFieldText, std::string(),
+                        nullptr);
         char name[kFieldNameBufferSize];
         FieldName(field, name, NumberUnnamed::kYes, InBrackets::kNo);
         auto* caption = new QLabel(host::FromCp1252(name), page);
@@ -162,7 +166,8 @@ void CPSDataEntry::OnDefaultDataShown() {
 QWidget* CPSDataEntry::BuildFieldOrder() {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(new QLabel(QStringLiteral("Drag the Fields into the Sequence You Prefer for Entry."), page));
+    layout->addWidget(
+        new QLabel(QStringLiteral("Drag the Fields into the Sequence You Prefer for Entry."), page));
     layout->addWidget(new QLabel(QStringLiteral("Double-click a field you Want to Skip."), page));
     orderList_ = new CFieldOrderList(page);
     orderList_->setObjectName(QString::number(kOrderListId));
@@ -259,7 +264,8 @@ void CPSDataEntry::accept() {
         }
     }
     if (built_[FieldOrderPage] || orderChanged_)
-        ConvertFieldOrder(displayList_.data(), FieldListCount(FieldListOrder), header_.formOrder, FieldOrderToArray);
+        ConvertFieldOrder(displayList_.data(), FieldListCount(FieldListOrder), header_.formOrder,
+                          FieldOrderToArray);
     if (built_[VerificationPage])
         header_.dateFormat = international_->isChecked() ? 1 : 0;
     if (built_[FastFillPage])

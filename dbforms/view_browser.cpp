@@ -42,7 +42,9 @@ CViewBrowser::~CViewBrowser() {
         doc->SetBrowserView(nullptr);
 }
 
-CDBDocument* CViewBrowser::GetDocument() const { return dynamic_cast<CDBDocument*>(host::View::GetDocument()); }
+CDBDocument* CViewBrowser::GetDocument() const {
+    return dynamic_cast<CDBDocument*>(host::View::GetDocument());
+}
 
 QLabel* CViewBrowser::Counter(int id) const {
     for (CCounterStatic* c : counters_) {

@@ -34,10 +34,10 @@ struct FieldPlace {
     int row;
 };
 constexpr FieldPlace kPlaces[] = {
-    {FieldDate, 0, 0},       {FieldSalutation, 0, 1}, {FieldFirstName, 0, 2}, {FieldLastName, 0, 3},
-    {FieldTitle, 0, 4},      {FieldCompany, 0, 5},    {FieldStreet, 0, 6},    {FieldCity, 0, 7},
-    {FieldState, 0, 8},      {FieldZipCode, 0, 9},    {FieldCountry, 0, 10},  {FieldPhone1, 1, 0},
-    {FieldPhone2, 1, 1},     {FieldMobile, 1, 2},     {FieldFax, 1, 3},       {FieldWWW, 1, 4},
+    {FieldDate, 0, 0},       {FieldSalutation, 0, 1}, {FieldFirstName, 0, 2},  {FieldLastName, 0, 3},
+    {FieldTitle, 0, 4},      {FieldCompany, 0, 5},    {FieldStreet, 0, 6},     {FieldCity, 0, 7},
+    {FieldState, 0, 8},      {FieldZipCode, 0, 9},    {FieldCountry, 0, 10},   {FieldPhone1, 1, 0},
+    {FieldPhone2, 1, 1},     {FieldMobile, 1, 2},     {FieldFax, 1, 3},        {FieldWWW, 1, 4},
     {FieldEMail, 1, 5},      {FieldUserField1, 1, 6}, {FieldUserField2, 1, 7}, {FieldUserField3, 1, 8},
     {FieldUserField4, 1, 9},
 };
@@ -125,7 +125,9 @@ CViewDataEntry::~CViewDataEntry() {
     }
 }
 
-CDBDocument* CViewDataEntry::GetDocument() const { return dynamic_cast<CDBDocument*>(host::View::GetDocument()); }
+CDBDocument* CViewDataEntry::GetDocument() const {
+    return dynamic_cast<CDBDocument*>(host::View::GetDocument());
+}
 
 QRect CViewDataEntry::Units(int x, int y, int w, int h) const {
     // Dialog units: a quarter of the average character width, an eighth of
@@ -166,11 +168,13 @@ void CViewDataEntry::BuildControls() {
             const bool web = field == FieldWWW;
             button->setObjectName(QString::number(web ? kWebButton : kMailButton));
             button->setFocusPolicy(Qt::NoFocus);
-            button->setIcon(QIcon(host::ResourcePath(QStringLiteral("icons/%1.svg").arg(web ? kWebIcon : kMailIcon))));
+            button->setIcon(
+                QIcon(host::ResourcePath(QStringLiteral("icons/%1.svg").arg(web ? kWebIcon : kMailIcon))));
             button->setIconSize(QSize(16, 16));
-            button->setGeometry(Units(x + kCaptionUnits + 4 + editWidth, y + 1, kButtonWidthUnits, kButtonHeightUnits));
-            connect(button, &QPushButton::clicked, this, web ? &CViewDataEntry::OpenWebAddress
-                                                             : &CViewDataEntry::OpenMailAddress);
+            button->setGeometry(
+                Units(x + kCaptionUnits + 4 + editWidth, y + 1, kButtonWidthUnits, kButtonHeightUnits));
+            connect(button, &QPushButton::clicked, this,
+                    web ? &CViewDataEntry::OpenWebAddress : &CViewDataEntry::OpenMailAddress);
             (web ? webButton_ : mailButton_) = button;
         }
         connect(edit, &CFilteredEdit::formKey, this, [this] { RefreshButtons(); });
@@ -193,8 +197,8 @@ void CViewDataEntry::BuildControls() {
         if (CDBDocument* d = GetDocument())
             d->EditNotes();
     });
-    const QRect notesPlace =
-        Units(kTopUnits, kMemoTopUnits + kEditHeightUnits, kColumnUnits - 8, kMemoHeightUnits - kEditHeightUnits);
+    const QRect notesPlace = Units(kTopUnits, kMemoTopUnits + kEditHeightUnits, kColumnUnits - 8,
+                                   kMemoHeightUnits - kEditHeightUnits);
     auto* notes = new CMemoText(doc, FieldDescriptorOf(FieldNotes)->controlId, this);
     notes->setGeometry(notesPlace);
     picture_ = new CMemoPict(doc, FieldDescriptorOf(FieldImage)->controlId, this);

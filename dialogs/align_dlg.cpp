@@ -211,7 +211,8 @@ void CDlgAlign::InitDialog() {
         e.kind = frame->GetGroupId(-1) != 0 ? int16_t(kFrameGroup) : frame->GetType();
         Rect r;
         pointer->GetFrameOrGroupBounds(frame, &r);
-        e.bounds = Rect{Scale(r.left - page.left, pageWidth, previewWidth), Scale(r.top - page.top, pageHeight, previewHeight),
+        e.bounds = Rect{Scale(r.left - page.left, pageWidth, previewWidth),
+                        Scale(r.top - page.top, pageHeight, previewHeight),
                         Scale(r.right - page.left, pageWidth, previewWidth),
                         Scale(r.bottom - page.top, pageHeight, previewHeight)};
         e.lineStyle = frame->attr.geometry.style;

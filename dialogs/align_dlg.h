@@ -28,7 +28,7 @@ struct AlignEntry {
     int16_t kind;  // frame type; 9 a group member; -1 a member already listed
     int16_t dx;    // preview offsets
     int16_t dy;
-    Rect bounds;   // preview pixels
+    Rect bounds;  // preview pixels
     int16_t lineStyle;
     bool lineFalls;  // lines: from the top-left down to the bottom-right
     double arcAngle;

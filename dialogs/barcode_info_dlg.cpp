@@ -31,12 +31,12 @@ constexpr ColorRef kWindowText = 0x000000;
 
 constexpr const char* kHeights[9] = {"   1/8  inches", "   1/4  inches", "   1/2  inches",
                                      "   3/4  inches", "1         inch", "1 1/4  inches",
-                                     "1 1/2  inches", "1 3/4  inches", "2         inches"};
-constexpr const char* kGaps[5] = {"One   Bar Width", "1.5     Bar Width", "Two   Bar Widths", "2.5     Bar Widths",
-                                  "Three Bar Widths"};
-constexpr const char* kSymbologies[15] = {"PostNet",  "FIM A", "FIM B",  "FIM C",  "HorBars",
+                                     "1 1/2  inches",  "1 3/4  inches",  "2         inches"};
+constexpr const char* kGaps[5] = {"One   Bar Width", "1.5     Bar Width", "Two   Bar Widths",
+                                  "2.5     Bar Widths", "Three Bar Widths"};
+constexpr const char* kSymbologies[15] = {"PostNet",         "FIM A",  "FIM B",   "FIM C", "HorBars",
                                           "InterLeaved2of5", "Code39", "Code128", "UPC A", "UPC E",
-                                          "EAN 13",   "EAN 8", "ISBN",   "ISSN",   "CodeBar"};
+                                          "EAN 13",          "EAN 8",  "ISBN",    "ISSN",  "CodeBar"};
 
 struct CheckRow {
     int id;
@@ -107,7 +107,8 @@ constexpr int kAttachmentId = 1294;
 
 }  // namespace
 
-CBarcodePreview::CBarcodePreview(CDlgBarcodeInfo* dialog, QWidget* parent) : QWidget(parent), dialog_(dialog) {
+CBarcodePreview::CBarcodePreview(CDlgBarcodeInfo* dialog, QWidget* parent)
+    : QWidget(parent), dialog_(dialog) {
     setObjectName(QStringLiteral("id4096"));
     setMinimumSize(240, 110);
 }
@@ -163,7 +164,8 @@ CDlgBarcodeInfo::CDlgBarcodeInfo(QWidget* parent) : QDialog(parent) {
     adjust_->SetControlId(kAdjustId);
     adjust_->format = "%.1f";
     widthArrows_ = MakeStepArrows(this, kWidthArrowsId, [this](int direction) { StepBarWidth(direction); });
-    adjustArrows_ = MakeStepArrows(this, kAdjustArrowsId, [this](int direction) { StepAdjustment(direction); });
+    adjustArrows_ =
+        MakeStepArrows(this, kAdjustArrowsId, [this](int direction) { StepAdjustment(direction); });
     charGap_ = MakeList(this, kCharGapId, kGaps, 5);
     symbology_ = MakeList(this, kSymbologyId, kSymbologies, 15);
     const char* attachments[2] = {"978", "979"};
@@ -265,8 +267,8 @@ void CDlgBarcodeInfo::InitDialog() {
     const int gap = int(spec.charGap) - 1;
     charGap_->setCurrentIndex(gap >= 0 && gap < 5 ? gap : 0);
     symbology_->setCurrentIndex(spec.symbology >= 1 && spec.symbology <= 15 ? spec.symbology - 1 : 0);
-    const uint8_t flags[6] = {spec.showText,    spec.showSystemDigit, spec.showCheckDigit,
-                              spec.showStartStop, spec.addCheckChar,  spec.bearerBars};
+    const uint8_t flags[6] = {spec.showText,      spec.showSystemDigit, spec.showCheckDigit,
+                              spec.showStartStop, spec.addCheckChar,    spec.bearerBars};
     for (int i = 0; i < 6; ++i)
         checks_[i]->setChecked(flags[i] != 0);
     data_->setText(host::FromCp1252(std::string(reinterpret_cast<const char*>(spec.data + 1), spec.data[0])));
@@ -333,8 +335,8 @@ void CDlgBarcodeInfo::ReadSpec() {
     spec.spaceWidth = spec.narrowWidth;
     spec.barHeight = kBarHeights[std::max(height_->currentIndex(), 0)];
     spec.charGap = std::max(charGap_->currentIndex(), 0) + 1;
-    uint8_t* flags[6] = {&spec.showText,    &spec.showSystemDigit, &spec.showCheckDigit,
-                         &spec.showStartStop, &spec.addCheckChar,  &spec.bearerBars};
+    uint8_t* flags[6] = {&spec.showText,      &spec.showSystemDigit, &spec.showCheckDigit,
+                         &spec.showStartStop, &spec.addCheckChar,    &spec.bearerBars};
     for (int i = 0; i < 6; ++i)
         *flags[i] = checks_[i]->isChecked() ? 1 : 0;
 }

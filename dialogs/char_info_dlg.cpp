@@ -27,8 +27,8 @@
 namespace {
 
 constexpr int kBoxIds[kCharStyleBoxes] = {1278, 1279, 1280, 1281, 1287, 1288, 1286, 1285, 1284, 1282, 1283};
-constexpr const char* kBoxTexts[kCharStyleBoxes] = {"Plain",     "Bold",      "Italic",     "Underlined",
-                                                    "Outlined",  "Shadowed",  "Condensed",  "Extended",
+constexpr const char* kBoxTexts[kCharStyleBoxes] = {"Plain",      "Bold",      "Italic",     "Underlined",
+                                                    "Outlined",   "Shadowed",  "Condensed",  "Extended",
                                                     "Small Caps", "Subscript", "Superscript"};
 constexpr int16_t kBlack = 15;
 constexpr int16_t kSampleSize = 12;
@@ -66,7 +66,7 @@ void CCharSample::drawSurface(host::DrawContext& dc, const host::Region&) {
     const Rect client{0, 0, width(), height()};
     const QColor window = palette().color(QPalette::Base);
     dc.fillRect(client, host::Brush::solid(MakeColorRef(uint8_t(window.red()), uint8_t(window.green()),
-                                                         uint8_t(window.blue()))));
+                                                        uint8_t(window.blue()))));
     if (!document_ || !data_)
         return;
     const CharInfoData& d = *data_;
@@ -88,7 +88,8 @@ void CCharSample::drawSurface(host::DrawContext& dc, const host::Region&) {
     std::string text = text_;
     if (d.boxes[kBoxSmallCaps]) {
         height = height * document_->textPreferences.smallCapsPercent / 100;
-        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](unsigned char c) { return char(std::toupper(c)); });
     }
     font.height = -height;
     font.weight = d.boxes[kBoxBold] ? 700 : 400;
@@ -165,7 +166,8 @@ CDlgCharInfo::CDlgCharInfo(QWidget* parent) : QDialog(parent) {
     connect(font_, &QComboBox::activated, this, [this] { OnFontChosen(); });
     connect(size_, &QComboBox::activated, this, [this](int index) {
         data.mask |= charmask::Size;
-        data.size = int16_t(std::clamp(size_->itemText(index).toInt(), int(kSmallestTextSize), int(kLargestTextSize)));
+        data.size = int16_t(
+            std::clamp(size_->itemText(index).toInt(), int(kSmallestTextSize), int(kLargestTextSize)));
         Redraw();
     });
     connect(shade_, &QComboBox::activated, this, [this](int index) {
@@ -209,8 +211,8 @@ void CDlgCharInfo::InitDialog() {
         shade_->addItem(QString::number(s));
     sample_->Setup(doc, &data, "Example");
     if (!data.editingText)
-        for (int box : {kBoxSubscript, kBoxSuperscript, kBoxSmallCaps, kBoxOutlined, kBoxShadowed, kBoxCondensed,
-                        kBoxExtended})
+        for (int box : {kBoxSubscript, kBoxSuperscript, kBoxSmallCaps, kBoxOutlined, kBoxShadowed,
+                        kBoxCondensed, kBoxExtended})
             boxes_[box]->setEnabled(false);
     for (int i = 0; i < kCharStyleBoxes; ++i)
         boxes_[i]->setChecked(data.boxes[i] != 0);

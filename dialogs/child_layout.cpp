@@ -61,8 +61,8 @@ int32_t CChildLayout::Relayout() {
         const int32_t f = e.flags;
         QRect relNow;
         QRect relCaptured;
-        if (f & (anchor::LeftFollowRight | anchor::LeftFollowLeft | anchor::LeftCentre | anchor::TopFollowBottom |
-                 anchor::TopFollowTop | anchor::TopCentre)) {
+        if (f & (anchor::LeftFollowRight | anchor::LeftFollowLeft | anchor::LeftCentre |
+                 anchor::TopFollowBottom | anchor::TopFollowTop | anchor::TopCentre)) {
             const int32_t r = FindChild(e.relative);
             if (!e.relative || r < 0)
                 return 1;

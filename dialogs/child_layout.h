@@ -11,10 +11,22 @@
 namespace anchor {
 // One choice per edge; the first listed wins when several are set.
 enum : int32_t {
-    LeftKeep = 1, LeftScale = 2, LeftFollowRight = 0x10, LeftFollowLeft = 4, LeftCentre = 8,
-    TopKeep = 0x1000, TopScale = 0x2000, TopFollowBottom = 0x10000, TopFollowTop = 0x4000, TopCentre = 0x8000,
-    RightWidth = 0x100, RightScaledWidth = 0x200, RightFollowParent = 0x400,
-    BottomHeight = 0x100000, BottomScaledHeight = 0x200000, BottomFollowParent = 0x400000,
+    LeftKeep = 1,
+    LeftScale = 2,
+    LeftFollowRight = 0x10,
+    LeftFollowLeft = 4,
+    LeftCentre = 8,
+    TopKeep = 0x1000,
+    TopScale = 0x2000,
+    TopFollowBottom = 0x10000,
+    TopFollowTop = 0x4000,
+    TopCentre = 0x8000,
+    RightWidth = 0x100,
+    RightScaledWidth = 0x200,
+    RightFollowParent = 0x400,
+    BottomHeight = 0x100000,
+    BottomScaledHeight = 0x200000,
+    BottomFollowParent = 0x400000,
 };
 }  // namespace anchor
 

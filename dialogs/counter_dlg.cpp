@@ -61,9 +61,11 @@ CDlgCounter::CDlgCounter(QWidget* parent) : QDialog(parent) {
     CFilteredEdit* edits[3] = {start_, increment_, repeat_};
     const int arrowIds[3] = {1131, 1119, 1120};
     for (int i = 0; i < 3; ++i) {
-        arrows_[i] = MakeStepArrows(this, arrowIds[i], [edit = edits[i]](int direction) { StepEdit(edit, direction); });
+        arrows_[i] = MakeStepArrows(this, arrowIds[i],
+                                    [edit = edits[i]](int direction) { StepEdit(edit, direction); });
     }
-    fixedArrows_ = MakeStepArrows(this, kFixedArrowsId, [this](int direction) { StepEdit(fixedLength_, direction); });
+    fixedArrows_ =
+        MakeStepArrows(this, kFixedArrowsId, [this](int direction) { StepEdit(fixedLength_, direction); });
     auto* paddingBox = new QGroupBox(QStringLiteral("Padding options"), this);
     auto* paddingLayout = new QHBoxLayout(paddingBox);
     auto* group = new QButtonGroup(this);
@@ -86,7 +88,8 @@ CDlgCounter::CDlgCounter(QWidget* parent) : QDialog(parent) {
     grid->addWidget(preamble_, 0, 1, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("Postamble :"), this), 1, 0);
     grid->addWidget(postamble_, 1, 1, 1, 2);
-    const std::pair<const char*, int> rows[3] = {{"Starting Number :", 0}, {"Increment by :", 1}, {"Use Same Value :", 2}};
+    const std::pair<const char*, int> rows[3] = {
+        {"Starting Number :", 0}, {"Increment by :", 1}, {"Use Same Value :", 2}};
     for (const auto& [label, i] : rows) {
         grid->addWidget(new QLabel(QString::fromLatin1(label), this), 2 + i, 0);
         auto* field = new QHBoxLayout;
@@ -155,8 +158,8 @@ void CDlgCounter::accept() {
             return;
     double start = 0, increment = 0;
     int32_t repeat = 0, width = 0;
-    if (!ExchangeDouble(start_, &start) || !ExchangeDouble(increment_, &increment) || !ExchangeInt(repeat_, &repeat) ||
-        !ExchangeInt(fixedLength_, &width))
+    if (!ExchangeDouble(start_, &start) || !ExchangeDouble(increment_, &increment) ||
+        !ExchangeInt(repeat_, &repeat) || !ExchangeInt(fixedLength_, &width))
         return;
     preambleText_ = host::ToCp1252(preamble_->text());
     postambleText_ = host::ToCp1252(postamble_->text());

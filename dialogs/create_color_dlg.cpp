@@ -25,7 +25,8 @@ constexpr int kPaneInset = 2;
 
 }  // namespace
 
-CDlgCreateColor::CDlgCreateColor(QWidget* parent) : QDialog(parent), saved_(kColorGroup), edited_(kColorGroup) {
+CDlgCreateColor::CDlgCreateColor(QWidget* parent)
+    : QDialog(parent), saved_(kColorGroup), edited_(kColorGroup) {
     setWindowTitle(QStringLiteral("Create Color"));
     auto* grid = new QGridLayout;
     grid->setSpacing(6);

@@ -60,15 +60,16 @@ bool ExchangeDouble(QLineEdit* edit, double* value) {
 bool CheckIntRange(QLineEdit* edit, int32_t value, int32_t minimum, int32_t maximum) {
     if (value >= minimum && value <= maximum)
         return true;
-    Refuse(edit, "Please enter an integer between " + std::to_string(minimum) + " and " + std::to_string(maximum) +
-                     ".");
+    Refuse(edit, "Please enter an integer between " + std::to_string(minimum) + " and " +
+                     std::to_string(maximum) + ".");
     return false;
 }
 
 bool CheckDoubleRange(QLineEdit* edit, double value, double minimum, double maximum) {
     if (value >= minimum && value <= maximum)
         return true;
-    Refuse(edit, "Please enter a number between " + NumberText(minimum) + " and " + NumberText(maximum) + ".");
+    Refuse(edit,
+           "Please enter a number between " + NumberText(minimum) + " and " + NumberText(maximum) + ".");
     return false;
 }
 

@@ -84,8 +84,8 @@ void CDrawnMenu::paintEvent(QPaintEvent* event) {
         const QRect r = actionGeometry(a);
         if (r.isEmpty() || !event->rect().intersects(r))
             continue;
-        Draw(painter, QRect(r.topLeft(), QSize(itemWidth_, itemHeight_)), a, a == activeAction(), !a->isEnabled(),
-             a->isChecked());
+        Draw(painter, QRect(r.topLeft(), QSize(itemWidth_, itemHeight_)), a, a == activeAction(),
+             !a->isEnabled(), a->isChecked());
     }
 }
 
@@ -109,7 +109,8 @@ void CBitmapMenu::DrawItem(QPainter& painter, const QRect& rect, int id, bool se
     const QColor menu = MenuColor(pal);
     const QColor highlight = pal.color(QPalette::Highlight);
     if (selected)
-        painter.fillRect(rect.adjusted(kCheckRoom, 0, 0, 0), greyed ? CheckerBrush(highlight, menu) : QBrush(highlight));
+        painter.fillRect(rect.adjusted(kCheckRoom, 0, 0, 0),
+                         greyed ? CheckerBrush(highlight, menu) : QBrush(highlight));
     else
         painter.fillRect(rect, greyed ? CheckerBrush(menu, Qt::white) : QBrush(menu));
     const int bandTop = (id - firstId_) * rect.height();
@@ -119,7 +120,8 @@ void CBitmapMenu::DrawItem(QPainter& painter, const QRect& rect, int id, bool se
     for (int y = 0; y < band.height(); ++y) {
         for (int x = 0; x < band.width(); ++x) {
             const bool ink = qGray(band.pixel(x, y)) < 128;
-            band.setPixelColor(x, y, ink ? (selected ? QColor(Qt::white) : QColor(Qt::black)) : QColor(Qt::transparent));
+            band.setPixelColor(
+                x, y, ink ? (selected ? QColor(Qt::white) : QColor(Qt::black)) : QColor(Qt::transparent));
         }
     }
     painter.drawImage(QPoint(rect.left() + kCheckRoom, rect.top()), band);
@@ -127,7 +129,8 @@ void CBitmapMenu::DrawItem(QPainter& painter, const QRect& rect, int id, bool se
 
 // ---- colours ----
 
-bool CColorMenu::Create(const CColorTable* colors, int itemWidth, int itemHeight, bool checkIcon, int firstId) {
+bool CColorMenu::Create(const CColorTable* colors, int itemWidth, int itemHeight, bool checkIcon,
+                        int firstId) {
     colors_ = colors;
     SetItemSize(itemWidth, itemHeight);
     checkIcon_ = checkIcon;
@@ -152,7 +155,8 @@ void CColorMenu::DrawItem(QPainter& painter, const QRect& rect, int id, bool sel
 
 // ---- line styles ----
 
-bool CLineStyleMenu::Create(int itemCount, int itemWidth, int itemHeight, bool checkIcon, int firstId, int lastId) {
+bool CLineStyleMenu::Create(int itemCount, int itemWidth, int itemHeight, bool checkIcon, int firstId,
+                            int lastId) {
     SetItemSize(itemWidth, itemHeight);
     checkIcon_ = checkIcon;
     firstId_ = firstId;
@@ -161,7 +165,8 @@ bool CLineStyleMenu::Create(int itemCount, int itemWidth, int itemHeight, bool c
     return true;
 }
 
-void CLineStyleMenu::DrawItem(QPainter& painter, const QRect& rect, int id, bool selected, bool greyed) const {
+void CLineStyleMenu::DrawItem(QPainter& painter, const QRect& rect, int id, bool selected,
+                              bool greyed) const {
     const QPalette& pal = palette();
     const QColor menu = MenuColor(pal);
     QRect area = rect;
@@ -173,8 +178,8 @@ void CLineStyleMenu::DrawItem(QPainter& painter, const QRect& rect, int id, bool
         line = Qt::white;
     }
     painter.fillRect(rect, menu);
-    DrawLineSample(painter, area, rect.left() + kCheckRoom, rect.left() + rect.width() - 3, id - firstId_ + 1, line,
-                   greyed, back);
+    DrawLineSample(painter, area, rect.left() + kCheckRoom, rect.left() + rect.width() - 3, id - firstId_ + 1,
+                   line, greyed, back);
 }
 
 // ---- fields ----

@@ -33,7 +33,8 @@ protected:
     bool checkIcon_ = false;
 
 private:
-    void Draw(QPainter& painter, const QRect& rect, QAction* item, bool selected, bool greyed, bool checked) const;
+    void Draw(QPainter& painter, const QRect& rect, QAction* item, bool selected, bool greyed,
+              bool checked) const;
 
     int itemWidth_ = 60;
     int itemHeight_ = 20;
@@ -45,8 +46,8 @@ class CBitmapMenu : public CDrawnMenu {
 public:
     using CDrawnMenu::CDrawnMenu;
     // The strip holds one band per item, itemHeight high, from the top.
-    bool Create(const QImage& strip, int itemCount, int itemWidth, int itemHeight, bool checkIcon, int firstId,
-                int lastId);
+    bool Create(const QImage& strip, int itemCount, int itemWidth, int itemHeight, bool checkIcon,
+                int firstId, int lastId);
 
 protected:
     void DrawItem(QPainter& painter, const QRect& rect, int id, bool selected, bool greyed) const override;

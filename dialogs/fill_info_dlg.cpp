@@ -77,7 +77,8 @@ void CFillSample::Render(QImage& image) {
     CRop2Saver mix(dc);
     const ColorRef fill = Tinted(colors_, data_->color, data_->shade);
     if (data_->opaque) {
-        brush.Set(fill, Tinted(colors_, data_->background, 100), data_->pattern, kBrushSetText | kBrushSetBack);
+        brush.Set(fill, Tinted(colors_, data_->background, 100), data_->pattern,
+                  kBrushSetText | kBrushSetBack);
     } else {
         brush.Set(fill, kWhite, data_->pattern, kBrushSetText | kBrushSetBack);
         mix.Set(int32_t(host::MixMode::MaskPen));

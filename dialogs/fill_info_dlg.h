@@ -20,7 +20,7 @@ struct FillInfoData {
     int32_t background;
     int32_t shade;
     CLabelsDoc* document;  // set by the caller, not read
-    int32_t opaque;  // 1 opaque, 0 clear
+    int32_t opaque;        // 1 opaque, 0 clear
     uint32_t mask;
 };
 

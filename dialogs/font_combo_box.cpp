@@ -23,7 +23,8 @@ class FontItemDelegate : public QStyledItemDelegate {
 public:
     explicit FontItemDelegate(CFontComboBox* combo) : QStyledItemDelegate(combo), combo_(combo) {}
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         combo_->DrawItem(*painter, option.rect, index.row(), option.state & QStyle::State_Selected);
     }
 
@@ -33,7 +34,9 @@ private:
 
 }  // namespace
 
-CFontComboBox::CFontComboBox(QWidget* parent) : QComboBox(parent) { setItemDelegate(new FontItemDelegate(this)); }
+CFontComboBox::CFontComboBox(QWidget* parent) : QComboBox(parent) {
+    setItemDelegate(new FontItemDelegate(this));
+}
 
 bool CFontComboBox::SetCatalog(CFontCatalog* catalog) {
     catalog_ = catalog;
@@ -87,6 +90,7 @@ void CFontComboBox::paintEvent(QPaintEvent*) {
     option.currentText.clear();
     option.currentIcon = QIcon();
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
-    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    const QRect field =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
     DrawItem(painter, field, currentIndex(), false);
 }

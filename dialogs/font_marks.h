@@ -7,7 +7,7 @@
 
 namespace fontmarks {
 
-constexpr int kMarkSize = 11;     // the face marks, square
+constexpr int kMarkSize = 11;  // the face marks, square
 constexpr int kCheckWidth = 10;
 constexpr int kCheckHeight = 17;
 constexpr int kArrowWidth = 15;

@@ -23,7 +23,6 @@
 
 namespace {
 
-
 struct FontListGlobals {
     int32_t currentFace = CFontMenuWnd::kNoRow;
     std::unique_ptr<QFont> menuFont;
@@ -159,7 +158,8 @@ int32_t CFontMenuWnd::TopForCurrent(const FontListState& state, int32_t current,
 
 // ---- the list ----
 
-CFontListWidget::CFontListWidget(CFontCatalog* catalog, QWidget* parent) : QWidget(parent), catalog_(catalog) {
+CFontListWidget::CFontListWidget(CFontCatalog* catalog, QWidget* parent)
+    : QWidget(parent), catalog_(catalog) {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     scrollTimer_.setInterval(CFontMenuWnd::kScrollStepMs);
@@ -181,7 +181,8 @@ void CFontListWidget::Prepare() {
     const QSize measured = catalog_ ? CFontMenuWnd::MeasureFaces(*catalog_) : QSize();
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int32_t screenHeight = screen ? screen->availableGeometry().height() : 600;
-    const int frame = 2 * (style()->pixelMetric(QStyle::PM_MenuPanelWidth) + style()->pixelMetric(QStyle::PM_MenuVMargin));
+    const int frame =
+        2 * (style()->pixelMetric(QStyle::PM_MenuPanelWidth) + style()->pixelMetric(QStyle::PM_MenuVMargin));
     CFontMenuWnd::PlaceList(state_, QRect(0, 0, 0, 0), QSize(frame, frame), QRect(0, 0, 0, 0), screenHeight,
                             measured.width());
     highlighted_ = CFontMenuWnd::kNoRow;
@@ -218,8 +219,8 @@ void CFontListWidget::DrawRow(QPainter& painter, int32_t row, bool highlighted) 
     painter.fillRect(r, back);
     if (CFontMenuWnd::IsArrowRow(state_, row)) {
         const QPixmap arrow = fontmarks::Arrow(row == 0, fore);
-        painter.drawPixmap(r.left() + (r.width() - arrow.width()) / 2, r.top() + (r.height() - arrow.height()) / 2,
-                           arrow);
+        painter.drawPixmap(r.left() + (r.width() - arrow.width()) / 2,
+                           r.top() + (r.height() - arrow.height()) / 2, arrow);
         return;
     }
     const int32_t face = CFontMenuWnd::FaceAtRow(state_, row);
@@ -236,8 +237,8 @@ void CFontListWidget::DrawRow(QPainter& painter, int32_t row, bool highlighted) 
     const QFont menuFont = CFontMenuWnd::MenuFont();
     painter.setFont(DrawsOwnFonts(state_) ? FaceFont(*catalog_, face, menuFont) : menuFont);
     painter.setPen(fore);
-    painter.drawText(r.adjusted(CFontMenuWnd::NameLeft(), 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     host::FromCp1252(name));
+    painter.drawText(r.adjusted(CFontMenuWnd::NameLeft(), 0, 0, 0),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, host::FromCp1252(name));
 }
 
 void CFontListWidget::paintEvent(QPaintEvent*) {

@@ -114,7 +114,8 @@ void CFrameSample::Render(QImage& image) {
         data_->fillPattern < 0 || data_->fillPattern >= GetBrushPatternCount() ? 0 : data_->fillPattern;
     CBrushSaver brush(dc);
     const ColorRef back = data_->hasBackground ? Tinted(colors_, data_->background, 100) : kWhite;
-    brush.Set(Tinted(colors_, data_->fillColor, data_->fillShade), back, pattern, kBrushSetText | kBrushSetBack);
+    brush.Set(Tinted(colors_, data_->fillColor, data_->fillShade), back, pattern,
+              kBrushSetText | kBrushSetBack);
     dc.fillRect(box, dc.brush());
 }
 
@@ -205,7 +206,8 @@ CDlgFrameInfo::CDlgFrameInfo(QWidget* parent) : QDialog(parent) {
         Changed(PenWidth, redraw);
     };
     connect(width_, &QComboBox::textActivated, this, [width](const QString& text) { width(text, true); });
-    connect(width_->lineEdit(), &QLineEdit::textEdited, this, [width](const QString& text) { width(text, false); });
+    connect(width_->lineEdit(), &QLineEdit::textEdited, this,
+            [width](const QString& text) { width(text, false); });
     connect(ok_, &QPushButton::clicked, this, [this] { accept(); });
     connect(cancel_, &QPushButton::clicked, this, [this] { reject(); });
 }

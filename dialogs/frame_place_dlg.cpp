@@ -47,7 +47,8 @@ CFramePlaceDlg::CFramePlaceDlg(const QString& title, QWidget* parent) : QDialog(
     connect(cancel_, &QPushButton::clicked, this, [this] { reject(); });
 }
 
-void CFramePlaceDlg::UseRecord(int16_t* unit, uint32_t* mask, int32_t* printable, int32_t* locked, int32_t* visible) {
+void CFramePlaceDlg::UseRecord(int16_t* unit, uint32_t* mask, int32_t* printable, int32_t* locked,
+                               int32_t* visible) {
     unit_ = unit;
     mask_ = mask;
     printableValue_ = printable;

@@ -22,7 +22,8 @@ CFloatEdit* CDlgGroupInfo::Edit(int id) const {
 
 void CDlgGroupInfo::InitDialog() {
     const uint32_t known = BeginInit();
-    edits_.Bind(across_, &data.originAcross, OriginAcross, true, 0, 1000, 0.01, known & OriginAcross, pointsPerUnit_);
+    edits_.Bind(across_, &data.originAcross, OriginAcross, true, 0, 1000, 0.01, known & OriginAcross,
+                pointsPerUnit_);
     edits_.Bind(down_, &data.originDown, OriginDown, true, 0, 1000, 0.01, known & OriginDown, pointsPerUnit_);
     // A mixed field's edit gets its range too, or typing would be held to
     // the edit's default range.

@@ -12,7 +12,7 @@ class QPushButton;
 struct GroupInfoData {
     double originAcross;  // points from the ruler origin
     double originDown;
-    double angle;  // degrees
+    double angle;       // degrees
     int32_t printable;  // check states
     int32_t locked;
     int32_t visible;

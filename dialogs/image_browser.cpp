@@ -38,9 +38,9 @@ constexpr int kBeepDefault = 1;
 // last dot in lower case: the picture table's, then those of the other
 // formats the picture loader opens.
 constexpr std::array<const char*, 36> kThumbnailExtensions = {
-    "bmp",  "cmp",  "cal", "img", "gif", "ica", "jpg",  "jff",  "jft", "pct", "mac", "msp",
+    "bmp",  "cmp",  "cal", "img", "gif", "ica", "jpg",  "jff",  "jft",  "pct", "mac", "msp",
     "pcd",  "pcx",  "eps", "ras", "tga", "tif", "wmf",  "emf",  "jpeg", "jpe", "png", "ico",
-    "tiff", "webp", "pbm", "pgm", "ppm", "pnm", "pict", "cals", "wpg", "fax", "g3",  "ps",
+    "tiff", "webp", "pbm", "pgm", "ppm", "pnm", "pict", "cals", "wpg",  "fax", "g3",  "ps",
 };
 
 // The longest path the browser keeps between runs.
@@ -60,9 +60,9 @@ CImageBrowserDlg::Script& ActiveScript() {
 // scratch space and read-only package images.
 bool IsRealFileSystem(const QStorageInfo& volume) {
     static const std::set<QByteArray> kSkipped = {
-        "autofs", "binfmt_misc", "bpf",       "cgroup",  "cgroup2", "configfs", "debugfs",    "devpts",
-        "devtmpfs", "efivarfs", "fusectl",   "hugetlbfs", "mqueue", "nsfs",    "overlay",    "proc",
-        "pstore",  "ramfs",     "rpc_pipefs", "securityfs", "squashfs", "sysfs", "tmpfs", "tracefs",
+        "autofs",   "binfmt_misc", "bpf",        "cgroup",     "cgroup2",  "configfs", "debugfs", "devpts",
+        "devtmpfs", "efivarfs",    "fusectl",    "hugetlbfs",  "mqueue",   "nsfs",     "overlay", "proc",
+        "pstore",   "ramfs",       "rpc_pipefs", "securityfs", "squashfs", "sysfs",    "tmpfs",   "tracefs",
     };
     if (!volume.isValid() || !volume.isReady())
         return false;
@@ -111,7 +111,8 @@ std::vector<QString> CFolderTree::DriveStrings() {
 void CFolderTree::Rebuild() {
     clear();
     desktopPath_ = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    drives_ = InsertItem(nullptr, QStringLiteral("Drives"), QIcon::fromTheme(QStringLiteral("computer")), true);
+    drives_ =
+        InsertItem(nullptr, QStringLiteral("Drives"), QIcon::fromTheme(QStringLiteral("computer")), true);
     QString desktopName = QFileInfo(desktopPath_).fileName();
     if (desktopName.isEmpty())
         desktopName = QStringLiteral("Desktop");
@@ -141,7 +142,8 @@ void CFolderTree::FillItem(QTreeWidgetItem* item) {
     qDeleteAll(item->takeChildren());
     if (item == drives_) {
         for (const QString& drive : DriveStrings()) {
-            QTreeWidgetItem* child = InsertItem(item, drive, QIcon::fromTheme(QStringLiteral("drive-harddisk")), true);
+            QTreeWidgetItem* child =
+                InsertItem(item, drive, QIcon::fromTheme(QStringLiteral("drive-harddisk")), true);
             child->setData(0, kDriveRole, drive);
         }
     } else {
@@ -294,8 +296,8 @@ void CThumbnailPane::SetFolder(const QString& folder) {
     files_.clear();
     thumbnails_.clear();
     if (!folder.isEmpty()) {
-        const QFileInfoList entries =
-            QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
+        const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System,
+                                                                 QDir::Name | QDir::IgnoreCase);
         for (const QFileInfo& entry : entries) {
             if (IsPictureFile(QFile::encodeName(entry.fileName()).constData()) &&
                 IsRegularFile(entry.absoluteFilePath()))
@@ -434,7 +436,8 @@ const QImage& CThumbnailPane::Thumbnail(int32_t index, const Rect& area) {
             int32_t h = 0;
             GetEmfNaturalSize(*metafile, &w, &h, 0);
             const Rect fit = FitRect(w, h, zero);
-            QImage image(std::max(1, fit.right - fit.left), std::max(1, fit.bottom - fit.top), QImage::Format_RGB32);
+            QImage image(std::max(1, fit.right - fit.left), std::max(1, fit.bottom - fit.top),
+                         QImage::Format_RGB32);
             image.fill(Qt::white);
             host::DrawContext dc(image);
             host::PlayEnhMetafile(dc, *metafile, Rect{0, 0, image.width(), image.height()});
@@ -448,9 +451,10 @@ const QImage& CThumbnailPane::Thumbnail(int32_t index, const Rect& area) {
     const int32_t ch = zero.bottom;
     if (host::ReadImageFileInfo(path, &info) && host::LoadImageFileScaled(path, info, cw, ch, &bitmap)) {
         const Rect fit = FitRect(bitmap.width(), bitmap.height(), zero);
-        *slot = bitmap.image().convertToFormat(QImage::Format_RGB32).scaled(
-            std::max(1, fit.right - fit.left), std::max(1, fit.bottom - fit.top), Qt::IgnoreAspectRatio,
-            Qt::SmoothTransformation);
+        *slot = bitmap.image()
+                    .convertToFormat(QImage::Format_RGB32)
+                    .scaled(std::max(1, fit.right - fit.left), std::max(1, fit.bottom - fit.top),
+                            Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     return *slot;
 }
@@ -487,8 +491,8 @@ void CThumbnailPane::drawSurface(host::DrawContext& dc, const host::Region& dirt
         if (!thumb.isNull()) {
             const int32_t w = pictureArea.right - pictureArea.left;
             const int32_t h = pictureArea.bottom - pictureArea.top;
-            painter.drawImage(pictureArea.left + (w - thumb.width()) / 2, pictureArea.top + (h - thumb.height()) / 2,
-                              thumb);
+            painter.drawImage(pictureArea.left + (w - thumb.width()) / 2,
+                              pictureArea.top + (h - thumb.height()) / 2, thumb);
         }
         const QRect nameRect(cell.left, cell.bottom - kNameHeight, cell.right - cell.left, kNameHeight);
         painter.setClipRect(nameRect.translated(0, -scrollPos_), Qt::IntersectClip);
@@ -507,7 +511,8 @@ void CThumbnailPane::drawSurface(host::DrawContext& dc, const host::Region& dirt
 
 void CImageBrowserDlg::SetScript(Script script) { ActiveScript() = std::move(script); }
 
-CImageBrowserDlg::CImageBrowserDlg(const QString& startPath, QWidget* parent) : QDialog(parent), chosen_(startPath) {
+CImageBrowserDlg::CImageBrowserDlg(const QString& startPath, QWidget* parent)
+    : QDialog(parent), chosen_(startPath) {
     setWindowTitle(QStringLiteral("Image browser"));
     setWindowIcon(QIcon(host::ResourcePath(QStringLiteral("icons/128.svg"))));
     setSizeGripEnabled(true);
@@ -578,7 +583,8 @@ void CImageBrowserDlg::Arrange() {
     const int paneLeft = kMargin + kTreeWidth + kMargin;
     const int paneRight = w - kMargin;
     const int paneBottom = h - 20 - button.height();
-    pane_->setGeometry(paneLeft, kMargin, std::max(0, paneRight - paneLeft), std::max(0, paneBottom - kMargin));
+    pane_->setGeometry(paneLeft, kMargin, std::max(0, paneRight - paneLeft),
+                       std::max(0, paneBottom - kMargin));
     const int buttonsWidth = 2 * button.width() + kMargin;
     const int x = paneLeft + (paneRight - paneLeft - buttonsWidth) / 2;
     const int y = h - kMargin - button.height();

@@ -46,7 +46,8 @@ public:
 private:
     void FillItem(QTreeWidgetItem* item);
     void CollapseItem(QTreeWidgetItem* item);
-    QTreeWidgetItem* InsertItem(QTreeWidgetItem* parent, const QString& text, const QIcon& icon, bool withDummy);
+    QTreeWidgetItem* InsertItem(QTreeWidgetItem* parent, const QString& text, const QIcon& icon,
+                                bool withDummy);
     bool IsDrive(const QTreeWidgetItem* item) const;
 
     QString desktopPath_;

@@ -39,7 +39,8 @@ ColorRef Tinted(const CColorTable& colors, int32_t index, int32_t shade) {
     return rgb;
 }
 
-void DrawLine(host::DrawContext& dc, const LineGeometry& line, ColorRef color, int32_t pattern, ColorRef back) {
+void DrawLine(host::DrawContext& dc, const LineGeometry& line, ColorRef color, int32_t pattern,
+              ColorRef back) {
     CPenSaver pen(dc);
     pen.Set(color, 1, kPenSetColor | kPenSetWidth, 0);
     CBrushSaver brush(dc);
@@ -95,7 +96,8 @@ void CLineCapsPane::Render(QImage& image) const {
         line.penWidth = 10;
         line.style = int16_t(data_.style);
         const ColorRef color = colors_ ? Tinted(*colors_, data_.color, data_.shade) : 0;
-        const int32_t pattern = data_.pattern >= 0 && data_.pattern < GetBrushPatternCount() ? data_.pattern : 0;
+        const int32_t pattern =
+            data_.pattern >= 0 && data_.pattern < GetBrushPatternCount() ? data_.pattern : 0;
         DrawLine(dc, line, color, pattern, kWindow);
     }
     QPainter painter(&image);
@@ -105,7 +107,8 @@ void CLineCapsPane::Render(QImage& image) const {
     const QFontMetrics metrics(font);
     const QString text = QStringLiteral("Click Left\\Right Caps");
     painter.setPen(Qt::black);
-    painter.drawText((w - metrics.horizontalAdvance(text)) / 2, h - 5 - metrics.descent() - metrics.leading(), text);
+    painter.drawText((w - metrics.horizontalAdvance(text)) / 2, h - 5 - metrics.descent() - metrics.leading(),
+                     text);
 }
 
 void CLineCapsPane::paintEvent(QPaintEvent*) {
@@ -169,7 +172,8 @@ CDlgLineInfo::CDlgLineInfo(QWidget* parent) : QDialog(parent), colors_(0) {
     fields->addWidget(visible_, row++, 0);
     grid->addLayout(fields, 1, 2);
     for (int side = 0; side < 2; ++side) {
-        auto* box = new QGroupBox(QString::fromLatin1(side == 0 ? "Left End Point" : "Right End Point"), this);
+        auto* box =
+            new QGroupBox(QString::fromLatin1(side == 0 ? "Left End Point" : "Right End Point"), this);
         auto* layout = new QGridLayout(box);
         layout->addWidget(new QLabel(QStringLiteral("Across :"), box), 0, 0);
         layout->addWidget(ends_[side * 2], 0, 1);
@@ -243,7 +247,8 @@ CDlgLineInfo::CDlgLineInfo(QWidget* parent) : QDialog(parent), colors_(0) {
             }
         });
     connect(units_, &QComboBox::currentIndexChanged, this, [this](int index) { OnUnitChanged(index); });
-    connect(printable_, &QCheckBox::clicked, this, [this] { OnCheckClicked(printable_, valuemask::Printable); });
+    connect(printable_, &QCheckBox::clicked, this,
+            [this] { OnCheckClicked(printable_, valuemask::Printable); });
     connect(locked_, &QCheckBox::clicked, this, [this] { OnCheckClicked(locked_, valuemask::Locked); });
     connect(visible_, &QCheckBox::clicked, this, [this] { OnCheckClicked(visible_, valuemask::Visible); });
     connect(ok_, &QPushButton::clicked, this, [this] { accept(); });
@@ -297,8 +302,10 @@ void CDlgLineInfo::InitDialog() {
     }
     caps_->SetData(data);
     edits_ = CRecordEdits();
-    edits_.Bind(ends_[0], &data.leftAcross, OriginAcross, true, 0, 1000, 0.01, known & OriginAcross, pointsPerUnit_);
-    edits_.Bind(ends_[1], &data.leftDown, OriginDown, true, 0, 1000, 0.01, known & OriginDown, pointsPerUnit_);
+    edits_.Bind(ends_[0], &data.leftAcross, OriginAcross, true, 0, 1000, 0.01, known & OriginAcross,
+                pointsPerUnit_);
+    edits_.Bind(ends_[1], &data.leftDown, OriginDown, true, 0, 1000, 0.01, known & OriginDown,
+                pointsPerUnit_);
     edits_.Bind(ends_[2], &data.rightAcross, Width, true, 0, 1000, 0.01, known & Width, pointsPerUnit_);
     edits_.Bind(ends_[3], &data.rightDown, Height, true, 0, 1000, 0.01, known & Height, pointsPerUnit_);
     shade_->setCurrentIndex(-1);

@@ -69,8 +69,8 @@ void ConvertLabelMenus(CMainFrame& frame) {
     ColorMenu(frame, cmd::BackgroundMenu, cmd::Backgrounds.first);
     auto* patterns = new CBitmapMenu(&frame);
     const int32_t patternCount = GetBrushPatternCount();
-    patterns->Create(MakePatternSwatchStrip(kItemWidth, kItemHeight), patternCount, kItemWidth, kItemHeight, true,
-                     cmd::Patterns.first, cmd::Patterns.first + patternCount - 1);
+    patterns->Create(MakePatternSwatchStrip(kItemWidth, kItemHeight), patternCount, kItemWidth, kItemHeight,
+                     true, cmd::Patterns.first, cmd::Patterns.first + patternCount - 1);
     Place(ItemOf(frame, menus::kLabelMenu, cmd::PatternMenu), patterns);
     auto* lines = new CLineStyleMenu(&frame);
     lines->Create(kLineStyles, kItemWidth, kItemHeight, true, cmd::LineStyles.first, cmd::LineStyles.last);

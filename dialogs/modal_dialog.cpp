@@ -46,7 +46,8 @@ QWidget* StartFocusOf(QDialog& dialog) {
     if (QWidget* chosen = dialog.focusWidget())
         return chosen;
     for (QWidget* w = dialog.nextInFocusChain(); w && w != &dialog; w = w->nextInFocusChain()) {
-        if (w->window() == &dialog && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(&dialog))
+        if (w->window() == &dialog && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+            w->isVisibleTo(&dialog))
             return w;
     }
     return nullptr;

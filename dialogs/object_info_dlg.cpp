@@ -39,7 +39,8 @@ CFloatEdit* CDlgObjectInfo::Edit(int id) const {
 
 void CDlgObjectInfo::InitDialog() {
     const uint32_t known = BeginInit();
-    edits_.Bind(across_, &data.originAcross, OriginAcross, true, 0, 1000, 0.01, known & OriginAcross, pointsPerUnit_);
+    edits_.Bind(across_, &data.originAcross, OriginAcross, true, 0, 1000, 0.01, known & OriginAcross,
+                pointsPerUnit_);
     edits_.Bind(down_, &data.originDown, OriginDown, true, 0, 1000, 0.01, known & OriginDown, pointsPerUnit_);
     edits_.Bind(angle_, &data.angle, Angle, false, -359, 359, 1, known & Angle, pointsPerUnit_);
     edits_.Bind(height_, &data.height, Height, true, 0, 1000, 0.01, known & Height, pointsPerUnit_);

@@ -12,7 +12,7 @@ class QPushButton;
 struct ObjectInfoData {
     double originAcross;  // points from the ruler origin
     double originDown;
-    double angle;  // degrees
+    double angle;   // degrees
     double height;  // points
     double width;
     int32_t printable;  // check states

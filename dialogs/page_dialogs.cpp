@@ -234,7 +234,8 @@ void CDlgGuides::OnEditChanged() {
     if (!ready_)
         return;
     const double perUnit = PointsPerUnit(data.unit);
-    for (auto [edit, field] : {std::pair{horizontal_, &data.horizontal}, std::pair{vertical_, &data.vertical}}) {
+    for (auto [edit, field] :
+         {std::pair{horizontal_, &data.horizontal}, std::pair{vertical_, &data.vertical}}) {
         if (!edit->isModified())
             continue;
         *field = edit->GetFloatValue() * perUnit;

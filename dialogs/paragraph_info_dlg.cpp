@@ -30,8 +30,8 @@ constexpr int kAlignmentId = 1266;
 
 CDlgParagraphInfo::CDlgParagraphInfo(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Paragraph Info"));
-    const char* labels[6] = {"Left Indent :", "Right Indent :", "First Line :", "Leading :", "Space Before :",
-                             "Space After :"};
+    const char* labels[6] = {
+        "Left Indent :", "Right Indent :", "First Line :", "Leading :", "Space Before :", "Space After :"};
     auto* grid = new QGridLayout(this);
     for (int i = 0; i < 6; ++i) {
         edits_[i] = new CFloatEdit(this);

@@ -19,8 +19,10 @@ using PaintItem = std::function<void(QPainter&, const QStyleOptionViewItem&, int
 
 class PaintDelegate : public QStyledItemDelegate {
 public:
-    PaintDelegate(QObject* parent, PaintItem paint, int height) : QStyledItemDelegate(parent), paint_(std::move(paint)), height_(height) {}
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    PaintDelegate(QObject* parent, PaintItem paint, int height)
+        : QStyledItemDelegate(parent), paint_(std::move(paint)), height_(height) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         painter->save();
         paint_(*painter, option, index.row());
         painter->restore();
@@ -47,7 +49,8 @@ void PaintClosed(QComboBox* combo, Draw draw) {
     option.editable = false;
     option.frame = true;
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
-    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    const QRect field =
+        combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
     draw(painter, field);
 }
 
@@ -84,7 +87,8 @@ void CColorComboBox::DrawItem(QPainter& painter, const QRect& rect, int index, b
 }
 
 void CColorComboBox::paintEvent(QPaintEvent*) {
-    PaintClosed(this, [this](QPainter& p, const QRect& field) { DrawItem(p, field, currentIndex(), hasFocus()); });
+    PaintClosed(this,
+                [this](QPainter& p, const QRect& field) { DrawItem(p, field, currentIndex(), hasFocus()); });
 }
 
 // ---- patterns and line styles ----
@@ -108,7 +112,8 @@ void CPatternListBox::Setup(uint8_t mode, int32_t itemCount, int32_t itemHeight,
         addItem(QStringLiteral("---"));
 }
 
-void CPatternListBox::DrawItem(QPainter& painter, const QRect& rect, int index, bool selected, bool focused) const {
+void CPatternListBox::DrawItem(QPainter& painter, const QRect& rect, int index, bool selected,
+                               bool focused) const {
     const QPalette& pal = palette();
     const QColor back = selected ? pal.color(QPalette::Highlight) : pal.color(QPalette::Base);
     const QColor fore = selected ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text);
@@ -148,7 +153,8 @@ CBitmapStripCombo::CBitmapStripCombo(QWidget* parent) : QComboBox(parent) {
         0));
 }
 
-int32_t CBitmapStripCombo::Setup(const QImage& strip, int32_t itemCount, int32_t itemWidth, int32_t itemHeight) {
+int32_t CBitmapStripCombo::Setup(const QImage& strip, int32_t itemCount, int32_t itemWidth,
+                                 int32_t itemHeight) {
     strip_ = strip;
     itemCount_ = itemCount;
     itemWidth_ = itemWidth;
@@ -163,12 +169,15 @@ void CBitmapStripCombo::DrawItem(QPainter& painter, const QRect& rect, int index
     const QPalette& pal = palette();
     const QColor back = selected ? pal.color(QPalette::Highlight) : pal.color(QPalette::Base);
     painter.fillRect(rect, back);
-    QImage band = strip_.copy(0, itemHeight_ * index, rect.width() + 1, rect.height() + 1).convertToFormat(QImage::Format_ARGB32);
+    QImage band = strip_.copy(0, itemHeight_ * index, rect.width() + 1, rect.height() + 1)
+                      .convertToFormat(QImage::Format_ARGB32);
     // Black stays ink, white lets the item's colour through.
     for (int y = 0; y < band.height(); ++y)
         for (int x = 0; x < band.width(); ++x)
-            band.setPixelColor(x, y, qGray(band.pixel(x, y)) < 128 ? (selected ? QColor(Qt::white) : QColor(Qt::black))
-                                                                    : QColor(Qt::transparent));
+            band.setPixelColor(x, y,
+                               qGray(band.pixel(x, y)) < 128
+                                   ? (selected ? QColor(Qt::white) : QColor(Qt::black))
+                                   : QColor(Qt::transparent));
     painter.drawImage(QPoint(rect.left() + 5, rect.top()), band);
 }
 
@@ -225,7 +234,8 @@ int32_t CBitmapTextCombo::ShownEntry() const {
     return extraCount_ + item;
 }
 
-void CBitmapTextCombo::DrawItem(QPainter& painter, const QRect& rect, int index, bool selected, bool dropped) const {
+void CBitmapTextCombo::DrawItem(QPainter& painter, const QRect& rect, int index, bool selected,
+                                bool dropped) const {
     if (count() == 0 || index < 0 || index >= listCount_)
         return;
     const QPalette& pal = palette();
@@ -243,5 +253,6 @@ void CBitmapTextCombo::DrawItem(QPainter& painter, const QRect& rect, int index,
 }
 
 void CBitmapTextCombo::paintEvent(QPaintEvent*) {
-    PaintClosed(this, [this](QPainter& p, const QRect& field) { DrawItem(p, field, currentIndex(), false, false); });
+    PaintClosed(
+        this, [this](QPainter& p, const QRect& field) { DrawItem(p, field, currentIndex(), false, false); });
 }

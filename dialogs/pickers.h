@@ -67,7 +67,8 @@ class CBitmapTextCombo : public QComboBox {
 public:
     explicit CBitmapTextCombo(QWidget* parent = nullptr);
     // n list items and e extra entries; pictures and texts extras first.
-    void Setup(int32_t listCount, int32_t extraCount, const std::vector<QImage>& pictures, const QStringList& texts);
+    void Setup(int32_t listCount, int32_t extraCount, const std::vector<QImage>& pictures,
+               const QStringList& texts);
     // -e..-1 shows an extra entry in the closed field; 0..n-1 a list item.
     void SetSelection(int32_t value);
     int32_t Selection() const { return selection_; }

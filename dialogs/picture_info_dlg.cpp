@@ -22,11 +22,16 @@ struct EditRow {
     double minimum;
 };
 constexpr EditRow kEditRows[] = {
-    {1267, "Origin Across :", OriginAcross, true, 0}, {1268, "Origin Down :", OriginDown, true, 0},
-    {1002, "Width :", Width, true, 0},                {1003, "Height :", Height, true, 0},
-    {1203, "Box Angle :", Angle, false, -359},        {1269, "Offset Across :", PictureOffsetAcross, true, 0},
-    {1270, "Offset Down :", PictureOffsetDown, true, 0}, {1271, "Picture Angle :", PictureAngle, false, -359},
-    {1272, "Scale Across :", ScaleAcross, false, 0},  {1273, "Scale Down :", ScaleDown, false, 0},
+    {1267, "Origin Across :", OriginAcross, true, 0},
+    {1268, "Origin Down :", OriginDown, true, 0},
+    {1002, "Width :", Width, true, 0},
+    {1003, "Height :", Height, true, 0},
+    {1203, "Box Angle :", Angle, false, -359},
+    {1269, "Offset Across :", PictureOffsetAcross, true, 0},
+    {1270, "Offset Down :", PictureOffsetDown, true, 0},
+    {1271, "Picture Angle :", PictureAngle, false, -359},
+    {1272, "Scale Across :", ScaleAcross, false, 0},
+    {1273, "Scale Down :", ScaleDown, false, 0},
 };
 
 struct CheckRow {
@@ -35,11 +40,12 @@ struct CheckRow {
     uint32_t bit;
 };
 constexpr CheckRow kCheckRows[] = {
-    {1197, "Printable", Printable},         {1198, "Locked", Locked},     {1199, "Visible", Visible},
+    {1197, "Printable", Printable},         {1198, "Locked", Locked},   {1199, "Visible", Visible},
     {1152, "Scale With Box", ScaleWithBox}, {1153, "Display", Display}, {1154, "Printout", Printout},
 };
 constexpr int kScaleWithBoxCheck = 3;
-constexpr uint32_t kPictureEditBits = PictureAngle | ScaleAcross | ScaleDown | PictureOffsetAcross | PictureOffsetDown;
+constexpr uint32_t kPictureEditBits =
+    PictureAngle | ScaleAcross | ScaleDown | PictureOffsetAcross | PictureOffsetDown;
 
 // Control ids.
 constexpr int kUnitsId = 1249;
@@ -119,8 +125,8 @@ void CDlgPictureInfo::InitDialog() {
     units_->setCurrentIndex(data.unit);
     pointsPerUnit_ = PointsPerUnit(data.unit);
     const uint32_t known = data.mask;
-    double* fields[kEdits] = {&data.originAcross, &data.originDown,   &data.width,        &data.height,
-                              &data.angle,        &data.offsetAcross, &data.offsetDown,   &data.pictureAngle,
+    double* fields[kEdits] = {&data.originAcross, &data.originDown,   &data.width,      &data.height,
+                              &data.angle,        &data.offsetAcross, &data.offsetDown, &data.pictureAngle,
                               &data.scaleAcross,  &data.scaleDown};
     bound_ = CRecordEdits();
     for (int i = 0; i < kEdits; ++i) {

@@ -18,11 +18,11 @@ struct PictureInfoData {
     double originDown;
     double width;  // points
     double height;
-    double angle;  // degrees
+    double angle;         // degrees
     double offsetAcross;  // points
     double offsetDown;
     double pictureAngle;  // degrees
-    double scaleAcross;  // percent of the picture's own size
+    double scaleAcross;   // percent of the picture's own size
     double scaleDown;
     int32_t printable;  // check states
     int32_t locked;
@@ -31,7 +31,7 @@ struct PictureInfoData {
     int32_t display;
     int32_t printout;
     int16_t unit;
-    int32_t one;  // set by the caller, not read
+    int32_t one;         // set by the caller, not read
     int32_t frameCount;  // not read
     uint32_t mask;
 };

@@ -72,7 +72,9 @@ QByteArray FieldText(const char (&field)[N]) {
     return QByteArray(field, qsizetype(strnlen(field, N)));
 }
 
-ColorRef ColorOf(const QColor& c) { return MakeColorRef(uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue())); }
+ColorRef ColorOf(const QColor& c) {
+    return MakeColorRef(uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue()));
+}
 
 }  // namespace
 
@@ -175,7 +177,8 @@ void CPicturePreview::drawSurface(host::DrawContext& dc, const host::Region&) {
     dc.fillRect(pane, host::Brush::solid(ColorOf(palette().color(QPalette::Base))));
     const Rect fit = FitPicture(width(), height(), DibWidth(picture_), DibHeight(picture_));
     if (fit.right > fit.left && fit.bottom > fit.top)
-        StretchDibToRect(dc, picture_, Rect{fit.left, fit.top, fit.right - 1, fit.bottom - 1}, host::blit::Copy, true);
+        StretchDibToRect(dc, picture_, Rect{fit.left, fit.top, fit.right - 1, fit.bottom - 1},
+                         host::blit::Copy, true);
 }
 
 // ---- dialog ----
@@ -210,7 +213,8 @@ CPictureOpenDialog::CPictureOpenDialog(const OpenFileDialogState& state, QWidget
     if (auto* grid = qobject_cast<QGridLayout*>(layout()))
         grid->addLayout(side, 0, grid->columnCount(), grid->rowCount(), 1);
 
-    connect(this, &QFileDialog::currentChanged, this, [this](const QString& path) { OnSelectionChanged(path); });
+    connect(this, &QFileDialog::currentChanged, this,
+            [this](const QString& path) { OnSelectionChanged(path); });
     connect(this, &QFileDialog::directoryEntered, this, [this](const QString&) {
         const QStringList selected = selectedFiles();
         OnSelectionChanged(selected.isEmpty() ? QString() : selected.front());

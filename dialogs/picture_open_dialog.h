@@ -21,7 +21,7 @@ struct OpenFileDialogState {
     char filePath[260] = {};       // in: the initial name; out: the path chosen or last previewed
     char title[256] = {};          // Windows-1252
     uint8_t showPreview = 0;
-    uint8_t pictureMode = 0;       // non-zero: picture filter and previews
+    uint8_t pictureMode = 0;  // non-zero: picture filter and previews
 };
 static_assert(sizeof(OpenFileDialogState) == 778);
 

@@ -31,9 +31,9 @@ constexpr int kFirstNumberEdit = 1225;
 
 // Our picture of the quote pairs: one band per item, black on white.
 QImage QuoteStrip() {
-    static const char16_t* const kPairs[kQuoteStyles] = {u"\u201C  \u201D", u"\u201D  \u201D", u"\u201E  \u201C",
-                                                         u"\u00AB  \u00BB", u"\u00BB  \u00AB", u"(     )",
-                                                         u"[     ]",        u"{     }"};
+    static const char16_t* const kPairs[kQuoteStyles] = {
+        u"\u201C  \u201D", u"\u201D  \u201D", u"\u201E  \u201C", u"\u00AB  \u00BB",
+        u"\u00BB  \u00AB", u"(     )",        u"[     ]",        u"{     }"};
     QImage strip(kQuoteBandWidth, kQuoteBandHeight * kQuoteStyles, QImage::Format_RGB32);
     strip.fill(Qt::white);
     QPainter painter(&strip);
@@ -157,8 +157,8 @@ CDlgPreferences::CDlgPreferences(QWidget* parent) : QDialog(parent) {
     grid->addWidget(guidesInBack_, row, 0);
     grid->addWidget(savePageScale_, row, 1);
     grid->addWidget(pictureIntoDocument_, row++, 2, 1, 2);
-    const char* labels[6] = {"Smallcaps", "Superscript", "Subscript", "Tabs Width", "Pasteboard Width",
-                             "Pasteboard Height"};
+    const char* labels[6] = {"Smallcaps",  "Superscript",      "Subscript",
+                             "Tabs Width", "Pasteboard Width", "Pasteboard Height"};
     for (int i = 0; i < 6; ++i) {
         grid->addWidget(new QLabel(QString::fromLatin1(labels[i]), this), row + i / 2, (i % 2) * 2);
         grid->addWidget(numbers_[i], row + i / 2, (i % 2) * 2 + 1);
@@ -237,8 +237,9 @@ void CDlgPreferences::InitDialog() {
     (prefs.justifyMode == 0 ? forceJustify_ : justify_)->setChecked(true);
     (prefs.lineEndMode == 0 ? textWrap_ : hyphenation_)->setChecked(true);
     minutes_->setText(QString::number(prefs.autosaveMinutes));
-    const int32_t values[6] = {prefs.smallCapsPercent, prefs.superscriptPercent,      prefs.subscriptPercent,
-                               prefs.tabWidth,         prefs.pasteboardWidthPercent, prefs.pasteboardHeightPercent};
+    const int32_t values[6] = {prefs.smallCapsPercent,       prefs.superscriptPercent,
+                               prefs.subscriptPercent,       prefs.tabWidth,
+                               prefs.pasteboardWidthPercent, prefs.pasteboardHeightPercent};
     for (int i = 0; i < 6; ++i)
         numbers_[i]->setText(QString::number(values[i]));
     UpdateEnabling();
@@ -271,7 +272,7 @@ bool CDlgPreferences::TakeControls(LabelPrefs* into) {
     const int32_t minimums[6] = {kTextPercentMin, kTextPercentMin, kTextPercentMin, kTabWidthMin, 0, 0};
     const int32_t maximums[6] = {kTextPercentMax, kTextPercentMax,       kTextPercentMax,
                                  kTabWidthMax,    kPasteboardPercentMax, kPasteboardPercentMax};
-    int32_t* fields[6] = {&p.smallCapsPercent, &p.superscriptPercent,      &p.subscriptPercent,
+    int32_t* fields[6] = {&p.smallCapsPercent, &p.superscriptPercent,     &p.subscriptPercent,
                           &p.tabWidth,         &p.pasteboardWidthPercent, &p.pasteboardHeightPercent};
     for (int i = 0; i < 6; ++i)
         if (!ReadNumber(numbers_[i], fields[i], minimums[i], maximums[i]))

@@ -72,7 +72,9 @@ CPrintPreviewPane::CPrintPreviewPane(CDlgPrintPreview* dialog, QWidget* parent)
     setObjectName(QString::number(kPrintPreviewPaneDialogId));
 }
 
-void CPrintPreviewPane::drawSurface(host::DrawContext& dc, const host::Region&) { Render(dc, width(), height()); }
+void CPrintPreviewPane::drawSurface(host::DrawContext& dc, const host::Region&) {
+    Render(dc, width(), height());
+}
 
 void CPrintPreviewPane::Render(host::DrawContext& dc, int32_t clientWidth, int32_t clientHeight) {
     const int32_t saved = dc.save();
@@ -106,8 +108,8 @@ void CPrintPreviewPane::Render(host::DrawContext& dc, int32_t clientWidth, int32
     };
     // The frames draw into this pane through the view while it is on top.
     CLabelsView* view = doc->View();
-    const auto drawCells = [&](const Point& origin, int16_t printerPage, int32_t column, int32_t row, int32_t from,
-                               int32_t to) {
+    const auto drawCells = [&](const Point& origin, int16_t printerPage, int32_t column, int32_t row,
+                               int32_t from, int32_t to) {
         dc.setWindowOrigin(origin);
         const bool pushed = view && view->PushDrawTarget(dc);
         doc->DrawSheetPage(dc, zoom, printerPage, kPrintModePlain, 0, column, row, from, to);
@@ -156,7 +158,8 @@ void CPrintPreviewPane::Render(host::DrawContext& dc, int32_t clientWidth, int32
         Rect cell;
         doc->GetCellRect(&cell, 0, 0);
         const int32_t record = dialog_->Merge() ? dialog_->FirstRecord() + dialog_->CurrentLabel() - 1 : 1;
-        drawCells(Point{scaled(cell.left) - label.left, scaled(cell.top) - label.top}, page, 1, 1, record, record);
+        drawCells(Point{scaled(cell.left) - label.left, scaled(cell.top) - label.top}, page, 1, 1, record,
+                  record);
         outline(label);
     }
     dc.restore(saved);

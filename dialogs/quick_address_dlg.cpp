@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr const char* kFieldTexts[kAddressFields] = {"Salutation", "First Name", "Last Name", "Title",   "Company",
-                                                     "Street",     "City",       "State",     "Zip Code"};
+constexpr const char* kFieldTexts[kAddressFields] = {
+    "Salutation", "First Name", "Last Name", "Title", "Company", "Street", "City", "State", "Zip Code"};
 constexpr int kFieldIds[kAddressFields] = {1099, 1100, 1101, 1102, 1103, 1104, 1106, 1107, 1108};
 constexpr int kNewLineIds[kAddressFields] = {1109, 1110, 1111, 1112, 1113, 1114, 1116, 1117, 1118};
 constexpr char kSampleZip[] = "12345678912";

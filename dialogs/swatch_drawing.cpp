@@ -21,8 +21,8 @@ QBrush CheckerBrush(const QColor& a, const QColor& b) {
     return QBrush(bits);
 }
 
-void DrawLineSample(QPainter& painter, const QRect& rect, int32_t x1, int32_t x2, int32_t style, const QColor& color,
-                    bool dithered, const QColor& background) {
+void DrawLineSample(QPainter& painter, const QRect& rect, int32_t x1, int32_t x2, int32_t style,
+                    const QColor& color, bool dithered, const QColor& background) {
     QImage image(rect.size(), QImage::Format_RGB32);
     image.fill(background);
     {

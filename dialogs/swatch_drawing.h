@@ -13,8 +13,8 @@ QColor ColorFromRef(ColorRef c);
 ColorRef RefFromColor(const QColor& c);
 // The sample of a line style (1-9) from (x1, middle) to (x2, middle),
 // 10 units wide, without caps; a null colour draws a dithered line.
-void DrawLineSample(QPainter& painter, const QRect& rect, int32_t x1, int32_t x2, int32_t style, const QColor& color,
-                    bool dithered, const QColor& background);
+void DrawLineSample(QPainter& painter, const QRect& rect, int32_t x1, int32_t x2, int32_t style,
+                    const QColor& color, bool dithered, const QColor& background);
 // The two-colour checker of greyed items.
 QBrush CheckerBrush(const QColor& a, const QColor& b);
 // The band of a brush pattern index from the swatch strip of w x h cells.

@@ -139,7 +139,8 @@ CTabRuler::CTabRuler(QWidget* parent) : host::SurfaceWidget(parent), edgeTimer_(
     connect(edgeTimer_, &QTimer::timeout, this, [this] { EdgeScroll(); });
 }
 
-void CTabRuler::Setup(CLabelsDoc* document, TabsData* data, TabStop* current, int16_t* selected, int16_t unit) {
+void CTabRuler::Setup(CLabelsDoc* document, TabsData* data, TabStop* current, int16_t* selected,
+                      int16_t unit) {
     document_ = document;
     data_ = data;
     current_ = current;
@@ -164,9 +165,9 @@ const QImage& CTabRuler::Picture(int16_t marker) const {
     case kLeftIndentMarker: return pictures_[kLeftIndentPicture];
     default: {
         const uint8_t kind = data_->tabs.stops[size_t(marker)].kind & 7;
-        return pictures_[size_t(kind == kTabCenter ? kCenterTabPicture
-                                 : kind == kTabRight ? kRightTabPicture
-                                                     : kLeftTabPicture)];
+        return pictures_[size_t(kind == kTabCenter  ? kCenterTabPicture
+                                : kind == kTabRight ? kRightTabPicture
+                                                    : kLeftTabPicture)];
     }
     }
 }
@@ -194,8 +195,8 @@ void CTabRuler::DrawMarker(int16_t marker) {
     const QImage& picture = Picture(marker);
     // Either operation undoes itself when drawn again.
     const uint32_t rop = selected_ && marker == *selected_ ? host::blit::Invert : host::blit::NotXor;
-    drawContext().stretchImage(r.x(), r.y(), r.width(), r.height(), picture, 0, 0, picture.width(), picture.height(),
-                               rop);
+    drawContext().stretchImage(r.x(), r.y(), r.width(), r.height(), picture, 0, 0, picture.width(),
+                               picture.height(), rop);
     update(r);
 }
 
@@ -203,7 +204,7 @@ void CTabRuler::drawSurface(host::DrawContext& dc, const host::Region&) {
     const Rect client{0, 0, width(), height()};
     const QColor window = palette().color(QPalette::Base);
     dc.fillRect(client, host::Brush::solid(MakeColorRef(uint8_t(window.red()), uint8_t(window.green()),
-                                                         uint8_t(window.blue()))));
+                                                        uint8_t(window.blue()))));
     host::Pen black;
     const host::Pen previousPen = dc.setPen(black);
     dc.moveTo(0, client.bottom / 2);
@@ -263,7 +264,8 @@ void CTabRuler::ApplyValue(int16_t marker, int32_t position, int alignment) {
         const int32_t delta = position - data_->leftIndent;
         data_->leftIndent = int16_t(position);
         DrawMarker(kFirstLineMarker);
-        data_->firstIndent = int16_t(LimitMarkerPosition(*data_, kFirstLineMarker, data_->firstIndent + delta));
+        data_->firstIndent =
+            int16_t(LimitMarkerPosition(*data_, kFirstLineMarker, data_->firstIndent + delta));
         DrawMarker(kFirstLineMarker);
         break;
     }
@@ -481,7 +483,8 @@ int CDlgTabs::DoModal() {
     current.kind = kTabLeft;
     selected = kNoMarker;
     ruler_->Setup(document_, &data, &current, &selected, unit_);
-    const char* labels[6] = {"Right margin", "First line", "Left margin", "Left tab", "Center tab", "Right tab"};
+    const char* labels[6] = {"Right margin", "First line", "Left margin",
+                             "Left tab",     "Center tab", "Right tab"};
     QStringList texts;
     std::vector<QImage> pictures;
     for (int i = 0; i < 6; ++i) {
@@ -492,7 +495,8 @@ int CDlgTabs::DoModal() {
     back_->Setup(25, 1289);
     forward_->Setup(25, 1290);
     back_->setIcon(QPixmap::fromImage(MarkerPicture(kFirstLinePicture).transformed(QTransform().rotate(90))));
-    forward_->setIcon(QPixmap::fromImage(MarkerPicture(kFirstLinePicture).transformed(QTransform().rotate(-90))));
+    forward_->setIcon(
+        QPixmap::fromImage(MarkerPicture(kFirstLinePicture).transformed(QTransform().rotate(-90))));
     ShowCurrentTab();
     return RunModalDialog(*this);
 }

@@ -17,7 +17,8 @@ constexpr int kRunaroundId = 1200;
 
 }  // namespace
 
-CDlgTextBoxInfo::CDlgTextBoxInfo(QWidget* parent) : CFramePlaceDlg(QStringLiteral("Text Box Information"), parent) {
+CDlgTextBoxInfo::CDlgTextBoxInfo(QWidget* parent)
+    : CFramePlaceDlg(QStringLiteral("Text Box Information"), parent) {
     UseRecord(&data.unit, &data.mask, &data.printable, &data.locked, &data.visible);
     height_ = MakeRecordEdit(this, kHeightId);
     width_ = MakeRecordEdit(this, kWidthId);
@@ -48,7 +49,8 @@ CFloatEdit* CDlgTextBoxInfo::Edit(int id) const {
 
 void CDlgTextBoxInfo::InitDialog() {
     const uint32_t known = BeginInit();
-    edits_.Bind(across_, &data.originAcross, OriginAcross, true, 0, 1000, 0.01, known & OriginAcross, pointsPerUnit_);
+    edits_.Bind(across_, &data.originAcross, OriginAcross, true, 0, 1000, 0.01, known & OriginAcross,
+                pointsPerUnit_);
     edits_.Bind(down_, &data.originDown, OriginDown, true, 0, 1000, 0.01, known & OriginDown, pointsPerUnit_);
     edits_.Bind(angle_, &data.angle, Angle, false, -359, 359, 0.01, known & Angle, pointsPerUnit_);
     edits_.Bind(height_, &data.height, Height, true, 0, 1000, 0.01, known & Height, pointsPerUnit_);

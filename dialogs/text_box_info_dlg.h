@@ -13,10 +13,10 @@ class QPushButton;
 struct TextBoxInfoData {
     double originAcross;  // points from the ruler origin
     double originDown;
-    double angle;  // degrees
+    double angle;   // degrees
     double height;  // points
     double width;
-    double inset;  // points
+    double inset;       // points
     int32_t printable;  // check states
     int32_t locked;
     int32_t visible;

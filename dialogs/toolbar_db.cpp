@@ -76,7 +76,8 @@ bool CToolBarDB::Create() {
     toolbar::AddGap(this, 6);
     insertField_ = toolbar::AddCombo(this, cmd::InsertFieldBox, kComboWidth, kDropHeight, false);
     FillFieldLists();
-    connect(find_, &QComboBox::activated, this, [this](int index) { SendFind(index, find_->itemText(index)); });
+    connect(find_, &QComboBox::activated, this,
+            [this](int index) { SendFind(index, find_->itemText(index)); });
     connect(find_->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
         // Typing goes on in the box while the database searches.
         QLineEdit* edit = find_->lineEdit();

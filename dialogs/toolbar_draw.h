@@ -19,7 +19,13 @@ public:
     static constexpr int kFaceCommand = cmd::FaceBox;
     static constexpr int kSizeCommand = cmd::SizeBox;
     // What ShowTextAttributes is asked to show.
-    enum ShowFlags : int32_t { ShowFace = 2, ShowSize = 4, ShowBold = 8, ShowItalic = 16, ShowUnderline = 32 };
+    enum ShowFlags : int32_t {
+        ShowFace = 2,
+        ShowSize = 4,
+        ShowBold = 8,
+        ShowItalic = 16,
+        ShowUnderline = 32
+    };
     static constexpr int32_t kUnset = -1111;
 
     explicit CToolBarDraw(QWidget* parent = nullptr);

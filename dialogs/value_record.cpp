@@ -83,8 +83,8 @@ int32_t CheckStateOf(const QCheckBox* box) {
     }
 }
 
-void CRecordEdits::Bind(CFloatEdit* edit, double* field, uint32_t bit, bool length, double minimum, double maximum,
-                        double step, bool known, double pointsPerUnit) {
+void CRecordEdits::Bind(CFloatEdit* edit, double* field, uint32_t bit, bool length, double minimum,
+                        double maximum, double step, bool known, double pointsPerUnit) {
     bindings_.push_back(Binding{edit, field, bit, length});
     const double shown = length ? *field / pointsPerUnit : *field;
     edit->SetFloatValueRange(shown, minimum, maximum, step, kEditLength, 0);

@@ -128,7 +128,9 @@ void CQuickAddressFrame::CopyTo(CFrame* other) const {
     CBarcodeFrame::CopyTo(other);
 }
 
-int32_t CQuickAddressFrame::GetRecordSize() const { return CBarcodeFrame::GetRecordSize() + kAddressSpecSize; }
+int32_t CQuickAddressFrame::GetRecordSize() const {
+    return CBarcodeFrame::GetRecordSize() + kAddressSpecSize;
+}
 
 int32_t CQuickAddressFrame::ReadKindBlocks(FileHandle file) {
     uint8_t bytes[kAddressSpecSize];

@@ -106,7 +106,9 @@ void CArcFrame::FillShape(host::DrawContext&, bool) {}
 
 void CArcFrame::FrameRegion(host::DrawContext&) {}
 
-void CArcFrame::TraceOutline(host::DrawContext& dc, FrameGeometry& geometry) { CFrame::TraceGeometry(dc, geometry); }
+void CArcFrame::TraceOutline(host::DrawContext& dc, FrameGeometry& geometry) {
+    CFrame::TraceGeometry(dc, geometry);
+}
 
 bool CArcFrame::AddWrapShapeOutline(std::vector<Point>& list, int32_t capacity) {
     if (int32_t(list.size()) + 46 >= capacity)

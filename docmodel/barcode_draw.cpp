@@ -47,15 +47,16 @@ private:
 
 int32_t SaturatedSum(int32_t a, int32_t b) {
     int64_t sum = int64_t(a) + b;
-    return int32_t(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
-                                       std::numeric_limits<int32_t>::max()));
+    return int32_t(
+        std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 // A damaged record's angle must not reach the integer conversions of the
 // rotation and the font escapement.
 double DrawingAngle(double angle) { return std::isfinite(angle) ? std::fmod(angle, 360.0) : 0.0; }
 
-void DrawGlyph(host::DrawContext& dc, CFontSaver& font, const BarcodeGlyph& glyph, double angle, Point centre) {
+void DrawGlyph(host::DrawContext& dc, CFontSaver& font, const BarcodeGlyph& glyph, double angle,
+               Point centre) {
     font.SetSizeAngle(glyph.size, angle);
     DoublePoint p{glyph.x, glyph.y};
     RotateDoublePoints(&p, 1, centre.x, centre.y, angle);
@@ -80,7 +81,8 @@ void DrawErrorBox(host::DrawContext& dc, CFontSaver& font, const BarcodeErrorBox
     const Rect r{error.box.left, error.box.top,
                  SaturatedSum(error.box.left, DrawableSide(int64_t(error.box.right) - error.box.left)),
                  SaturatedSum(error.box.top, DrawableSide(int64_t(error.box.bottom) - error.box.top))};
-    Point outline[5] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}, {r.left, r.top}};
+    Point outline[5] = {
+        {r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}, {r.left, r.top}};
     RotatePoints(outline, 5, centre.x, centre.y, angle);
     dc.polyline(outline, 5);
 

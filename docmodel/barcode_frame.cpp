@@ -103,7 +103,8 @@ void CBarcodeFrame::DrawAsBarcode(host::DrawContext& dc) {
     CBrushSaver brush(dc);
     CFontSaver font(dc);
     SelectFrameFont(font, attr.fontSize);
-    brush.Set(ContentColor(), TintedColor(attr.fillColor, 100), attr.contentPattern, kBrushSetText | kBrushSetBack);
+    brush.Set(ContentColor(), TintedColor(attr.fillColor, 100), attr.contentPattern,
+              kBrushSetText | kBrushSetBack);
     GetBarcodeData(spec_.data);
 
     const FrameGeometry& g = attr.geometry;
@@ -325,7 +326,9 @@ int32_t CBarcodeFrame::WriteToStore(FileHandle swap, int32_t position) {
 
 // A pasted data frame carries no story: a Notes frame pours its text anew
 // at each drawing.
-int32_t CBarcodeFrame::WriteShifted(FileHandle file, const Point& delta) { return CFrame::WriteShifted(file, delta); }
+int32_t CBarcodeFrame::WriteShifted(FileHandle file, const Point& delta) {
+    return CFrame::WriteShifted(file, delta);
+}
 
 int32_t CBarcodeFrame::ReadShifted(FileHandle file, const Point& delta) {
     int32_t result = CFrame::ReadShifted(file, delta);

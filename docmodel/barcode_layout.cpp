@@ -82,8 +82,8 @@ BarcodeDrawing LayOutBarcode(const BarcodeSpec& spec, int a, int b, BarcodeTextM
         drawing.caption = {};
         Rect box{spec.x, spec.y, BarcodeTrunc(double(spec.x) + (double(bounds.right) - bounds.left)),
                  BarcodeTrunc(double(spec.y) + (double(bounds.bottom) - bounds.top))};
-        drawing.error = LayOutBarcodeErrorBox(box, BarcodeErrorMessage(spec),
-                                              BarcodeTrunc(work.textSize), measure);
+        drawing.error =
+            LayOutBarcodeErrorBox(box, BarcodeErrorMessage(spec), BarcodeTrunc(work.textSize), measure);
     }
     return drawing;
 }

@@ -10,11 +10,11 @@
 #include <string_view>
 
 struct BarcodeMetrics {
-    double ratio = 1.0;          // a / b of the call
-    double inch = 72.0;          // one inch in device units
-    int16_t quietMargin = 4;     // Q: offset of the drawing, margin of every bounds
-    double addOnGap = 0;         // ten modules
-    int32_t digitOffset = 0;     // five modules, truncated
+    double ratio = 1.0;       // a / b of the call
+    double inch = 72.0;       // one inch in device units
+    int16_t quietMargin = 4;  // Q: offset of the drawing, margin of every bounds
+    double addOnGap = 0;      // ten modules
+    int32_t digitOffset = 0;  // five modules, truncated
     double postnetBarHeight = 0;
     double postnetBarWidth = 0;
     double postnetSpace = 0;
@@ -22,9 +22,9 @@ struct BarcodeMetrics {
     double fimBarHeight = 0;
     double fimBarWidth = 0;
     double fimWidth = 0;
-    double barPitch = 0;         // horizontal bars: 1/14 inch
-    double addOnTextBand = 0;    // set by FitBarcodeText
-    double digitTextBand = 0;    // set by FitBarcodeText
+    double barPitch = 0;       // horizontal bars: 1/14 inch
+    double addOnTextBand = 0;  // set by FitBarcodeText
+    double digitTextBand = 0;  // set by FitBarcodeText
 };
 
 struct BarcodeFontMetrics {

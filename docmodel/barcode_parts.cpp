@@ -43,18 +43,10 @@ double LayOutElements(BarcodeLayoutContext& context, const std::vector<BarcodeEl
             position += width;
             break;
         }
-        case BarcodeElementKind::kSpace:
-            position += BarcodeSpaceWidth(spec, e.modules);
-            break;
-        case BarcodeElementKind::kGap:
-            position += e.modules * module;
-            break;
-        case BarcodeElementKind::kTrim:
-            position += e.modules * trim;
-            break;
-        case BarcodeElementKind::kCharGap:
-            position += spec.charGap;
-            break;
+        case BarcodeElementKind::kSpace: position += BarcodeSpaceWidth(spec, e.modules); break;
+        case BarcodeElementKind::kGap: position += e.modules * module; break;
+        case BarcodeElementKind::kTrim: position += e.modules * trim; break;
+        case BarcodeElementKind::kCharGap: position += spec.charGap; break;
         case BarcodeElementKind::kMark:
             if (marks && e.mark < 6)
                 marks[e.mark] = int16_t(BarcodeTrunc(position + e.modules * module - spec.x));
@@ -69,12 +61,10 @@ void SetBarcodeBounds(BarcodeSpec* spec, const BarcodeMetrics& metrics, double w
     spec->bounds = {-q, -q, BarcodeTrunc(std::trunc(width) + q), BarcodeTrunc(std::trunc(height) + q)};
 }
 
-void SetBarcodeErrorBounds(BarcodeSpec* spec, const BarcodeMetrics& metrics,
-                           BarcodeTextMeasure& measure, const char* counterName,
-                           const char* incorrectName) {
-    std::string message = IsCounterPlaceholder(spec->data)
-                              ? std::string(counterName) + "Counter Based"
-                              : std::string(incorrectName) + "Incorrect Data";
+void SetBarcodeErrorBounds(BarcodeSpec* spec, const BarcodeMetrics& metrics, BarcodeTextMeasure& measure,
+                           const char* counterName, const char* incorrectName) {
+    std::string message = IsCounterPlaceholder(spec->data) ? std::string(counterName) + "Counter Based"
+                                                           : std::string(incorrectName) + "Incorrect Data";
     SetBarcodeBounds(spec, metrics, measure.ErrorFontTextWidth(message), spec->barHeight);
 }
 

@@ -52,7 +52,7 @@ struct BarcodeErrorBox {
 struct BarcodeDrawing {
     bool drawn = false;  // false: only the error box is drawn
     double angle = 0;
-    Point centre;        // rotation centre of bars, glyphs, caption and box
+    Point centre;  // rotation centre of bars, glyphs, caption and box
     std::vector<BarcodeBar> bars;
     std::vector<BarcodeGlyph> glyphs;
     BarcodeCaption caption;
@@ -102,9 +102,8 @@ void SetBarcodeBounds(BarcodeSpec* spec, const BarcodeMetrics& metrics, double w
 // The bounds of refused data: its message in the error font, barHeight tall.
 // The message is counterName + "Counter Based" for the counter placeholder,
 // else incorrectName + "Incorrect Data".
-void SetBarcodeErrorBounds(BarcodeSpec* spec, const BarcodeMetrics& metrics,
-                           BarcodeTextMeasure& measure, const char* counterName,
-                           const char* incorrectName);
+void SetBarcodeErrorBounds(BarcodeSpec* spec, const BarcodeMetrics& metrics, BarcodeTextMeasure& measure,
+                           const char* counterName, const char* incorrectName);
 
 // The barcode's data as a string.
 std::string BarcodeData(const BarcodeSpec& spec);

@@ -145,8 +145,8 @@ bool LayOutI25(BarcodeLayoutContext& context) {
         double thickness = BarcodeTrunc(2.5 * pair);
         double left = spec.x - spec.narrowWidth;
         AddBarcodeBar(context.drawing, left, spec.y, length, thickness);
-        AddBarcodeBar(context.drawing, left, double(spec.y) + BarcodeTrunc(spec.barHeight - pair) - textCut, length,
-                      thickness);
+        AddBarcodeBar(context.drawing, left, double(spec.y) + BarcodeTrunc(spec.barHeight - pair) - textCut,
+                      length, thickness);
     }
     BarcodeBarBands bands;
     bands.fill({double(spec.y), spec.barHeight - textCut});
@@ -162,8 +162,8 @@ bool LayOutI25(BarcodeLayoutContext& context) {
 void PostnetBounds(BarcodeSpec* spec, const BarcodeMetrics& metrics) {
     size_t length = spec->data[0];
     double n = length == 9 || length == 11 ? double(length) : 5;
-    double width = metrics.postnetSpace +
-                   ((metrics.postnetSpace + metrics.postnetBarWidth) * (n + 1) * 5 + 2 * metrics.postnetBarWidth);
+    double width = metrics.postnetSpace + ((metrics.postnetSpace + metrics.postnetBarWidth) * (n + 1) * 5 +
+                                           2 * metrics.postnetBarWidth);
     SetBarcodeBounds(spec, metrics, width, metrics.postnetBarHeight);
 }
 

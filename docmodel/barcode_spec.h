@@ -46,8 +46,8 @@ struct BarcodeSpec {
     int32_t y = 0;
     int32_t centreX = 0;
     int32_t centreY = 0;
-    double textSize = 0;       // points
-    double barWidthAdjust = 0; // mils, applied by the frame before rendering
+    double textSize = 0;        // points
+    double barWidthAdjust = 0;  // mils, applied by the frame before rendering
 };
 
 // Offsets of the stored record.

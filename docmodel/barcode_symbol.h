@@ -47,8 +47,7 @@ struct BarcodeSymbol {
     void CharGap();
     void Mark(int index, double offsetModules = 0);
     // Alternating bars and spaces from a string of module widths ("3211").
-    void Pattern(std::string_view widths, bool startWithBar,
-                 BarcodeBarRole role = BarcodeBarRole::kMain);
+    void Pattern(std::string_view widths, bool startWithBar, BarcodeBarRole role = BarcodeBarRole::kMain);
 };
 
 // The check digit of the retail codes and of Interleaved 2 of 5: weights 3

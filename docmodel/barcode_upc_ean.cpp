@@ -14,21 +14,18 @@ constexpr std::array<const char*, 10> kSetA = {
 
 // Left-half parities of EAN-13, by the first digit.
 constexpr std::array<const char*, 10> kEan13Parity = {
-    "AAAAAA", "AABABB", "AABBAB", "AABBBA", "ABAABB",
-    "ABBAAB", "ABBBAA", "ABABAB", "ABABBA", "ABBABA",
+    "AAAAAA", "AABABB", "AABBAB", "AABBBA", "ABAABB", "ABBAAB", "ABBBAA", "ABABAB", "ABABBA", "ABBABA",
 };
 
 // Parities of UPC-E, number system 0, by the check digit.
 constexpr std::array<const char*, 10> kUpcEParity = {
-    "BBBAAA", "BBABAA", "BBAABA", "BBAAAB", "BABBAA",
-    "BAABBA", "BAAABB", "BABABA", "BABAAB", "BAABAB",
+    "BBBAAA", "BBABAA", "BBAABA", "BBAAAB", "BABBAA", "BAABBA", "BAAABB", "BABABA", "BABAAB", "BAABAB",
 };
 
 // Add-on parities: by (10 x d1 + d2) mod 4, and by the 5-digit checksum.
 constexpr std::array<const char*, 4> kAddOn2Parity = {"AA", "AB", "BA", "BB"};
 constexpr std::array<const char*, 10> kAddOn5Parity = {
-    "BBAAA", "BABAA", "BAABA", "BAAAB", "ABBAA",
-    "AABBA", "AAABB", "ABABA", "ABAAB", "AABAB",
+    "BBAAA", "BABAA", "BAABA", "BAAAB", "ABBAA", "AABBA", "AAABB", "ABABA", "ABAAB", "AABAB",
 };
 
 constexpr std::array<const char*, 3> kIsbnPrefixes = {"977", "978", "979"};
@@ -151,8 +148,7 @@ void PlaceChar(BarcodeLayoutContext& context, double x, double y, char c, int32_
 
 // Add-on digits of EAN-13 and EAN-8: cells of 3.5 or 4.3 module pairs from
 // one module pair after mark 4.
-void PlaceEanAddOn(BarcodeLayoutContext& context, std::string_view addOn, const int16_t* marks,
-                   bool exact) {
+void PlaceEanAddOn(BarcodeLayoutContext& context, std::string_view addOn, const int16_t* marks, bool exact) {
     if (addOn.empty())
         return;
     const BarcodeSpec& spec = context.spec;
@@ -189,18 +185,10 @@ std::string UpcEExpansion(std::string_view d) {
     switch (d[5]) {
     case '0':
     case '1':
-    case '2':
-        s += {d[0], d[1], d[5], '0', '0', '0', '0', d[2], d[3], d[4]};
-        break;
-    case '3':
-        s += {d[0], d[1], d[2], '0', '0', '0', '0', '0', d[3], d[4]};
-        break;
-    case '4':
-        s += {d[0], d[1], d[2], d[3], '0', '0', '0', '0', '0', d[4]};
-        break;
-    default:
-        s += {d[0], d[1], d[2], d[3], d[4], '0', '0', '0', '0', d[5]};
-        break;
+    case '2': s += {d[0], d[1], d[5], '0', '0', '0', '0', d[2], d[3], d[4]}; break;
+    case '3': s += {d[0], d[1], d[2], '0', '0', '0', '0', '0', d[3], d[4]}; break;
+    case '4': s += {d[0], d[1], d[2], d[3], '0', '0', '0', '0', '0', d[4]}; break;
+    default: s += {d[0], d[1], d[2], d[3], d[4], '0', '0', '0', '0', d[5]}; break;
     }
     return s;
 }
@@ -350,8 +338,10 @@ bool LayOutUpcA(BarcodeLayoutContext& context) {
 
     int32_t size = MainSize(spec);
     double y = MainTextY(spec);
-    PlaceInCells(context, t.substr(1, 5), double(spec.x) + marks[0], (marks[1] - marks[0]) / 5, true, y, size);
-    PlaceInCells(context, t.substr(6, 5), double(spec.x) + marks[2], (marks[3] - marks[2]) / 5, true, y, size);
+    PlaceInCells(context, t.substr(1, 5), double(spec.x) + marks[0], (marks[1] - marks[0]) / 5, true, y,
+                 size);
+    PlaceInCells(context, t.substr(6, 5), double(spec.x) + marks[2], (marks[3] - marks[2]) / 5, true, y,
+                 size);
     if (t.size() > 12) {
         // The add-on digits as one run, each followed by a module pair,
         // centred between marks 4 and 5.
@@ -370,8 +360,8 @@ bool LayOutUpcA(BarcodeLayoutContext& context) {
     if (spec.showSystemDigit)
         PlaceChar(context, spec.x, y, t[0], small);
     if (spec.showCheckDigit)
-        PlaceChar(context, double(spec.x) + marks[4] - context.metrics.addOnGap + context.metrics.digitOffset, y,
-                  t[11], small);
+        PlaceChar(context, double(spec.x) + marks[4] - context.metrics.addOnGap + context.metrics.digitOffset,
+                  y, t[11], small);
     return true;
 }
 
@@ -388,19 +378,20 @@ bool LayOutUpcE(BarcodeLayoutContext& context) {
 
     int32_t size = MainSize(spec);
     double y = MainTextY(spec);
-    PlaceInCells(context, t.substr(0, 6), double(spec.x) + marks[0], (marks[1] - marks[0]) / 6, true, y, size);
+    PlaceInCells(context, t.substr(0, 6), double(spec.x) + marks[0], (marks[1] - marks[0]) / 6, true, y,
+                 size);
     if (t.size() > 7) {
         std::string_view addOn = t.substr(7);
         double pair = spec.narrowWidth + spec.spaceWidth;
-        PlaceInCells(context, addOn, double(spec.x) + marks[2] + pair, (marks[3] - marks[2]) / int(addOn.size()),
-                     true, AddOnTextY(spec), size);
+        PlaceInCells(context, addOn, double(spec.x) + marks[2] + pair,
+                     (marks[3] - marks[2]) / int(addOn.size()), true, AddOnTextY(spec), size);
     }
     int32_t small = OutsideSize(spec);
     if (spec.showSystemDigit)
         PlaceChar(context, spec.x, y, '0', small);
     if (spec.showCheckDigit)
-        PlaceChar(context, double(spec.x) + marks[2] - context.metrics.addOnGap + context.metrics.digitOffset, y,
-                  t[6], small);
+        PlaceChar(context, double(spec.x) + marks[2] - context.metrics.addOnGap + context.metrics.digitOffset,
+                  y, t[6], small);
     return true;
 }
 
@@ -418,8 +409,10 @@ bool LayOutEan13(BarcodeLayoutContext& context) {
 
     int32_t size = MainSize(spec);
     double y = MainTextY(spec);
-    PlaceInCells(context, t.substr(1, 6), double(spec.x) + marks[0], (marks[1] - marks[0]) / 6, true, y, size);
-    PlaceInCells(context, t.substr(7, 6), double(spec.x) + marks[2], (marks[3] - marks[2]) / 6, true, y, size);
+    PlaceInCells(context, t.substr(1, 6), double(spec.x) + marks[0], (marks[1] - marks[0]) / 6, true, y,
+                 size);
+    PlaceInCells(context, t.substr(7, 6), double(spec.x) + marks[2], (marks[3] - marks[2]) / 6, true, y,
+                 size);
     if (spec.showSystemDigit)
         PlaceChar(context, spec.x, y, t[0], size);
     PlaceEanAddOn(context, t.substr(13), marks, false);

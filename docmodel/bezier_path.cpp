@@ -40,7 +40,9 @@ bool EndsClose(const BezierSegment& s) {
     return close || sameX || sameY;
 }
 
-BezierPoint Mid(const BezierPoint& a, const BezierPoint& b) { return BezierPoint{(a.x + b.x) / 2, (a.y + b.y) / 2}; }
+BezierPoint Mid(const BezierPoint& a, const BezierPoint& b) {
+    return BezierPoint{(a.x + b.x) / 2, (a.y + b.y) / 2};
+}
 
 // De Casteljau at t = 0.5.
 void Split(const BezierSegment& s, BezierSegment* left, BezierSegment* right) {
@@ -172,7 +174,8 @@ MemHandle NewBezierPath(const BezierSegments& segments) {
 }
 
 bool WriteBezierPath(MemHandle path, const BezierSegments& segments) {
-    if (!path || segments.size() > 32767 || MemHandleResize(path, BezierPathBytes(int32_t(segments.size()))) < 0)
+    if (!path || segments.size() > 32767 ||
+        MemHandleResize(path, BezierPathBytes(int32_t(segments.size()))) < 0)
         return false;
     EncodeSegments(segments, static_cast<uint8_t*>(path->data));
     return true;
@@ -277,7 +280,9 @@ Rect BezierPathBounds(const BezierSegments& path) {
     return r;
 }
 
-BezierSegment ReverseBezierSegment(const BezierSegment& s) { return BezierSegment{{s.p[3], s.p[2], s.p[1], s.p[0]}}; }
+BezierSegment ReverseBezierSegment(const BezierSegment& s) {
+    return BezierSegment{{s.p[3], s.p[2], s.p[1], s.p[0]}};
+}
 
 void DrawBezierSegment(host::DrawContext& dc, const BezierSegment& segment, uint32_t marks) {
     DrawRun run{dc, kMaxFlattenedPoints};

@@ -16,13 +16,15 @@ struct DefaultColor {
 };
 
 constexpr DefaultColor kDefaults[kColorTableEntries] = {
-    {"White", 0xFFFFFF},      {"Yellow", 0x00FFFF},     {"Orange", 0x4080FF},     {"Red", 0x0000FF},
-    {"Magenta", 0x8000FF},    {"Dark Blue", 0xA00000},  {"Blue", 0xFF0000},       {"Cyan", 0xFFB402},
-    {"Green", 0x00FF00},      {"Dark Green", 0x00A000}, {"Brown", 0x004080},      {"Light Brown", 0x0040B4},
-    {"Light Gray", 0xC0C0C0}, {"Gray", 0x808080},       {"Dark Gray", 0x505050},  {"Black", 0x000000},
+    {"White", 0xFFFFFF},      {"Yellow", 0x00FFFF},     {"Orange", 0x4080FF},    {"Red", 0x0000FF},
+    {"Magenta", 0x8000FF},    {"Dark Blue", 0xA00000},  {"Blue", 0xFF0000},      {"Cyan", 0xFFB402},
+    {"Green", 0x00FF00},      {"Dark Green", 0x00A000}, {"Brown", 0x004080},     {"Light Brown", 0x0040B4},
+    {"Light Gray", 0xC0C0C0}, {"Gray", 0x808080},       {"Dark Gray", 0x505050}, {"Black", 0x000000},
 };
 
-int32_t ValidIndex(int32_t index) { return index < 0 || index >= kColorTableEntries ? kColorTableEntries - 1 : index; }
+int32_t ValidIndex(int32_t index) {
+    return index < 0 || index >= kColorTableEntries ? kColorTableEntries - 1 : index;
+}
 
 ColorEntry DefaultEntry(int32_t index) {
     ColorEntry entry;

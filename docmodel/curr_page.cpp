@@ -126,7 +126,8 @@ void CCurrPage::CurrPage2Page() {
 }
 
 void CCurrPage::LoadFrames() {
-    const Point offsets[2] = {Point{slotRect_[0].left, slotRect_[0].top}, Point{slotRect_[1].left, slotRect_[1].top}};
+    const Point offsets[2] = {Point{slotRect_[0].left, slotRect_[0].top},
+                              Point{slotRect_[1].left, slotRect_[1].top}};
     frames_.fill(nullptr);
     frameCount_ = 0;
     CFrameTable* table = document_->FrameTable();
@@ -355,7 +356,8 @@ bool CCurrPage::InsertFrameAt(CFrame* frame, int32_t index) {
         return AddFrame(frame);
     if (!CanAddFrame())
         return false;
-    std::copy_backward(frames_.begin() + index, frames_.begin() + frameCount_, frames_.begin() + frameCount_ + 1);
+    std::copy_backward(frames_.begin() + index, frames_.begin() + frameCount_,
+                       frames_.begin() + frameCount_ + 1);
     frames_[size_t(index)] = frame;
     ++frameCount_;
     return true;
@@ -541,8 +543,8 @@ void CCurrPage::RefreshDataFrames() {
         CFrame* frame = frames_[size_t(i)];
         const int16_t type = frame->GetType();
         const bool dataKind = type == kFrameText || type == kFrameBarcode || type == kFrameAddress ||
-                              type == kFrameField || type == kFrameFieldPicture || type == kFrameRecordPicture ||
-                              type == kFrameNotes;
+                              type == kFrameField || type == kFrameFieldPicture ||
+                              type == kFrameRecordPicture || type == kFrameNotes;
         if (!dataKind || !frame->ident.showData)
             continue;
         frame->BeginChange(ChangeStep::kStart, RegionState::kStale);
@@ -588,7 +590,9 @@ bool CCurrPage::IsTextLike(const CFrame* frame) {
     return type == kFrameText || type == kFrameNotes;
 }
 
-bool CCurrPage::FrameMeets(const CFrame* frame, const Rect& area) const { return RectsMeet(frame->Bounds(), area); }
+bool CCurrPage::FrameMeets(const CFrame* frame, const Rect& area) const {
+    return RectsMeet(frame->Bounds(), area);
+}
 
 void CCurrPage::DrawFrames(host::DrawContext& dc, bool clip) {
     paintPending_ = 0;
@@ -974,7 +978,8 @@ void CCurrPage::SnapToGuides(const Point& point, Point* out) const {
             continue;
         const Rect& slot = slotRect_[size_t(s)];
         for (const GuideEntry& g : guides_[size_t(s)]) {
-            if (g.kind == kGuideHorizontal && !snappedY && std::abs(slot.top + g.position - p.y) < tolerance) {
+            if (g.kind == kGuideHorizontal && !snappedY &&
+                std::abs(slot.top + g.position - p.y) < tolerance) {
                 p.y = slot.top + g.position;
                 snappedY = true;
             } else if (g.kind == kGuideVertical && !snappedX &&

@@ -165,7 +165,8 @@ public:
     // ---- guides (document units from the page's top-left corner) ----
     bool AddGuide(uint8_t kind, const Point& devicePoint);
     bool PickGuide(const Point& point);
-    bool FindGuideNear(const Point& point, int32_t* slot, int32_t* guide, uint8_t kind, int32_t tolerance) const;
+    bool FindGuideNear(const Point& point, int32_t* slot, int32_t* guide, uint8_t kind,
+                       int32_t tolerance) const;
     void SnapToGuides(const Point& point, Point* out) const;
     void MakeGuideGrid(int16_t horizontalStep, int16_t verticalStep);
     void GetGuideSpacing(int16_t* vertical, int16_t* horizontal) const;

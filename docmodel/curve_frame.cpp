@@ -196,7 +196,8 @@ BezierSegments CCurveFrame::ScreenPath(double angle) const {
 
 // ---- regions and drawing ----
 
-std::optional<host::Region> CCurveFrame::CreateShapeRegion(host::DrawContext& dc, const FrameGeometry& geometry) {
+std::optional<host::Region> CCurveFrame::CreateShapeRegion(host::DrawContext& dc,
+                                                           const FrameGeometry& geometry) {
     BezierSegments segments = ScreenPath(geometry.angle);
     if (segments.empty())
         return std::nullopt;

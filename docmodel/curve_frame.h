@@ -18,7 +18,8 @@ public:
     void SetGeometryFromQuad(const RotatedQuad& quad) override;
     void SetBounds(const Rect& bounds) override;
     void SetBorderWidth(int16_t width) override;
-    std::optional<host::Region> CreateShapeRegion(host::DrawContext& dc, const FrameGeometry& geometry) override;
+    std::optional<host::Region> CreateShapeRegion(host::DrawContext& dc,
+                                                  const FrameGeometry& geometry) override;
     bool AddWrapShapeOutline(std::vector<Point>& list, int32_t capacity) override;
     void StrokeShape(host::DrawContext& dc, int32_t width) override;
     void FillShape(host::DrawContext& dc, bool flag) override;

@@ -32,8 +32,8 @@ bool CDBFieldFrame::DrawsBars() const {
 void CDBFieldFrame::GetBarcodeData(unsigned char* out) {
     const bool wanted = WantsData();
     BarcodeDataFromText(DataFieldText(attr.fieldId, ident.barcodeFlag != 0, wanted, Printing(),
-                         wanted ? CurrentZipFormat() : std::nullopt),
-           out);
+                                      wanted ? CurrentZipFormat() : std::nullopt),
+                        out);
 }
 
 void CDBFieldFrame::RefreshData() {

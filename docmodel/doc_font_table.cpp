@@ -115,8 +115,8 @@ bool CDocFontTable::FindInCatalog(int32_t id, int32_t* index) const {
     const CFontCatalog& catalog = GlobalFontCatalog();
     for (int32_t i = 0; i < catalog.GetCount(); ++i) {
         const FontCatalogEntry& entry = catalog.GetAt(i);
-        if (std::strncmp(entry.face, d.face, sizeof d.face) == 0 && entry.pitchAndFamily == d.pitchAndFamily &&
-            entry.typeFlags == d.typeFlags) {
+        if (std::strncmp(entry.face, d.face, sizeof d.face) == 0 &&
+            entry.pitchAndFamily == d.pitchAndFamily && entry.typeFlags == d.typeFlags) {
             if (index)
                 *index = i;
             return true;
@@ -145,9 +145,9 @@ int32_t CDocFontTable::RealizeSubstitute(int32_t id, DocFontEntry* out, host::Dr
         realized.typeFlags = host::kFontTypeDevice;
     else
         realized.typeFlags = host::kFontTypeRaster;
-    realized.pitchAndFamily =
-        uint8_t(((tm.pitchAndFamily & host::kMetricsVariablePitch) ? host::kVariablePitch : host::kFixedPitch) |
-                (tm.pitchAndFamily & 0xF0));
+    realized.pitchAndFamily = uint8_t(
+        ((tm.pitchAndFamily & host::kMetricsVariablePitch) ? host::kVariablePitch : host::kFixedPitch) |
+        (tm.pitchAndFamily & 0xF0));
     realized.emSize = 0;
 
     FontDescriptor requested;

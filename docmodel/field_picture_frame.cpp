@@ -65,8 +65,8 @@ int32_t CFieldPictureFrame::ResolvePicturePath(const char* text, PathRecord* out
     if (given.drive[0] == 0 && given.folder[0] != 0 && given.folder[0] != '/')
         folder = QDir(folder).filePath(QString::fromUtf8(given.folder));
     int32_t code = 0;
-    const PathRecord beside =
-        PathOfText(QDir(folder).filePath(QString::fromUtf8(given.name) + QString::fromUtf8(given.extension)), &code);
+    const PathRecord beside = PathOfText(
+        QDir(folder).filePath(QString::fromUtf8(given.name) + QString::fromUtf8(given.extension)), &code);
     if (given.name[0] == 0 || code != 0 || !FileExists(beside, 0))
         return 1;
     *out = beside;
@@ -175,7 +175,9 @@ int32_t CRecordPictureFrame::LoadFromRecord() {
     if (value) {
         host::ImageBitmap bitmap;
         dib = NewDibHandle();
-        if (!dib || !host::LoadImageFromMemory(static_cast<const uint8_t*>(value->data), MemHandleSize(value), &bitmap) ||
+        if (!dib ||
+            !host::LoadImageFromMemory(static_cast<const uint8_t*>(value->data), MemHandleSize(value),
+                                       &bitmap) ||
             LeadBitmapToDib(dib, &bitmap, 1) != 0 || IsBadDibHandle(dib))
             FreeDibHandle(&dib);
         MemHandleFree(&value);

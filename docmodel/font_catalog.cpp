@@ -46,7 +46,8 @@ bool CFontCatalog::Rebuild(const host::FontSpec& request) {
         if (keys.count(key))
             return 1;
         const int32_t emSize = (family.fontType & host::kFontTypeTrueType) ? family.emSize : 0;
-        const int32_t index = AddFont(family.font.face, family.font.pitchAndFamily, emSize, family.fontType, true);
+        const int32_t index =
+            AddFont(family.font.face, family.font.pitchAndFamily, emSize, family.fontType, true);
         if (index < 0)
             return 0;
         keys.insert(key);
@@ -98,7 +99,8 @@ int32_t CFontCatalog::FindFont(const char* face, int32_t typeFlags) const {
     const bool anyFace = !face || face[0] == '\0';
     for (int32_t i = 0; i < GetCount(); ++i) {
         const FontCatalogEntry& entry = entries_[size_t(i)];
-        if (entry.typeFlags == typeFlags && (anyFace || std::strncmp(entry.face, face, sizeof entry.face) == 0))
+        if (entry.typeFlags == typeFlags &&
+            (anyFace || std::strncmp(entry.face, face, sizeof entry.face) == 0))
             return i;
     }
     return -1;
@@ -163,7 +165,8 @@ bool CFontCatalog::GetDescriptor(int32_t index, uint8_t wantedCharset, FontDescr
     return true;
 }
 
-bool CFontCatalog::AddCharsetAndSize(int32_t index, const host::EnumeratedFont* reported, int32_t logPixelsY) {
+bool CFontCatalog::AddCharsetAndSize(int32_t index, const host::EnumeratedFont* reported,
+                                     int32_t logPixelsY) {
     if (!reported || !ValidIndex(index))
         return false;
     FontCatalogEntry& entry = entries_[size_t(index)];
@@ -171,8 +174,9 @@ bool CFontCatalog::AddCharsetAndSize(int32_t index, const host::EnumeratedFont* 
         return false;
     try {
         const uint8_t charset = reported->font.charset;
-        const bool known = std::any_of(entry.charsets->begin(), entry.charsets->end(),
-                                       [charset](const FontCharsetItem& item) { return item.charset == charset; });
+        const bool known =
+            std::any_of(entry.charsets->begin(), entry.charsets->end(),
+                        [charset](const FontCharsetItem& item) { return item.charset == charset; });
         if (!known)
             entry.charsets->push_back(FontCharsetItem{charset, reported->script});
         if (entry.typeFlags != host::kFontTypeTrueType) {
@@ -204,10 +208,11 @@ void CFontCatalog::SwapEntries(int32_t i, int32_t j) {
 void CFontCatalog::Sort(bool ascending) {
     // Faces compare as unsigned bytes; a stable sort keeps equal faces in
     // the order they were reported.
-    std::stable_sort(entries_.begin(), entries_.end(), [ascending](const FontCatalogEntry& a, const FontCatalogEntry& b) {
-        const int order = std::strncmp(a.face, b.face, sizeof a.face);
-        return ascending ? order < 0 : order > 0;
-    });
+    std::stable_sort(entries_.begin(), entries_.end(),
+                     [ascending](const FontCatalogEntry& a, const FontCatalogEntry& b) {
+                         const int order = std::strncmp(a.face, b.face, sizeof a.face);
+                         return ascending ? order < 0 : order > 0;
+                     });
 }
 
 CFontCatalog& GlobalFontCatalog() {

@@ -21,7 +21,7 @@ struct FontCharsetItem {
 struct FontCatalogEntry {
     int32_t typeFlags = 0;  // exactly one of 1 raster, 2 device, 4 TrueType
     uint8_t pitchAndFamily = 0;
-    int32_t emSize = 0;     // TrueType em square, else 0
+    int32_t emSize = 0;  // TrueType em square, else 0
     char face[32] = {};
     // Null for an entry made without lists; sizes also for TrueType faces.
     std::unique_ptr<std::vector<FontCharsetItem>> charsets;
@@ -40,7 +40,8 @@ public:
     bool Rebuild(const host::FontSpec& request);
     void Clear();
     // Returns the new index, or -1 when memory ran out.
-    int32_t AddFont(const char* face, uint8_t pitchAndFamily, int32_t emSize, uint32_t fontType, bool makeLists);
+    int32_t AddFont(const char* face, uint8_t pitchAndFamily, int32_t emSize, uint32_t fontType,
+                    bool makeLists);
     // The first entry of the kind whose face is `face` (any face when empty).
     int32_t FindFont(const char* face, int32_t typeFlags) const;
     // The lookups below treat an index outside the catalogue as a caller's

@@ -45,7 +45,9 @@ void CFrame::SetBounds(const Rect& bounds) {
     Recalc(true);
 }
 
-void CFrame::GetGeometryBounds(const FrameGeometry& geometry, Rect* out) const { ::GetGeometryBounds(geometry, out); }
+void CFrame::GetGeometryBounds(const FrameGeometry& geometry, Rect* out) const {
+    ::GetGeometryBounds(geometry, out);
+}
 
 void CFrame::GetQuad(RotatedQuad* out, bool screen, bool previous) const {
     if (screen && !previous) {
@@ -586,8 +588,8 @@ void CFrame::SetStoryId(uint16_t id) {
 
 bool CFrame::IsOpaque() const {
     const int16_t type = GetType();
-    return HasBackground() && type != kFrameLine && type != kFrameArc && type != kFrameCurve && drawEnabled_ &&
-           attr.visible;
+    return HasBackground() && type != kFrameLine && type != kFrameArc && type != kFrameCurve &&
+           drawEnabled_ && attr.visible;
 }
 
 bool CFrame::SetChanging(bool flag) {

@@ -104,7 +104,8 @@ public:
     virtual void TraceQuad(host::DrawContext& dc, const RotatedQuad& quad);
     virtual void TraceRect(host::DrawContext& dc, const Rect& r);
     virtual void TraceGeometry(host::DrawContext& dc, FrameGeometry& geometry);
-    virtual std::optional<host::Region> CreateShapeRegion(host::DrawContext& dc, const FrameGeometry& geometry);
+    virtual std::optional<host::Region> CreateShapeRegion(host::DrawContext& dc,
+                                                          const FrameGeometry& geometry);
     // Runaround contours: edges as pairs of points appended to the list,
     // which holds at most capacity points.
     virtual bool AddWrapOutline(std::vector<Point>& list, int32_t capacity);

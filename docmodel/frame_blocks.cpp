@@ -101,7 +101,8 @@ FrameAttributeBlock ReadFrameAttributeBlockV11(const uint8_t* in) {
     return b;
 }
 
-void WriteFrameIdentityBlock(const FrameIdentity& d, int32_t groupLength, int32_t contourLength, uint8_t* out) {
+void WriteFrameIdentityBlock(const FrameIdentity& d, int32_t groupLength, int32_t contourLength,
+                             uint8_t* out) {
     PutLE16(out, d.frameId);
     PutLE16(out + 2, d.reserved0);
     PutLE32(out + 4, uint32_t(d.pageId));

@@ -51,7 +51,9 @@ ColorRef CFrame::TintedColor(int32_t index, int32_t shade) const {
     return color;
 }
 
-host::MixMode CFrame::LayerMode(host::MixMode wanted) const { return ghost_ ? host::MixMode::NotXorPen : wanted; }
+host::MixMode CFrame::LayerMode(host::MixMode wanted) const {
+    return ghost_ ? host::MixMode::NotXorPen : wanted;
+}
 
 // ---- regions and outlines ----
 
@@ -193,7 +195,8 @@ bool CFrame::HitTest(const Point& point) {
         GetRegion(RegionContext(), &region);
         return region.contains(point.x, point.y);
     }
-    return point.x >= bounds_.left && point.x < bounds_.right && point.y >= bounds_.top && point.y < bounds_.bottom;
+    return point.x >= bounds_.left && point.x < bounds_.right && point.y >= bounds_.top &&
+           point.y < bounds_.bottom;
 }
 
 void CFrame::GetTrackRegion(host::DrawContext& dc, host::Region* out) {
@@ -418,7 +421,8 @@ void CFrame::PaintHandles(host::DrawContext& dc) {
 }
 
 void CFrame::DrawHandles(host::DrawContext& dc, bool duringDrag) {
-    if ((duringDrag && !drawEnabled_) || Printing() || !ident.selected || !ident.selectable || GroupDepth() > 0)
+    if ((duringDrag && !drawEnabled_) || Printing() || !ident.selected || !ident.selectable ||
+        GroupDepth() > 0)
         return;
     CRop2Saver rop(dc);
     CBrushSaver brush(dc);

@@ -10,10 +10,10 @@
 constexpr int32_t kFrameEntrySize = 56;
 
 // Frame-table flags besides those of every swap table.
-constexpr uint8_t kFramePinned = 0x10;      // stays loaded when the spread is left
-constexpr uint8_t kFrameRelayout = 0x20;    // its text must be laid out again
-constexpr uint8_t kFrameHighlight = 0x80;   // text boxes: a selection highlight is shown
-constexpr uint8_t kFrameLoadedToSave = 0x80; // pictures: loaded only for saving
+constexpr uint8_t kFramePinned = 0x10;        // stays loaded when the spread is left
+constexpr uint8_t kFrameRelayout = 0x20;      // its text must be laid out again
+constexpr uint8_t kFrameHighlight = 0x80;     // text boxes: a selection highlight is shown
+constexpr uint8_t kFrameLoadedToSave = 0x80;  // pictures: loaded only for saving
 
 // The placement of a frame taken off its page and kept only for Undo: no
 // spread, print or document takes it.

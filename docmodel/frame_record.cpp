@@ -63,8 +63,9 @@ int32_t CFrame::ReadRecord(FileHandle file, int32_t version) {
     int32_t groupLength = 0;
     int32_t contourLength = 0;
     const FrameIdentity read = ReadFrameIdentityBlock(identity, &groupLength, &contourLength);
-    if (contourLength < 0 || contourLength > kMaxContourLength || groupLength < 0 || groupLength > kMaxGroupLength ||
-        groupLength % 4 != 0 || !ReduceStoredGeometry(&readAttr.geometry) || !OffsetWithin(read.originOffset))
+    if (contourLength < 0 || contourLength > kMaxContourLength || groupLength < 0 ||
+        groupLength > kMaxGroupLength || groupLength % 4 != 0 || !ReduceStoredGeometry(&readAttr.geometry) ||
+        !OffsetWithin(read.originOffset))
         return host::err::InvalidData;
     attr = readAttr;
     ident = read;

@@ -73,7 +73,9 @@ public:
         return frames_.UpgradeRecords(frames_.document_->version);
     }
 
-    int32_t WriteTable(FileHandle file, int32_t position) override { return frames_.SaveFrames(file, position); }
+    int32_t WriteTable(FileHandle file, int32_t position) override {
+        return frames_.SaveFrames(file, position);
+    }
     bool WritesRecord(const uint8_t* record) const override {
         return ReadFrameEntry(record).placement != kPlacementDeleted;
     }
@@ -286,7 +288,8 @@ int32_t CFrameTable::UnloadCursor() {
 int32_t CFrameTable::ClearHeld() {
     for (int32_t i = 0; i < Count(); ++i) {
         uint8_t* at = RecordAt(i);
-        at[16] = at[24] == kPlacementPasteboard ? uint8_t(at[16] | kEntryHeld) : uint8_t(at[16] & ~kEntryHeld);
+        at[16] =
+            at[24] == kPlacementPasteboard ? uint8_t(at[16] | kEntryHeld) : uint8_t(at[16] & ~kEntryHeld);
     }
     if (current_ >= 0)
         cursor_.flags = FlagsAt(current_);
@@ -337,7 +340,7 @@ int32_t CFrameTable::RegisterPasteboardFrames() {
         if (!frame || !document_)
             continue;
         const bool added = frame->GetType() == kFrameGroup ? document_->Pasteboard()->AddGroupFrame(frame)
-                                                             : document_->Pasteboard()->AddFrame(frame);
+                                                           : document_->Pasteboard()->AddFrame(frame);
         if (added)
             ++registered;
     }
@@ -357,7 +360,8 @@ void CFrameTable::PlaceInSlot(int32_t side, CFrame* frame, int32_t wanted) {
     ++sideCount_[size_t(side)];
 }
 
-void CFrameTable::CollectSpread(const int32_t pageIds[2], const Point offsets[2], uint8_t placement, bool held) {
+void CFrameTable::CollectSpread(const int32_t pageIds[2], const Point offsets[2], uint8_t placement,
+                                bool held) {
     for (auto& side : slots_)
         side.fill(nullptr);
     sideCount_ = {};
@@ -712,8 +716,8 @@ void CFrameTable::SetStoryId(uint16_t id, uint16_t storyId) {
 void CFrameTable::MarkStoryForRelayout(bool spreadOnly, uint16_t storyId) {
     for (int32_t i = 0; i < Count(); ++i) {
         const FrameEntry entry = EntryAt(i);
-        if ((entry.type != kFrameText && entry.type != kFrameNotes) || (storyId != 0 && entry.storyId != storyId) ||
-            (spreadOnly && !entry.head.Has(kEntryHeld)))
+        if ((entry.type != kFrameText && entry.type != kFrameNotes) ||
+            (storyId != 0 && entry.storyId != storyId) || (spreadOnly && !entry.head.Has(kEntryHeld)))
             continue;
         MarkAndBegin(entry.head.id);
     }

@@ -75,7 +75,8 @@ void CLineFrame::GetBoundsRect(Rect* out, bool screen, int32_t which) const {
     GetGeometryBounds(g, out);
 }
 
-std::optional<host::Region> CLineFrame::WidenedLineRegion(host::DrawContext& dc, LineGeometry line, int32_t grow) {
+std::optional<host::Region> CLineFrame::WidenedLineRegion(host::DrawContext& dc, LineGeometry line,
+                                                          int32_t grow) {
     line.penWidth = int16_t(line.penWidth + grow);
     if (!dc.beginPath())
         return std::nullopt;
@@ -90,7 +91,8 @@ std::optional<host::Region> CLineFrame::CreateRegion(host::DrawContext& dc, bool
     return WidenedLineRegion(dc, line, 4);
 }
 
-std::optional<host::Region> CLineFrame::CreateShapeRegion(host::DrawContext& dc, const FrameGeometry& geometry) {
+std::optional<host::Region> CLineFrame::CreateShapeRegion(host::DrawContext& dc,
+                                                          const FrameGeometry& geometry) {
     LineGeometry line;
     GeometryToLine(geometry, &line);
     return WidenedLineRegion(dc, line, 2);

@@ -15,7 +15,8 @@ public:
     void GetGeometryBounds(const FrameGeometry& geometry, Rect* out) const override;
     void GetBoundsRect(Rect* out, bool screen, int32_t which) const override;
     std::optional<host::Region> CreateRegion(host::DrawContext& dc, bool screen) override;
-    std::optional<host::Region> CreateShapeRegion(host::DrawContext& dc, const FrameGeometry& geometry) override;
+    std::optional<host::Region> CreateShapeRegion(host::DrawContext& dc,
+                                                  const FrameGeometry& geometry) override;
     bool AddWrapBoxOutline(std::vector<Point>& list, int32_t capacity) override;
     bool AddWrapShapeOutline(std::vector<Point>& list, int32_t capacity) override;
     bool HitTest(const Point& point) override;
@@ -45,7 +46,8 @@ public:
 
 private:
     // The region of a line widened by grow, traced into a path.
-    static std::optional<host::Region> WidenedLineRegion(host::DrawContext& dc, LineGeometry line, int32_t grow);
+    static std::optional<host::Region> WidenedLineRegion(host::DrawContext& dc, LineGeometry line,
+                                                         int32_t grow);
 
     LineGeometry screenLine_;
 };

@@ -16,9 +16,7 @@ void WriteGuideEntry(const GuideEntry& g, uint8_t* out) {
     out[3] = g.spare;
 }
 
-GuideEntry ReadGuideEntry(const uint8_t* in) {
-    return GuideEntry{int16_t(GetLE16(in)), in[2], in[3]};
-}
+GuideEntry ReadGuideEntry(const uint8_t* in) { return GuideEntry{int16_t(GetLE16(in)), in[2], in[3]}; }
 
 void WritePageRecord(const PageRecord& r, uint8_t* out) {
     PutLE16(out, uint16_t(r.reserved0));

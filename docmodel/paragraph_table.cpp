@@ -18,7 +18,8 @@ int32_t ParagraphTextOffset(MemHandle block, uint8_t flags) {
 int32_t ParagraphUsedBytes(MemHandle block, uint8_t flags) {
     if (!block || MemHandleSize(block) < uint32_t(kParagraphHeaderSize))
         return 0;
-    const int32_t used = ParagraphTextOffset(block, flags) + GetLE16(static_cast<const uint8_t*>(block->data) + 4);
+    const int32_t used =
+        ParagraphTextOffset(block, flags) + GetLE16(static_cast<const uint8_t*>(block->data) + 4);
     return std::min(used, int32_t(MemHandleSize(block)));
 }
 
@@ -28,7 +29,8 @@ namespace {
 // bytes, then the table itself.
 class CParagraphElementIO : public CSwapElementIO {
 public:
-    CParagraphElementIO(CParagraphTable& table, CSwapFile* swap) : CSwapElementIO(table, swap), paragraphs_(table) {}
+    CParagraphElementIO(CParagraphTable& table, CSwapFile* swap)
+        : CSwapElementIO(table, swap), paragraphs_(table) {}
 
     int32_t WriteTable(FileHandle file, int32_t position) override;
 

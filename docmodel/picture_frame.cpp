@@ -223,7 +223,8 @@ DibHandle CPictureFrame::NewEpsPlaceholder(const Rect& stored) const {
     box = Rect{0, 0, box.right - box.left, box.bottom - box.top};
     host::DrawContext& reference = RegionContext();
     COffscreenDib offscreen(reference);
-    if (offscreen.Begin(0, 0, std::max(box.right, 1), std::max(box.bottom, 1), kPlaceholderGrey, nullptr, true) != 0)
+    if (offscreen.Begin(0, 0, std::max(box.right, 1), std::max(box.bottom, 1), kPlaceholderGrey, nullptr,
+                        true) != 0)
         return nullptr;
     host::DrawContext& dc = *offscreen.dc();
     const std::string label = std::string(placement.source.name) + placement.source.extension;
@@ -255,9 +256,10 @@ int32_t CPictureFrame::LoadPictureData(bool store) {
         return 1;
     int32_t result = 1;
     host::ImageFileInfo info;
-    const bool library = placement.type == kPictureRaster ||
-                         (placement.type == kPictureEpsFile && host::ReadImageFileInfo(TextOfPath(file), &info) &&
-                          info.format == host::imageformat::EpsWithTiff);
+    const bool library =
+        placement.type == kPictureRaster ||
+        (placement.type == kPictureEpsFile && host::ReadImageFileInfo(TextOfPath(file), &info) &&
+         info.format == host::imageformat::EpsWithTiff);
     if (library) {
         host::ImageBitmap bitmap;
         if (host::ReadImageFileInfo(TextOfPath(file), &info) &&
@@ -624,7 +626,8 @@ void CPictureFrame::CopyTo(CFrame* other) const {
         self->LoadPictureData(false);
     if (self->display_) {
         DibHandle own = NewDibHandle();
-        if (own && ImageToDibHandle(DibHandleToImage(self->display_), DibBitsPerPixel(self->display_), own) == 0)
+        if (own &&
+            ImageToDibHandle(DibHandleToImage(self->display_), DibBitsPerPixel(self->display_), own) == 0)
             copy->SetBitmap(own, false);
         else
             FreeDibHandle(&own);

@@ -127,7 +127,8 @@ private:
     int32_t LoadSourceData(MemHandle* out) const;
     DibHandle NewEpsPlaceholder(const Rect& box) const;
     // Clips to the picture inside the border; returns the clip in force.
-    std::optional<host::Region> ClipToPicture(host::DrawContext& dc, const RotatedQuad& quad, bool useContour);
+    std::optional<host::Region> ClipToPicture(host::DrawContext& dc, const RotatedQuad& quad,
+                                              bool useContour);
     int32_t PrintEps(host::DrawContext& dc);
     void DrawBitmap(host::DrawContext& dc, const Rect& destination);
     int32_t ReadEmbedded(FileHandle file);

@@ -33,7 +33,8 @@ std::vector<Point> DevicePoints(host::DrawContext& dc, const RotatedQuad& quad) 
 
 // The same file name in a folder.
 PathRecord InFolder(const PathRecord& file, const QString& folder) {
-    return PathOfText(QDir(folder).filePath(QString::fromUtf8(file.name) + QString::fromUtf8(file.extension)));
+    return PathOfText(
+        QDir(folder).filePath(QString::fromUtf8(file.name) + QString::fromUtf8(file.extension)));
 }
 
 }  // namespace
@@ -71,7 +72,8 @@ bool CPictureFrame::AddPictureWrapOutline(std::vector<Point>& list, int32_t capa
     Rect frameBounds;
     GetGeometryBounds(attr.geometry, &frameBounds);
     Rect visible{std::max(b.left, frameBounds.left) - b.left, std::max(b.top, frameBounds.top) - b.top,
-                 std::min(b.right, frameBounds.right) - b.left, std::min(b.bottom, frameBounds.bottom) - b.top};
+                 std::min(b.right, frameBounds.right) - b.left,
+                 std::min(b.bottom, frameBounds.bottom) - b.top};
     const int32_t room = std::min(capacity, kPictureContourPoints);
     std::vector<uint8_t> outline(size_t(OutlineBytes(room)), 0);
     TraceDibOutline(traced, outline.data(), room, IsEmpty(visible) ? nullptr : &visible, kWhite);
@@ -260,7 +262,8 @@ int32_t CPictureFrame::PrintEps(host::DrawContext& dc) {
     result += AppendPsTranslate(-origin.x, -origin.y, text);
     result += AppendPsTranslate(frameOrigin.x, frameOrigin.y, text);
     result += AppendPsRotate(-int32_t(frameAngle), text);
-    result += AppendPsTranslate((r.left + r.right) / 2 - frameOrigin.x, (r.top + r.bottom) / 2 - frameOrigin.y, text);
+    result += AppendPsTranslate((r.left + r.right) / 2 - frameOrigin.x,
+                                (r.top + r.bottom) / 2 - frameOrigin.y, text);
     result += AppendPsRotate(-pictureAngle, text);
     result += AppendPsScale(sx, -sy, 2, text);
     result += AppendPsTranslate(-(box.left + box.right) / 2, -(box.top + box.bottom) / 2, text);
@@ -281,8 +284,9 @@ void CPictureFrame::DrawBitmap(host::DrawContext& dc, const Rect& destination) {
     if (Printing()) {
         if (!mask_ || ghost_) {
             if (placement.type != kPictureMetafile)
-                dc.fillRect(Rect{destination.left, destination.top, destination.right + 1, destination.bottom + 1},
-                            host::Brush::solid(kWhite));
+                dc.fillRect(
+                    Rect{destination.left, destination.top, destination.right + 1, destination.bottom + 1},
+                    host::Brush::solid(kWhite));
             StretchDibToRect(dc, current_, destination, kRopSrcCopy, false);
         } else if (PrintingPassThrough()) {
             StretchDibToRect(dc, current_, destination, kRopSrcCopy, false);
@@ -310,7 +314,8 @@ void CPictureFrame::DrawPicture(host::DrawContext& dc) {
         } else if (!rotated) {
             const Rect& r = place.bounds;
             std::optional<host::Region> previous = ClipToPicture(dc, place.quad, false);
-            const int32_t drawn = DrawEpsRasterized(dc, placement.source, Rect{r.left, r.top, r.right + 1, r.bottom + 1});
+            const int32_t drawn =
+                DrawEpsRasterized(dc, placement.source, Rect{r.left, r.top, r.right + 1, r.bottom + 1});
             dc.selectClipRegion(previous ? &*previous : nullptr);
             if (drawn == 0)
                 return;

@@ -97,7 +97,8 @@ void CRoundRectFrame::TraceGeometry(host::DrawContext& dc, FrameGeometry& geomet
     geometry.penWidth = pen;
 }
 
-std::optional<host::Region> CRoundRectFrame::CreateShapeRegion(host::DrawContext& dc, const FrameGeometry& geometry) {
+std::optional<host::Region> CRoundRectFrame::CreateShapeRegion(host::DrawContext& dc,
+                                                               const FrameGeometry& geometry) {
     if (!dc.beginPath())
         return std::nullopt;
     FrameGeometry g = geometry;
@@ -115,7 +116,8 @@ bool CRoundRectFrame::AddWrapShapeOutline(std::vector<Point>& list, int32_t capa
     InsetGeometrySidesRotated(&g, -ident.runaroundMargin, 0xFF);
     host::DrawContext& dc = RegionContext();
     std::vector<Point> points;
-    if (!FlattenedPoints(dc, [&] { TraceRoundRect(dc, g, 0); }, &points))
+    if (!FlattenedPoints(
+            dc, [&] { TraceRoundRect(dc, g, 0); }, &points))
         return false;
     return AppendSampledContour(points, list, capacity);
 }
@@ -167,7 +169,8 @@ void CEllipseFrame::TraceGeometry(host::DrawContext& dc, FrameGeometry& geometry
     DrawEllipseBorder(dc, geometry, true, 0);
 }
 
-std::optional<host::Region> CEllipseFrame::CreateShapeRegion(host::DrawContext& dc, const FrameGeometry& geometry) {
+std::optional<host::Region> CEllipseFrame::CreateShapeRegion(host::DrawContext& dc,
+                                                             const FrameGeometry& geometry) {
     FrameGeometry g = geometry;
     InsetGeometrySidesRotated(&g, g.penWidth, g.flags);
     g.penWidth = 1;
@@ -185,7 +188,8 @@ bool CEllipseFrame::AddWrapShapeOutline(std::vector<Point>& list, int32_t capaci
     InsetGeometrySidesRotated(&g, -ident.runaroundMargin, 0xFF);
     host::DrawContext& dc = RegionContext();
     std::vector<Point> points;
-    if (!FlattenedPoints(dc, [&] { TraceEllipseBezier(dc, g, false, 0, g.x, g.y, true); }, &points))
+    if (!FlattenedPoints(
+            dc, [&] { TraceEllipseBezier(dc, g, false, 0, g.x, g.y, true); }, &points))
         return false;
     return AppendSampledContour(points, list, capacity);
 }

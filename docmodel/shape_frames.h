@@ -18,7 +18,8 @@ public:
     int16_t GetType() const override;
     void TraceRect(host::DrawContext& dc, const Rect& r) override;
     void TraceGeometry(host::DrawContext& dc, FrameGeometry& geometry) override;
-    std::optional<host::Region> CreateShapeRegion(host::DrawContext& dc, const FrameGeometry& geometry) override;
+    std::optional<host::Region> CreateShapeRegion(host::DrawContext& dc,
+                                                  const FrameGeometry& geometry) override;
     bool AddWrapShapeOutline(std::vector<Point>& list, int32_t capacity) override;
     void StrokeShape(host::DrawContext& dc, int32_t width) override;
     void FillShape(host::DrawContext& dc, bool flag) override;
@@ -30,7 +31,8 @@ public:
     int16_t GetType() const override;
     void TraceRect(host::DrawContext& dc, const Rect& r) override;
     void TraceGeometry(host::DrawContext& dc, FrameGeometry& geometry) override;
-    std::optional<host::Region> CreateShapeRegion(host::DrawContext& dc, const FrameGeometry& geometry) override;
+    std::optional<host::Region> CreateShapeRegion(host::DrawContext& dc,
+                                                  const FrameGeometry& geometry) override;
     bool AddWrapShapeOutline(std::vector<Point>& list, int32_t capacity) override;
     void StrokeShape(host::DrawContext& dc, int32_t width) override;
     void FillShape(host::DrawContext& dc, bool flag) override;

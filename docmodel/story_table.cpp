@@ -54,7 +54,9 @@ class CStoryElementIO : public CSwapElementIO {
 public:
     CStoryElementIO(CStoryTable& table, CSwapFile* swap) : CSwapElementIO(table, swap), stories_(table) {}
 
-    int32_t WriteTable(FileHandle file, int32_t position) override { return stories_.WriteStories(file, position); }
+    int32_t WriteTable(FileHandle file, int32_t position) override {
+        return stories_.WriteStories(file, position);
+    }
 
     // Each story's paragraph table and every paragraph are checked too, so
     // that a document whose paragraphs cannot be read, and so could not be
@@ -90,7 +92,9 @@ private:
 }  // namespace
 
 CStoryTable::CStoryTable(CLabelsDoc* document, CSwapFile* swap)
-    : CSwapTable(kSwapEntrySize, swap), paragraphs_(std::make_unique<CTextManager>(swap)), document_(document) {
+    : CSwapTable(kSwapEntrySize, swap),
+      paragraphs_(std::make_unique<CTextManager>(swap)),
+      document_(document) {
     SetElementIO(std::make_unique<CStoryElementIO>(*this, swap));
     paragraphs_->SetDocument(document);
 }
@@ -285,7 +289,8 @@ uint16_t CStoryTable::CopyStoryRange(uint16_t id, int32_t first, int32_t last) {
 bool CStoryTable::IsStorySelected() const { return cursor_.Has(kStorySelected); }
 
 void CStoryTable::SetStorySelected(bool selected) {
-    cursor_.flags = selected ? uint8_t(cursor_.flags | kStorySelected) : uint8_t(cursor_.flags & ~kStorySelected);
+    cursor_.flags =
+        selected ? uint8_t(cursor_.flags | kStorySelected) : uint8_t(cursor_.flags & ~kStorySelected);
     PutEntry(current_, cursor_);
 }
 

@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr int32_t kMessageDiskFull = 6;      // 456 of the file group
-constexpr int32_t kMessageNoTempFile = 7;    // 457
+constexpr int32_t kMessageDiskFull = 6;    // 456 of the file group
+constexpr int32_t kMessageNoTempFile = 7;  // 457
 constexpr int32_t kTempPathMax = 260;
 constexpr int kNameAttempts = 65535;
 
@@ -37,11 +37,13 @@ int32_t CSwapFile::TryCreateIn(const char* folder) {
         base += '/';
     // A unique name as the system would choose it: the prefix and four hex
     // digits counted on from a clock value.
-    uint32_t unique = uint32_t(QDateTime::currentMSecsSinceEpoch()) ^ uint32_t(QCoreApplication::applicationPid());
+    uint32_t unique =
+        uint32_t(QDateTime::currentMSecsSinceEpoch()) ^ uint32_t(QCoreApplication::applicationPid());
     int32_t code = host::err::FileExists;
     for (int attempt = 0; attempt < kNameAttempts; ++attempt, ++unique) {
         char name[16];
-        std::snprintf(name, sizeof name, "QVR%04X.tmp", unsigned(unique & 0xFFFF) == 0 ? 1u : unique & 0xFFFF);
+        std::snprintf(name, sizeof name, "QVR%04X.tmp",
+                      unsigned(unique & 0xFFFF) == 0 ? 1u : unique & 0xFFFF);
         PathRecord candidate;
         if (PathFromString((base + name).c_str(), &candidate) != 0)
             return host::err::FilenameExcedRange;

@@ -231,7 +231,9 @@ void* CSwapTable::DetachData(uint32_t key) {
     return data;
 }
 
-MemHandle CSwapTable::HandleOf(const SwapEntry& entry) const { return static_cast<MemHandle>(DataOf(entry.data)); }
+MemHandle CSwapTable::HandleOf(const SwapEntry& entry) const {
+    return static_cast<MemHandle>(DataOf(entry.data));
+}
 
 uint16_t CSwapTable::IdAt(int32_t index) const {
     const uint8_t* at = RecordAt(index);
@@ -455,9 +457,7 @@ void CSwapTable::DeleteRange(int32_t first, int32_t n) {
     current_ = savedCurrent;
 }
 
-uint16_t CSwapTable::NewEntry(bool held) {
-    return InsertEntryAt(BaseIndex() + Count(), nullptr, held);
-}
+uint16_t CSwapTable::NewEntry(bool held) { return InsertEntryAt(BaseIndex() + Count(), nullptr, held); }
 
 uint16_t CSwapTable::InsertEntryAt(int32_t index, MemHandle handle, bool held) {
     if (Count() >= kMaxSwapEntries)

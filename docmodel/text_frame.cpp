@@ -143,7 +143,8 @@ void CTextFrame::CopyTo(CFrame* other) const {
     CFrameTable* frames = document_->FrameTable();
     TextPosition start, end;
     frames->GetChainRange(ident.frameId, &start, &end);
-    const uint16_t story = document_->StoryTable()->CopyStoryRange(ident.storyId, start.paragraph, kLastParagraph);
+    const uint16_t story =
+        document_->StoryTable()->CopyStoryRange(ident.storyId, start.paragraph, kLastParagraph);
     if (story == 0)
         return;
     frames->SetStoryId(other->ident.frameId, story);
@@ -333,7 +334,8 @@ bool CTextFrame::ShowsTextToolSelection() {
         return false;
     CDrawTool* tool = document_->Tool(kTextTool);
     CFrame* edited = tool ? tool->Frame() : nullptr;
-    return edited && edited->ident.storyId == ident.storyId && document_->FrameTable()->IsHighlightShown(this);
+    return edited && edited->ident.storyId == ident.storyId &&
+           document_->FrameTable()->IsHighlightShown(this);
 }
 
 void CTextFrame::RenderText(host::DrawContext& dc) { DrawText(dc); }

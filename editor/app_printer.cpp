@@ -43,8 +43,8 @@ void PageMetricsOf(const QPrinter& printer, Size* pageSize, Rect* printable, int
     const double offsetX = page.left() - paper.left();
     const double offsetY = page.top() - paper.top();
     *pageSize = Size{PointsOf(paper.width(), xRes), PointsOf(paper.height(), yRes)};
-    *printable = Rect{PointsOf(offsetX, xRes), PointsOf(offsetY, yRes), PointsOf(offsetX + page.width(), xRes),
-                      PointsOf(offsetY + page.height(), yRes)};
+    *printable = Rect{PointsOf(offsetX, xRes), PointsOf(offsetY, yRes),
+                      PointsOf(offsetX + page.width(), xRes), PointsOf(offsetY + page.height(), yRes)};
     if (xResolution)
         *xResolution = xRes;
     if (yResolution)

@@ -216,7 +216,8 @@ void CChildFrame::SetScrollState(const ScrollState* horizontal, const ScrollStat
 
 QSize CChildFrame::GetViewArea() const {
     const int w = width() - ScrollBarWidth(this) - (rulersShown_ ? kVerticalRulerWidth : 0);
-    const int h = height() - (pageBar_ ? pageBar_->height() : 0) - (rulersShown_ ? kHorizontalRulerHeight : 0);
+    const int h =
+        height() - (pageBar_ ? pageBar_->height() : 0) - (rulersShown_ ? kHorizontalRulerHeight : 0);
     return {w, h};
 }
 
@@ -238,7 +239,8 @@ void CChildFrame::RecalcLayout() {
     corner_->setVisible(rulersShown_);
     vscroll_->setVisible(vscrollVisible_);
     vscroll_->setGeometry(width() - sb, 0, sb, bottom);
-    hruler_->setGeometry(kVerticalRulerWidth, 0, width() - kVerticalRulerWidth - right, kHorizontalRulerHeight);
+    hruler_->setGeometry(kVerticalRulerWidth, 0, width() - kVerticalRulerWidth - right,
+                         kHorizontalRulerHeight);
     vruler_->setGeometry(0, kHorizontalRulerHeight, kVerticalRulerWidth, bottom - kHorizontalRulerHeight);
     corner_->setGeometry(0, 0, kVerticalRulerWidth, kHorizontalRulerHeight);
 }

@@ -95,7 +95,9 @@ QImage RenderFrames(CLabelsDoc* document, CFrame* const* frames, int32_t count, 
     {
         COffscreenDib bitmap(view->DrawingContext());
         Rect covered;
-        if (dib && bitmap.Begin(area.left, area.top, area.right - 1, area.bottom - 1, 0xFFFFFF, &covered, true) == 0 &&
+        if (dib &&
+            bitmap.Begin(area.left, area.top, area.right - 1, area.bottom - 1, 0xFFFFFF, &covered, true) ==
+                0 &&
             view->PushDrawTarget(*bitmap.dc())) {
             bitmap.dc()->setViewportOrigin(Point{-area.left, -area.top});
             bitmap.dc()->setTextAlign(host::kTextAlignBaseline | host::kTextAlignUpdateCp);

@@ -30,8 +30,10 @@ std::unique_ptr<CSwapFile> gSwapFile;
 
 }  // namespace
 
-const QString CClipboardWnd::kTextFormat = QStringLiteral("application/x-qt-windows-mime;value=\"BrevantLabel Text\"");
-const QString CClipboardWnd::kFrameFormat = QStringLiteral("application/x-qt-windows-mime;value=\"BrevantLabel Frame\"");
+const QString CClipboardWnd::kTextFormat =
+    QStringLiteral("application/x-qt-windows-mime;value=\"BrevantLabel Text\"");
+const QString CClipboardWnd::kFrameFormat =
+    QStringLiteral("application/x-qt-windows-mime;value=\"BrevantLabel Frame\"");
 const QString CClipboardWnd::kEmfFormat = QStringLiteral("image/x-emf");
 const QString CClipboardWnd::kEmfFormatAlt = QStringLiteral("image/emf");
 
@@ -160,8 +162,8 @@ int32_t CClipboardWnd::CopyText(CLabelsDoc* document) {
     text_->ExportText(&plain);
     if (plain && MemHandleSize(plain) > 0) {
         auto* data = new QMimeData();
-        data->setText(host::FromCp1252(
-            std::string_view(static_cast<const char*>(plain->data), MemHandleSize(plain))));
+        data->setText(
+            host::FromCp1252(std::string_view(static_cast<const char*>(plain->data), MemHandleSize(plain))));
         QByteArray marker(kMarkerSize, '\0');
         marker[0] = char(kMarkerText);
         data->setData(kTextFormat, marker);

@@ -37,7 +37,8 @@ RulerSettingsRecord GetRuler(const uint8_t* in) {
 }
 
 bool SamePath(const DocPrefRecord& record, const char* pathText) {
-    return std::strncmp(record.path, pathText, kDocPrefPathSize) == 0 && std::strlen(pathText) < kDocPrefPathSize;
+    return std::strncmp(record.path, pathText, kDocPrefPathSize) == 0 &&
+           std::strlen(pathText) < kDocPrefPathSize;
 }
 
 void DocPrefsFile(PathRecord* path) { FileBesideProgram(kDocPrefsFileName, path); }
@@ -118,7 +119,8 @@ bool FindDocPrefRecord(const char* pathText, DocPrefRecord* record) {
     FileClose(file);
     if (read != 0)
         return false;
-    if (std::any_of(records.begin(), records.end(), [](const DocPrefRecord& r) { return r.version != kDocPrefVersion; })) {
+    if (std::any_of(records.begin(), records.end(),
+                    [](const DocPrefRecord& r) { return r.version != kDocPrefVersion; })) {
         FileDelete(path);
         PlayBeep(BeepInformation);
         return false;
@@ -148,8 +150,9 @@ int32_t StoreDocPrefRecord(const DocPrefRecord& record) {
         if (result == 0)
             result = ReadAllRecords(file, &records);
         if (result == 0) {
-            const auto match = std::find_if(records.begin(), records.end(),
-                                            [&record](const DocPrefRecord& r) { return SamePath(r, record.path); });
+            const auto match =
+                std::find_if(records.begin(), records.end(),
+                             [&record](const DocPrefRecord& r) { return SamePath(r, record.path); });
             result = FileSeek(file, SeekFromStart, int32_t(match - records.begin()) * kDocPrefRecordSize);
         }
     }

@@ -45,8 +45,9 @@ void CDrawTool::Activate(CDrawTool* previous, int32_t) {
     rememberedFrameId_ = 0;
     // A tool that hands over the frame it just made or filled keeps that
     // step, so the next tool can still undo it.
-    const bool handedOver = previous && document_->UndoTool() == previous &&
-                            (previous->UndoKind() == kUndoNewFrame || previous->UndoKind() == kUndoImportPicture);
+    const bool handedOver =
+        previous && document_->UndoTool() == previous &&
+        (previous->UndoKind() == kUndoNewFrame || previous->UndoKind() == kUndoImportPicture);
     if (!handedOver)
         document_->SetUndoTool(nullptr);
 }
@@ -167,7 +168,8 @@ void CDrawTool::SetGeometryValue(int32_t which, int32_t value, bool, bool redraw
     if (!frame_)
         return;
     if (which == 0 || which == 1) {
-        Point move{which == 0 ? value - frame_->attr.geometry.x : 0, which == 1 ? value - frame_->attr.geometry.y : 0};
+        Point move{which == 0 ? value - frame_->attr.geometry.x : 0,
+                   which == 1 ? value - frame_->attr.geometry.y : 0};
         Rect area;
         GetDocumentRect(&area);
         frame_->GetOffsetInto(&move, area, 0, true);

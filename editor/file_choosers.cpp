@@ -33,7 +33,8 @@ bool ChooseGraphicsFile(PathRecord* out) {
     const std::string& last = LastGraphicsFile();
     if (!last.empty() && last.size() < sizeof state.filePath) {
         std::memcpy(state.filePath, last.data(), last.size());
-        const std::string folder = QFile::encodeName(QFileInfo(QFile::decodeName(last.c_str())).absolutePath()).toStdString();
+        const std::string folder =
+            QFile::encodeName(QFileInfo(QFile::decodeName(last.c_str())).absolutePath()).toStdString();
         if (folder.size() < sizeof state.initialFolder)
             std::memcpy(state.initialFolder, folder.data(), folder.size());
     }

@@ -55,8 +55,8 @@ const QImage* GetFillPattern(int16_t index) {
     const FillPatternCache& cache = Cache();
     if (index < 0 || size_t(index) >= cache.base.size())
         return nullptr;
-    const QImage& image = cache.scale == 1 || cache.scaled.empty() ? cache.base[size_t(index)]
-                                                                    : cache.scaled[size_t(index)];
+    const QImage& image =
+        cache.scale == 1 || cache.scaled.empty() ? cache.base[size_t(index)] : cache.scaled[size_t(index)];
     return image.isNull() ? nullptr : &image;
 }
 
@@ -74,8 +74,8 @@ void ScaleFillPatterns(int16_t scale) {
     cache.scaled.resize(cache.base.size());
     for (size_t i = 0; i < cache.base.size(); ++i)
         if (!cache.base[i].isNull())
-            cache.scaled[i] = cache.base[i].scaled(kBaseSize * factor, kBaseSize * factor, Qt::IgnoreAspectRatio,
-                                                   Qt::FastTransformation);
+            cache.scaled[i] = cache.base[i].scaled(kBaseSize * factor, kBaseSize * factor,
+                                                   Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 
 int16_t ScaledFillPatternFactor() { return Cache().factor; }

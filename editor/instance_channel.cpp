@@ -47,7 +47,8 @@ bool Unframe(const QByteArray& data, QStringList* fields, bool* complete) {
 
 }  // namespace
 
-CInstanceChannel::CInstanceChannel(Handler handler, QObject* parent) : QObject(parent), handler_(std::move(handler)) {}
+CInstanceChannel::CInstanceChannel(Handler handler, QObject* parent)
+    : QObject(parent), handler_(std::move(handler)) {}
 
 CInstanceChannel::~CInstanceChannel() = default;
 

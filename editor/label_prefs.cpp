@@ -110,9 +110,10 @@ void EncodeLabelPrefs(const LabelPrefs& p, uint8_t* out) {
     WordWriter w(out);
     w << p.version << p.scrollSpeed << p.autosaveMinutes << p.autosaveOn << p.smallCapsPercent
       << p.superscriptPercent << p.subscriptPercent << p.horizontalUnit << p.verticalUnit << p.reserved36
-      << p.reservedColor << p.guideColor << p.justifyMode << p.textWrap << p.lineEndMode << p.pictureIntoDocument
-      << p.quoteStyle << p.smartQuotes << p.guidesInBack << p.pasteboardWidthPercent << p.pasteboardHeightPercent
-      << p.tabWidth << p.savePageScale << p.reserved92 << p.reserved96 << p.savePreview << p.reserved104;
+      << p.reservedColor << p.guideColor << p.justifyMode << p.textWrap << p.lineEndMode
+      << p.pictureIntoDocument << p.quoteStyle << p.smartQuotes << p.guidesInBack << p.pasteboardWidthPercent
+      << p.pasteboardHeightPercent << p.tabWidth << p.savePageScale << p.reserved92 << p.reserved96
+      << p.savePreview << p.reserved104;
     std::memcpy(w.At(), p.reserved108, sizeof p.reserved108);
 }
 
@@ -121,9 +122,10 @@ LabelPrefs DecodeLabelPrefs(const uint8_t* in) {
     WordReader r(in);
     r >> p.version >> p.scrollSpeed >> p.autosaveMinutes >> p.autosaveOn >> p.smallCapsPercent >>
         p.superscriptPercent >> p.subscriptPercent >> p.horizontalUnit >> p.verticalUnit >> p.reserved36 >>
-        p.reservedColor >> p.guideColor >> p.justifyMode >> p.textWrap >> p.lineEndMode >> p.pictureIntoDocument >>
-        p.quoteStyle >> p.smartQuotes >> p.guidesInBack >> p.pasteboardWidthPercent >> p.pasteboardHeightPercent >>
-        p.tabWidth >> p.savePageScale >> p.reserved92 >> p.reserved96 >> p.savePreview >> p.reserved104;
+        p.reservedColor >> p.guideColor >> p.justifyMode >> p.textWrap >> p.lineEndMode >>
+        p.pictureIntoDocument >> p.quoteStyle >> p.smartQuotes >> p.guidesInBack >>
+        p.pasteboardWidthPercent >> p.pasteboardHeightPercent >> p.tabWidth >> p.savePageScale >>
+        p.reserved92 >> p.reserved96 >> p.savePreview >> p.reserved104;
     std::memcpy(p.reserved108, r.At(), sizeof p.reserved108);
     return p;
 }
@@ -197,7 +199,9 @@ LabelPrefFlags& QuickAddressDefaults() {
 
 LabelPrefs ClampedLabelPrefs(const LabelPrefs& prefs) {
     LabelPrefs p = prefs;
-    auto hold = [](int32_t& value, int32_t low, int32_t high) { value = value < low ? low : value > high ? high : value; };
+    auto hold = [](int32_t& value, int32_t low, int32_t high) {
+        value = value < low ? low : value > high ? high : value;
+    };
     hold(p.pasteboardWidthPercent, 0, kPasteboardPercentMax);
     hold(p.pasteboardHeightPercent, 0, kPasteboardPercentMax);
     hold(p.smallCapsPercent, kTextPercentMin, kTextPercentMax);

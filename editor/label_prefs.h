@@ -68,7 +68,8 @@ LabelPrefs ClampedLabelPrefs(const LabelPrefs& prefs);
 // The Quick Address tool's default choice of address lines, laid out as an
 // address block frame keeps its own.
 struct LabelPrefFlags {
-    int32_t words[kLabelPrefFlagsWords] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 1, 1, 1, 1, 1, 0, 0, 1};
+    int32_t words[kLabelPrefFlagsWords] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+                                           1, 0, 0, 1, 1, 1, 1, 1, 0, 0, 1};
 
     friend bool operator==(const LabelPrefFlags&, const LabelPrefFlags&) = default;
 };

@@ -14,7 +14,7 @@
 namespace {
 
 static_assert(sizeof(CLabelType::itemNumber) + sizeof(CLabelType::category) + sizeof(CLabelType::name) +
-                      sizeof(CLabelType::type) + 9 * 8 + 4 * 4 ==
+                  sizeof(CLabelType::type) + 9 * 8 + 4 * 4 ==
               kLabelTypePayloadSize);
 
 const char* LoadSaveMessage(int32_t code) {
@@ -33,7 +33,9 @@ const char* LoadSaveMessage(int32_t code) {
 // comes back however the call ends.
 class ThrowOnErrorScope {
 public:
-    explicit ThrowOnErrorScope(CDataFile& file) : file_(file), saved_(file.throwOnError) { file.throwOnError = 1; }
+    explicit ThrowOnErrorScope(CDataFile& file) : file_(file), saved_(file.throwOnError) {
+        file.throwOnError = 1;
+    }
     ~ThrowOnErrorScope() { file_.throwOnError = saved_; }
     ThrowOnErrorScope(const ThrowOnErrorScope&) = delete;
     ThrowOnErrorScope& operator=(const ThrowOnErrorScope&) = delete;
@@ -135,12 +137,13 @@ void CLabelType::CopyFrom(const CLabelType& other) {
 bool CLabelType::Equals(const CLabelType& other) const {
     return std::memcmp(itemNumber, other.itemNumber, sizeof itemNumber) == 0 &&
            std::memcmp(category, other.category, sizeof category) == 0 &&
-           std::memcmp(name, other.name, sizeof name) == 0 && std::memcmp(type, other.type, sizeof type) == 0 &&
-           width == other.width && height == other.height && topMargin == other.topMargin &&
-           leftMargin == other.leftMargin && verticalGap == other.verticalGap &&
-           horizontalGap == other.horizontalGap && verticalPitch == other.verticalPitch &&
-           horizontalPitch == other.horizontalPitch && cornerRadius == other.cornerRadius &&
-           across == other.across && down == other.down && unit == other.unit && recent == other.recent;
+           std::memcmp(name, other.name, sizeof name) == 0 &&
+           std::memcmp(type, other.type, sizeof type) == 0 && width == other.width &&
+           height == other.height && topMargin == other.topMargin && leftMargin == other.leftMargin &&
+           verticalGap == other.verticalGap && horizontalGap == other.horizontalGap &&
+           verticalPitch == other.verticalPitch && horizontalPitch == other.horizontalPitch &&
+           cornerRadius == other.cornerRadius && across == other.across && down == other.down &&
+           unit == other.unit && recent == other.recent;
 }
 
 const char* CLabelType::ParseNumberAndName(const char* text) {
@@ -164,8 +167,8 @@ const char* CLabelType::ParseNumberAndName(const char* text) {
 void CLabelType::ConvertUnits(int32_t newUnit) {
     if (!IsKnownUnit(newUnit) || !IsKnownUnit(unit))
         return;
-    for (double* measure : {&width, &height, &topMargin, &leftMargin, &verticalGap, &horizontalGap, &verticalPitch,
-                            &horizontalPitch, &cornerRadius})
+    for (double* measure : {&width, &height, &topMargin, &leftMargin, &verticalGap, &horizontalGap,
+                            &verticalPitch, &horizontalPitch, &cornerRadius})
         *measure = ConvertMeasure(*measure, unit, newUnit);
     unit = newUnit;
 }
@@ -180,10 +183,11 @@ bool CLabelType::MeasuresFit() const {
             return false;
     }
     const float f = info->pointsPerUnit;
-    return FitsInt16Points(width, f, 1) && FitsInt16Points(height, f, 1) && FitsInt16Points(topMargin, f, -32768) &&
-           FitsInt16Points(leftMargin, f, -32768) && FitsInt16Points(verticalGap, f, -32768) &&
-           FitsInt16Points(horizontalGap, f, -32768) && FitsInt16Points(cornerRadius, f, -32768) && across >= 1 &&
-           across <= 32767 && down >= 1 && down <= 32767;
+    return FitsInt16Points(width, f, 1) && FitsInt16Points(height, f, 1) &&
+           FitsInt16Points(topMargin, f, -32768) && FitsInt16Points(leftMargin, f, -32768) &&
+           FitsInt16Points(verticalGap, f, -32768) && FitsInt16Points(horizontalGap, f, -32768) &&
+           FitsInt16Points(cornerRadius, f, -32768) && across >= 1 && across <= 32767 && down >= 1 &&
+           down <= 32767;
 }
 
 void CLabelType::EncodePayload(unsigned char* payload) const {
@@ -205,8 +209,8 @@ void CLabelType::DecodePayload(const unsigned char* payload) {
     in.Text(category, sizeof category);
     in.Text(name, sizeof name);
     in.Text(type, sizeof type);
-    for (double* measure : {&width, &height, &topMargin, &leftMargin, &verticalGap, &horizontalGap, &verticalPitch,
-                            &horizontalPitch, &cornerRadius})
+    for (double* measure : {&width, &height, &topMargin, &leftMargin, &verticalGap, &horizontalGap,
+                            &verticalPitch, &horizontalPitch, &cornerRadius})
         *measure = in.Double();
     for (int32_t* number : {&across, &down, &unit, &recent})
         *number = in.Int32();

@@ -179,8 +179,8 @@ void CLabelTypeDlg::OnInitDialog() {
 }
 
 double& CLabelTypeDlg::Field(int i) {
-    double* fields[kMeasures] = {&labelType_.width,       &labelType_.height,     &labelType_.cornerRadius,
-                                 &labelType_.topMargin,   &labelType_.leftMargin, &labelType_.horizontalGap,
+    double* fields[kMeasures] = {&labelType_.width,      &labelType_.height,     &labelType_.cornerRadius,
+                                 &labelType_.topMargin,  &labelType_.leftMargin, &labelType_.horizontalGap,
                                  &labelType_.verticalGap};
     return *fields[i];
 }
@@ -200,7 +200,8 @@ void CLabelTypeDlg::ShowMeasures() {
         double minimum = 0;
         double maximum = 0;
         MeasureRange(i, unitShown_, &minimum, &maximum);
-        measures_[size_t(i)]->SetFloatValueRange(Shown(Field(i)), minimum, maximum, kMeasureStep, kFieldLength, 0);
+        measures_[size_t(i)]->SetFloatValueRange(Shown(Field(i)), minimum, maximum, kMeasureStep,
+                                                 kFieldLength, 0);
     }
     across_->SetIntValueRange(labelType_.across, 1, 100, 1, kFieldLength, 0);
     down_->SetIntValueRange(labelType_.down, 1, 100, 1, kFieldLength, 0);
@@ -270,8 +271,8 @@ void CLabelTypeDlg::OnOK() {
     }
     labelType_.ConvertUnits(unitShown_);
     CopyText(labelType_.name, sizeof labelType_.name, host::ToCp1252(name_->text()), 126);
-    CopyText(labelType_.itemNumber, sizeof labelType_.itemNumber, Trimmed(host::ToCp1252(itemNumber_->text()).substr(0, 13)),
-             13);
+    CopyText(labelType_.itemNumber, sizeof labelType_.itemNumber,
+             Trimmed(host::ToCp1252(itemNumber_->text()).substr(0, 13)), 13);
     preview_->SetLabelTypeOnly(labelType_);
     if (labelType_.itemNumber[0] == 0) {
         ShowConfirmAlert(kNoItemNumber, 0);

@@ -118,7 +118,8 @@ bool ParseImportLine(std::string_view line, CLabelType* out) {
     const bool numbers = ParseNumber(fields[4], &out->height) && ParseNumber(fields[5], &out->width) &&
                          ParseNumber(fields[6], &out->cornerRadius) && ParseNumber(fields[7], &out->across) &&
                          ParseNumber(fields[8], &out->down) && ParseNumber(fields[9], &out->topMargin) &&
-                         ParseNumber(fields[10], &out->leftMargin) && ParseNumber(fields[11], &out->horizontalPitch) &&
+                         ParseNumber(fields[10], &out->leftMargin) &&
+                         ParseNumber(fields[11], &out->horizontalPitch) &&
                          ParseNumber(fields[12], &out->verticalPitch);
     out->unit = UnitInches;
     out->horizontalGap = out->horizontalPitch - out->width;
@@ -129,7 +130,8 @@ bool ParseImportLine(std::string_view line, CLabelType* out) {
 
 }  // namespace
 
-CLabelTypeList::CLabelTypeList() : CHandleArray(int32_t(sizeof(CLabelType*)), 1), file_(std::make_unique<CDataFile>()) {}
+CLabelTypeList::CLabelTypeList()
+    : CHandleArray(int32_t(sizeof(CLabelType*)), 1), file_(std::make_unique<CDataFile>()) {}
 
 CLabelTypeList::~CLabelTypeList() { DeleteAll(); }
 
@@ -143,7 +145,8 @@ CLabelType* CLabelTypeList::ItemAt(int32_t index) const {
     if (index < base_ || index >= base_ + count_)
         return nullptr;
     CLabelType* item = nullptr;
-    std::memcpy(&item, static_cast<const char*>(handle_->data) + size_t(index - base_) * sizeof item, sizeof item);
+    std::memcpy(&item, static_cast<const char*>(handle_->data) + size_t(index - base_) * sizeof item,
+                sizeof item);
     return item;
 }
 

@@ -269,7 +269,8 @@ void CLabelsApp::OpenThroughTemplate(const char* progId) {
     if (!t)
         return;
     QString name;
-    if (!host::TheDocManager().PromptFileName(name, true, t, host::FromCp1252(host::ResString(kOpenTitleString))))
+    if (!host::TheDocManager().PromptFileName(name, true, t,
+                                              host::FromCp1252(host::ResString(kOpenTitleString))))
         return;
     // A file already open shows its window instead of opening twice.
     const QFileInfo chosen(name);

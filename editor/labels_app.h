@@ -22,7 +22,7 @@ struct PrintJobRecord;
 namespace host {
 class DocTemplate;
 class Document;
-}
+}  // namespace host
 
 class CLabelsApp : public host::CommandTarget {
 public:

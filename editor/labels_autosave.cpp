@@ -82,7 +82,8 @@ bool ProgramIsBusy() {
 void AutosaveTick(int32_t timerId) {
     if (timerId == 0)
         return;
-    const auto slot = std::find_if(Table().begin(), Table().end(), [timerId](const AutosaveSlot& s) { return s.id == timerId; });
+    const auto slot = std::find_if(Table().begin(), Table().end(),
+                                   [timerId](const AutosaveSlot& s) { return s.id == timerId; });
     if (slot == Table().end() || !slot->document)
         return;
     CLabelsDoc& document = *slot->document;

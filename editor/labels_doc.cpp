@@ -25,7 +25,6 @@
 #include "platform/alerts.h"
 #include "platform/file_error_once.h"
 
-
 namespace {
 
 constexpr int16_t kInsertPageKind = -2;
@@ -107,8 +106,9 @@ bool CLabelsDoc::OnNewDocument() {
 }
 
 bool CLabelsDoc::OnUpdateCommand(int id, host::CommandState& state) {
-    if (OnUpdateTextCommand(id, state) || OnUpdatePrintCommand(id, state) || OnUpdateFrameCommand(id, state) ||
-        OnUpdateDialogCommand(id, state) || OnUpdateRoutedCommand(id, state) || OnUpdateInfoCommand(id, state))
+    if (OnUpdateTextCommand(id, state) || OnUpdatePrintCommand(id, state) ||
+        OnUpdateFrameCommand(id, state) || OnUpdateDialogCommand(id, state) ||
+        OnUpdateRoutedCommand(id, state) || OnUpdateInfoCommand(id, state))
         return true;
     if (id == cmd::LabelSetup) {
         state.Enable(true);

@@ -45,7 +45,7 @@ class CTextCaret;
 namespace host {
 class DrawContext;
 class PrintDevice;
-}
+}  // namespace host
 
 constexpr int32_t kToolSlots = 19;
 
@@ -265,8 +265,9 @@ public:
     int32_t PrintSheetOfActiveLabels(std::unique_ptr<host::PrintDevice> device);
     // One printer page of the sheet (p from 1 within a copy): each cell from
     // the start cell shows the next record; frames go back where they were.
-    void DrawSheetPage(host::DrawContext& dc, int32_t horizontalRes, int32_t verticalRes, int16_t page, int16_t mode,
-                       int32_t skip, int32_t startColumn, int32_t startRow, int32_t from, int32_t to);
+    void DrawSheetPage(host::DrawContext& dc, int32_t horizontalRes, int32_t verticalRes, int16_t page,
+                       int16_t mode, int32_t skip, int32_t startColumn, int32_t startRow, int32_t from,
+                       int32_t to);
     // The same at a zoom of the caller's (a preview's) instead of the
     // printer's resolution.
     struct SheetZoom {
@@ -388,17 +389,17 @@ public:
     void UpdateNonPrintingMargins();
 
     // ---- settings the document model reads ----
-    int32_t version = 12;             // of the document being read
-    uint8_t screenAids = 1;           // drawing for the screen, not the preview picture
+    int32_t version = 12;    // of the document being read
+    uint8_t screenAids = 1;  // drawing for the screen, not the preview picture
     uint8_t showFrameEdges = 1;
-    uint8_t keepZoomPerPage = 0;      // the page records give the zoom of a spread
-    uint8_t redrawOption = 1;         // covering changes are redrawn at once
+    uint8_t keepZoomPerPage = 0;  // the page records give the zoom of a spread
+    uint8_t redrawOption = 1;     // covering changes are redrawn at once
     uint8_t printing = 0;
     uint8_t previewing = 0;
     uint8_t showGuides = 1;
     uint8_t showNonPrintingAreas = 1;
     uint8_t snapToGuides = 0;
-    uint8_t viewDrawing = 255;        // while 0 nothing is drawn into the view
+    uint8_t viewDrawing = 255;  // while 0 nothing is drawn into the view
     uint8_t clipFlag = 1;
     int16_t currentTool = -1;
     int16_t lifecycleState = 0;

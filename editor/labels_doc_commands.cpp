@@ -32,9 +32,7 @@ constexpr std::array<int16_t, 3> kSpacingCodes = {0, 3, 4};
 
 // The alignment button a code shows: none given counts as left, and the
 // engine's justified-but-last as justified.
-int32_t ShownAlignment(int32_t code) {
-    return code == 0 ? 1 : code == 5 ? 4 : code;
-}
+int32_t ShownAlignment(int32_t code) { return code == 0 ? 1 : code == 5 ? 4 : code; }
 
 // The width each item of the Line Width list sets: the width its text names.
 int16_t ItemWidth(int id) {
@@ -50,7 +48,9 @@ int16_t ItemWidth(int id) {
 
 bool IsStyleUnset(int32_t bits) { return bits == -1 || bits == kUnsetValue; }
 
-int16_t PageNumberFormat(int id) { return id == cmd::PageNumberFirst ? 0 : int16_t(id - cmd::PageNumbers.first + 1); }
+int16_t PageNumberFormat(int id) {
+    return id == cmd::PageNumberFirst ? 0 : int16_t(id - cmd::PageNumbers.first + 1);
+}
 
 }  // namespace
 
@@ -79,8 +79,9 @@ bool CLabelsDoc::OnRoutedCommand(int id) {
     case cmd::BringToFrontButton: return OnFrameCommand(cmd::BringToFront);
     case cmd::Larger:
     case cmd::Smaller: {
-        const int32_t size = textAttributes_.size == kUnsetValue || textAttributes_.size == -1 ? kUnsetSizeAs
-                                                                                                 : textAttributes_.size;
+        const int32_t size = textAttributes_.size == kUnsetValue || textAttributes_.size == -1
+                                 ? kUnsetSizeAs
+                                 : textAttributes_.size;
         SetFontSize(size + (id == cmd::Larger ? 2 : -2));
         return true;
     }
@@ -178,7 +179,9 @@ bool CLabelsDoc::OnUpdateRoutedCommand(int id, host::CommandState& state) {
     const bool notxt = currentTool != kTextToolId;
     const bool flag131 = ToolbarControlEnabled(131);
     const bool flag132 = ToolbarControlEnabled(132);
-    const bool textable = currentTool == kTextToolId ? txt : currentTool == kSelectionTool ? coded18 : flag131 || flag132;
+    const bool textable = currentTool == kTextToolId      ? txt
+                          : currentTool == kSelectionTool ? coded18
+                                                          : flag131 || flag132;
     const TextAttributes& text = textAttributes_;
     const FrameAttributes& frame = frameAttributes_;
     const bool styleSet = !IsStyleUnset(text.style);
@@ -291,8 +294,8 @@ bool CLabelsDoc::OnUpdateRoutedCommand(int id, host::CommandState& state) {
         return listRule(notxt, true, ItemWidth(id) != 0 && frame.lineWidth == ItemWidth(id) ? 1 : 0);
     if (cmd::LineStyles.Has(id)) {
         // The double and triple styles need a box's four sides.
-        const bool boxless = sel && (kind == kFramePlain || kind == kFrameRoundRect || kind == kFrameEllipse ||
-                                     kind == kFrameArc || kind == kFrameCurve);
+        const bool boxless = sel && (kind == kFramePlain || kind == kFrameRoundRect ||
+                                     kind == kFrameEllipse || kind == kFrameArc || kind == kFrameCurve);
         const bool on = notxt && !(id - cmd::LineStyles.first >= 6 && boxless);
         return listRule(notxt, on, frame.lineStyle == id - cmd::LineStyles.first + 1 ? 1 : 0);
     }

@@ -14,7 +14,6 @@
 
 namespace {
 
-
 QAction* FindItem(QMenu* menu, int id) {
     for (QAction* a : menu->actions())
         if (host::CommandId(a) == id)

@@ -28,12 +28,12 @@
 
 namespace {
 
-constexpr int32_t kMessageReadError = 3;      // "Error read document."
-constexpr int32_t kMessageWriteError = 4;     // "Error write document."
-constexpr int32_t kMessageDiskFullOnOpen = 5; // "The disk is full. Cannot open document."
-constexpr int32_t kMessageOldVersion = 1;     // "Previous version document.\nCan't read this file."
-constexpr int32_t kMessageNotOurs = 2;        // "File is not the application data file.\nCan't read this file."
-constexpr int32_t kMessageDamaged = 4;        // "Document is damaged.\nLoading faled.  "
+constexpr int32_t kMessageReadError = 3;       // "Error read document."
+constexpr int32_t kMessageWriteError = 4;      // "Error write document."
+constexpr int32_t kMessageDiskFullOnOpen = 5;  // "The disk is full. Cannot open document."
+constexpr int32_t kMessageOldVersion = 1;      // "Previous version document.\nCan't read this file."
+constexpr int32_t kMessageNotOurs = 2;  // "File is not the application data file.\nCan't read this file."
+constexpr int32_t kMessageDamaged = 4;  // "Document is damaged.\nLoading faled.  "
 constexpr int32_t kFreeSpaceMargin = 10000;
 
 int32_t Tell(FileHandle file) {
@@ -194,7 +194,9 @@ int32_t CLabelsDoc::WritePreview(FileHandle file) {
     {
         COffscreenDib bitmap(view_->DrawingContext());
         Rect covered;
-        if (dib && bitmap.Begin(page.left, page.top, page.right - 1, page.bottom - 1, 0xFFFFFF, &covered, true) == 0 &&
+        if (dib &&
+            bitmap.Begin(page.left, page.top, page.right - 1, page.bottom - 1, 0xFFFFFF, &covered, true) ==
+                0 &&
             view_->PushDrawTarget(*bitmap.dc())) {
             // The stack starts a target at the origin; the picture starts at the page.
             bitmap.dc()->setViewportOrigin(Point{-page.left, -page.top});
@@ -380,7 +382,8 @@ int32_t CLabelsDoc::ReadLabelDocument(FileHandle file) {
     };
     error = printManager_->ReadSettings(file, h[kLblPrintSettings]);
     if (error == 0)
-        error = within(colorTable_->Read(file, h[kLblColorTable]), h[kLblColorTable], h[kLblColorTableLength]);
+        error =
+            within(colorTable_->Read(file, h[kLblColorTable]), h[kLblColorTable], h[kLblColorTableLength]);
     if (error == 0)
         error = within(fontTable_->Read(file, h[kLblFontTable]) == 0 ? 0 : host::err::InvalidData,
                        h[kLblFontTable], h[kLblFontTableLength]);

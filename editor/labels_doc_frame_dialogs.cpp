@@ -114,7 +114,8 @@ void ApplyCommonFlags(CFrame* frame, const Data& result) {
 // The selection placed by the result: an origin moves it whole, sizes and
 // angle go to each frame.
 template <typename Data>
-void ApplyPlacement(const std::vector<CFrame*>& selection, const Data& result, int32_t originX, int32_t originY) {
+void ApplyPlacement(const std::vector<CFrame*>& selection, const Data& result, int32_t originX,
+                    int32_t originY) {
     if (result.mask & OriginAcross)
         MoveSelection(selection, 0, int16_t(originX) + Truncated(result.originAcross));
     if (result.mask & OriginDown)
@@ -165,8 +166,9 @@ std::optional<DialogData<Dialog>> ChangeFramesByDialog(const std::vector<CFrame*
 // it shows, from the shared fields known), their flags are written before
 // the dialog's own fields, and the selection is then placed.
 template <typename Dialog, typename Show, typename Apply>
-std::optional<DialogData<Dialog>> PlaceFramesByDialog(const CLabelsDoc& doc, const std::vector<CFrame*>& selection,
-                                                      Content content, Show show, Apply apply) {
+std::optional<DialogData<Dialog>> PlaceFramesByDialog(const CLabelsDoc& doc,
+                                                      const std::vector<CFrame*>& selection, Content content,
+                                                      Show show, Apply apply) {
     int32_t originX = 0;
     int32_t originY = 0;
     const auto result = ChangeFramesByDialog<Dialog>(
@@ -206,7 +208,8 @@ void CLabelsDoc::ShowObjectInfo(const std::vector<CFrame*>& selection) {
     // Frames of different kinds have no common kind and share the group's
     // fields only, as plain frames do.
     int16_t kind = selection.front()->GetType();
-    if (!std::all_of(selection.begin(), selection.end(), [kind](const CFrame* frame) { return frame->GetType() == kind; }))
+    if (!std::all_of(selection.begin(), selection.end(),
+                     [kind](const CFrame* frame) { return frame->GetType() == kind; }))
         kind = kFramePlain;
     switch (kind) {
     case kFramePlain:
@@ -294,8 +297,8 @@ constexpr uint32_t kSideBits[4] = {TopSide, BottomSide, LeftSide, RightSide};
 void CLabelsDoc::OnFrameInfo(const std::vector<CFrame*>& selection) {
     const auto shown = [&](CDlgFrameInfo& dialog) {
         const FrameAttributeBlock& first = selection.front()->attr;
-        uint32_t known = Style | LineColor | PenWidth | LineShade | LinePattern | FillColor | Background | FillShade |
-                         FillPattern | TopSide | BottomSide | LeftSide | RightSide;
+        uint32_t known = Style | LineColor | PenWidth | LineShade | LinePattern | FillColor | Background |
+                         FillShade | FillPattern | TopSide | BottomSide | LeftSide | RightSide;
         bool oneKind = true;
         for (const CFrame* frame : selection) {
             const FrameAttributeBlock& a = frame->attr;
@@ -351,7 +354,8 @@ void CLabelsDoc::OnFrameInfo(const std::vector<CFrame*>& selection) {
             a.geometry.penWidth = result.penWidth;
         for (int i = 0; i < 4; ++i)
             if (result.mask & kSideBits[i])
-                a.geometry.flags = uint8_t(sides[i] ? a.geometry.flags | kSideFlags[i] : a.geometry.flags & ~kSideFlags[i]);
+                a.geometry.flags =
+                    uint8_t(sides[i] ? a.geometry.flags | kSideFlags[i] : a.geometry.flags & ~kSideFlags[i]);
         if (result.mask & LinePattern)
             a.linePattern = uint8_t(result.pattern);
         frame->Recalc(false);
@@ -453,8 +457,8 @@ void CLabelsDoc::EditLineInfo(const std::vector<CFrame*>& selection) {
         const FrameAttributeBlock& first = selection.front()->attr;
         LineGeometry line;
         GeometryToLine(first.geometry, &line);
-        uint32_t known = Style | LinePattern | LeftSide | RightSide | LineColor | LineShade | PenWidth | Printable |
-                         Locked | Visible | OriginAcross | OriginDown | Width | Height;
+        uint32_t known = Style | LinePattern | LeftSide | RightSide | LineColor | LineShade | PenWidth |
+                         Printable | Locked | Visible | OriginAcross | OriginDown | Width | Height;
         int32_t left = first.geometry.x;
         int32_t top = first.geometry.y;
         for (const CFrame* frame : selection) {
@@ -547,8 +551,8 @@ void CLabelsDoc::EditPictureInfo(const std::vector<CFrame*>& selection) {
                    first->GetType() != kFrameRecordPicture))
         return;
     const auto shown = [&](PictureInfoData& data, uint32_t known) {
-        known |= PictureOffsetAcross | PictureOffsetDown | PictureAngle | ScaleAcross | ScaleDown | ScaleWithBox |
-                 Display | Printout;
+        known |= PictureOffsetAcross | PictureOffsetDown | PictureAngle | ScaleAcross | ScaleDown |
+                 ScaleWithBox | Display | Printout;
         const PicturePlacement& p0 = first->placement;
         for (const CFrame* frame : selection) {
             const auto* picture = dynamic_cast<const CPictureFrame*>(frame);
@@ -559,10 +563,14 @@ void CLabelsDoc::EditPictureInfo(const std::vector<CFrame*>& selection) {
             }
             const PicturePlacement& p = picture->placement;
             const std::pair<bool, uint32_t> differs[] = {
-                {p.offset.x != p0.offset.x, PictureOffsetAcross}, {p.offset.y != p0.offset.y, PictureOffsetDown},
-                {p.angle != p0.angle, PictureAngle},               {p.scaleX != p0.scaleX, ScaleAcross},
-                {p.scaleY != p0.scaleY, ScaleDown},                {p.scaleWithBox != p0.scaleWithBox, ScaleWithBox},
-                {p.show != p0.show, Display},                      {p.print != p0.print, Printout},
+                {p.offset.x != p0.offset.x, PictureOffsetAcross},
+                {p.offset.y != p0.offset.y, PictureOffsetDown},
+                {p.angle != p0.angle, PictureAngle},
+                {p.scaleX != p0.scaleX, ScaleAcross},
+                {p.scaleY != p0.scaleY, ScaleDown},
+                {p.scaleWithBox != p0.scaleWithBox, ScaleWithBox},
+                {p.show != p0.show, Display},
+                {p.print != p0.print, Printout},
             };
             for (const auto& [different, bit] : differs)
                 if (different)

@@ -168,8 +168,8 @@ namespace {
 template <typename Spec>
 struct SpecSource {
     Spec work{};
-    Spec* home = nullptr;             // the caller's record or the tool's defaults
-    std::vector<CFrame*> frames;      // the selected frames that take it
+    Spec* home = nullptr;         // the caller's record or the tool's defaults
+    std::vector<CFrame*> frames;  // the selected frames that take it
 };
 
 }  // namespace
@@ -178,10 +178,11 @@ void CLabelsDoc::EditBarcodeInfo(BarcodeSpec* given) {
     auto* tool = dynamic_cast<CBarcodeTool*>(Tool(kBarcodeTool));
     SpecSource<BarcodeSpec> source;
     const std::vector<CFrame*> selection = PointerSelection();
-    const bool frames = !given && currentTool == kPointerTool && !selection.empty() &&
-                        std::all_of(selection.begin(), selection.end(), [&](const CFrame* f) {
-                            return f->GetType() == selection.front()->GetType() && IsBarcodeKind(f->GetType());
-                        });
+    const bool frames =
+        !given && currentTool == kPointerTool && !selection.empty() &&
+        std::all_of(selection.begin(), selection.end(), [&](const CFrame* f) {
+            return f->GetType() == selection.front()->GetType() && IsBarcodeKind(f->GetType());
+        });
     if (given) {
         source.home = given;
     } else if (frames) {
@@ -270,7 +271,8 @@ void CLabelsDoc::EditQuickAddressInfo(AddressSpec* given) {
     if (given)
         source.work = *given;
     else if (frames)
-        source.frames = selection, source.work = dynamic_cast<CQuickAddressFrame*>(selection.front())->Address();
+        source.frames = selection,
+        source.work = dynamic_cast<CQuickAddressFrame*>(selection.front())->Address();
     else
         source.work = defaults;
     CDlgQuickAddress dialog;
@@ -353,4 +355,3 @@ void CLabelsDoc::AskOtherSize() {
         currPage_->FrameAt(i)->SetRedrawState(kRedrawNeeded);
     SetFontSize(value);
 }
-

@@ -94,13 +94,12 @@ void CLabelsDoc::OnPreferences() {
     const LabelPrefs& now = dialog.prefs;
     const bool marginsChanged = old.pasteboardWidthPercent != now.pasteboardWidthPercent ||
                                 old.pasteboardHeightPercent != now.pasteboardHeightPercent;
-    const bool textChanged = old.smallCapsPercent != now.smallCapsPercent ||
-                             old.superscriptPercent != now.superscriptPercent ||
-                             old.subscriptPercent != now.subscriptPercent || old.justifyMode != now.justifyMode ||
-                             old.textWrap != now.textWrap || old.lineEndMode != now.lineEndMode ||
-                             old.tabWidth != now.tabWidth;
-    const bool refresh =
-        old.guideColor != now.guideColor || old.reserved96 != now.reserved96 || old.reserved104 != now.reserved104;
+    const bool textChanged =
+        old.smallCapsPercent != now.smallCapsPercent || old.superscriptPercent != now.superscriptPercent ||
+        old.subscriptPercent != now.subscriptPercent || old.justifyMode != now.justifyMode ||
+        old.textWrap != now.textWrap || old.lineEndMode != now.lineEndMode || old.tabWidth != now.tabWidth;
+    const bool refresh = old.guideColor != now.guideColor || old.reserved96 != now.reserved96 ||
+                         old.reserved104 != now.reserved104;
     SetLabelPrefs(now);
     ApplyLabelPrefs(marginsChanged);
     currPage_->SetRedrawState(kRedrawNeeded);

@@ -41,7 +41,8 @@ PrinterPageMetrics CurrentPrinterPage() {
 // The strip of the right or bottom side: how far the labels reach past the
 // printable edge, counted until one passes it; at most the label less the
 // opposite strip and 5 points.
-int32_t FarStrip(double margin, double size, double gap, int32_t count, int32_t printableEdge, int32_t nearStrip) {
+int32_t FarStrip(double margin, double size, double gap, int32_t count, int32_t printableEdge,
+                 int32_t nearStrip) {
     double w = std::trunc(margin + size);
     for (int32_t i = 0; i < count && w <= printableEdge; ++i)
         if (i != count - 1)
@@ -154,7 +155,8 @@ bool CLabelsDoc::RestoreDocPrefs() {
     if (view_) {
         // The origin is the view's own; only unit and zoom come back.
         const std::pair<CRuler*, const RulerSettingsRecord*> rulers[] = {
-            {view_->HorizontalRuler(), &docPrefs_.horizontalRuler}, {view_->VerticalRuler(), &docPrefs_.verticalRuler}};
+            {view_->HorizontalRuler(), &docPrefs_.horizontalRuler},
+            {view_->VerticalRuler(), &docPrefs_.verticalRuler}};
         for (const auto& [ruler, stored] : rulers) {
             if (!ruler || stored->zoomPercent <= 0)
                 continue;
@@ -194,8 +196,8 @@ void CLabelsDoc::SaveDocPrefs(const PathRecord& path) {
     r.zoomDenominator = zoom.denominator;
     r.viewSizeCode = zoom.mode;
     if (view_) {
-        const std::pair<CRuler*, RulerSettingsRecord*> rulers[] = {{view_->HorizontalRuler(), &r.horizontalRuler},
-                                                                    {view_->VerticalRuler(), &r.verticalRuler}};
+        const std::pair<CRuler*, RulerSettingsRecord*> rulers[] = {
+            {view_->HorizontalRuler(), &r.horizontalRuler}, {view_->VerticalRuler(), &r.verticalRuler}};
         for (const auto& [ruler, stored] : rulers) {
             if (!ruler)
                 continue;
@@ -228,7 +230,8 @@ void CLabelsDoc::ComputeNonPrintingMargins(const CLabelType& type, Rect* out) co
     const int32_t leftReach = metrics.printable.left - metrics.page.left;
     if (left < leftReach)
         out->left = int32_t(std::trunc(leftReach - left));
-    out->right = FarStrip(left, width, f * type.horizontalGap, type.across, metrics.printable.right, out->left);
+    out->right =
+        FarStrip(left, width, f * type.horizontalGap, type.across, metrics.printable.right, out->left);
     out->bottom = FarStrip(top, height, f * type.verticalGap, type.down, metrics.printable.bottom, out->top);
 }
 

@@ -137,22 +137,23 @@ void CLabelsDoc::EndPagePrint(int16_t) {
 void CLabelsDoc::GetCellRect(Rect* out, int32_t column, int32_t row) const {
     const UnitInfo* unit = FindUnitInfo(labelType_.unit);
     const double f = unit ? double(unit->pointsPerUnit) / double(kUnitTable[0].pointsPerUnit) : 1.0;
-    const auto x = int32_t(std::trunc(column * f * (labelType_.width + labelType_.horizontalGap) +
-                                      f * labelType_.leftMargin));
-    const auto y = int32_t(std::trunc(row * f * (labelType_.height + labelType_.verticalGap) +
-                                      f * labelType_.topMargin));
+    const auto x = int32_t(
+        std::trunc(column * f * (labelType_.width + labelType_.horizontalGap) + f * labelType_.leftMargin));
+    const auto y = int32_t(
+        std::trunc(row * f * (labelType_.height + labelType_.verticalGap) + f * labelType_.topMargin));
     *out = Rect{x, y, x + viewBlock.labelWidth, y + viewBlock.labelHeight};
 }
 
-void CLabelsDoc::DrawSheetPage(host::DrawContext& dc, int32_t horizontalRes, int32_t verticalRes, int16_t page,
-                               int16_t mode, int32_t skip, int32_t startColumn, int32_t startRow, int32_t from,
-                               int32_t to) {
+void CLabelsDoc::DrawSheetPage(host::DrawContext& dc, int32_t horizontalRes, int32_t verticalRes,
+                               int16_t page, int16_t mode, int32_t skip, int32_t startColumn,
+                               int32_t startRow, int32_t from, int32_t to) {
     const auto m = int16_t(std::min(horizontalRes, verticalRes));
     DrawSheetPage(dc, SheetZoom{m, 72, -1}, page, mode, skip, startColumn, startRow, from, to);
 }
 
 void CLabelsDoc::DrawSheetPage(host::DrawContext& dc, const SheetZoom& zoom, int16_t page, int16_t mode,
-                               int32_t skip, int32_t startColumn, int32_t startRow, int32_t from, int32_t to) {
+                               int32_t skip, int32_t startColumn, int32_t startRow, int32_t from,
+                               int32_t to) {
     const bool hasDatabase = CurrentDatabase() != nullptr;
     const int32_t across = viewBlock.across;
     const int32_t down = viewBlock.down;
@@ -202,7 +203,8 @@ void CLabelsDoc::DrawSheetPage(host::DrawContext& dc, const SheetZoom& zoom, int
             Rect clip = cell;
             DocToScreenRect(&clip);
             const Point origin = dc.windowOrigin();
-            clip = Rect{clip.left - origin.x, clip.top - origin.y, clip.right - origin.x, clip.bottom - origin.y};
+            clip = Rect{clip.left - origin.x, clip.top - origin.y, clip.right - origin.x,
+                        clip.bottom - origin.y};
             ClipToRect(dc, &clip);
             currPage_->DrawFrames(dc, false);
             currPage_->OffsetAll(offset, false);

@@ -229,4 +229,3 @@ void CLabelsDoc::DeleteSelected() {
     if (auto* pointer = dynamic_cast<CSelectTool*>(Tool(kSelectionTool)))
         pointer->DeleteSelection();
 }
-

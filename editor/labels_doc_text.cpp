@@ -7,10 +7,7 @@
 #include "text/spell_check.h"
 #include "text/text_manager.h"
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 CDlgFindReplace* CLabelsDoc::FindReplaceDialog() const { return findReplaceDlg_.data(); }
 

@@ -23,7 +23,6 @@
 
 namespace {
 
-
 constexpr int16_t kSelectionToolSlot = 0;
 
 // The style bits of the seven face boxes.

@@ -122,13 +122,15 @@ bool CLabelsView::OnCommand(int id) {
             doc->SetViewSize(int16_t(id - kFirstViewSizeCommand), true);
         return true;
     }
-    return std::find(std::begin(kIgnoredCommands), std::end(kIgnoredCommands), id) != std::end(kIgnoredCommands) ||
+    return std::find(std::begin(kIgnoredCommands), std::end(kIgnoredCommands), id) !=
+               std::end(kIgnoredCommands) ||
            host::View::OnCommand(id);
 }
 
 bool CLabelsView::OnUpdateCommand(int id, host::CommandState& state) {
     if ((id >= kFirstViewSizeCommand && id <= kLastViewSizeCommand) ||
-        std::find(std::begin(kIgnoredCommands), std::end(kIgnoredCommands), id) != std::end(kIgnoredCommands)) {
+        std::find(std::begin(kIgnoredCommands), std::end(kIgnoredCommands), id) !=
+            std::end(kIgnoredCommands)) {
         state.Enable(true);
         return true;
     }
@@ -278,9 +280,13 @@ void CLabelsView::OnScroll(Qt::Orientation bar, int32_t code, int32_t position) 
     int32_t next = pos;
     switch (code) {
     case kScrollLineUp: next = pos <= step ? 0 : pos - step; break;
-    case kScrollLineDown: next = pos < s.maximum - s.page - step + 1 ? pos + step : s.maximum - s.page + 1; break;
+    case kScrollLineDown:
+        next = pos < s.maximum - s.page - step + 1 ? pos + step : s.maximum - s.page + 1;
+        break;
     case kScrollPageUp: next = pos <= s.page ? 0 : pos - s.page; break;
-    case kScrollPageDown: next = pos < s.maximum - 2 * s.page + 1 ? pos + s.page : s.maximum - s.page + 1; break;
+    case kScrollPageDown:
+        next = pos < s.maximum - 2 * s.page + 1 ? pos + s.page : s.maximum - s.page + 1;
+        break;
     case kScrollThumbPosition:
     case kScrollThumbTrack: next = position; break;
     case kScrollTop: next = 0; break;
@@ -423,7 +429,8 @@ void CLabelsView::DispatchPress(QMouseEvent* event, uint8_t count) {
     press.alt = host::Input().isKeyDown(host::vk::Menu) ? 1 : 0;
     clickCount_ = count;
     // The text tool counts a third and fourth press on the same spot.
-    if (doc->currentTool == kTextTool && device == lastClickPoint_ && (lastClickCount_ == 2 || lastClickCount_ == 3))
+    if (doc->currentTool == kTextTool && device == lastClickPoint_ &&
+        (lastClickCount_ == 2 || lastClickCount_ == 3))
         clickCount_ = uint8_t(lastClickCount_ + 1);
     lastClickPoint_ = device;
     CDrawTool* tool = doc->Tool(doc->currentTool);

@@ -3,7 +3,6 @@
 #include "docmodel/color_table.h"
 #include "platform/little_endian.h"
 
-
 static_assert(kLblFixedEnd == 761);
 static_assert(kLblFixedEnd <= kLblSectionsOffset);
 
@@ -37,8 +36,10 @@ bool LblSectionsFit(const LblHeader& h, int32_t fileLength) {
     auto fits = [length](int64_t offset, int64_t size) {
         return offset >= kLblFixedEnd && size >= 0 && offset + size <= length;
     };
-    return fits(h[kLblPrintSettings], kPrintSettingsSize) && fits(h[kLblColorTable], kColorTableSectionSize) &&
-           h[kLblColorTableLength] >= kColorTableSectionSize && fits(h[kLblColorTable], h[kLblColorTableLength]) &&
+    return fits(h[kLblPrintSettings], kPrintSettingsSize) &&
+           fits(h[kLblColorTable], kColorTableSectionSize) &&
+           h[kLblColorTableLength] >= kColorTableSectionSize &&
+           fits(h[kLblColorTable], h[kLblColorTableLength]) &&
            fits(h[kLblFontTable], h[kLblFontTableLength]) && fits(h[kLblPageTable], h[kLblPageTableLength]) &&
            fits(h[kLblFrames], h[kLblFramesLength]) && fits(h[kLblStories], h[kLblStoriesLength]) &&
            fits(h[kLblPreview], h[kLblPreviewLength]);

@@ -9,7 +9,8 @@ class CLineTracker : public CTracker {
 public:
     CLineTracker(CDrawTool* tool, int16_t kind, bool drawOnlyWhenMoved);
 
-    void Draw(Point& point, const Point& previous, const Point& press, int32_t stepResult, bool show) override;
+    void Draw(Point& point, const Point& previous, const Point& press, int32_t stepResult,
+              bool show) override;
     void End(const Point& point, const Point& previous, const Point& press) override;
     void DrawFeedback(const Point& a, const Point& b) override;
     // With Shift: b moved onto the nearest horizontal, vertical or 45
@@ -28,7 +29,8 @@ public:
     CLineEndTracker(CDrawTool* tool, int32_t handle);
 
     void Begin(const Point& press) override;
-    void Draw(Point& point, const Point& previous, const Point& press, int32_t stepResult, bool show) override;
+    void Draw(Point& point, const Point& previous, const Point& press, int32_t stepResult,
+              bool show) override;
     void End(const Point& point, const Point& previous, const Point& press) override;
 
     const Point& FixedEnd() const { return fixedEnd_; }

@@ -91,8 +91,8 @@ CMainFrame::~CMainFrame() {
 bool CMainFrame::Create() {
     setDockNestingEnabled(false);
     statusBar_ = new CTipStatusBar(this);
-    if (!statusBar_->SetIndicators({cmd::PaneActiveDatabase, cmd::PaneLabelType, cmd::PaneCaps, cmd::PaneNum,
-                                    cmd::PaneScroll}))
+    if (!statusBar_->SetIndicators(
+            {cmd::PaneActiveDatabase, cmd::PaneLabelType, cmd::PaneCaps, cmd::PaneNum, cmd::PaneScroll}))
         return false;
     setStatusBar(statusBar_);
 
@@ -157,7 +157,8 @@ void CMainFrame::ShowWithPlacement(const WindowPlacement& placement) {
     case WindowPlacement::ShowMaximized: showMaximized(); break;
     case WindowPlacement::ShowMinimizedNoActivate:
         setAttribute(Qt::WA_ShowWithoutActivating);
-        setWindowState(Qt::WindowMinimized | (placement.restoreMaximized ? Qt::WindowMaximized : Qt::WindowNoState));
+        setWindowState(Qt::WindowMinimized |
+                       (placement.restoreMaximized ? Qt::WindowMaximized : Qt::WindowNoState));
         show();
         setAttribute(Qt::WA_ShowWithoutActivating, false);
         break;
@@ -324,7 +325,8 @@ void CMainFrame::FillWindowMenu(QMenu* windowMenu) {
         return;
     windowMenu->addSeparator()->setProperty("windowList", true);
     for (qsizetype i = 0; i < windows.size(); ++i) {
-        QAction* a = windowMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(windows[i]->windowTitle()));
+        QAction* a =
+            windowMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(windows[i]->windowTitle()));
         host::SetCommandId(a, cmd::WindowFirst + int(i));
         // The list is made as the menu opens, after its items were refreshed.
         host::UpdateAction(a);
@@ -352,7 +354,8 @@ void CMainFrame::CascadeWindows() {
     const int steps = int(windows.size()) - 1;
     const int width = std::max(area.width() * 2 / 3, area.width() - steps * step);
     const int height = std::max(area.height() * 2 / 3, area.height() - steps * step);
-    const int room = std::max(1, std::min((area.width() - width) / step, (area.height() - height) / step) + 1);
+    const int room =
+        std::max(1, std::min((area.width() - width) / step, (area.height() - height) / step) + 1);
     for (int i = 0; i < windows.size(); ++i) {
         QMdiSubWindow* w = windows[i];
         w->showNormal();
@@ -422,7 +425,9 @@ void CMainFrame::OnDatabaseWindowActivate(bool activate) {
     AddCompanyWebItem();
 }
 
-void CMainFrame::SetCommandObject(std::unique_ptr<CCommandObject> object) { commandObject_ = std::move(object); }
+void CMainFrame::SetCommandObject(std::unique_ptr<CCommandObject> object) {
+    commandObject_ = std::move(object);
+}
 
 void CMainFrame::ApplyTextAttributes(const TextAttributes& a) {
     // An unset or mixed style shows none of the three checked.
@@ -430,7 +435,8 @@ void CMainFrame::ApplyTextAttributes(const TextAttributes& a) {
     const int32_t style = known ? a.style : 0;
     drawBar_->ShowTextAttributes(CToolBarDraw::ShowFace | CToolBarDraw::ShowSize | CToolBarDraw::ShowBold |
                                      CToolBarDraw::ShowItalic | CToolBarDraw::ShowUnderline,
-                                 a.fontId, a.size, (style & 1) ? 1 : 0, (style & 2) ? 1 : 0, (style & 4) ? 1 : 0);
+                                 a.fontId, a.size, (style & 1) ? 1 : 0, (style & 2) ? 1 : 0,
+                                 (style & 4) ? 1 : 0);
     drawBar_->SetAlignment(a.alignment);
     drawBar_->SetLineSpacing(a.lineSpacing);
 }

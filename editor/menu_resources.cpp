@@ -33,15 +33,20 @@ std::vector<Item> Series(int firstId, std::initializer_list<const char*> texts) 
 }
 
 std::vector<Item> Shades(int firstId) {
-    std::vector<Item> out = Series(firstId, {"0%", "10%", "20%", "30%", "40%", "50%", "60%", "70%", "80%", "90%", "100%"});
+    std::vector<Item> out =
+        Series(firstId, {"0%", "10%", "20%", "30%", "40%", "50%", "60%", "70%", "80%", "90%", "100%"});
     out.push_back(Cmd(firstId + 11, "Other..."));
     return out;
 }
 
-Item NewPopup() { return Popup("&New", {Cmd(cmd::NewDatabase, "Database...\tCtrl+N"), Cmd(cmd::NewLabel, "Label...\tCtrl+Shift+N")}); }
+Item NewPopup() {
+    return Popup(
+        "&New", {Cmd(cmd::NewDatabase, "Database...\tCtrl+N"), Cmd(cmd::NewLabel, "Label...\tCtrl+Shift+N")});
+}
 
 Item OpenPopup() {
-    return Popup("&Open", {Cmd(cmd::OpenDatabase, "Database...\tCtrl+O"), Cmd(cmd::OpenLabel, "Label...\tCtrl+Shift+O")});
+    return Popup("&Open", {Cmd(cmd::OpenDatabase, "Database...\tCtrl+O"),
+                           Cmd(cmd::OpenLabel, "Label...\tCtrl+Shift+O")});
 }
 
 // The recent-file places and Exit end every File menu.
@@ -54,16 +59,19 @@ void AppendFileTail(std::vector<Item>& items) {
 }
 
 Item BarsPopup() {
-    return Popup("&View", {Cmd(cmd::DatabaseToolbar, "&Database Toolbar"), Cmd(cmd::LabelToolbar, "&Label Toolbar"),
-                           Cmd(cmd::ToolPalette, "&Floating Tool Palette"), Cmd(cmd::StatusBar, "&Status Bar"), Sep(),
-                           Cmd(cmd::ShowClipboard, "Show Clipboard")});
+    return Popup("&View",
+                 {Cmd(cmd::DatabaseToolbar, "&Database Toolbar"), Cmd(cmd::LabelToolbar, "&Label Toolbar"),
+                  Cmd(cmd::ToolPalette, "&Floating Tool Palette"), Cmd(cmd::StatusBar, "&Status Bar"), Sep(),
+                  Cmd(cmd::ShowClipboard, "Show Clipboard")});
 }
 
 Item WindowPopup() {
     return Popup("&Window", {Cmd(cmd::WindowCascade, "&Cascade"), Cmd(cmd::WindowTile, "&Tile")});
 }
 
-Item HelpPopup() { return Popup("&Help", {Cmd(cmd::HelpTopics, "&Help Topics"), Sep(), Cmd(cmd::About, "&About Labels...")}); }
+Item HelpPopup() {
+    return Popup("&Help", {Cmd(cmd::HelpTopics, "&Help Topics"), Sep(), Cmd(cmd::About, "&About Labels...")});
+}
 
 std::vector<Item> MainMenu() {
     std::vector<Item> file = {NewPopup(), OpenPopup(), Sep(), Cmd(cmd::PrintSetup, "P&rint Setup...")};
@@ -93,20 +101,21 @@ std::vector<Item> ViewSizeItems() {
 
 std::vector<Item> LabelMenu() {
     std::vector<Item> file = DocumentFileHead();
-    file.insert(file.end(), {
-        Cmd(cmd::ImportFrameText, "Import Text...\tCtrl+M"),
-        Cmd(cmd::ImportGraphics, "Import Graphics...\tCtrl+Shift+M"),
-        Popup("Export", {Cmd(cmd::ExportText, "Database...")}),
-        Sep(),
-        Cmd(cmd::LabelSetup, "&Label Setup...\tCtrl+L"),
-        Cmd(cmd::PageSetup, "Page Setup..."),
-        Cmd(cmd::PrintSetup, "P&rint Setup..."),
-        Cmd(cmd::PrintPreview, "Print Pre&view"),
-        Popup("&Print", {Cmd(cmd::LabelFromDatabase, "Label From Database...\tCtrl+P"),
-                         Cmd(cmd::SheetOfActiveLabels, "Sheet of Active Labels..."),
-                         Cmd(cmd::ReturnAddressLabels, "Return Address Labels..."),
-                         Cmd(cmd::BulkMailLabels, "Bulk Mail Labels...")}),
-    });
+    file.insert(file.end(),
+                {
+                    Cmd(cmd::ImportFrameText, "Import Text...\tCtrl+M"),
+                    Cmd(cmd::ImportGraphics, "Import Graphics...\tCtrl+Shift+M"),
+                    Popup("Export", {Cmd(cmd::ExportText, "Database...")}),
+                    Sep(),
+                    Cmd(cmd::LabelSetup, "&Label Setup...\tCtrl+L"),
+                    Cmd(cmd::PageSetup, "Page Setup..."),
+                    Cmd(cmd::PrintSetup, "P&rint Setup..."),
+                    Cmd(cmd::PrintPreview, "Print Pre&view"),
+                    Popup("&Print", {Cmd(cmd::LabelFromDatabase, "Label From Database...\tCtrl+P"),
+                                     Cmd(cmd::SheetOfActiveLabels, "Sheet of Active Labels..."),
+                                     Cmd(cmd::ReturnAddressLabels, "Return Address Labels..."),
+                                     Cmd(cmd::BulkMailLabels, "Bulk Mail Labels...")}),
+                });
     AppendFileTail(file);
     std::vector<Item> edit = {
         Cmd(cmd::Undo, "&Undo\tCtrl+Z"),
@@ -166,8 +175,8 @@ std::vector<Item> LabelMenu() {
         Cmd(cmd::PlaceFieldMenu, "Place Database Field"),
         Cmd(cmd::MakeBarcode, "Make Object a Barcode"),
     };
-    std::vector<Item> sizes = Series(cmd::Sizes.first, {"8", "9", "10", "11", "12", "14", "16", "18", "20", "22", "24",
-                                                        "26", "28", "36", "48", "72"});
+    std::vector<Item> sizes = Series(cmd::Sizes.first, {"8", "9", "10", "11", "12", "14", "16", "18", "20",
+                                                        "22", "24", "26", "28", "36", "48", "72"});
     sizes.push_back(Sep());
     sizes.push_back(Cmd(cmd::Larger, "Larger\tCtrl+K"));
     sizes.push_back(Cmd(cmd::Smaller, "Smaller\tCtrl+Shift+K"));
@@ -175,10 +184,10 @@ std::vector<Item> LabelMenu() {
     std::vector<Item> text = {
         Cmd(cmd::FontMenu, "Font"),
         Popup("Size", sizes),
-        Popup("Style",
-              {Cmd(cmd::Plain, "Plane\tCtrl+Shift+P"), Cmd(cmd::Bold, "Bold\tCtrl+Shift+B"),
-               Cmd(cmd::Italic, "Italic\tCtrl+Shift+I"), Cmd(cmd::Underline, "Underline\tCtrl+Shift+U"), Sep(),
-               Cmd(cmd::Caps, "All Caps"), Cmd(cmd::Superscript, "Superscript"), Cmd(cmd::Subscript, "Subscript")}),
+        Popup("Style", {Cmd(cmd::Plain, "Plane\tCtrl+Shift+P"), Cmd(cmd::Bold, "Bold\tCtrl+Shift+B"),
+                        Cmd(cmd::Italic, "Italic\tCtrl+Shift+I"),
+                        Cmd(cmd::Underline, "Underline\tCtrl+Shift+U"), Sep(), Cmd(cmd::Caps, "All Caps"),
+                        Cmd(cmd::Superscript, "Superscript"), Cmd(cmd::Subscript, "Subscript")}),
         Cmd(cmd::TextColorMenu, "Color"),
         Popup("Shade", Shades(cmd::TextShades.first)),
         Sep(),
@@ -188,8 +197,8 @@ std::vector<Item> LabelMenu() {
         Sep(),
         Popup("Insert Page Number",
               {Cmd(cmd::PageNumberFirst, "1, 2, 3, 4"), Cmd(cmd::PageNumbers.first, "I, II, III, IV"),
-               Cmd(cmd::PageNumbers.first + 1, "i, ii, iii, iv"), Cmd(cmd::PageNumbers.first + 2, "A, B, C, D"),
-               Cmd(cmd::PageNumbers.first + 3, "a, b, c, d")}),
+               Cmd(cmd::PageNumbers.first + 1, "i, ii, iii, iv"),
+               Cmd(cmd::PageNumbers.first + 2, "A, B, C, D"), Cmd(cmd::PageNumbers.first + 3, "a, b, c, d")}),
         Cmd(cmd::InsertFieldMenu, "Insert Database Field"),
         Sep(),
         Cmd(cmd::CharacterInfo, "Character Info...\tCtrl+Shift+H"),
@@ -205,13 +214,14 @@ std::vector<Item> LabelMenu() {
         Cmd(cmd::PatternMenu, "Fill Pattern"),
         Cmd(cmd::BackgroundMenu, "Background Color"),
         Sep(),
-        Popup("Line Windth",
-              {Cmd(cmd::Width1, "1 pt"), Cmd(cmd::Width2, "2 pt"), Cmd(cmd::Width4, "4 pt"), Cmd(cmd::Width8, "8 pt"),
-               Cmd(cmd::Width12, "12 pt"), Sep(), Cmd(cmd::OtherWidth, "Other Width...")}),
+        Popup("Line Windth", {Cmd(cmd::Width1, "1 pt"), Cmd(cmd::Width2, "2 pt"), Cmd(cmd::Width4, "4 pt"),
+                              Cmd(cmd::Width8, "8 pt"), Cmd(cmd::Width12, "12 pt"), Sep(),
+                              Cmd(cmd::OtherWidth, "Other Width...")}),
         Cmd(cmd::LineStyleMenu, "Line Style"),
     };
-    return {Popup("&File", file),     Popup("&Edit", edit),         Popup("&View", view), Popup("&Object", object),
-            Popup("&Text", text),     Popup("&Graphics", graphics), WindowPopup(),        HelpPopup()};
+    return {
+        Popup("&File", file), Popup("&Edit", edit),         Popup("&View", view), Popup("&Object", object),
+        Popup("&Text", text), Popup("&Graphics", graphics), WindowPopup(),        HelpPopup()};
 }
 
 std::vector<Item> DatabaseMenu() {
@@ -276,25 +286,35 @@ std::vector<Item> DatabaseMenu() {
         Cmd(cmd::BrowseFieldMenu, "Browse Field"),
         Cmd(cmd::FieldsOperations, "Fields Operations..."),
     };
-    return {Popup("&File", file), Popup("&Edit", edit), Popup("&Database", database), BarsPopup(), WindowPopup(),
-            HelpPopup()};
+    return {Popup("&File", file), Popup("&Edit", edit), Popup("&Database", database),
+            BarsPopup(),          WindowPopup(),        HelpPopup()};
 }
 
 // The view's context menus: the label menu's commands that act on what is
 // selected (530-535) or on the text being edited (536).
 std::vector<Item> FrameEditItems() {
-    return {Cmd(cmd::Cut, "Cu&t\tCtrl+X"), Cmd(cmd::Copy, "&Copy\tCtrl+C"), Cmd(cmd::Paste, "&Paste\tCtrl+V"),
-            Cmd(cmd::Delete, "Delete"), Sep(),
-            Cmd(cmd::ObjectInfo, "Object Info...\tCtrl+I"), Cmd(cmd::FrameInfo, "Frame Info...\tCtrl+Shift+F"),
-            Cmd(cmd::FillInfo, "Fill Info..."), Cmd(cmd::TextRunaround, "Text Runaround...\tCtrl+R"), Sep(),
-            Cmd(cmd::Duplicate, "Duplicate\tCtrl+D"), Cmd(cmd::BringToFront, "Bring to Front\tCtrl+]"),
-            Cmd(cmd::SendToBack, "Send to Back\tCtrl+["), Cmd(cmd::ShuffleForward, "Shuffle Forward\tCtrl+\\"), Sep(),
-            Cmd(cmd::Group, "Group\tCtrl+G"), Cmd(cmd::Ungroup, "UnGroup\tCtrl+U")};
+    return {Cmd(cmd::Cut, "Cu&t\tCtrl+X"),
+            Cmd(cmd::Copy, "&Copy\tCtrl+C"),
+            Cmd(cmd::Paste, "&Paste\tCtrl+V"),
+            Cmd(cmd::Delete, "Delete"),
+            Sep(),
+            Cmd(cmd::ObjectInfo, "Object Info...\tCtrl+I"),
+            Cmd(cmd::FrameInfo, "Frame Info...\tCtrl+Shift+F"),
+            Cmd(cmd::FillInfo, "Fill Info..."),
+            Cmd(cmd::TextRunaround, "Text Runaround...\tCtrl+R"),
+            Sep(),
+            Cmd(cmd::Duplicate, "Duplicate\tCtrl+D"),
+            Cmd(cmd::BringToFront, "Bring to Front\tCtrl+]"),
+            Cmd(cmd::SendToBack, "Send to Back\tCtrl+["),
+            Cmd(cmd::ShuffleForward, "Shuffle Forward\tCtrl+\\"),
+            Sep(),
+            Cmd(cmd::Group, "Group\tCtrl+G"),
+            Cmd(cmd::Ungroup, "UnGroup\tCtrl+U")};
 }
 
 std::vector<Item> SizeItems() {
-    std::vector<Item> sizes = Series(cmd::Sizes.first, {"8", "9", "10", "11", "12", "14", "16", "18", "20", "22", "24",
-                                                        "26", "28", "36", "48", "72"});
+    std::vector<Item> sizes = Series(cmd::Sizes.first, {"8", "9", "10", "11", "12", "14", "16", "18", "20",
+                                                        "22", "24", "26", "28", "36", "48", "72"});
     sizes.push_back(Sep());
     sizes.push_back(Cmd(cmd::Larger, "Larger\tCtrl+K"));
     sizes.push_back(Cmd(cmd::Smaller, "Smaller\tCtrl+Shift+K"));
@@ -303,18 +323,18 @@ std::vector<Item> SizeItems() {
 }
 
 Item StylePopup() {
-    return Popup("Style",
-                 {Cmd(cmd::Plain, "Plane\tCtrl+Shift+P"), Cmd(cmd::Bold, "Bold\tCtrl+Shift+B"),
-                  Cmd(cmd::Italic, "Italic\tCtrl+Shift+I"), Cmd(cmd::Underline, "Underline\tCtrl+Shift+U"), Sep(),
-                  Cmd(cmd::Caps, "All Caps"), Cmd(cmd::Superscript, "Superscript"), Cmd(cmd::Subscript, "Subscript")});
+    return Popup("Style", {Cmd(cmd::Plain, "Plane\tCtrl+Shift+P"), Cmd(cmd::Bold, "Bold\tCtrl+Shift+B"),
+                           Cmd(cmd::Italic, "Italic\tCtrl+Shift+I"),
+                           Cmd(cmd::Underline, "Underline\tCtrl+Shift+U"), Sep(), Cmd(cmd::Caps, "All Caps"),
+                           Cmd(cmd::Superscript, "Superscript"), Cmd(cmd::Subscript, "Subscript")});
 }
 
 // Counters, fields, address blocks and barcodes carry text of one size and style.
 std::vector<Item> CodedFrameMenu() {
     std::vector<Item> items = FrameEditItems();
-    items.insert(items.end(),
-                 {Sep(), Popup("Size", SizeItems()), StylePopup(), Popup("Shade", Shades(cmd::TextShades.first)), Sep(),
-                  Cmd(cmd::MakeBarcode, "Make Object a Barcode")});
+    items.insert(items.end(), {Sep(), Popup("Size", SizeItems()), StylePopup(),
+                               Popup("Shade", Shades(cmd::TextShades.first)), Sep(),
+                               Cmd(cmd::MakeBarcode, "Make Object a Barcode")});
     return items;
 }
 
@@ -326,12 +346,12 @@ std::vector<Item> ContextMenuItems(int resource) {
     case kBarcodeMenu: return CodedFrameMenu();
     case kSimpleObjectsMenu: {
         std::vector<Item> items = FrameEditItems();
-        items.insert(
-            items.end(),
-            {Sep(), Popup("Shade", Shades(cmd::LineShades.first)), Popup("Fill Shade", Shades(cmd::FillShades.first)),
-             Popup("Line Windth", {Cmd(cmd::Width1, "1 pt"), Cmd(cmd::Width2, "2 pt"), Cmd(cmd::Width4, "4 pt"),
-                                   Cmd(cmd::Width8, "8 pt"), Cmd(cmd::Width12, "12 pt"), Sep(),
-                                   Cmd(cmd::OtherWidth, "Other Width...")})});
+        items.insert(items.end(), {Sep(), Popup("Shade", Shades(cmd::LineShades.first)),
+                                   Popup("Fill Shade", Shades(cmd::FillShades.first)),
+                                   Popup("Line Windth", {Cmd(cmd::Width1, "1 pt"), Cmd(cmd::Width2, "2 pt"),
+                                                         Cmd(cmd::Width4, "4 pt"), Cmd(cmd::Width8, "8 pt"),
+                                                         Cmd(cmd::Width12, "12 pt"), Sep(),
+                                                         Cmd(cmd::OtherWidth, "Other Width...")})});
         return items;
     }
     case kEmptySelectionMenu:
@@ -457,7 +477,8 @@ std::vector<Accelerator> ExtraAccelerators(int resource) {
                 {K(Qt::CTRL | Qt::SHIFT | Qt::Key_C), cmd::AlignCenter},
                 {K(Qt::CTRL | Qt::SHIFT | Qt::Key_R), cmd::AlignRight},
                 {K(Qt::CTRL | Qt::SHIFT | Qt::Key_J), cmd::AlignJustified}};
-    case kDatabaseMenu: return {{K(Qt::Key_F3), cmd::FindNext}, {K(Qt::SHIFT | Qt::Key_F3), cmd::FindPrevious}};
+    case kDatabaseMenu:
+        return {{K(Qt::Key_F3), cmd::FindNext}, {K(Qt::SHIFT | Qt::Key_F3), cmd::FindPrevious}};
     default: return {};
     }
 }

@@ -40,7 +40,8 @@ QLabel* MakeText(QWidget* parent, int id, const QString& text) {
 }
 
 // Menu 215: the View Size commands, a separator before "Other...".
-constexpr const char* kZoomItems[] = {"Fit in Window", "25%", "50%", "75%", "Actual Size 100%", "200%", "Other..."};
+constexpr const char* kZoomItems[] = {"Fit in Window",    "25%",  "50%",     "75%",
+                                      "Actual Size 100%", "200%", "Other..."};
 
 }  // namespace
 
@@ -59,7 +60,8 @@ CPageBar::CPageBar(QWidget* parent)
     zoom_->setGeometry(Units(6, 1, 16, 8));
     // Wide enough for the longest zoom text in the bar's font, up to the
     // page arrows.
-    const int zoomWidth = std::max(Across(19), zoomText_->fontMetrics().horizontalAdvance(QStringLiteral("999%")) + 6);
+    const int zoomWidth =
+        std::max(Across(19), zoomText_->fontMetrics().horizontalAdvance(QStringLiteral("999%")) + 6);
     zoomText_->setGeometry(Across(26), Down(1), std::min(zoomWidth, Across(55) - Across(26)), Down(8));
     previous_->setGeometry(Units(55, 1, 16, 8));
     pageText_->setGeometry(Units(74, 1, 47, 8));
@@ -94,9 +96,7 @@ void CPageBar::Setup() {
     });
 }
 
-void CPageBar::OnZoomButton() {
-    zoomMenu_->popup(zoom_->mapToGlobal(zoom_->rect().bottomRight()));
-}
+void CPageBar::OnZoomButton() { zoomMenu_->popup(zoom_->mapToGlobal(zoom_->rect().bottomRight())); }
 
 void CPageBar::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);

@@ -8,7 +8,8 @@ class CPictureScaleTracker : public CResizeTracker {
 public:
     explicit CPictureScaleTracker(CDrawTool* tool);
 
-    void Draw(Point& point, const Point& previous, const Point& press, int32_t stepResult, bool show) override;
+    void Draw(Point& point, const Point& previous, const Point& press, int32_t stepResult,
+              bool show) override;
     void End(const Point& point, const Point& previous, const Point& press) override;
 
     int32_t GrowthX() const { return growthX_; }

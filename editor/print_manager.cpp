@@ -21,7 +21,9 @@ namespace {
 
 constexpr int32_t kDialogNotConfirmed = 10;
 
-int32_t ToPoints(int32_t value, int32_t resolution) { return resolution > 0 ? 72 * value / resolution : value; }
+int32_t ToPoints(int32_t value, int32_t resolution) {
+    return resolution > 0 ? 72 * value / resolution : value;
+}
 
 constexpr double kDefaultTileOverlap = 25.0;
 constexpr double kMaxTileOverlap = 720.0;  // ten inches, in points
@@ -106,8 +108,7 @@ void CPrintManager::GetPageRects(Rect* page, Rect* printable, int32_t* horizonta
 }
 
 bool CPrintManager::TileMode() const {
-    return settings.tileFlag != 0 &&
-           (paperWidth_ < sheetRect_.right || paperHeight_ < sheetRect_.bottom);
+    return settings.tileFlag != 0 && (paperWidth_ < sheetRect_.right || paperHeight_ < sheetRect_.bottom);
 }
 
 namespace {
@@ -343,7 +344,8 @@ int32_t CPrintManager::PrintSheetPage(int16_t page, int16_t mode, int32_t from, 
             dc->setBkColor(MakeColorRef(255, 255, 255));
             CLabelsView* view = document_->View();
             const bool pushed = view && view->PushDrawTarget(*dc);
-            document_->DrawSheetPage(*dc, horizontalRes_, verticalRes_, page, mode, skip, column, row, from, to);
+            document_->DrawSheetPage(*dc, horizontalRes_, verticalRes_, page, mode, skip, column, row, from,
+                                     to);
             if (pushed)
                 view->PopDrawTarget();
             if (device->endPage() <= 0) {

@@ -35,7 +35,8 @@ CPrintProgressDlg::CPrintProgressDlg(const QString& documentName, int32_t range,
     setWindowModality(Qt::ApplicationModal);
     auto* layout = new QGridLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Documet:"), this), 0, 0);
-    nameText_ = new QLabel(documentName.isEmpty() ? QStringLiteral("One Moment Please...") : documentName, this);
+    nameText_ =
+        new QLabel(documentName.isEmpty() ? QStringLiteral("One Moment Please...") : documentName, this);
     nameText_->setObjectName(QString::number(kNameTextId));
     layout->addWidget(nameText_, 0, 1);
     pageText_ = new QLabel(this);

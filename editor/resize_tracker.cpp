@@ -7,7 +7,9 @@
 
 constexpr int16_t kResizeKind = 2;
 
-CResizeTracker::CResizeTracker(CDrawTool* tool) : CTracker(tool, kResizeKind, true) { requireNewPosition_ = true; }
+CResizeTracker::CResizeTracker(CDrawTool* tool) : CTracker(tool, kResizeKind, true) {
+    requireNewPosition_ = true;
+}
 
 void CResizeTracker::SetFrame(CFrame* frame, int32_t handle, int16_t frameType) {
     frame_ = frame;

@@ -12,7 +12,8 @@ public:
     void SetFrame(CFrame* frame, int32_t handle, int16_t frameType);
 
     void Begin(const Point& press) override;
-    void Draw(Point& point, const Point& previous, const Point& press, int32_t stepResult, bool show) override;
+    void Draw(Point& point, const Point& previous, const Point& press, int32_t stepResult,
+              bool show) override;
     void End(const Point& point, const Point& previous, const Point& press) override;
 
     const RotatedQuad& StartQuad() const { return startQuad_; }

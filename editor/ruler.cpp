@@ -27,8 +27,8 @@ host::FontSpec RulerFont() {
     host::FontSpec font;
     font.height = -9;
     font.weight = 400;
-    font.outPrecision = 6;  // raster
-    font.quality = 2;       // proof
+    font.outPrecision = 6;       // raster
+    font.quality = 2;            // proof
     font.pitchAndFamily = 0x22;  // variable pitch, sans
     std::strcpy(font.face, "Small Fonts");
     return font;
@@ -123,8 +123,9 @@ void CRuler::Render() {
     dc.setWindowOrigin(orientation_ == Horizontal ? Point{offset_, 0} : Point{0, offset_});
     const host::FontSpec previousFont = dc.setFont(RulerFont());
     const host::BkMode previousMode = dc.setBkMode(host::BkMode::Transparent);
-    const uint32_t previousAlign = dc.setTextAlign(
-        orientation_ == Horizontal ? host::kTextAlignBaseline | host::kTextAlignCenter : host::kTextAlignRight);
+    const uint32_t previousAlign =
+        dc.setTextAlign(orientation_ == Horizontal ? host::kTextAlignBaseline | host::kTextAlignCenter
+                                                   : host::kTextAlignRight);
     const host::Pen previousPen = dc.setPen(host::Pen{});
     const auto o = int32_t(std::trunc(settings_.zoom * 0.01 * settings_.origin));
     band_ = dc.toLogical(Rect{0, 0, width(), height()});

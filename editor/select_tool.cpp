@@ -818,7 +818,8 @@ void CSelectTool::Undo() {
 void CSelectTool::FreeUndo() {
     if (undoKind_ == kUndoDelete && undoRedo_ == 0 && undoSnapshot_) {
         CFrameTable* table = document_->FrameTable();
-        if (CFrame* frame = table->GetLoadedFrame(uint16_t(GetLE32(static_cast<const uint8_t*>(undoSnapshot_->data))))) {
+        if (CFrame* frame =
+                table->GetLoadedFrame(uint16_t(GetLE32(static_cast<const uint8_t*>(undoSnapshot_->data))))) {
             table->SetPinned(frame, false);
             table->DeleteFrame(frame);
         }
@@ -956,7 +957,8 @@ void CSelectTool::SetGeometryValue(int32_t which, int32_t value, bool handles, b
         if (which > 1) {
             frame->SetGeometryValue(which, value);
         } else {
-            Point move{which == 0 ? value - frame->attr.geometry.x : 0, which == 1 ? value - frame->attr.geometry.y : 0};
+            Point move{which == 0 ? value - frame->attr.geometry.x : 0,
+                       which == 1 ? value - frame->attr.geometry.y : 0};
             OffsetInto(&move, 0, true);
             OffsetAll(move, 0, true);
             RecalcAll(true);
@@ -1009,14 +1011,14 @@ int16_t CSelectTool::GetCommonAttributes(FrameAttributeBlock* block, uint32_t* m
                 apply();
             }
         };
-        differ(a.geometry.height != block->geometry.height && (*mask & common_mask::Height), common_mask::Height,
-               [&] { block->geometry.height = kUnsetValue; });
+        differ(a.geometry.height != block->geometry.height && (*mask & common_mask::Height),
+               common_mask::Height, [&] { block->geometry.height = kUnsetValue; });
         differ(a.geometry.width != block->geometry.width && (*mask & common_mask::Width), common_mask::Width,
                [&] { block->geometry.width = kUnsetValue; });
         differ(a.geometry.angle != block->geometry.angle && (*mask & common_mask::Angle), common_mask::Angle,
                [&] { block->geometry.angle = type == kFrameLine ? float(kUnsetValue) : -1.0f; });
-        differ(a.geometry.penWidth != block->geometry.penWidth && (*mask & common_mask::PenWidth), common_mask::PenWidth,
-               [&] { block->geometry.penWidth = -1; });
+        differ(a.geometry.penWidth != block->geometry.penWidth && (*mask & common_mask::PenWidth),
+               common_mask::PenWidth, [&] { block->geometry.penWidth = -1; });
         differ(a.geometry.style != block->geometry.style && (*mask & common_mask::BorderStyle),
                common_mask::BorderStyle, [&] { block->geometry.style = -1; });
         differ(a.geometry.flags != block->geometry.flags && (*mask & common_mask::Sides), common_mask::Sides,
@@ -1031,17 +1033,18 @@ int16_t CSelectTool::GetCommonAttributes(FrameAttributeBlock* block, uint32_t* m
                [&] { block->fillShade = 255; });
         differ(a.backColor != block->backColor && (*mask & common_mask::Background), common_mask::Background,
                [&] { block->backColor = 255; });
-        differ(a.linePattern != block->linePattern && (*mask & common_mask::LinePattern), common_mask::LinePattern,
-               [&] { block->linePattern = 255; });
-        differ(a.fillPattern != block->fillPattern && (*mask & common_mask::FillPattern), common_mask::FillPattern,
-               [&] { block->fillPattern = 255; });
+        differ(a.linePattern != block->linePattern && (*mask & common_mask::LinePattern),
+               common_mask::LinePattern, [&] { block->linePattern = 255; });
+        differ(a.fillPattern != block->fillPattern && (*mask & common_mask::FillPattern),
+               common_mask::FillPattern, [&] { block->fillPattern = 255; });
         differ(a.visible != block->visible && (*mask & common_mask::Visible), common_mask::Visible,
                [&] { block->visible = 1; });
         differ(a.locked != block->locked && (*mask & common_mask::Locked), common_mask::Locked,
                [&] { block->locked = 1; });
         differ(a.printable != block->printable && (*mask & common_mask::Printable), common_mask::Printable,
                [&] { block->printable = 1; });
-        differ(f->ident.runaroundMargin != anchor->ident.runaroundMargin, common_mask::RunaroundMargin, [] {});
+        differ(f->ident.runaroundMargin != anchor->ident.runaroundMargin, common_mask::RunaroundMargin,
+               [] {});
         differ(f->ident.runaroundMode != anchor->ident.runaroundMode, common_mask::RunaroundKind, [] {});
         if (type == kFrameLine)
             differ(a.geometry.length != anchor->attr.geometry.length && (*mask & common_mask::LineLength),

@@ -51,7 +51,9 @@ std::unique_ptr<CTracker> CLineTool::CreateTracker(int16_t kind) {
 
 // ---- text boxes ----
 
-CTextFrameTool::CTextFrameTool(CLabelsDoc* document) : CRectTool(document) { defaults_.geometry.penWidth = 0; }
+CTextFrameTool::CTextFrameTool(CLabelsDoc* document) : CRectTool(document) {
+    defaults_.geometry.penWidth = 0;
+}
 
 void CTextFrameTool::FetchStyle() const {
     if (document_->StyleTable())
@@ -149,7 +151,9 @@ void CBarcodeTool::Deactivate() {
     document_->EnableToolbarControl(kBarcodeControl, false);
 }
 
-std::unique_ptr<CTracker> CBarcodeTool::CreateTracker(int16_t) { return std::make_unique<CPlaceTracker>(this); }
+std::unique_ptr<CTracker> CBarcodeTool::CreateTracker(int16_t) {
+    return std::make_unique<CPlaceTracker>(this);
+}
 
 void CBarcodeTool::ApplyDefaults() {
     CDrawTool::ApplyDefaults();
@@ -165,7 +169,9 @@ void CCounterTool::ApplyDefaults() {
         frame_->SetCounterSpec(counter_);
 }
 
-CQuickAddressTool::CQuickAddressTool(CLabelsDoc* document) : CBarcodeTool(document) { spec_.symbology = kPostnet; }
+CQuickAddressTool::CQuickAddressTool(CLabelsDoc* document) : CBarcodeTool(document) {
+    spec_.symbology = kPostnet;
+}
 
 void CQuickAddressTool::ApplyDefaults() {
     CBarcodeTool::ApplyDefaults();
@@ -185,7 +191,8 @@ void CQuickAddressTool::ApplyDefaults() {
 CFieldTool::CFieldTool(CLabelsDoc* document) : CBarcodeTool(document) { spec_.symbology = kPostnet; }
 
 bool CFieldTool::DraggedToSize() const {
-    return defaults_.fieldId == kFieldImagePath || defaults_.fieldId == kFieldNotes || defaults_.fieldId == kFieldImage;
+    return defaults_.fieldId == kFieldImagePath || defaults_.fieldId == kFieldNotes ||
+           defaults_.fieldId == kFieldImage;
 }
 
 int16_t CFieldTool::GetFrameKind() const {
@@ -282,7 +289,8 @@ void CPictureTool::Undo() {
     if (!undoSnapshot_)
         return;
     const auto* data = static_cast<const uint8_t*>(undoSnapshot_->data);
-    auto* picture = dynamic_cast<CPictureFrame*>(document_->CurrPage()->FindFrameById(uint16_t(GetLE32(data))));
+    auto* picture =
+        dynamic_cast<CPictureFrame*>(document_->CurrPage()->FindFrameById(uint16_t(GetLE32(data))));
     if (!picture)
         return;
     DibHandle old = NewDibHandle();
@@ -292,7 +300,8 @@ void CPictureTool::Undo() {
     }
     const PicturePlacement stored = ReadPicturePlacement(data + 4);
     // The snapshot takes the frame's current picture in exchange.
-    const int32_t dibSize = IsBadDibHandle(picture->DisplayBitmap()) ? 4 : GetDibStreamSize(picture->DisplayBitmap());
+    const int32_t dibSize =
+        IsBadDibHandle(picture->DisplayBitmap()) ? 4 : GetDibStreamSize(picture->DisplayBitmap());
     if (MemHandleResize(undoSnapshot_, kPictureHeader + dibSize) != 0) {
         FreeDibHandle(&old);
         return;

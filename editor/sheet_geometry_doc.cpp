@@ -81,8 +81,8 @@ void CLabelsDoc::SetViewSize(int16_t code, bool centerOnSelection) {
             return;
         Rect client;
         view_->GetLogicalClientRect(&client);
-        const int32_t z = FitInWindowPercent(client.width(), client.height(), viewBlock.labelWidth,
-                                             viewBlock.labelHeight);
+        const int32_t z =
+            FitInWindowPercent(client.width(), client.height(), viewBlock.labelWidth, viewBlock.labelHeight);
         ratio = ZoomRatio{int16_t(z), 100};
         mode = code;
         rulerZoom = z;
@@ -229,7 +229,9 @@ void CLabelsDoc::UpdatePageOrigin() {
     viewBlock.pageTop = viewBlock.pageRects[slot].top;
 }
 
-void CLabelsDoc::GetExtentRect(Rect* out) const { *out = Rect{0, 0, viewBlock.extentWidth, viewBlock.extentHeight}; }
+void CLabelsDoc::GetExtentRect(Rect* out) const {
+    *out = Rect{0, 0, viewBlock.extentWidth, viewBlock.extentHeight};
+}
 
 bool CLabelsDoc::IsLeftPageShown() const { return currPage_->PageIdAt(0) != -1; }
 
@@ -268,7 +270,8 @@ int16_t CLabelsDoc::PointToPage(const Point& viewPoint, Point* out) const {
 
 void CLabelsDoc::UpdateScrollExtent() {
     if (view_)
-        view_->SetScrollExtent(DocToScreen(viewBlock.extentWidth) + 1, DocToScreen(viewBlock.extentHeight) + 1, true);
+        view_->SetScrollExtent(DocToScreen(viewBlock.extentWidth) + 1,
+                               DocToScreen(viewBlock.extentHeight) + 1, true);
     currPage_->SetRedrawState(kRedrawDrawn);
     if (view_)
         view_->InvalidateAll();
@@ -313,8 +316,8 @@ bool CLabelsDoc::OnCommand(int id) {
         OnLabelSetup();
         return true;
     }
-    if (OnTextCommand(id) || OnPrintCommand(id) || OnFrameCommand(id) || OnDialogCommand(id) || OnInfoCommand(id) ||
-        OnRoutedCommand(id))
+    if (OnTextCommand(id) || OnPrintCommand(id) || OnFrameCommand(id) || OnDialogCommand(id) ||
+        OnInfoCommand(id) || OnRoutedCommand(id))
         return true;
     return host::Document::OnCommand(id);
 }

@@ -119,7 +119,8 @@ void CSheetPreview::Render(host::DrawContext& dc, int32_t clientWidth, int32_t c
     dc.fillRect(band, host::Brush::solid(kGrey));
     dc.fillRect(layout.printable, host::Brush::solid(kWhite));
     dc.frameRect(sheet, host::Brush::solid(kBlack));
-    dc.fillRect(Rect{sheet.left + 2, sheet.bottom, sheet.right + 2, sheet.bottom + 2}, host::Brush::solid(kBlack));
+    dc.fillRect(Rect{sheet.left + 2, sheet.bottom, sheet.right + 2, sheet.bottom + 2},
+                host::Brush::solid(kBlack));
     dc.fillRect(Rect{sheet.right, sheet.top + 2, sheet.right + 2, sheet.bottom}, host::Brush::solid(kBlack));
 
     const CLabelType& t = labelType_;
@@ -185,10 +186,10 @@ void CSheetPreview::mousePressEvent(QMouseEvent* event) {
     const int32_t cellWidth = int32_t(f * t.width / scale);
     const int32_t cellHeight = int32_t(f * t.height / scale);
     const QPoint p = event->position().toPoint();
-    for (const Line& row : Lines(t.down, f * (t.verticalGap + t.height) / scale, layout.sheet.height(), marginY,
-                                 cellHeight)) {
-        for (const Line& column : Lines(t.across, f * (t.horizontalGap + t.width) / scale, layout.sheet.width(),
-                                        marginX, cellWidth)) {
+    for (const Line& row :
+         Lines(t.down, f * (t.verticalGap + t.height) / scale, layout.sheet.height(), marginY, cellHeight)) {
+        for (const Line& column : Lines(t.across, f * (t.horizontalGap + t.width) / scale,
+                                        layout.sheet.width(), marginX, cellWidth)) {
             const int32_t x = layout.sheet.left + column.offset + marginX;
             const int32_t y = layout.sheet.top + row.offset + marginY;
             if (p.x() >= x && p.x() < x + cellWidth && p.y() >= y && p.y() < y + cellHeight) {

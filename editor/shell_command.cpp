@@ -73,8 +73,8 @@ ShellCommand ParseShellCommand(const QStringList& arguments) {
 }
 
 QStringList EncodeShellCommand(const ShellCommand& command) {
-    return {QString::fromLatin1(KindName(command.kind)), command.fileName, command.printerName, command.driverName,
-            command.portName};
+    return {QString::fromLatin1(KindName(command.kind)), command.fileName, command.printerName,
+            command.driverName, command.portName};
 }
 
 ShellCommand DecodeShellCommand(const QStringList& fields) {

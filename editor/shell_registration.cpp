@@ -16,9 +16,7 @@ constexpr const char* kMimeFile = "mime/packages/zendrel.xml";
 constexpr const char* kAppIcon = "icons/hicolor/scalable/apps/zendrel.svg";
 
 // Field n of a string-table document string.
-QString DocStringField(int id, int n) {
-    return host::FromCp1252(host::ResString(id)).split('\n').value(n);
-}
+QString DocStringField(int id, int n) { return host::FromCp1252(host::ResString(id)).split('\n').value(n); }
 
 ShellFileType TypeOf(int stringId, const QString& icon) {
     ShellFileType t;
@@ -52,17 +50,18 @@ QByteArray DesktopEntry(const QString& programPath) {
     QStringList types;
     for (const ShellFileType& t : ProgramFileTypes())
         types << t.mimeType;
-    QString entry = QStringLiteral(
-                        "[Desktop Entry]\n"
-                        "Type=Application\n"
-                        "Name=%1\n"
-                        "Comment=Label designer with an address database\n"
-                        "Exec=%2\n"
-                        "Icon=zendrel\n"
-                        "Terminal=false\n"
-                        "Categories=Office;\n"
-                        "MimeType=%3;\n")
-                        .arg(host::FromCp1252(host::ResString(57344)), DesktopExecLine(programPath), types.join(';'));
+    QString entry =
+        QStringLiteral(
+            "[Desktop Entry]\n"
+            "Type=Application\n"
+            "Name=%1\n"
+            "Comment=Label designer with an address database\n"
+            "Exec=%2\n"
+            "Icon=zendrel\n"
+            "Terminal=false\n"
+            "Categories=Office;\n"
+            "MimeType=%3;\n")
+            .arg(host::FromCp1252(host::ResString(57344)), DesktopExecLine(programPath), types.join(';'));
     return entry.toUtf8();
 }
 

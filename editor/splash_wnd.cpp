@@ -27,8 +27,9 @@ constexpr int kLinkBottom = 246;
 QPointer<CSplashWnd> gSplash;
 
 const char* const kCredits[] = {
-    "Zendrel", "", "Design and programming", "Corvenna", "", "Label stock catalogue", "Corvenna", "",
-    "Thanks to everyone who tried it first.",
+    "Zendrel",  "", "Design and programming",
+    "Corvenna", "", "Label stock catalogue",
+    "Corvenna", "", "Thanks to everyone who tried it first.",
 };
 
 QPixmap LoadPicture() {
@@ -70,7 +71,9 @@ CSplashWnd* CSplashWnd::Create(QWidget* owner, SplashKind kind) {
 }
 
 CSplashWnd::CSplashWnd(QWidget* owner, SplashKind kind, const QPixmap& picture)
-    : QFrame(owner, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), kind_(kind), picture_(picture) {
+    : QFrame(owner, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      kind_(kind),
+      picture_(picture) {
     gSplash = this;
     setAttribute(Qt::WA_DeleteOnClose);
     setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -91,7 +94,8 @@ CSplashWnd::CSplashWnd(QWidget* owner, SplashKind kind, const QPixmap& picture)
 
     link_ = new CHyperLink(this);
     link_->setAlignment(Qt::AlignCenter);
-    link_->setGeometry(edge + (picture_.width() - kLinkWidth) / 2, edge + kLinkTop, kLinkWidth, kLinkBottom - kLinkTop);
+    link_->setGeometry(edge + (picture_.width() - kLinkWidth) / 2, edge + kLinkTop, kLinkWidth,
+                       kLinkBottom - kLinkTop);
     // Fitting is off before the address goes in, so the link keeps its
     // place and width however long the address is.
     link_->SetAutoSize(false);
@@ -127,7 +131,8 @@ void CSplashWnd::Close() {
         owner->repaint();
     // The About window never offers it: only the first close of the
     // start-up splash does.
-    if (kind == SplashKind::Startup && !Splash().newLabelOffered && host::TheDocManager().GetOpenDocumentCount() == 0) {
+    if (kind == SplashKind::Startup && !Splash().newLabelOffered &&
+        host::TheDocManager().GetOpenDocumentCount() == 0) {
         Splash().newLabelOffered = true;
         if (host::CommandTarget* app = host::ApplicationTarget())
             app->OnCommand(cmd::NewLabel);
@@ -135,7 +140,8 @@ void CSplashWnd::Close() {
 }
 
 bool CSplashWnd::PreTranslateKey(QEvent* event) {
-    const bool allHeld = host::Input().isKeyDown(host::vk::Menu) && host::Input().isKeyDown(host::vk::Control) &&
+    const bool allHeld = host::Input().isKeyDown(host::vk::Menu) &&
+                         host::Input().isKeyDown(host::vk::Control) &&
                          host::Input().isKeyDown(host::vk::Shift);
     if (allHeld || Splash().creditsMode)
         Splash().creditsMode = true;
@@ -177,7 +183,8 @@ void CSplashWnd::paintEvent(QPaintEvent* event) {
     p.setFont(arial);
     p.setPen(QColor(50, 50, 50));
     const int ascent = p.fontMetrics().ascent();
-    p.drawText(client.right() + 1 - 140, client.top() + 20 + ascent, QStringLiteral("Version ") + QString::fromLatin1(version));
+    p.drawText(client.right() + 1 - 140, client.top() + 20 + ascent,
+               QStringLiteral("Version ") + QString::fromLatin1(version));
 
     if (Splash().creditsMode) {
         QFont credits(QStringLiteral("Arial"));
@@ -187,7 +194,8 @@ void CSplashWnd::paintEvent(QPaintEvent* event) {
         p.setPen(QColor(255, 255, 255));
         int y = client.top() + 60;
         for (const char* line : kCredits) {
-            p.drawText(QRect(client.left(), y, client.width(), 18), Qt::AlignHCenter, QString::fromLatin1(line));
+            p.drawText(QRect(client.left(), y, client.width(), 18), Qt::AlignHCenter,
+                       QString::fromLatin1(line));
             y += 16;
         }
         Splash().redrawPending = false;

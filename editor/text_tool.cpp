@@ -78,7 +78,8 @@ constexpr uint8_t kBackgroundPattern = 2;
 
 bool IsOpaqueFill(const CFrame& frame) {
     const FrameAttributeBlock& a = frame.attr;
-    return a.fillPattern == kBackgroundPattern ? a.backColor != kUnfilledColor : a.fillColor != kUnfilledColor;
+    return a.fillPattern == kBackgroundPattern ? a.backColor != kUnfilledColor
+                                               : a.fillColor != kUnfilledColor;
 }
 
 int32_t LineCountOf(CFrame* frame) {
@@ -281,7 +282,8 @@ void CTextTool::Activate(CDrawTool* previous, int32_t flag) {
         target = document_->FrameTable()->GetShownFrame(previous->RememberedFrameId());
         if (auto* frameText = dynamic_cast<CTextTool*>(previous))
             settings_ = frameText->Settings();
-    } else if (auto* pointer = dynamic_cast<CSelectTool*>(previous); pointer && pointer->GetToolId() == kPointerToolId) {
+    } else if (auto* pointer = dynamic_cast<CSelectTool*>(previous);
+               pointer && pointer->GetToolId() == kPointerToolId) {
         // The pointer has taken its marks off; its list stays for us.
         if (pointer->SavedCount() == 1 && pointer->SelectedAt(0)->GetType() == kFrameText)
             target = pointer->SelectedAt(0);
@@ -341,9 +343,10 @@ void CTextTool::ResumeEditing() {
 bool CTextTool::OnKey(const ToolKeyEvent& event) {
     if (!frame_)
         return false;
-    const bool caretKey = event.key == event.navigationKey &&
-                          (event.key == host::vk::Left || event.key == host::vk::Right || event.key == host::vk::Up ||
-                           event.key == host::vk::Down || event.key == host::vk::Home || event.key == host::vk::End);
+    const bool caretKey =
+        event.key == event.navigationKey &&
+        (event.key == host::vk::Left || event.key == host::vk::Right || event.key == host::vk::Up ||
+         event.key == host::vk::Down || event.key == host::vk::Home || event.key == host::vk::End);
     if (!caretKey)
         SaveUndo(kUndoText);
     AttachEngineToFrame();
@@ -714,7 +717,9 @@ void CTextTool::SetLeading(int32_t value) {
         CTextManager* engine = Engine();
         CTextLineTable* lines = frame_ ? LineTableOf(frame_) : nullptr;
         TextLine line;
-        if (lines && lines->GetLine(engine->FindLineOfPosition(engine->CaretOffset(), engine->CurrentParagraph()), &line))
+        if (lines &&
+            lines->GetLine(engine->FindLineOfPosition(engine->CaretOffset(), engine->CurrentParagraph()),
+                           &line))
             height = line.height;
         value = height + (value == -1 ? 1 : -1);
     }
@@ -783,7 +788,8 @@ void CTextTool::SetGeometryValue(int32_t which, int32_t value, bool, bool redraw
     if (which >= 2) {
         frame_->SetGeometryValue(which, value);
     } else {
-        Point move{which == 0 ? value - frame_->attr.geometry.x : 0, which == 1 ? value - frame_->attr.geometry.y : 0};
+        Point move{which == 0 ? value - frame_->attr.geometry.x : 0,
+                   which == 1 ? value - frame_->attr.geometry.y : 0};
         Rect area;
         GetDocumentRect(&area);
         frame_->GetOffsetInto(&move, area, 0, true);

@@ -41,7 +41,8 @@ void CTextSelectTracker::Paint(const host::Region& region) {
     dc.paintRegion(region);
 }
 
-void CTextSelectTracker::Draw(Point& point, const Point& previous, const Point& press, int32_t stepResult, bool) {
+void CTextSelectTracker::Draw(Point& point, const Point& previous, const Point& press, int32_t stepResult,
+                              bool) {
     auto* tool = dynamic_cast<CTextTool*>(tool_);
     CTextLineTable* lines = frame_ ? LineTableOf(frame_) : nullptr;
     if (!tool || !lines || lines->LineCount() == 0)
@@ -83,8 +84,8 @@ void CTextSelectTracker::Draw(Point& point, const Point& previous, const Point& 
     if (pressAt.y == currentAt.y) {
         if (pressAt.x == currentAt.x)
             return;
-        add(fresh, std::min(pressAt.x, currentAt.x), pressAt.y - pressLineHeight_, std::max(pressAt.x, currentAt.x),
-            pressAt.y);
+        add(fresh, std::min(pressAt.x, currentAt.x), pressAt.y - pressLineHeight_,
+            std::max(pressAt.x, currentAt.x), pressAt.y);
         selected_ = 1;
     } else {
         const bool below = currentAt.y > pressAt.y;

@@ -13,7 +13,8 @@ public:
     CTextSelectTracker(CDrawTool* tool, int16_t kind, bool drawOnlyWhenMoved);
 
     void Begin(const Point& press) override;
-    void Draw(Point& point, const Point& previous, const Point& press, int32_t stepResult, bool show) override;
+    void Draw(Point& point, const Point& previous, const Point& press, int32_t stepResult,
+              bool show) override;
     void End(const Point& point, const Point& previous, const Point& press) override;
     void Snap(int32_t stepType, Point& point, const Point& previous, const Point& press, int32_t stepResult,
               int32_t phase) override;

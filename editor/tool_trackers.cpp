@@ -95,14 +95,16 @@ void CMoveTracker::Draw(Point& point, const Point&, const Point& press, int32_t,
     select_->XorOutline(live_);
 }
 
-void CMoveTracker::Snap(int32_t stepType, Point& point, const Point&, const Point& press, int32_t, int32_t phase) {
+void CMoveTracker::Snap(int32_t stepType, Point& point, const Point&, const Point& press, int32_t,
+                        int32_t phase) {
     if (!document_->snapToGuides || stepType == kStepRelease || phase != 0)
         return;
     // The selection's bounds as the move would leave them, in screen units.
     Point move{point.x - press.x, point.y - press.y};
     document_->ScreenToDocPoint(&move);
     const FrameGeometry& moved = pressBounds_;
-    Rect r{moved.x + move.x, moved.y + move.y, moved.x + move.x + moved.width, moved.y + move.y + moved.height};
+    Rect r{moved.x + move.x, moved.y + move.y, moved.x + move.x + moved.width,
+           moved.y + move.y + moved.height};
     document_->DocToScreenRect(&r);
     const Point corners[4] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}};
     int32_t dx = 0, dy = 0;

@@ -15,7 +15,8 @@ class CPlaceTracker : public CTracker {
 public:
     explicit CPlaceTracker(CDrawTool* tool);
 
-    void Draw(Point& point, const Point& previous, const Point& press, int32_t stepResult, bool show) override;
+    void Draw(Point& point, const Point& previous, const Point& press, int32_t stepResult,
+              bool show) override;
     void End(const Point& point, const Point& previous, const Point& press) override;
 };
 
@@ -24,7 +25,8 @@ public:
     explicit CMoveTracker(CSelectTool* tool);
 
     void Begin(const Point& press) override;
-    void Draw(Point& point, const Point& previous, const Point& press, int32_t stepResult, bool show) override;
+    void Draw(Point& point, const Point& previous, const Point& press, int32_t stepResult,
+              bool show) override;
     void End(const Point& point, const Point& previous, const Point& press) override;
     // Snaps the selection's corners rather than the mouse.
     void Snap(int32_t stepType, Point& point, const Point& previous, const Point& press, int32_t stepResult,
@@ -49,7 +51,8 @@ public:
     explicit CRotateTracker(CRotateTool* tool);
 
     void Begin(const Point& press) override;
-    void Draw(Point& point, const Point& previous, const Point& press, int32_t stepResult, bool show) override;
+    void Draw(Point& point, const Point& previous, const Point& press, int32_t stepResult,
+              bool show) override;
     void End(const Point& point, const Point& previous, const Point& press) override;
 
 private:
@@ -63,7 +66,8 @@ class CScrollTracker : public CTracker {
 public:
     explicit CScrollTracker(CDrawTool* tool);
 
-    void Draw(Point& point, const Point& previous, const Point& press, int32_t stepResult, bool show) override;
+    void Draw(Point& point, const Point& previous, const Point& press, int32_t stepResult,
+              bool show) override;
     void End(const Point& point, const Point& previous, const Point& press) override;
     void Snap(int32_t, Point&, const Point&, const Point&, int32_t, int32_t) override {}
 };

@@ -40,9 +40,10 @@ public:
     virtual void Begin(const Point& press);
     virtual void Draw(Point& point, const Point& previous, const Point& press, int32_t stepResult, bool show);
     virtual void End(const Point& point, const Point& previous, const Point& press);
-    virtual void Snap(int32_t stepType, Point& point, const Point& previous, const Point& press, int32_t stepResult,
-                      int32_t phase);
-    virtual void Clamp(int32_t stepType, Point& point, const Point& previous, Point& press, int32_t stepResult);
+    virtual void Snap(int32_t stepType, Point& point, const Point& previous, const Point& press,
+                      int32_t stepResult, int32_t phase);
+    virtual void Clamp(int32_t stepType, Point& point, const Point& previous, Point& press,
+                       int32_t stepResult);
     virtual void GetLimitRect(Rect* out) const;
     virtual void ClampPoint(Point& point, const Rect& r) const;
     virtual void DrawFeedback(const Point& a, const Point& b);

@@ -14,7 +14,8 @@ void PutRect(uint8_t* out, const Rect& r) {
 }
 
 Rect GetRect(const uint8_t* in) {
-    return Rect{int32_t(GetLE32(in)), int32_t(GetLE32(in + 4)), int32_t(GetLE32(in + 8)), int32_t(GetLE32(in + 12))};
+    return Rect{int32_t(GetLE32(in)), int32_t(GetLE32(in + 4)), int32_t(GetLE32(in + 8)),
+                int32_t(GetLE32(in + 12))};
 }
 
 }  // namespace

@@ -19,8 +19,8 @@ void ReadRecordFile(const PathRecord& path) {
     DBHeader header;
     if (ReadDBHeaderArea(engine.RecordFile(), &header, CreateWhenShort::kNo, ReportDamaged::kNo) > 0) {
         engine.SyncHeaderCounts(true, &header);
-        engine.SetSortKeys(header.sortFields[0], header.sortFields[1], header.sortFields[2], header.bulkMailLevel,
-                           header.descending);
+        engine.SetSortKeys(header.sortFields[0], header.sortFields[1], header.sortFields[2],
+                           header.bulkMailLevel, header.descending);
         engine.RebuildView(CategoryWordsOf(header), header);
         const int32_t rows = std::min(engine.LiveRecordCount(), 64);
         for (int32_t row = 0; row < rows; ++row) {
@@ -44,7 +44,8 @@ void ReadMemoFile(const PathRecord& path, const uint8_t* data, size_t size) {
     memo.FreeSpace();
     // Offsets taken from the input itself, as record files hold them.
     for (size_t at = 0; at + 4 <= size && at < 256; at += 4) {
-        const int32_t offset = int32_t(data[at] | data[at + 1] << 8 | data[at + 2] << 16 | uint32_t(data[at + 3]) << 24);
+        const int32_t offset =
+            int32_t(data[at] | data[at + 1] << 8 | data[at + 2] << 16 | uint32_t(data[at + 3]) << 24);
         int32_t kind = 0;
         int32_t tag = 0;
         MemHandle block = memo.ReadBlock(offset, &kind, &tag);
@@ -89,8 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
     }
     case 1:
-        ReadMemoFile(zendrel::fuzz::PathOf(zendrel::fuzz::WriteInput("test.mbl", data + 1, size - 1)), data + 1,
-                     size - 1);
+        ReadMemoFile(zendrel::fuzz::PathOf(zendrel::fuzz::WriteInput("test.mbl", data + 1, size - 1)),
+                     data + 1, size - 1);
         break;
     default:
         WalkIndex(zendrel::fuzz::PathOf(zendrel::fuzz::WriteInput("test.ndx", data + 1, size - 1)));

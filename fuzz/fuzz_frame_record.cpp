@@ -14,10 +14,10 @@
 
 namespace {
 
-const int16_t kKinds[] = {kFramePlain,   kFrameRect,    kFrameRoundRect,    kFrameEllipse,        kFrameLine,
-                          kFrameText,    kFrameArc,     kFramePicture,      kFrameGroup,          kFrameBarcode,
-                          kFrameCounter, kFrameAddress, kFrameField,        kFrameFieldPicture,   kFrameRecordPicture,
-                          kFrameNotes,   kFrameCurve};
+const int16_t kKinds[] = {
+    kFramePlain, kFrameRect,         kFrameRoundRect,     kFrameEllipse, kFrameLine,    kFrameText,
+    kFrameArc,   kFramePicture,      kFrameGroup,         kFrameBarcode, kFrameCounter, kFrameAddress,
+    kFrameField, kFrameFieldPicture, kFrameRecordPicture, kFrameNotes,   kFrameCurve};
 
 CLabelsDoc* gDoc = nullptr;
 
@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (frame) {
         frame->SetDocument(gDoc);
         const bool pasted = pick & 0x80;
-        const int32_t result = pasted ? frame->ReadShifted(file, Point{300, 120}) : frame->ReadFromStore(file, 0);
+        const int32_t result =
+            pasted ? frame->ReadShifted(file, Point{300, 120}) : frame->ReadFromStore(file, 0);
         if (result == 0) {
             frame->Recalc(true);
             QImage image(200, 160, QImage::Format_RGB32);

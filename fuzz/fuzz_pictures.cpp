@@ -26,9 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ++data;
     --size;
     switch (pick % 3) {
-    case 0:
-        host::PackedDibToImage(data, size);
-        break;
+    case 0: host::PackedDibToImage(data, size); break;
     case 1: {
         const std::string path = zendrel::fuzz::WriteInput("stored.dib", data, size);
         FileHandle file = kInvalidFileHandle;
@@ -42,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
     }
     default: {
-        const std::string path = zendrel::fuzz::WriteInput(kNames[(pick / 3) % std::size(kNames)], data, size);
+        const std::string path =
+            zendrel::fuzz::WriteInput(kNames[(pick / 3) % std::size(kNames)], data, size);
         PictureKind creator = 0;
         PictureKind kind = 0;
         IdentifyPictureFile(zendrel::fuzz::PathOf(path), &creator, &kind);

@@ -23,7 +23,9 @@
 
 namespace {
 
-std::string Beside(const char* name) { return QFile::encodeName(host::DataFolder()).toStdString() + "/" + name; }
+std::string Beside(const char* name) {
+    return QFile::encodeName(host::DataFolder()).toStdString() + "/" + name;
+}
 
 void LabelPreferences() {
     CLabelsDoc doc;
@@ -48,8 +50,9 @@ void DatabasePreferences() {
     LoadDefaultDBHeader();
     CPSDataEntry sheet(nullptr, true);
     sheet.LoadHeader(DefaultDBHeader());
-    for (auto page : {CPSDataEntry::DefaultDataPage, CPSDataEntry::FieldOrderPage, CPSDataEntry::VerificationPage,
-                      CPSDataEntry::FastFillPage, CPSDataEntry::BrowseFieldPage})
+    for (auto page :
+         {CPSDataEntry::DefaultDataPage, CPSDataEntry::FieldOrderPage, CPSDataEntry::VerificationPage,
+          CPSDataEntry::FastFillPage, CPSDataEntry::BrowseFieldPage})
         sheet.ShowPage(page);
     sheet.StoreHeader(&DefaultDBHeader());
     if (SaveDefaultDBHeader() != 0)

@@ -14,7 +14,9 @@
 
 namespace {
 
-std::string Beside(const char* name) { return QFile::encodeName(host::DataFolder()).toStdString() + "/" + name; }
+std::string Beside(const char* name) {
+    return QFile::encodeName(host::DataFolder()).toStdString() + "/" + name;
+}
 
 }  // namespace
 

@@ -55,10 +55,10 @@ void Seed(const char* harness, const std::string& name, const std::string& bytes
     }
 }
 
-const int16_t kKinds[] = {kFramePlain,   kFrameRect,    kFrameRoundRect,    kFrameEllipse,        kFrameLine,
-                          kFrameText,    kFrameArc,     kFramePicture,      kFrameGroup,          kFrameBarcode,
-                          kFrameCounter, kFrameAddress, kFrameField,        kFrameFieldPicture,   kFrameRecordPicture,
-                          kFrameNotes,   kFrameCurve};
+const int16_t kKinds[] = {
+    kFramePlain, kFrameRect,         kFrameRoundRect,     kFrameEllipse, kFrameLine,    kFrameText,
+    kFrameArc,   kFramePicture,      kFrameGroup,         kFrameBarcode, kFrameCounter, kFrameAddress,
+    kFrameField, kFrameFieldPicture, kFrameRecordPicture, kFrameNotes,   kFrameCurve};
 
 void DocumentSeeds() {
     CLabelsDoc doc;
@@ -92,10 +92,9 @@ void DocumentSeeds() {
     text.GoToPage(1);
     if (CFrame* box = text.CreateFrame(kFrameText)) {
         box->SetBounds(Rect{200, 80, 300, 120});
-        const uint16_t story =
-            box->ident.storyId != 0 && box->ident.storyId != 0xFFFF
-                ? box->ident.storyId
-                : text.FrameTable()->NewStoryForFrame(box, true);
+        const uint16_t story = box->ident.storyId != 0 && box->ident.storyId != 0xFFFF
+                                   ? box->ident.storyId
+                                   : text.FrameTable()->NewStoryForFrame(box, true);
         const char words[] = "Corvenna labels\rsecond paragraph";
         if (MemHandle block = MemHandleNew(sizeof words - 1)) {
             std::memcpy(block->data, words, sizeof words - 1);
@@ -133,7 +132,8 @@ void LabelTypeSeeds() {
     }
     const std::string builtIn = zendrel::fuzz::ReadAll(path);
     // The first few types of the built-in list keep the seed small.
-    Seed("fuzz_label_types", "built-in.dat", builtIn.substr(0, std::min<size_t>(builtIn.size(), 12 + 8 * 317)), 0);
+    Seed("fuzz_label_types", "built-in.dat",
+         builtIn.substr(0, std::min<size_t>(builtIn.size(), 12 + 8 * 317)), 0);
     // The import has no writer: one line as the import takes it.
     Seed("fuzz_label_types", "import.txt",
          "5160\tAddress\t\"Address Labels\"\tLabel\t1\t2.625\t0.0625\t3\t10\t0.5\t0.1875\t2.75\t1\r\n", 1);
@@ -150,8 +150,8 @@ void DatabaseSeeds() {
         DBHeader header;
         WriteDBHeaderArea(engine.RecordFile(), header, false);
         engine.SetDataStart(kDefaultDataStart);
-        engine.SetSortKeys(header.sortFields[0], header.sortFields[1], header.sortFields[2], header.bulkMailLevel,
-                           header.descending);
+        engine.SetSortKeys(header.sortFields[0], header.sortFields[1], header.sortFields[2],
+                           header.bulkMailLevel, header.descending);
         engine.SyncHeaderCounts(true, &header);
         engine.RebuildView(CategoryWordsOf(header), header);
         const char* names[] = {"Adams", "Baker", "Clark", "Dixon"};
@@ -183,8 +183,10 @@ void DatabaseSeeds() {
 
 void ExchangeSeeds() {
     // Delimited text and vCards have no writer of their own here: typical files.
-    Seed("fuzz_exchange", "list.csv",
-         "\"Last\",\"First\",\"City\"\r\n\"Adams\",\"Ann\",\"Springfield\"\r\nBaker,  Bob ,\"Shelby, NC\"\r\n", 0);
+    Seed(
+        "fuzz_exchange", "list.csv",
+        "\"Last\",\"First\",\"City\"\r\n\"Adams\",\"Ann\",\"Springfield\"\r\nBaker,  Bob ,\"Shelby, NC\"\r\n",
+        0);
     Seed("fuzz_exchange", "list.tab", "Last\tFirst\tCity\r\nAdams\tAnn\tSpringfield\r\n", 4);
     Seed("fuzz_exchange", "cards.vcf",
          "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Adams;Ann\r\nFN:Ann Adams\r\nORG:Corvenna\r\n"
@@ -242,14 +244,14 @@ void PictureSeeds() {
 // A Windows metafile: its header, then records of (size in words, function, parameters).
 std::string MakeWmf() {
     std::vector<std::vector<uint16_t>> records = {
-        {0x020C, 100, 200},                  // SetWindowExt
-        {0x020B, 0, 0},                      // SetWindowOrg
-        {0x02FC, 0, 0x00FF, 0, 0},           // CreateBrushIndirect
-        {0x012D, 0},                         // SelectObject
-        {0x041B, 80, 150, 10, 10},           // Rectangle
-        {0x0418, 90, 190, 20, 110},          // Ellipse
+        {0x020C, 100, 200},                          // SetWindowExt
+        {0x020B, 0, 0},                              // SetWindowOrg
+        {0x02FC, 0, 0x00FF, 0, 0},                   // CreateBrushIndirect
+        {0x012D, 0},                                 // SelectObject
+        {0x041B, 80, 150, 10, 10},                   // Rectangle
+        {0x0418, 90, 190, 20, 110},                  // Ellipse
         {0x0817, 60, 40, 20, 180, 90, 190, 10, 10},  // Arc
-        {0x0000},                            // EOF
+        {0x0000},                                    // EOF
     };
     std::string body;
     uint32_t maxRecord = 0;
@@ -292,8 +294,9 @@ void MetafileSeeds() {
 }
 
 void EpsSeeds() {
-    const std::string eps = std::string("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: (atend)\n%%EndComments\n") +
-                            "newpath 0 0 moveto 100 50 lineto stroke\n%%Trailer\n%%BoundingBox: 0 0 100 50\n%%EOF\n";
+    const std::string eps =
+        std::string("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: (atend)\n%%EndComments\n") +
+        "newpath 0 0 moveto 100 50 lineto stroke\n%%Trailer\n%%BoundingBox: 0 0 100 50\n%%EOF\n";
     Seed("fuzz_eps_header", "plain.eps", eps);
     // The binary header in front of the PostScript section.
     std::string binary(30, '\0');

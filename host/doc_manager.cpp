@@ -25,7 +25,9 @@ DocManager& TheDocManager() {
     return manager;
 }
 
-void DocManager::AddTemplate(std::unique_ptr<DocTemplate> docTemplate) { templates_.push_back(std::move(docTemplate)); }
+void DocManager::AddTemplate(std::unique_ptr<DocTemplate> docTemplate) {
+    templates_.push_back(std::move(docTemplate));
+}
 
 void DocManager::Clear() { templates_.clear(); }
 
@@ -152,7 +154,8 @@ void DocManager::LoadRecentFiles() {
 
 void DocManager::SaveRecentFiles() const {
     for (int i = 1; i <= recentCount_; ++i)
-        WriteProfileString(kRecentSection, QStringLiteral("File%1").arg(i), i <= recent_.size() ? recent_[i - 1] : QString());
+        WriteProfileString(kRecentSection, QStringLiteral("File%1").arg(i),
+                           i <= recent_.size() ? recent_[i - 1] : QString());
 }
 
 }  // namespace host

@@ -179,7 +179,8 @@ DrawContext::DrawContext(QPainter& painter, const DeviceCaps& caps)
 DrawContext::DrawContext(DrawRecording& recording, const DeviceCaps& caps)
     : target_(DrawTarget::Recording), caps_(caps), recording_(&recording), surface_(MakeNullSurface()) {}
 
-DrawContext::DrawContext() : target_(DrawTarget::Measuring), caps_(measuringCaps()), surface_(MakeNullSurface()) {}
+DrawContext::DrawContext()
+    : target_(DrawTarget::Measuring), caps_(measuringCaps()), surface_(MakeNullSurface()) {}
 
 DrawContext::~DrawContext() = default;
 
@@ -199,8 +200,8 @@ DeviceCaps DrawContext::caps() const {
     return caps;
 }
 
-void DrawContext::record(const char* op, std::vector<Point> points, std::vector<int32_t> values, std::string text,
-                         const Region* region) {
+void DrawContext::record(const char* op, std::vector<Point> points, std::vector<int32_t> values,
+                         std::string text, const Region* region) {
     if (!recording_)
         return;
     DrawCall call;
@@ -249,7 +250,8 @@ Point DrawContext::setViewportOrigin(Point origin) { return std::exchange(s_.vie
 Point DrawContext::setWindowOrigin(Point origin) { return std::exchange(s_.windowOrigin, origin); }
 
 Point DrawContext::toDevice(Point p) const {
-    return Point{p.x - s_.windowOrigin.x + s_.viewportOrigin.x, p.y - s_.windowOrigin.y + s_.viewportOrigin.y};
+    return Point{p.x - s_.windowOrigin.x + s_.viewportOrigin.x,
+                 p.y - s_.windowOrigin.y + s_.viewportOrigin.y};
 }
 
 Rect DrawContext::toDevice(const Rect& r) const {
@@ -259,7 +261,8 @@ Rect DrawContext::toDevice(const Rect& r) const {
 }
 
 Point DrawContext::toLogical(Point p) const {
-    return Point{p.x + s_.windowOrigin.x - s_.viewportOrigin.x, p.y + s_.windowOrigin.y - s_.viewportOrigin.y};
+    return Point{p.x + s_.windowOrigin.x - s_.viewportOrigin.x,
+                 p.y + s_.windowOrigin.y - s_.viewportOrigin.y};
 }
 
 Rect DrawContext::toLogical(const Rect& r) const {
@@ -295,10 +298,8 @@ bool DrawContext::restore(int32_t level) {
 
 QRegion DrawContext::targetArea() const {
     switch (target_) {
-    case DrawTarget::Image:
-        return QRegion(0, 0, image_->width(), image_->height());
-    case DrawTarget::Printer:
-        return QRegion(0, 0, caps_.horzRes, caps_.vertRes);
+    case DrawTarget::Image: return QRegion(0, 0, image_->width(), image_->height());
+    case DrawTarget::Printer: return QRegion(0, 0, caps_.horzRes, caps_.vertRes);
     default:
         // A recording has no edges of its own; a wide field stands in.
         return QRegion(-0x3FFFFFFF, -0x3FFFFFFF, 0x7FFFFFFE, 0x7FFFFFFE);
@@ -378,9 +379,7 @@ FillPaint DrawContext::fillPaint(const Brush& brush) const {
         paint.fore = s_.textColor;
         paint.back = s_.bkColor;
         break;
-    default:
-        paint.color = brush.color;
-        break;
+    default: paint.color = brush.color; break;
     }
     paint.origin = s_.brushOrigin;
     if (paint.pattern && !paint.bits) {
@@ -428,7 +427,8 @@ void DrawContext::drawFigure(const Region& fill, const std::vector<std::vector<P
         job.penPaint.color = s_.pen.color;
         job.penPaint.width = std::max(1, s_.pen.width);
         job.penPaint.style = s_.pen.style;
-        if (s_.bkMode == BkMode::Opaque && s_.pen.style >= PenStyle::Dash && s_.pen.style <= PenStyle::DashDotDot)
+        if (s_.bkMode == BkMode::Opaque && s_.pen.style >= PenStyle::Dash &&
+            s_.pen.style <= PenStyle::DashDotDot)
             job.penPaint.gapColor = s_.bkColor;
     }
     if (job.fill || job.pen)
@@ -549,8 +549,8 @@ void DrawContext::polyBezierTo(const Point* points, int32_t count) {
     drawLines({curve.flattened()}, {false});
 }
 
-void DrawContext::arc(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t xStart, int32_t yStart,
-                      int32_t xEnd, int32_t yEnd) {
+void DrawContext::arc(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t xStart,
+                      int32_t yStart, int32_t xEnd, int32_t yEnd) {
     record("Arc", {Point{left, top}, Point{right, bottom}, Point{xStart, yStart}, Point{xEnd, yEnd}});
     Rect box = toDevice(Rect{std::min(left, right), std::min(top, bottom), std::max(left, right) - 1,
                              std::max(top, bottom) - 1});
@@ -643,8 +643,8 @@ void DrawContext::ellipse(int32_t left, int32_t top, int32_t right, int32_t bott
     double cx = (r.left + r.right) / 2.0;
     double cy = (r.top + r.bottom) / 2.0;
     Curve curve;
-    std::vector<QPointF> pieces = ArcPieces(cx, cy, (r.right - r.left) / 2.0, (r.bottom - r.top) / 2.0, 0,
-                                            2 * std::numbers::pi);
+    std::vector<QPointF> pieces =
+        ArcPieces(cx, cy, (r.right - r.left) / 2.0, (r.bottom - r.top) / 2.0, 0, 2 * std::numbers::pi);
     curve.move(pieces[0]);
     curve.beziers(pieces);
     curve.closed = true;
@@ -961,7 +961,8 @@ bool DrawContext::textOut(int32_t x, int32_t y, const char* text, int32_t count)
 
     if (s_.bkMode == BkMode::Opaque) {
         auto corner = [&](double a, double d) {
-            return Point{int32_t(std::lround(ox + a * ux + d * vx)), int32_t(std::lround(oy + a * uy + d * vy))};
+            return Point{int32_t(std::lround(ox + a * ux + d * vx)),
+                         int32_t(std::lround(oy + a * uy + d * vy))};
         };
         std::array<Point, 4> cell{corner(0, -sf.metrics.ascent), corner(width, -sf.metrics.ascent),
                                   corner(width, sf.metrics.descent), corner(0, sf.metrics.descent)};

@@ -197,8 +197,8 @@ public:
 
     // Stretches part of an image (top-down pixel coordinates) into the
     // logical rectangle x, y, w, h with a blit code.
-    bool stretchImage(int32_t x, int32_t y, int32_t w, int32_t h, const QImage& source, int32_t sx, int32_t sy,
-                      int32_t sw, int32_t sh, uint32_t rop);
+    bool stretchImage(int32_t x, int32_t y, int32_t w, int32_t h, const QImage& source, int32_t sx,
+                      int32_t sy, int32_t sw, int32_t sh, uint32_t rop);
     // Copies from another context (or this one) that draws on an image.
     bool bitBlt(int32_t x, int32_t y, int32_t w, int32_t h, const DrawContext& source, int32_t sx, int32_t sy,
                 uint32_t rop);
@@ -247,7 +247,8 @@ private:
     // Draws one-unit or pen-wide lines through device points.
     void drawLines(const std::vector<std::vector<Point>>& lines, const std::vector<bool>& closed);
     // Fills a device area with the current brush and draws the lines around it.
-    void drawFigure(const Region& fill, const std::vector<std::vector<Point>>& lines, const std::vector<bool>& closed);
+    void drawFigure(const Region& fill, const std::vector<std::vector<Point>>& lines,
+                    const std::vector<bool>& closed);
     void paintArea(const Region& area, const Brush& brush, MixMode mix);
     Region onDevice(const Region& region) const;
     // Adds a shape, or draws it when no path is open: its outline in device

@@ -17,8 +17,8 @@ struct DrawCall {
     std::string op;  // "LineTo", "Polygon", "PaintRegion", "TextOut", ...
     std::vector<Point> points;
     std::vector<int32_t> values;
-    std::string text;               // text output, Windows-1252
-    std::optional<Region> region;   // region operations and filled paths
+    std::string text;              // text output, Windows-1252
+    std::optional<Region> region;  // region operations and filled paths
     bool inPath = false;
     MixMode mix = MixMode::CopyPen;
     Pen pen;

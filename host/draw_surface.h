@@ -58,8 +58,8 @@ struct TextJob {
     std::vector<double> x;  // glyph origins along the baseline
     double originX = 0;     // start of the baseline
     double originY = 0;
-    double angle = 0;       // degrees, counter-clockwise
-    double scaleX = 1;      // horizontal stretch of the glyphs
+    double angle = 0;   // degrees, counter-clockwise
+    double scaleX = 1;  // horizontal stretch of the glyphs
     ColorRef color = 0;
     bool underline = false;
     bool strikeOut = false;
@@ -94,7 +94,8 @@ std::unique_ptr<DrawSurface> MakeNullSurface();
 
 // Pixels a one-unit line covers from a to b, b left out; a styled pen
 // continues its dash pattern through `phase`. Exposed for the surfaces.
-void LinePixels(Point a, Point b, std::vector<Point>& on, std::vector<Point>* off, PenStyle style, int32_t& phase);
+void LinePixels(Point a, Point b, std::vector<Point>& on, std::vector<Point>* off, PenStyle style,
+                int32_t& phase);
 // A set of single pixels as a region.
 QRegion PixelsToRegion(std::vector<Point> pixels);
 

@@ -78,7 +78,8 @@ Brush Brush::monoPattern(const QImage& bitmap) {
     bits->fore.resize(size_t(bits->width) * size_t(bits->height));
     for (int y = 0; y < bits->height; ++y)
         for (int x = 0; x < bits->width; ++x)
-            bits->fore[size_t(y) * size_t(bits->width) + size_t(x)] = uint8_t(qGray(bitmap.pixel(x, y)) < 128);
+            bits->fore[size_t(y) * size_t(bits->width) + size_t(x)] =
+                uint8_t(qGray(bitmap.pixel(x, y)) < 128);
     Brush b;
     b.style = BrushStyle::Pattern;
     b.color = 0;

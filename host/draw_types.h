@@ -21,20 +21,20 @@ namespace host {
 // table indexed by 2 * P + D, applied bit by bit.
 enum class MixMode : int32_t {
     Black = 1,
-    NotOrPen = 2,      // ~(P | D)
-    AndNotPen = 3,     // ~P & D
-    NotCopyPen = 4,    // ~P
-    AndPenNotDest = 5, // P & ~D
-    Invert = 6,        // ~D
-    XorPen = 7,        // P ^ D
-    NotAndPen = 8,     // ~(P & D)
-    MaskPen = 9,       // P & D
-    NotXorPen = 10,    // ~(P ^ D): feedback drawn twice disappears
-    Nop = 11,          // D
-    OrNotPen = 12,     // ~P | D
-    CopyPen = 13,      // P
-    OrPenNotDest = 14, // P | ~D
-    MergePen = 15,     // P | D
+    NotOrPen = 2,       // ~(P | D)
+    AndNotPen = 3,      // ~P & D
+    NotCopyPen = 4,     // ~P
+    AndPenNotDest = 5,  // P & ~D
+    Invert = 6,         // ~D
+    XorPen = 7,         // P ^ D
+    NotAndPen = 8,      // ~(P & D)
+    MaskPen = 9,        // P & D
+    NotXorPen = 10,     // ~(P ^ D): feedback drawn twice disappears
+    Nop = 11,           // D
+    OrNotPen = 12,      // ~P | D
+    CopyPen = 13,       // P
+    OrPenNotDest = 14,  // P | ~D
+    MergePen = 15,      // P | D
     White = 16,
 };
 
@@ -74,7 +74,15 @@ constexpr uint32_t kTextAlignCenter = 6;
 constexpr uint32_t kTextAlignBottom = 8;
 constexpr uint32_t kTextAlignBaseline = 24;
 
-enum class PenStyle : int32_t { Solid = 0, Dash = 1, Dot = 2, DashDot = 3, DashDotDot = 4, Null = 5, InsideFrame = 6 };
+enum class PenStyle : int32_t {
+    Solid = 0,
+    Dash = 1,
+    Dot = 2,
+    DashDot = 3,
+    DashDotDot = 4,
+    Null = 5,
+    InsideFrame = 6
+};
 
 // Width 0 and 1 draw one device unit wide; wider pens have round ends and
 // joins and are centred on the line.
@@ -85,7 +93,14 @@ struct Pen {
     friend bool operator==(const Pen&, const Pen&) = default;
 };
 
-enum class HatchStyle : int32_t { Horizontal = 0, Vertical = 1, ForwardDiagonal = 2, BackwardDiagonal = 3, Cross = 4, DiagonalCross = 5 };
+enum class HatchStyle : int32_t {
+    Horizontal = 0,
+    Vertical = 1,
+    ForwardDiagonal = 2,
+    BackwardDiagonal = 3,
+    Cross = 4,
+    DiagonalCross = 5
+};
 
 // A repeating two-colour pattern, anchored at the context's brush origin in
 // device units. `fore` marks the pixels of the foreground colour.

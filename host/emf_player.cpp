@@ -59,12 +59,12 @@ struct Affine {
     QPointF map(double x, double y) const { return QPointF(a * x + c * y + e, b * x + d * y + f); }
     // This transform followed by `next`.
     Affine then(const Affine& n) const {
-        return Affine{a * n.a + b * n.c, a * n.b + b * n.d, c * n.a + d * n.c,
+        return Affine{a * n.a + b * n.c, a * n.b + b * n.d,       c * n.a + d * n.c,
                       c * n.b + d * n.d, e * n.a + f * n.c + n.e, e * n.b + f * n.d + n.f};
     }
     bool finite() const {
-        return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d) && std::isfinite(e) &&
-               std::isfinite(f);
+        return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d) &&
+               std::isfinite(e) && std::isfinite(f);
     }
 };
 
@@ -91,35 +91,23 @@ struct State {
 
 PenStyle PenStyleOf(uint32_t style) {
     switch (style & 0x0F) {
-    case 0:
-        return PenStyle::Solid;
-    case 1:
-        return PenStyle::Dash;
-    case 2:
-        return PenStyle::Dot;
-    case 3:
-        return PenStyle::DashDot;
-    case 4:
-        return PenStyle::DashDotDot;
-    case 5:
-        return PenStyle::Null;
-    case 6:
-        return PenStyle::InsideFrame;
-    case 8:
-        return PenStyle::Dot;
-    default:
-        return PenStyle::Solid;
+    case 0: return PenStyle::Solid;
+    case 1: return PenStyle::Dash;
+    case 2: return PenStyle::Dot;
+    case 3: return PenStyle::DashDot;
+    case 4: return PenStyle::DashDotDot;
+    case 5: return PenStyle::Null;
+    case 6: return PenStyle::InsideFrame;
+    case 8: return PenStyle::Dot;
+    default: return PenStyle::Solid;
     }
 }
 
 Brush BrushOf(uint32_t style, ColorRef color, uint32_t hatch) {
     switch (style) {
-    case 1:
-        return Brush::hollow();
-    case 2:
-        return hatch <= 5 ? Brush::hatched(HatchStyle(hatch), color) : Brush::solid(color);
-    default:
-        return Brush::solid(color);
+    case 1: return Brush::hollow();
+    case 2: return hatch <= 5 ? Brush::hatched(HatchStyle(hatch), color) : Brush::solid(color);
+    default: return Brush::solid(color);
     }
 }
 
@@ -147,7 +135,8 @@ Brush PatternBrush(const QImage& image, bool mono) {
 // Points of the elliptic arc in the box from the ray toward the start
 // point to the ray toward the end point (a whole ellipse when they meet),
 // counter-clockwise on a y-down page unless `clockwise`.
-std::vector<QPointF> ArcPoints(double l, double t, double r, double b, QPointF start, QPointF end, bool clockwise) {
+std::vector<QPointF> ArcPoints(double l, double t, double r, double b, QPointF start, QPointF end,
+                               bool clockwise) {
     const double cx = (l + r) / 2, cy = (t + b) / 2;
     const double rx = std::abs(r - l) / 2, ry = std::abs(b - t) / 2;
     auto angle = [&](QPointF p) { return std::atan2(-(p.y() - cy) * rx, (p.x() - cx) * ry); };
@@ -220,7 +209,8 @@ private:
     void selectClip();
     void combineClip(const Region& region, int32_t mode);
     Region everything() const {
-        return Region::fromRect(-int32_t(kCoordLimit), -int32_t(kCoordLimit), int32_t(kCoordLimit), int32_t(kCoordLimit));
+        return Region::fromRect(-int32_t(kCoordLimit), -int32_t(kCoordLimit), int32_t(kCoordLimit),
+                                int32_t(kCoordLimit));
     }
     Region logicalRectRegion(double l, double t, double r, double b);
     std::optional<Region> rgnData(const ByteView& data, bool deviceUnits);
@@ -256,21 +246,11 @@ Affine Player::page() const {
     const double px = mf_.pixelsPerHundredthMmX() > 0 ? mf_.pixelsPerHundredthMmX() : 1;
     const double py = mf_.pixelsPerHundredthMmY() > 0 ? mf_.pixelsPerHundredthMmY() : 1;
     switch (s_.mapMode) {
-    case kMapLoMetric:
-        sx = px * 10, sy = -py * 10;
-        break;
-    case kMapHiMetric:
-        sx = px, sy = -py;
-        break;
-    case kMapLoEnglish:
-        sx = px * 25.4, sy = -py * 25.4;
-        break;
-    case kMapHiEnglish:
-        sx = px * 2.54, sy = -py * 2.54;
-        break;
-    case kMapTwips:
-        sx = px * 2540.0 / 1440.0, sy = -py * 2540.0 / 1440.0;
-        break;
+    case kMapLoMetric: sx = px * 10, sy = -py * 10; break;
+    case kMapHiMetric: sx = px, sy = -py; break;
+    case kMapLoEnglish: sx = px * 25.4, sy = -py * 25.4; break;
+    case kMapHiEnglish: sx = px * 2.54, sy = -py * 2.54; break;
+    case kMapTwips: sx = px * 2540.0 / 1440.0, sy = -py * 2540.0 / 1440.0; break;
     case kMapIsotropic:
     case kMapAnisotropic:
         sx = s_.vpExtX / s_.winExtX;
@@ -281,8 +261,7 @@ Affine Player::page() const {
             sy = std::copysign(m, sy);
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return Affine{sx, 0, 0, sy, s_.vpOrgX - s_.winOrgX * sx, s_.vpOrgY - s_.winOrgY * sy};
 }
@@ -317,25 +296,16 @@ void Player::combineClip(const Region& region, int32_t mode) {
     Region current = s_.clip ? *s_.clip : everything();
     Region result;
     switch (mode) {
-    case kRgnAnd:
-        result.combine(current, region, RegionCombine::And);
-        break;
+    case kRgnAnd: result.combine(current, region, RegionCombine::And); break;
     case kRgnOr:
         if (!s_.clip)
             return;
         result.combine(current, region, RegionCombine::Or);
         break;
-    case kRgnXor:
-        result.combine(current, region, RegionCombine::Xor);
-        break;
-    case kRgnDiff:
-        result.combine(current, region, RegionCombine::Diff);
-        break;
-    case kRgnCopy:
-        result = region;
-        break;
-    default:
-        return;
+    case kRgnXor: result.combine(current, region, RegionCombine::Xor); break;
+    case kRgnDiff: result.combine(current, region, RegionCombine::Diff); break;
+    case kRgnCopy: result = region; break;
+    default: return;
     }
     s_.clip = result;
     selectClip();
@@ -423,7 +393,8 @@ void Player::arcRecord(const ByteView& r, int kind) {
     if (axisAligned()) {
         // The direction is that of the page as it appears.
         const QPointF p = mapF(l, t), q = mapF(rt, b);
-        pts = ArcPoints(p.x(), p.y(), q.x(), q.y(), mapF(start.x(), start.y()), mapF(end.x(), end.y()), s_.clockwise);
+        pts = ArcPoints(p.x(), p.y(), q.x(), q.y(), mapF(start.x(), start.y()), mapF(end.x(), end.y()),
+                        s_.clockwise);
         if (kind == emr::Pie)
             pts.insert(pts.begin(), QPointF((p.x() + q.x()) / 2, (p.y() + q.y()) / 2));
         std::vector<Point> device;
@@ -511,23 +482,12 @@ void Player::polyRecord(const ByteView& r, uint32_t type) {
     applyPen();
     dc_.setBrush(s_.brush);
     switch (small ? type - (emr::PolyBezier16 - emr::PolyBezier) : type) {
-    case emr::PolyBezier:
-        dc_.polyBezier(pts.data(), n);
-        break;
-    case emr::Polygon:
-        dc_.polygon(pts.data(), n);
-        break;
-    case emr::Polyline:
-        dc_.polyline(pts.data(), n);
-        break;
-    case emr::PolyBezierTo:
-        dc_.polyBezierTo(pts.data(), n);
-        break;
-    case emr::PolylineTo:
-        dc_.polylineTo(pts.data(), n);
-        break;
-    default:
-        break;
+    case emr::PolyBezier: dc_.polyBezier(pts.data(), n); break;
+    case emr::Polygon: dc_.polygon(pts.data(), n); break;
+    case emr::Polyline: dc_.polyline(pts.data(), n); break;
+    case emr::PolyBezierTo: dc_.polyBezierTo(pts.data(), n); break;
+    case emr::PolylineTo: dc_.polylineTo(pts.data(), n); break;
+    default: break;
     }
 }
 
@@ -569,15 +529,11 @@ void Player::record(uint32_t type, const ByteView& r) {
     case emr::Polygon16:
     case emr::Polyline16:
     case emr::PolyBezierTo16:
-    case emr::PolylineTo16:
-        polyRecord(r, type);
-        break;
+    case emr::PolylineTo16: polyRecord(r, type); break;
     case emr::PolyPolyline:
     case emr::PolyPolygon:
     case emr::PolyPolyline16:
-    case emr::PolyPolygon16:
-        polyPolyRecord(r, type);
-        break;
+    case emr::PolyPolygon16: polyPolyRecord(r, type); break;
     case emr::SetWindowExtEx:
     case emr::SetViewportExtEx:
         if (r.has(8, 8) && r.i32(8) != 0 && r.i32(12) != 0 &&
@@ -841,21 +797,11 @@ void Player::record(uint32_t type, const ByteView& r) {
         if (r.has(8, 4) && r.u32(8) < objects_.size())
             objects_[r.u32(8)] = std::monostate{};
         break;
-    case emr::BeginPath:
-        dc_.beginPath();
-        break;
-    case emr::EndPath:
-        dc_.endPath();
-        break;
-    case emr::CloseFigure:
-        dc_.closeFigure();
-        break;
-    case emr::AbortPath:
-        dc_.abortPath();
-        break;
-    case emr::FlattenPath:
-        dc_.flattenPath();
-        break;
+    case emr::BeginPath: dc_.beginPath(); break;
+    case emr::EndPath: dc_.endPath(); break;
+    case emr::CloseFigure: dc_.closeFigure(); break;
+    case emr::AbortPath: dc_.abortPath(); break;
+    case emr::FlattenPath: dc_.flattenPath(); break;
     case emr::FillPath:
     case emr::StrokePath:
     case emr::StrokeAndFillPath:
@@ -968,7 +914,8 @@ void Player::record(uint32_t type, const ByteView& r) {
             break;
         // The source rectangle counts its rows from the picture's bottom.
         const int32_t sh = r.i32(44);
-        const int32_t sy = int32_t(std::clamp<int64_t>(int64_t(image.height()) - r.i32(36) - sh, INT32_MIN, INT32_MAX));
+        const int32_t sy =
+            int32_t(std::clamp<int64_t>(int64_t(image.height()) - r.i32(36) - sh, INT32_MIN, INT32_MAX));
         dc_.setBrush(s_.brush);
         drawImage(r.i32(24), r.i32(28), r.i32(72), r.i32(76), image, r.i32(32), sy, r.i32(40), sh, r.u32(68));
         break;
@@ -980,7 +927,8 @@ void Player::record(uint32_t type, const ByteView& r) {
         if (image.isNull())
             break;
         const int32_t w = r.i32(40), h = r.i32(44);
-        const int32_t sy = int32_t(std::clamp<int64_t>(int64_t(image.height()) - r.i32(36) - h, INT32_MIN, INT32_MAX));
+        const int32_t sy =
+            int32_t(std::clamp<int64_t>(int64_t(image.height()) - r.i32(36) - h, INT32_MIN, INT32_MAX));
         // The size is in device pixels of the reference device.
         const double dw = w / std::max(scaleX() / std::hypot(toDest_.a, toDest_.b), 1e-9);
         const double dh = h / std::max(scaleY() / std::hypot(toDest_.c, toDest_.d), 1e-9);
@@ -988,11 +936,8 @@ void Player::record(uint32_t type, const ByteView& r) {
         break;
     }
     case emr::ExtTextOutA:
-    case emr::ExtTextOutW:
-        textRecord(r, type == emr::ExtTextOutW);
-        break;
-    default:
-        break;
+    case emr::ExtTextOutW: textRecord(r, type == emr::ExtTextOutW); break;
+    default: break;
     }
 }
 

@@ -6,7 +6,9 @@ namespace host {
 
 namespace {
 
-Rect ReadRect(const ByteView& v, size_t at) { return Rect{v.i32(at), v.i32(at + 4), v.i32(at + 8), v.i32(at + 12)}; }
+Rect ReadRect(const ByteView& v, size_t at) {
+    return Rect{v.i32(at), v.i32(at + 4), v.i32(at + 8), v.i32(at + 12)};
+}
 
 }  // namespace
 

@@ -13,9 +13,9 @@
 namespace host {
 
 struct EmfHeader {
-    Rect bounds;           // device units of the reference device, inclusive
-    Rect frame;            // 0.01 mm, inclusive
-    uint32_t bytes = 0;    // the whole metafile
+    Rect bounds;         // device units of the reference device, inclusive
+    Rect frame;          // 0.01 mm, inclusive
+    uint32_t bytes = 0;  // the whole metafile
     uint32_t records = 0;
     uint16_t handles = 0;  // object table size, entry 0 included
     Size device;           // reference device in pixels

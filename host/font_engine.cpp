@@ -55,20 +55,17 @@ uint8_t PitchAndFamilyOf(const QRawFont& font, bool fixedPitch) {
             family = kFamilyDecorative;
         if (family == 0) {
             switch (ReadBigEndian16(os2, 30) >> 8) {
-            case 1: case 2: case 3: case 4: case 5: case 7:
-                family = kFamilyRoman;
-                break;
-            case 8:
-                family = kFamilySwiss;
-                break;
-            case 10:
-                family = kFamilyScript;
-                break;
-            case 9: case 12:
-                family = kFamilyDecorative;
-                break;
-            default:
-                break;
+            case 1:
+            case 2:
+            case 3:
+            case 4:
+            case 5:
+            case 7: family = kFamilyRoman; break;
+            case 8: family = kFamilySwiss; break;
+            case 10: family = kFamilyScript; break;
+            case 9:
+            case 12: family = kFamilyDecorative; break;
+            default: break;
             }
         }
     }
@@ -148,7 +145,8 @@ std::shared_ptr<const RealizedFont> RealizedFont::realize(const QString& face, i
 }
 
 bool RealizedFont::offersCharset(uint8_t cs) const {
-    return std::any_of(charsets_.begin(), charsets_.end(), [cs](const FontCharset& c) { return c.charset == cs; });
+    return std::any_of(charsets_.begin(), charsets_.end(),
+                       [cs](const FontCharset& c) { return c.charset == cs; });
 }
 
 QRawFont RealizedFont::atPixelSize(double pixelSize) const {

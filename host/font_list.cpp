@@ -92,10 +92,11 @@ int EnumerateFonts(const DrawContext& dc, const FontSpec& request, const FontEnu
                 tm.descent = emHeight - tm.ascent;
                 tm.weight = 400;
                 tm.charset = cs.charset;
-                tm.pitchAndFamily = uint8_t((face.pitchAndFamily & 0xF0) |
-                                            ((face.pitchAndFamily & 3) == kFixedPitch ? 0 : kMetricsVariablePitch) |
-                                            (face.fontType == kFontTypeTrueType ? kMetricsTrueType | kMetricsVector : 0) |
-                                            (face.fontType == kFontTypeDevice ? kMetricsDevice : 0));
+                tm.pitchAndFamily =
+                    uint8_t((face.pitchAndFamily & 0xF0) |
+                            ((face.pitchAndFamily & 3) == kFixedPitch ? 0 : kMetricsVariablePitch) |
+                            (face.fontType == kFontTypeTrueType ? kMetricsTrueType | kMetricsVector : 0) |
+                            (face.fontType == kFontTypeDevice ? kMetricsDevice : 0));
                 result = proc(reported);
                 return result != 0;
             };

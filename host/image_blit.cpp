@@ -75,7 +75,8 @@ bool StretchImageVisible(DrawContext& dc, int32_t x, int32_t y, int32_t w, int32
             out[px - left] = line[std::clamp(int(std::floor(ax.sAt(u))), 0, from.width() - 1)];
         }
     }
-    return dc.stretchImage(left, top, part.width(), part.height(), part, 0, 0, part.width(), part.height(), rop);
+    return dc.stretchImage(left, top, part.width(), part.height(), part, 0, 0, part.width(), part.height(),
+                           rop);
 }
 
 }  // namespace host

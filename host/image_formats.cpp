@@ -18,12 +18,14 @@ bool IsWindowsMetafile(const QByteArray& head) {
         return true;
     const uint16_t type = Le16(head, 0);
     const uint16_t version = Le16(head, 4);
-    return head.size() >= 18 && (type == 1 || type == 2) && Le16(head, 2) == 9 && (version == 0x0300 || version == 0x0100);
+    return head.size() >= 18 && (type == 1 || type == 2) && Le16(head, 2) == 9 &&
+           (version == 0x0300 || version == 0x0100);
 }
 
 int32_t EpsFormat(const QByteArray& head) {
     if (head.size() >= 30 && HeadLe32(head, 0) == 0xC6D3D0C5)
-        return HeadLe32(head, 20) != 0 && HeadLe32(head, 24) != 0 ? imageformat::EpsWithTiff : imageformat::EpsWithoutTiff;
+        return HeadLe32(head, 20) != 0 && HeadLe32(head, 24) != 0 ? imageformat::EpsWithTiff
+                                                                  : imageformat::EpsWithoutTiff;
     if (!head.startsWith("%!PS-Adobe"))
         return imageformat::None;
     const int lineEnd = [&] {
@@ -59,8 +61,8 @@ int32_t QtSignature(const QByteArray& head) {
 int32_t LegacySignature(const QByteArray& head) {
     const uint8_t pcxVersion = Byte(head, 1);
     const uint8_t pcxBits = Byte(head, 3);
-    if (head.size() >= 128 && Byte(head, 0) == 0x0A && pcxVersion <= 5 && pcxVersion != 1 && Byte(head, 2) <= 1 &&
-        (pcxBits == 1 || pcxBits == 2 || pcxBits == 4 || pcxBits == 8))
+    if (head.size() >= 128 && Byte(head, 0) == 0x0A && pcxVersion <= 5 && pcxVersion != 1 &&
+        Byte(head, 2) <= 1 && (pcxBits == 1 || pcxBits == 2 || pcxBits == 4 || pcxBits == 8))
         return imageformat::Pcx;
     if (StartsWith(head, 0, "\x59\xA6\x6A\x95", 4))
         return imageformat::SunRaster;
@@ -93,7 +95,9 @@ int32_t ByExtension(const QString& extension) {
 
 }  // namespace
 
-uint32_t HeadLe32(const QByteArray& head, int at) { return uint32_t(Le16(head, at)) | uint32_t(Le16(head, at + 2)) << 16; }
+uint32_t HeadLe32(const QByteArray& head, int at) {
+    return uint32_t(Le16(head, at)) | uint32_t(Le16(head, at + 2)) << 16;
+}
 
 int32_t DetectImageFormat(const QByteArray& head, const QString& extension) {
     if (head.isEmpty())
@@ -113,27 +117,17 @@ bool IsQtImageFormat(int32_t format) { return !QtFormatName(format).isEmpty(); }
 
 QByteArray QtFormatName(int32_t format) {
     switch (format) {
-    case imageformat::Bmp:
-        return "bmp";
-    case imageformat::Gif:
-        return "gif";
-    case imageformat::Jpeg:
-        return "jpeg";
-    case imageformat::Png:
-        return "png";
+    case imageformat::Bmp: return "bmp";
+    case imageformat::Gif: return "gif";
+    case imageformat::Jpeg: return "jpeg";
+    case imageformat::Png: return "png";
     case imageformat::Tiff:
-    case imageformat::EpsWithTiff:
-        return "tiff";
-    case imageformat::Tga:
-        return "tga";
-    case imageformat::Ico:
-        return "ico";
-    case imageformat::WebP:
-        return "webp";
-    case imageformat::Pnm:
-        return "ppm";
-    default:
-        return {};
+    case imageformat::EpsWithTiff: return "tiff";
+    case imageformat::Tga: return "tga";
+    case imageformat::Ico: return "ico";
+    case imageformat::WebP: return "webp";
+    case imageformat::Pnm: return "ppm";
+    default: return {};
     }
 }
 
@@ -141,24 +135,15 @@ bool IsLegacyImageFormat(int32_t format) { return LegacyCoderName(format) != nul
 
 const char* LegacyCoderName(int32_t format) {
     switch (format) {
-    case imageformat::Pcx:
-        return "PCX";
-    case imageformat::Pict:
-        return "PICT";
-    case imageformat::MacPaint:
-        return "MAC";
-    case imageformat::PhotoCd:
-        return "PCD";
-    case imageformat::SunRaster:
-        return "SUN";
-    case imageformat::Cals:
-        return "CALS";
-    case imageformat::Wpg:
-        return "WPG";
-    case imageformat::Fax:
-        return "FAX";
-    default:
-        return nullptr;
+    case imageformat::Pcx: return "PCX";
+    case imageformat::Pict: return "PICT";
+    case imageformat::MacPaint: return "MAC";
+    case imageformat::PhotoCd: return "PCD";
+    case imageformat::SunRaster: return "SUN";
+    case imageformat::Cals: return "CALS";
+    case imageformat::Wpg: return "WPG";
+    case imageformat::Fax: return "FAX";
+    default: return nullptr;
     }
 }
 

@@ -24,8 +24,8 @@ struct WalkBox {
 
 // The line's pixels within the box; the dash phase moves on over the parts
 // left out, so a line that leaves and re-enters keeps its pattern.
-void WalkLine(Point a, Point b, std::vector<Point>& on, std::vector<Point>* off, PenStyle style, int32_t& phase,
-              const WalkBox& box);
+void WalkLine(Point a, Point b, std::vector<Point>& on, std::vector<Point>* off, PenStyle style,
+              int32_t& phase, const WalkBox& box);
 
 // 0x00BBGGRR to the image's 0x00RRGGBB.
 
@@ -60,16 +60,11 @@ const std::vector<int32_t>& DashPattern(PenStyle style) {
     static const std::vector<int32_t> dashDotDot{9, 3, 3, 3, 3, 3};
     static const std::vector<int32_t> none;
     switch (style) {
-    case PenStyle::Dash:
-        return dash;
-    case PenStyle::Dot:
-        return dot;
-    case PenStyle::DashDot:
-        return dashDot;
-    case PenStyle::DashDotDot:
-        return dashDotDot;
-    default:
-        return none;
+    case PenStyle::Dash: return dash;
+    case PenStyle::Dot: return dot;
+    case PenStyle::DashDot: return dashDot;
+    case PenStyle::DashDotDot: return dashDotDot;
+    default: return none;
     }
 }
 
@@ -98,21 +93,11 @@ private:
 template <typename Paint>
 void WithMix(MixMode mix, Paint paint) {
     switch (mix) {
-    case MixMode::CopyPen:
-        paint([](uint32_t p, uint32_t) { return p; });
-        break;
-    case MixMode::MaskPen:
-        paint([](uint32_t p, uint32_t d) { return p & d; });
-        break;
-    case MixMode::MergePen:
-        paint([](uint32_t p, uint32_t d) { return p | d; });
-        break;
-    case MixMode::NotXorPen:
-        paint([](uint32_t p, uint32_t d) { return ~(p ^ d); });
-        break;
-    case MixMode::XorPen:
-        paint([](uint32_t p, uint32_t d) { return p ^ d; });
-        break;
+    case MixMode::CopyPen: paint([](uint32_t p, uint32_t) { return p; }); break;
+    case MixMode::MaskPen: paint([](uint32_t p, uint32_t d) { return p & d; }); break;
+    case MixMode::MergePen: paint([](uint32_t p, uint32_t d) { return p | d; }); break;
+    case MixMode::NotXorPen: paint([](uint32_t p, uint32_t d) { return ~(p ^ d); }); break;
+    case MixMode::XorPen: paint([](uint32_t p, uint32_t d) { return p ^ d; }); break;
     default: {
         const uint32_t table = uint32_t(int(mix) - 1) & 0xF;
         paint([table](uint32_t p, uint32_t d) { return Mix2(table, p, d); });
@@ -247,7 +232,9 @@ void ImageSurface::paint(const QRegion& within, const QRegion& clip, const FillP
                 const uint8_t* patternRow = pattern.fore.data() + size_t(py) * size_t(pattern.width);
                 colours.resize(size_t(pattern.width));
                 for (int32_t i = 0; i < pattern.width; ++i)
-                    colours[size_t(i)] = patternRow[i] != 0 ? int64_t(fore) : fill.backTransparent ? -1 : int64_t(back);
+                    colours[size_t(i)] = patternRow[i] != 0     ? int64_t(fore)
+                                         : fill.backTransparent ? -1
+                                                                : int64_t(back);
                 int32_t px = (r.left() - fill.origin.x) % pattern.width;
                 if (px < 0)
                     px += pattern.width;
@@ -266,8 +253,8 @@ void ImageSurface::paint(const QRegion& within, const QRegion& clip, const FillP
 // as the pixels follow from the points, the style and the reach alone,
 // they are remembered by them.
 void ThinLinePixels(const ShapeJob& job, const QRect& reach, QRegion* on, QRegion* off) {
-    FigureKey pixelsKey(FigureKind::kLinePixels,
-                        {int32_t(job.penPaint.style), reach.left(), reach.top(), reach.right(), reach.bottom()});
+    FigureKey pixelsKey(FigureKind::kLinePixels, {int32_t(job.penPaint.style), reach.left(), reach.top(),
+                                                  reach.right(), reach.bottom()});
     size_t numbers = 5;
     for (const auto& line : job.lines)
         numbers += 2 + 2 * line.size();
@@ -337,7 +324,8 @@ void ImageSurface::drawShape(const ShapeJob& job) {
                 figures.push_back(std::move(figure));
             }
             const QRect reach = clip.boundingRect();
-            const Rect box{reach.left(), reach.top(), reach.left() + reach.width(), reach.top() + reach.height()};
+            const Rect box{reach.left(), reach.top(), reach.left() + reach.width(),
+                           reach.top() + reach.height()};
             penOn = PolygonPixelsWithin(figures, FillMode::Winding, box);
         }
     }
@@ -399,14 +387,17 @@ void ImageSurface::drawText(const TextJob& job) {
         const qreal thickness = std::max<qreal>(1, job.font.lineThickness());
         const qreal start = positions.front().x();
         if (job.underline)
-            painter.fillRect(QRectF(start, job.font.underlinePosition(), end - start, thickness), QColor::fromRgb(rgb));
+            painter.fillRect(QRectF(start, job.font.underlinePosition(), end - start, thickness),
+                             QColor::fromRgb(rgb));
         if (job.strikeOut)
-            painter.fillRect(QRectF(start, -job.font.xHeight() / 2, end - start, thickness), QColor::fromRgb(rgb));
+            painter.fillRect(QRectF(start, -job.font.xHeight() / 2, end - start, thickness),
+                             QColor::fromRgb(rgb));
     }
 }
 
 void ImageSurface::blit(const BlitJob& job) {
-    const QRegion clip = clipOf(job.clip).intersected(QRect(job.x, job.y, job.source.width(), job.source.height()));
+    const QRegion clip =
+        clipOf(job.clip).intersected(QRect(job.x, job.y, job.source.width(), job.source.height()));
     if (clip.isEmpty())
         return;
     const uint32_t table = (job.rop >> 16) & 0xFF;
@@ -449,8 +440,8 @@ public:
 
 namespace {
 
-void WalkLine(Point a, Point b, std::vector<Point>& on, std::vector<Point>* off, PenStyle style, int32_t& phase,
-              const WalkBox& box) {
+void WalkLine(Point a, Point b, std::vector<Point>& on, std::vector<Point>* off, PenStyle style,
+              int32_t& phase, const WalkBox& box) {
     const std::vector<int32_t>& pattern = DashPattern(style);
     int32_t period = 0;
     for (int32_t n : pattern)
@@ -537,7 +528,8 @@ void WalkLine(Point a, Point b, std::vector<Point>& on, std::vector<Point>* off,
 
 }  // namespace
 
-void LinePixels(Point a, Point b, std::vector<Point>& on, std::vector<Point>* off, PenStyle style, int32_t& phase) {
+void LinePixels(Point a, Point b, std::vector<Point>& on, std::vector<Point>* off, PenStyle style,
+                int32_t& phase) {
     // A damaged document can hand over lines billions of units long: only
     // the part inside a box far larger than any image is walked.
     constexpr double kBox = double(1 << 20);

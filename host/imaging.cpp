@@ -53,14 +53,10 @@ QImage Opaque(const QImage& image) {
 int32_t DepthOf(const QImage& image, int32_t statedDepth) {
     switch (image.format()) {
     case QImage::Format_Mono:
-    case QImage::Format_MonoLSB:
-        return 1;
-    case QImage::Format_Indexed8:
-        return statedDepth == 4 && image.colorCount() <= 16 ? 4 : 8;
-    case QImage::Format_Grayscale8:
-        return 8;
-    default:
-        return 24;
+    case QImage::Format_MonoLSB: return 1;
+    case QImage::Format_Indexed8: return statedDepth == 4 && image.colorCount() <= 16 ? 4 : 8;
+    case QImage::Format_Grayscale8: return 8;
+    default: return 24;
     }
 }
 
@@ -103,16 +99,12 @@ bool DecodeBytes(const QByteArray& data, int32_t format, int32_t statedDepth, Im
 
 int32_t QtDepth(QImage::Format format) {
     switch (format) {
-    case QImage::Format_Invalid:
-        return 0;
+    case QImage::Format_Invalid: return 0;
     case QImage::Format_Mono:
-    case QImage::Format_MonoLSB:
-        return 1;
+    case QImage::Format_MonoLSB: return 1;
     case QImage::Format_Indexed8:
-    case QImage::Format_Grayscale8:
-        return 8;
-    default:
-        return 24;
+    case QImage::Format_Grayscale8: return 8;
+    default: return 24;
     }
 }
 
@@ -363,7 +355,8 @@ bool RotateBitmap(ImageBitmap* bitmap, int32_t hundredths, ColorRef fill) {
         return true;
     const int32_t depth = bitmap->bitsPerPixel();
     const bool indexed = depth <= 8;
-    const QImage from = indexed ? AsIndexBytes(bitmap->image()) : bitmap->image().convertToFormat(QImage::Format_RGB32);
+    const QImage from =
+        indexed ? AsIndexBytes(bitmap->image()) : bitmap->image().convertToFormat(QImage::Format_RGB32);
     const int w = from.width();
     const int h = from.height();
     const double a = hundredths * 3.14159265358979323846 / 18000.0;
@@ -434,9 +427,9 @@ bool PaintBitmap(DrawContext& dc, const ImageBitmap& bitmap, const Rect* source,
     const Rect from = source ? *source : Rect{0, 0, bitmap.width(), bitmap.height()};
     const int32_t level = dc.save();
     dc.intersectClipRect(destinationClip);
-    const bool ok = StretchImageVisible(dc, destination.left, destination.top, destination.width(),
-                                        destination.height(), bitmap.image(), from.left, from.top, from.width(),
-                                        from.height(), rop);
+    const bool ok =
+        StretchImageVisible(dc, destination.left, destination.top, destination.width(), destination.height(),
+                            bitmap.image(), from.left, from.top, from.width(), from.height(), rop);
     dc.restore(level);
     return ok;
 }

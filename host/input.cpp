@@ -146,10 +146,8 @@ bool IsUserInput(QEvent::Type t) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
     case QEvent::ShortcutOverride:
-    case QEvent::ContextMenu:
-        return true;
-    default:
-        return false;
+    case QEvent::ContextMenu: return true;
+    default: return false;
     }
 }
 
@@ -258,8 +256,7 @@ bool InputTracker::eventFilter(QObject* watched, QEvent* event) {
         noteModifiers(me->modifiers(), 0);
         break;
     }
-    default:
-        break;
+    default: break;
     }
     if (polling_ > 0 || (busyFilter_ && !mayReach(watched))) {
         // An accepted override keeps the key from being taken as a shortcut.

@@ -87,8 +87,8 @@ QImage ReadLegacyImage(const QByteArray& data, int32_t format) {
     // Each row of a 32-bit image holds blue, green, red, alpha in memory.
     bool ok = true;
     for (int y = 0; y < out.height() && ok; ++y)
-        ok = DispatchImage(image.get(), 0, y, image->columns, 1, "BGRA", CharPixel, out.scanLine(y), &exception) ==
-             MagickPass;
+        ok = DispatchImage(image.get(), 0, y, image->columns, 1, "BGRA", CharPixel, out.scanLine(y),
+                           &exception) == MagickPass;
     DestroyExceptionInfo(&exception);
     if (!ok)
         return {};

@@ -201,8 +201,8 @@ public:
     uint16_t u16(uint64_t at) const { return has(at, 2) ? uint16_t(data_[at] | data_[at + 1] << 8) : 0; }
     int16_t i16(uint64_t at) const { return int16_t(u16(at)); }
     uint32_t u32(uint64_t at) const {
-        return has(at, 4) ? uint32_t(data_[at]) | uint32_t(data_[at + 1]) << 8 | uint32_t(data_[at + 2]) << 16 |
-                                uint32_t(data_[at + 3]) << 24
+        return has(at, 4) ? uint32_t(data_[at]) | uint32_t(data_[at + 1]) << 8 |
+                                uint32_t(data_[at + 2]) << 16 | uint32_t(data_[at + 3]) << 24
                           : 0;
     }
     int32_t i32(uint64_t at) const { return int32_t(u32(at)); }

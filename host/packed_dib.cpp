@@ -9,7 +9,9 @@ namespace host {
 
 namespace {
 
-uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t Le32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
 void Put32(std::vector<uint8_t>& out, uint32_t v) {
@@ -21,9 +23,13 @@ void Put16(std::vector<uint8_t>& out, uint16_t v) {
     out.push_back(uint8_t(v >> 8));
 }
 
-bool KnownHeaderSize(uint32_t size) { return size == 40 || size == 52 || size == 56 || size == 108 || size == 124; }
+bool KnownHeaderSize(uint32_t size) {
+    return size == 40 || size == 52 || size == 56 || size == 108 || size == 124;
+}
 
-bool KnownDepth(int32_t bits) { return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32; }
+bool KnownDepth(int32_t bits) {
+    return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+}
 
 // The standard sixteen colours, for truecolour pictures reduced to 4 bits.
 QList<QRgb> SixteenColours() {
@@ -60,8 +66,7 @@ std::optional<DibLayout> ParseDibInfo(const uint8_t* info, size_t infoSize, size
         return std::nullopt;
     l.compression = Le32(info + dibfield::Compression);
     switch (l.compression) {
-    case kDibRgb:
-        break;
+    case kDibRgb: break;
     case kDibRle8:
     case kDibRle4:
         if (l.topDown || l.bitsPerPixel != (l.compression == kDibRle8 ? 8 : 4))
@@ -71,10 +76,10 @@ std::optional<DibLayout> ParseDibInfo(const uint8_t* info, size_t infoSize, size
         if (l.bitsPerPixel != 16 && l.bitsPerPixel != 32)
             return std::nullopt;
         break;
-    default:
-        return std::nullopt;
+    default: return std::nullopt;
     }
-    l.tableOffset = l.headerSize + (l.compression == kDibBitfields && l.headerSize == kDibHeaderSize ? 12 : 0);
+    l.tableOffset =
+        l.headerSize + (l.compression == kDibBitfields && l.headerSize == kDibHeaderSize ? 12 : 0);
     const uint32_t used = Le32(info + dibfield::ClrUsed);
     if (l.bitsPerPixel <= 8) {
         const uint32_t full = 1u << l.bitsPerPixel;
@@ -142,7 +147,8 @@ QImage DibToImage(const uint8_t* info, size_t infoSize, const uint8_t* bits, siz
         return {};
     if (layout->bitsPerPixel <= 8) {
         if (image.format() != QImage::Format_Mono && image.format() != QImage::Format_Indexed8)
-            image = image.convertToFormat(layout->bitsPerPixel == 1 ? QImage::Format_Mono : QImage::Format_Indexed8);
+            image = image.convertToFormat(layout->bitsPerPixel == 1 ? QImage::Format_Mono
+                                                                    : QImage::Format_Indexed8);
         QList<QRgb> table = image.colorTable();
         const int full = image.format() == QImage::Format_Mono ? 2 : (layout->bitsPerPixel == 8 ? 256 : 16);
         while (table.size() < full)
@@ -163,7 +169,8 @@ QImage PackedDibToImage(const uint8_t* data, size_t size) {
 }
 
 std::vector<uint8_t> ImageToPackedDib(const QImage& source, int32_t bitsPerPixel) {
-    if (source.isNull() || !KnownDepth(bitsPerPixel) || source.width() > kDibMaxSide || source.height() > kDibMaxSide)
+    if (source.isNull() || !KnownDepth(bitsPerPixel) || source.width() > kDibMaxSide ||
+        source.height() > kDibMaxSide)
         return {};
     const int32_t w = source.width();
     const int32_t h = source.height();
@@ -172,10 +179,12 @@ std::vector<uint8_t> ImageToPackedDib(const QImage& source, int32_t bitsPerPixel
 
     QImage image;
     if (bitsPerPixel <= 8) {
-        const bool indexed = source.format() == QImage::Format_Mono || source.format() == QImage::Format_MonoLSB ||
+        const bool indexed = source.format() == QImage::Format_Mono ||
+                             source.format() == QImage::Format_MonoLSB ||
                              source.format() == QImage::Format_Indexed8;
         if (indexed && uint32_t(source.colorCount()) <= entries)
-            image = source.format() == QImage::Format_MonoLSB ? source.convertToFormat(QImage::Format_Mono) : source;
+            image = source.format() == QImage::Format_MonoLSB ? source.convertToFormat(QImage::Format_Mono)
+                                                              : source;
         else if (bitsPerPixel == 1)
             image = source.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
         else if (bitsPerPixel == 4)

@@ -51,7 +51,7 @@ struct DibLayout {
     uint32_t tableOffset = 0;   // first colour-table entry, from the header's start
     uint32_t tableEntries = 0;  // entries stored
     uint32_t stride = 0;
-    uint64_t pixelBytes = 0;    // bytes the rows take (compressed: the stored size)
+    uint64_t pixelBytes = 0;  // bytes the rows take (compressed: the stored size)
 
     // Where the rows start when they follow the table directly.
     uint64_t packedPixelOffset() const { return uint64_t(tableOffset) + 4ull * tableEntries; }

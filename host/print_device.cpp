@@ -34,7 +34,8 @@ namespace {
 DeviceCaps CapsOfLayout(const QPageLayout& layout, int32_t dpi) {
     const QRect paper = layout.fullRectPixels(dpi);
     const QRect paint = layout.paintRectPixels(dpi);
-    return PrinterCaps(dpi, paper.width(), paper.height(), paint.left(), paint.top(), paint.width(), paint.height());
+    return PrinterCaps(dpi, paper.width(), paper.height(), paint.left(), paint.top(), paint.width(),
+                       paint.height());
 }
 
 }  // namespace
@@ -49,9 +50,7 @@ QPrinterDevice::~QPrinterDevice() {
         printer_.abort();
 }
 
-DeviceCaps QPrinterDevice::caps() const {
-    return CapsOfLayout(printer_.pageLayout(), printer_.resolution());
-}
+DeviceCaps QPrinterDevice::caps() const { return CapsOfLayout(printer_.pageLayout(), printer_.resolution()); }
 
 bool QPrinterDevice::startDoc(const QString& name) {
     printer_.setDocName(name);
@@ -248,7 +247,8 @@ std::unique_ptr<PrintDevice> MakePrintDevice(QPrinter& printer) {
     if (Factory())
         return Factory()(printer);
     if (printer.outputFormat() == QPrinter::PdfFormat)
-        return std::make_unique<PdfPrintDevice>(printer.outputFileName(), printer.pageLayout(), printer.resolution());
+        return std::make_unique<PdfPrintDevice>(printer.outputFileName(), printer.pageLayout(),
+                                                printer.resolution());
     return std::make_unique<QPrinterDevice>(printer);
 }
 

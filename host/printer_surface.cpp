@@ -13,25 +13,25 @@ namespace host {
 
 namespace {
 
-enum class Emulation { Skip, Copy, CopyInverted, WhiteTransparent, BlackTransparent, InvertedBlackTransparent };
-
+enum class Emulation {
+    Skip,
+    Copy,
+    CopyInverted,
+    WhiteTransparent,
+    BlackTransparent,
+    InvertedBlackTransparent
+};
 
 Emulation ForMix(MixMode mix) {
     switch (mix) {
     case MixMode::CopyPen:
     case MixMode::Black:
-    case MixMode::White:
-        return Emulation::Copy;
-    case MixMode::NotCopyPen:
-        return Emulation::CopyInverted;
-    case MixMode::MaskPen:
-        return Emulation::WhiteTransparent;
-    case MixMode::MergePen:
-        return Emulation::BlackTransparent;
-    case MixMode::OrNotPen:
-        return Emulation::InvertedBlackTransparent;
-    default:
-        return Emulation::Skip;
+    case MixMode::White: return Emulation::Copy;
+    case MixMode::NotCopyPen: return Emulation::CopyInverted;
+    case MixMode::MaskPen: return Emulation::WhiteTransparent;
+    case MixMode::MergePen: return Emulation::BlackTransparent;
+    case MixMode::OrNotPen: return Emulation::InvertedBlackTransparent;
+    default: return Emulation::Skip;
     }
 }
 
@@ -40,23 +40,20 @@ Emulation ForRop(uint32_t rop) {
     case 0xCC:  // source
     case 0xF0:  // pattern
     case 0x00:
-    case 0xFF:
-        return Emulation::Copy;
-    case 0x33:
-        return Emulation::CopyInverted;
+    case 0xFF: return Emulation::Copy;
+    case 0x33: return Emulation::CopyInverted;
     case 0x88:  // source and destination
     case 0x66:  // source xor destination: the transparent-blit idiom leaves the source where it is not white
         return Emulation::WhiteTransparent;
-    case 0xEE:
-        return Emulation::BlackTransparent;
-    case 0xBB:
-        return Emulation::InvertedBlackTransparent;
-    default:
-        return Emulation::Skip;
+    case 0xEE: return Emulation::BlackTransparent;
+    case 0xBB: return Emulation::InvertedBlackTransparent;
+    default: return Emulation::Skip;
     }
 }
 
-bool Inverted(Emulation e) { return e == Emulation::CopyInverted || e == Emulation::InvertedBlackTransparent; }
+bool Inverted(Emulation e) {
+    return e == Emulation::CopyInverted || e == Emulation::InvertedBlackTransparent;
+}
 
 // The colour as put on paper, or none when it is left out.
 std::optional<QColor> PaperColor(uint32_t rgb, Emulation e) {
@@ -166,20 +163,11 @@ public:
                 pen.setCapStyle(job.penPaint.width > 1 ? Qt::RoundCap : Qt::FlatCap);
                 pen.setJoinStyle(job.penPaint.width > 1 ? Qt::RoundJoin : Qt::MiterJoin);
                 switch (job.penPaint.style) {
-                case PenStyle::Dash:
-                    pen.setStyle(Qt::DashLine);
-                    break;
-                case PenStyle::Dot:
-                    pen.setStyle(Qt::DotLine);
-                    break;
-                case PenStyle::DashDot:
-                    pen.setStyle(Qt::DashDotLine);
-                    break;
-                case PenStyle::DashDotDot:
-                    pen.setStyle(Qt::DashDotDotLine);
-                    break;
-                default:
-                    break;
+                case PenStyle::Dash: pen.setStyle(Qt::DashLine); break;
+                case PenStyle::Dot: pen.setStyle(Qt::DotLine); break;
+                case PenStyle::DashDot: pen.setStyle(Qt::DashDotLine); break;
+                case PenStyle::DashDotDot: pen.setStyle(Qt::DashDotDotLine); break;
+                default: break;
                 }
                 painter_.setPen(pen);
                 painter_.setBrush(Qt::NoBrush);
@@ -309,7 +297,8 @@ private:
     // A rectangle that holds all a job can reach clips nothing: it is left
     // out. An empty reach is unknown.
     void setClip(std::optional<QRegion> clip, const QRectF& reach) {
-        if (clip && clip->rectCount() == 1 && !reach.isEmpty() && QRectF(clip->boundingRect()).contains(reach))
+        if (clip && clip->rectCount() == 1 && !reach.isEmpty() &&
+            QRectF(clip->boundingRect()).contains(reach))
             clip.reset();
         if (clip == clip_)
             return;
@@ -327,6 +316,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<DrawSurface> MakePrinterSurface(QPainter& painter) { return std::make_unique<PrinterSurface>(painter); }
+std::unique_ptr<DrawSurface> MakePrinterSurface(QPainter& painter) {
+    return std::make_unique<PrinterSurface>(painter);
+}
 
 }  // namespace host

@@ -57,13 +57,17 @@ QString ProfileValue(const QString& raw) {
 // The stored form of a value, which ProfileValue reads back unchanged.
 QString StoredValue(const QString& value) {
     if (value.contains('\n') || value.contains('\r') || value.startsWith(kLinesMark))
-        return kLinesMark + QString::fromLatin1(value.toUtf8().toPercentEncoding(" !\"#$&'()*+,/:;<=>?@[\\]^`{|}~")) + QLatin1Char(')');
+        return kLinesMark +
+               QString::fromLatin1(value.toUtf8().toPercentEncoding(" !\"#$&'()*+,/:;<=>?@[\\]^`{|}~")) +
+               QLatin1Char(')');
     if (value.trimmed() != value || Quoted(value))
         return QLatin1Char('"') + value + QLatin1Char('"');
     return value;
 }
 
-bool IsGeneral(const QString& section) { return section.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0; }
+bool IsGeneral(const QString& section) {
+    return section.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0;
+}
 
 bool ReadProfileFile(QIODevice& device, QSettings::SettingsMap& map) {
     QString section;
@@ -83,7 +87,8 @@ bool ReadProfileFile(QIODevice& device, QSettings::SettingsMap& map) {
         const QString entry = ProfileName(text.left(equals).trimmed());
         if (entry.isEmpty())
             continue;
-        const QString key = section.isEmpty() || IsGeneral(section) ? entry : section + QLatin1Char('/') + entry;
+        const QString key =
+            section.isEmpty() || IsGeneral(section) ? entry : section + QLatin1Char('/') + entry;
         // The first of two entries of one name is the one read.
         if (!map.contains(key))
             map.insert(key, ProfileValue(text.mid(equals + 1)));

@@ -64,7 +64,9 @@ struct CutBox {
         box.keepBottom = std::min(box.keepBottom, double(r.bottom) + kUncutReach);
         return box;
     }
-    bool keeps(double x, double y) const { return x >= keepLeft && x <= keepRight && y >= keepTop && y <= keepBottom; }
+    bool keeps(double x, double y) const {
+        return x >= keepLeft && x <= keepRight && y >= keepTop && y <= keepBottom;
+    }
 };
 
 std::vector<QPointF> ClipToBox(std::vector<QPointF> pts, const CutBox& box) {
@@ -79,10 +81,14 @@ std::vector<QPointF> ClipToBox(std::vector<QPointF> pts, const CutBox& box) {
         };
     };
     const double left = box.left, top = box.top, right = box.right, bottom = box.bottom;
-    pts = ClipSide(pts, [left](const QPointF& p) { return p.x() >= left; }, atX(left));
-    pts = ClipSide(pts, [right](const QPointF& p) { return p.x() <= right; }, atX(right));
-    pts = ClipSide(pts, [top](const QPointF& p) { return p.y() >= top; }, atY(top));
-    pts = ClipSide(pts, [bottom](const QPointF& p) { return p.y() <= bottom; }, atY(bottom));
+    pts = ClipSide(
+        pts, [left](const QPointF& p) { return p.x() >= left; }, atX(left));
+    pts = ClipSide(
+        pts, [right](const QPointF& p) { return p.x() <= right; }, atX(right));
+    pts = ClipSide(
+        pts, [top](const QPointF& p) { return p.y() >= top; }, atY(top));
+    pts = ClipSide(
+        pts, [bottom](const QPointF& p) { return p.y() <= bottom; }, atY(bottom));
     return pts;
 }
 
@@ -108,7 +114,8 @@ std::vector<QPoint> DevicePoints(const std::vector<Point>& figure, const CutBox&
     return out;
 }
 
-std::vector<std::vector<QPoint>> DeviceFigures(const std::vector<std::vector<Point>>& figures, const CutBox& box) {
+std::vector<std::vector<QPoint>> DeviceFigures(const std::vector<std::vector<Point>>& figures,
+                                               const CutBox& box) {
     std::vector<std::vector<QPoint>> out;
     for (const auto& figure : figures) {
         if (figure.size() < 3)
@@ -154,8 +161,8 @@ QRegion CornerScan(const QPolygon& polygon, FillMode mode) {
         int64_t step = dx / dy;
         if (step * dy > dx)
             --step;
-        edges.push_back(Edge{top.y(), bottom.y(), a.y() < b.y() ? 1 : -1, int(dy), int(step), int(dx - step * dy),
-                             top.x(), 0});
+        edges.push_back(Edge{top.y(), bottom.y(), a.y() < b.y() ? 1 : -1, int(dy), int(step),
+                             int(dx - step * dy), top.x(), 0});
     }
     if (edges.empty())
         return {};
@@ -251,7 +258,8 @@ QRegion PolygonPixels(const std::vector<std::vector<QPoint>>& figures, FillMode 
     return CornerScan(all, mode);
 }
 
-std::shared_ptr<const QPainterPath> PolygonOutline(const std::vector<std::vector<QPoint>>& figures, FillMode mode) {
+std::shared_ptr<const QPainterPath> PolygonOutline(const std::vector<std::vector<QPoint>>& figures,
+                                                   FillMode mode) {
     auto path = std::make_shared<QPainterPath>();
     path->setFillRule(mode == FillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill);
     for (const auto& figure : figures) {
@@ -273,11 +281,11 @@ Region FromPath(const QPainterPath& path) {
             figures.push_back(std::move(figure));
     }
     const QRectF box = path.boundingRect();
-    const bool within = box.left() >= -kDeviceLimit && box.top() >= -kDeviceLimit && box.right() <= kDeviceLimit &&
-                        box.bottom() <= kDeviceLimit;
-    return Region::fromPixels(PolygonPixels(figures, FillMode::Alternate),
-                              within ? std::make_shared<const QPainterPath>(path)
-                                     : PolygonOutline(figures, FillMode::Alternate));
+    const bool within = box.left() >= -kDeviceLimit && box.top() >= -kDeviceLimit &&
+                        box.right() <= kDeviceLimit && box.bottom() <= kDeviceLimit;
+    return Region::fromPixels(
+        PolygonPixels(figures, FillMode::Alternate),
+        within ? std::make_shared<const QPainterPath>(path) : PolygonOutline(figures, FillMode::Alternate));
 }
 
 // A box's sides held to the device box, so its sizes fit an int.
@@ -386,10 +394,12 @@ Region PolygonsWithin(const std::vector<std::vector<Point>>& figures, FillMode m
 
 bool ConvertedWhole(const Rect& bounds, const Rect& reach) {
     const CutBox box = CutBox::within(reach);
-    return box.keeps(double(bounds.left), double(bounds.top)) && box.keeps(double(bounds.right), double(bounds.bottom));
+    return box.keeps(double(bounds.left), double(bounds.top)) &&
+           box.keeps(double(bounds.right), double(bounds.bottom));
 }
 
-QRegion PolygonPixelsWithin(const std::vector<std::vector<Point>>& figures, FillMode mode, const Rect& reach) {
+QRegion PolygonPixelsWithin(const std::vector<std::vector<Point>>& figures, FillMode mode,
+                            const Rect& reach) {
     return PolygonPixels(DeviceFigures(figures, CutBox::within(reach)), mode);
 }
 
@@ -397,24 +407,15 @@ RegionKind Region::combine(const Region& a, const Region& b, RegionCombine mode)
     QRegion result;
     std::shared_ptr<const QPainterPath> outline;
     switch (mode) {
-    case RegionCombine::And:
-        result = a.pixels_.intersected(b.pixels_);
-        break;
-    case RegionCombine::Or:
-        result = a.pixels_.united(b.pixels_);
-        break;
-    case RegionCombine::Xor:
-        result = a.pixels_.xored(b.pixels_);
-        break;
-    case RegionCombine::Diff:
-        result = a.pixels_.subtracted(b.pixels_);
-        break;
+    case RegionCombine::And: result = a.pixels_.intersected(b.pixels_); break;
+    case RegionCombine::Or: result = a.pixels_.united(b.pixels_); break;
+    case RegionCombine::Xor: result = a.pixels_.xored(b.pixels_); break;
+    case RegionCombine::Diff: result = a.pixels_.subtracted(b.pixels_); break;
     case RegionCombine::Copy:
         result = a.pixels_;
         outline = a.outline_;
         break;
-    default:
-        return RegionKind::Error;
+    default: return RegionKind::Error;
     }
     pixels_ = result;
     stamp();

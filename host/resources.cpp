@@ -28,7 +28,10 @@ std::string Unescape(const QByteArray& raw) {
             case 't': out += '\t'; break;
             case 'r': out += '\r'; break;
             case '\\': out += '\\'; break;
-            default: out += '\\'; out += n; break;
+            default:
+                out += '\\';
+                out += n;
+                break;
             }
         } else {
             out += c;

@@ -64,13 +64,16 @@ int QtUiSink::showBox(const BoxRequest& r) {
     case BoxButtons::Ok: choices = {{QMessageBox::Ok, BoxOk}}; break;
     case BoxButtons::OkCancel: choices = {{QMessageBox::Ok, BoxOk}, {QMessageBox::Cancel, BoxCancel}}; break;
     case BoxButtons::AbortRetryIgnore:
-        choices = {{QMessageBox::Abort, BoxAbort}, {QMessageBox::Retry, BoxRetry}, {QMessageBox::Ignore, BoxIgnore}};
+        choices = {
+            {QMessageBox::Abort, BoxAbort}, {QMessageBox::Retry, BoxRetry}, {QMessageBox::Ignore, BoxIgnore}};
         break;
     case BoxButtons::YesNoCancel:
         choices = {{QMessageBox::Yes, BoxYes}, {QMessageBox::No, BoxNo}, {QMessageBox::Cancel, BoxCancel}};
         break;
     case BoxButtons::YesNo: choices = {{QMessageBox::Yes, BoxYes}, {QMessageBox::No, BoxNo}}; break;
-    case BoxButtons::RetryCancel: choices = {{QMessageBox::Retry, BoxRetry}, {QMessageBox::Cancel, BoxCancel}}; break;
+    case BoxButtons::RetryCancel:
+        choices = {{QMessageBox::Retry, BoxRetry}, {QMessageBox::Cancel, BoxCancel}};
+        break;
     }
     QMessageBox::StandardButtons all;
     for (const auto& c : choices)
@@ -120,7 +123,8 @@ QString ChooseFileToWrite(FileDialogRequest request) {
         if (path.isEmpty() || !chosen.exists())
             return path;
         BoxRequest question;
-        question.text = ToCp1252(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(chosen.fileName()));
+        question.text =
+            ToCp1252(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(chosen.fileName()));
         question.caption = ToCp1252(request.title);
         question.icon = BoxIcon::Warning;
         question.buttons = BoxButtons::YesNo;

@@ -26,10 +26,10 @@ enum BoxResult : int {
 struct FileDialogRequest {
     bool save = false;
     QString title;
-    QString folder;        // initial folder
-    QString fileName;      // initial name in the name field
-    QString filter;        // Qt filter text: "Label (*.lbl);;All Files (*)"
-    QString defaultSuffix; // without the dot
+    QString folder;         // initial folder
+    QString fileName;       // initial name in the name field
+    QString filter;         // Qt filter text: "Label (*.lbl);;All Files (*)"
+    QString defaultSuffix;  // without the dot
     // Save: the caller asks before an existing file is replaced, so the
     // dialog does not ask itself.
     bool callerAsksToReplace = false;

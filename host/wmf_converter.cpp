@@ -25,7 +25,8 @@ struct Slot {
 
 class Converter {
 public:
-    Converter(ByteView wmf, int32_t extentX, int32_t extentY) : wmf_(wmf), extentX_(extentX), extentY_(extentY) {}
+    Converter(ByteView wmf, int32_t extentX, int32_t extentY)
+        : wmf_(wmf), extentX_(extentX), extentY_(extentY) {}
 
     std::vector<uint8_t> run(const Rect* window, uint32_t recordsEnd);
 
@@ -63,7 +64,8 @@ private:
     void createRegion(const ByteView& r);
     void dibPatternBrush(const ByteView& r);
     void stretchDib(int32_t xDest, int32_t yDest, int32_t cxDest, int32_t cyDest, int32_t xSrc, int32_t ySrc,
-                    int32_t cxSrc, int32_t cySrc, bool sourceFromTop, uint32_t usage, uint32_t rop, ByteView dib);
+                    int32_t cxSrc, int32_t cySrc, bool sourceFromTop, uint32_t usage, uint32_t rop,
+                    ByteView dib);
     void patBlt(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t rop);
 
     ByteView wmf_;
@@ -84,7 +86,8 @@ uint16_t U(const ByteView& r, uint64_t i) { return r.u16(6 + 2 * i); }
 uint32_t U32(const ByteView& r, uint64_t i) { return r.u32(6 + 2 * i); }
 
 int32_t Converter::newSlot(Slot::Kind kind) {
-    auto free = std::find_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.kind == Slot::Free; });
+    auto free =
+        std::find_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.kind == Slot::Free; });
     if (free == slots_.end()) {
         if (slots_.size() >= 65535)
             return -1;
@@ -339,33 +342,19 @@ void Converter::patBlt(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t rop)
 
 void Converter::convert(const ByteView& r, uint16_t function) {
     switch (function) {
-    case meta::SetBkColor:
-        simple(emr::SetBkColor, {int32_t(U32(r, 0))});
-        break;
-    case meta::SetTextColor:
-        simple(emr::SetTextColor, {int32_t(U32(r, 0))});
-        break;
-    case meta::SetBkMode:
-        simple(emr::SetBkMode, {U(r, 0)});
-        break;
+    case meta::SetBkColor: simple(emr::SetBkColor, {int32_t(U32(r, 0))}); break;
+    case meta::SetTextColor: simple(emr::SetTextColor, {int32_t(U32(r, 0))}); break;
+    case meta::SetBkMode: simple(emr::SetBkMode, {U(r, 0)}); break;
     case meta::SetMapMode:
         // The frame is laid out anisotropically; only the isotropic choice
         // of the picture itself changes how it appears.
         if (U(r, 0) == kMapIsotropic || U(r, 0) == kMapAnisotropic)
             simple(emr::SetMapMode, {U(r, 0)});
         break;
-    case meta::SetRop2:
-        simple(emr::SetRop2, {U(r, 0)});
-        break;
-    case meta::SetPolyFillMode:
-        simple(emr::SetPolyFillMode, {U(r, 0)});
-        break;
-    case meta::SetStretchBltMode:
-        simple(emr::SetStretchBltMode, {U(r, 0)});
-        break;
-    case meta::SetTextAlign:
-        simple(emr::SetTextAlign, {U(r, 0)});
-        break;
+    case meta::SetRop2: simple(emr::SetRop2, {U(r, 0)}); break;
+    case meta::SetPolyFillMode: simple(emr::SetPolyFillMode, {U(r, 0)}); break;
+    case meta::SetStretchBltMode: simple(emr::SetStretchBltMode, {U(r, 0)}); break;
+    case meta::SetTextAlign: simple(emr::SetTextAlign, {U(r, 0)}); break;
     case meta::SetWindowOrg:
         orgY_ = P(r, 0);
         orgX_ = P(r, 1);
@@ -376,42 +365,26 @@ void Converter::convert(const ByteView& r, uint16_t function) {
         orgX_ += P(r, 1);
         simple(emr::SetWindowOrgEx, {orgX_, orgY_});
         break;
-    case meta::SetWindowExt:
-        simple(emr::SetWindowExtEx, {P(r, 1), P(r, 0)});
-        break;
-    case meta::ScaleWindowExt:
-        simple(emr::ScaleWindowExtEx, {P(r, 3), P(r, 2), P(r, 1), P(r, 0)});
-        break;
-    case meta::MoveTo:
-        simple(emr::MoveToEx, {P(r, 1), P(r, 0)});
-        break;
-    case meta::LineTo:
-        simple(emr::LineTo, {P(r, 1), P(r, 0)});
-        break;
-    case meta::Rectangle:
-        simple(emr::Rectangle, {P(r, 3), P(r, 2), P(r, 1), P(r, 0)});
-        break;
-    case meta::Ellipse:
-        simple(emr::Ellipse, {P(r, 3), P(r, 2), P(r, 1), P(r, 0)});
-        break;
+    case meta::SetWindowExt: simple(emr::SetWindowExtEx, {P(r, 1), P(r, 0)}); break;
+    case meta::ScaleWindowExt: simple(emr::ScaleWindowExtEx, {P(r, 3), P(r, 2), P(r, 1), P(r, 0)}); break;
+    case meta::MoveTo: simple(emr::MoveToEx, {P(r, 1), P(r, 0)}); break;
+    case meta::LineTo: simple(emr::LineTo, {P(r, 1), P(r, 0)}); break;
+    case meta::Rectangle: simple(emr::Rectangle, {P(r, 3), P(r, 2), P(r, 1), P(r, 0)}); break;
+    case meta::Ellipse: simple(emr::Ellipse, {P(r, 3), P(r, 2), P(r, 1), P(r, 0)}); break;
     case meta::RoundRect:
         simple(emr::RoundRect, {P(r, 5), P(r, 4), P(r, 3), P(r, 2), P(r, 1), P(r, 0)});
         break;
     case meta::Arc:
     case meta::Pie:
     case meta::Chord:
-        simple(function == meta::Arc ? emr::Arc : function == meta::Pie ? emr::Pie : emr::Chord,
+        simple(function == meta::Arc   ? emr::Arc
+               : function == meta::Pie ? emr::Pie
+                                       : emr::Chord,
                {P(r, 7), P(r, 6), P(r, 5), P(r, 4), P(r, 3), P(r, 2), P(r, 1), P(r, 0)});
         break;
-    case meta::Polygon:
-        poly(r, emr::Polygon16);
-        break;
-    case meta::Polyline:
-        poly(r, emr::Polyline16);
-        break;
-    case meta::PolyPolygon:
-        polyPolygon(r);
-        break;
+    case meta::Polygon: poly(r, emr::Polygon16); break;
+    case meta::Polyline: poly(r, emr::Polyline16); break;
+    case meta::PolyPolygon: polyPolygon(r); break;
     case meta::SaveDc:
         if (savedOrg_.size() < kMetafileMaxSaveDepth) {
             savedOrg_.emplace_back(orgX_, orgY_);
@@ -435,18 +408,10 @@ void Converter::convert(const ByteView& r, uint16_t function) {
         simple(function == meta::IntersectClipRect ? emr::IntersectClipRect : emr::ExcludeClipRect,
                {P(r, 3), P(r, 2), P(r, 1), P(r, 0)});
         break;
-    case meta::OffsetClipRgn:
-        simple(emr::OffsetClipRgn, {P(r, 1), P(r, 0)});
-        break;
-    case meta::SetPixel:
-        simple(emr::SetPixelV, {P(r, 3), P(r, 2), int32_t(U32(r, 0))});
-        break;
-    case meta::TextOut:
-        text(r, false);
-        break;
-    case meta::ExtTextOut:
-        text(r, true);
-        break;
+    case meta::OffsetClipRgn: simple(emr::OffsetClipRgn, {P(r, 1), P(r, 0)}); break;
+    case meta::SetPixel: simple(emr::SetPixelV, {P(r, 3), P(r, 2), int32_t(U32(r, 0))}); break;
+    case meta::TextOut: text(r, false); break;
+    case meta::ExtTextOut: text(r, true); break;
     case meta::CreatePenIndirect: {
         const int32_t slot = newSlot(Slot::Gdi);
         if (slot >= 0)
@@ -459,24 +424,16 @@ void Converter::convert(const ByteView& r, uint16_t function) {
             simple(emr::CreateBrushIndirect, {slot + 1, U(r, 0), int32_t(U32(r, 1)), U(r, 3)});
         break;
     }
-    case meta::CreateFontIndirect:
-        font(r);
-        break;
-    case meta::DibCreatePatternBrush:
-        dibPatternBrush(r);
-        break;
+    case meta::CreateFontIndirect: font(r); break;
+    case meta::DibCreatePatternBrush: dibPatternBrush(r); break;
     case meta::CreatePatternBrush: {
         const int32_t slot = newSlot(Slot::Gdi);
         if (slot >= 0)
             simple(emr::CreateBrushIndirect, {slot + 1, 0, int32_t(kGreyPattern), 0});
         break;
     }
-    case meta::CreatePalette:
-        newSlot(Slot::Palette);
-        break;
-    case meta::CreateRegion:
-        createRegion(r);
-        break;
+    case meta::CreatePalette: newSlot(Slot::Palette); break;
+    case meta::CreateRegion: createRegion(r); break;
     case meta::SelectObject:
     case meta::SelectClipRegion: {
         const uint16_t index = U(r, 0);
@@ -523,22 +480,20 @@ void Converter::convert(const ByteView& r, uint16_t function) {
         end(at);
         break;
     }
-    case meta::PatBlt:
-        patBlt(P(r, 5), P(r, 4), P(r, 3), P(r, 2), U32(r, 0));
-        break;
+    case meta::PatBlt: patBlt(P(r, 5), P(r, 4), P(r, 3), P(r, 2), U32(r, 0)); break;
     case meta::DibBitBlt:
         if (r.size() == 24)
             patBlt(P(r, 8), P(r, 7), P(r, 6), P(r, 5), U32(r, 0));
         else
-            stretchDib(P(r, 7), P(r, 6), P(r, 5), P(r, 4), P(r, 3), P(r, 2), P(r, 5), P(r, 4), true, 0, U32(r, 0),
-                       r.sub(22, r.size() - std::min<size_t>(r.size(), 22)));
+            stretchDib(P(r, 7), P(r, 6), P(r, 5), P(r, 4), P(r, 3), P(r, 2), P(r, 5), P(r, 4), true, 0,
+                       U32(r, 0), r.sub(22, r.size() - std::min<size_t>(r.size(), 22)));
         break;
     case meta::DibStretchBlt:
         if (r.size() == 28)
             patBlt(P(r, 10), P(r, 9), P(r, 8), P(r, 7), U32(r, 0));
         else
-            stretchDib(P(r, 9), P(r, 8), P(r, 7), P(r, 6), P(r, 5), P(r, 4), P(r, 3), P(r, 2), true, 0, U32(r, 0),
-                       r.sub(26, r.size() - std::min<size_t>(r.size(), 26)));
+            stretchDib(P(r, 9), P(r, 8), P(r, 7), P(r, 6), P(r, 5), P(r, 4), P(r, 3), P(r, 2), true, 0,
+                       U32(r, 0), r.sub(26, r.size() - std::min<size_t>(r.size(), 26)));
         break;
     case meta::StretchDib:
         stretchDib(P(r, 10), P(r, 9), P(r, 8), P(r, 7), P(r, 6), P(r, 5), P(r, 4), P(r, 3), false, U(r, 2),
@@ -549,8 +504,7 @@ void Converter::convert(const ByteView& r, uint16_t function) {
         stretchDib(P(r, 8), P(r, 7), P(r, 6), P(r, 5), P(r, 4), P(r, 3), P(r, 6), P(r, 5), false, U(r, 0),
                    0x00CC0020, r.sub(24, r.size() - std::min<size_t>(r.size(), 24)));
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -582,7 +536,8 @@ std::vector<uint8_t> Converter::run(const Rect* window, uint32_t recordsEnd) {
     const bool box = window && window->right != window->left && window->bottom != window->top;
     simple(emr::SetMapMode, {kMapAnisotropic});
     simple(emr::SetWindowOrgEx, {box ? window->left : 0, box ? window->top : 0});
-    simple(emr::SetWindowExtEx, {box ? window->right - window->left : extentX_, box ? window->bottom - window->top : extentY_});
+    simple(emr::SetWindowExtEx,
+           {box ? window->right - window->left : extentX_, box ? window->bottom - window->top : extentY_});
     simple(emr::SetViewportOrgEx, {0, 0});
     simple(emr::SetViewportExtEx, {extentX_, extentY_});
     orgX_ = box ? window->left : 0;
@@ -617,8 +572,8 @@ std::optional<PlaceableHeader> ReadPlaceableHeader(const uint8_t* data, size_t s
     const ByteView v(data, size);
     if (!v.has(0, kPlaceableHeaderSize))
         return std::nullopt;
-    return PlaceableHeader{v.u32(0), v.u16(4), v.i16(6), v.i16(8), v.i16(10), v.i16(12), v.u16(14), v.u32(16),
-                           v.u16(20)};
+    return PlaceableHeader{v.u32(0),  v.u16(4),  v.i16(6),  v.i16(8), v.i16(10),
+                           v.i16(12), v.u16(14), v.u32(16), v.u16(20)};
 }
 
 std::optional<WmfHeader> ReadWmfHeader(const uint8_t* data, size_t size) {

@@ -16,17 +16,15 @@ bool IsOpenableWebAddress(const QString& address) {
 WebOpenResult OpenWebAddress(const QString& address, const ProgramStarter& start) {
     if (!IsOpenableWebAddress(address))
         return WebOpenResult::Refused;
-    return start(QStringLiteral("xdg-open"), {address}) ? WebOpenResult::Opened : WebOpenResult::OpenerNotStarted;
+    return start(QStringLiteral("xdg-open"), {address}) ? WebOpenResult::Opened
+                                                        : WebOpenResult::OpenerNotStarted;
 }
 
 const char* WebOpenFailureText(WebOpenResult result) {
     switch (result) {
-    case WebOpenResult::Opened:
-        break;
-    case WebOpenResult::Refused:
-        return "sorvik: the company web address is not an http or https address\n";
-    case WebOpenResult::OpenerNotStarted:
-        return "sorvik: xdg-open could not be started\n";
+    case WebOpenResult::Opened: break;
+    case WebOpenResult::Refused: return "sorvik: the company web address is not an http or https address\n";
+    case WebOpenResult::OpenerNotStarted: return "sorvik: xdg-open could not be started\n";
     }
     return "";
 }

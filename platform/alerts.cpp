@@ -14,7 +14,7 @@
 namespace {
 
 constexpr int32_t kAppTitleString = 57344;
-constexpr size_t kComposeLimit = 511;   // the 512-byte box text of the original
+constexpr size_t kComposeLimit = 511;  // the 512-byte box text of the original
 constexpr size_t kResStringLimit = 254;
 constexpr int kMenuTextLimit = 255;
 
@@ -41,8 +41,7 @@ const char* OrEmpty(const char* s) { return s ? s : ""; }
 
 // The text and its parts, blank-separated. Empty parts at the end add no
 // blanks: they would only be invisible trailing spaces in the box.
-std::string ComposeBoxText(const char* text, const char* part2, const char* part3,
-                           const char* part4) {
+std::string ComposeBoxText(const char* text, const char* part2, const char* part3, const char* part4) {
     const char* parts[] = {OrEmpty(part2), OrEmpty(part3), OrEmpty(part4)};
     int used = 3;
     while (used > 0 && *parts[used - 1] == '\0')
@@ -101,8 +100,7 @@ int32_t FindMenuItemPosIn(Menu* menu, int32_t command) {
 
 }  // namespace
 
-int32_t ShowAlert(int32_t kind, const char* text, const char* part2, const char* part3,
-                  const char* part4) {
+int32_t ShowAlert(int32_t kind, const char* text, const char* part2, const char* part3, const char* part4) {
     const KindStyle style = StyleOf(kind);
     host::BoxRequest request;
     request.text = ComposeBoxText(text, part2, part3, part4);
@@ -127,9 +125,7 @@ int32_t ShowAlertById(int32_t kind, int32_t groupBase, int32_t index, int32_t co
     return ShowAlertWithCode(kind, text, code);
 }
 
-int32_t ShowInfoAlert(const char* text, int32_t code) {
-    return ShowAlertWithCode(AlertInfo, text, code);
-}
+int32_t ShowInfoAlert(const char* text, int32_t code) { return ShowAlertWithCode(AlertInfo, text, code); }
 
 int32_t ShowConfirmAlert(const char* text, int32_t code) {
     return ShowAlertWithCode(AlertConfirm, text, code);
@@ -139,9 +135,7 @@ int32_t ShowQuestionAlert(const char* text, int32_t code) {
     return ShowAlertWithCode(AlertQuestion, text, code);
 }
 
-int32_t ShowErrorAlert(const char* text, int32_t code) {
-    return ShowAlertWithCode(AlertError, text, code);
-}
+int32_t ShowErrorAlert(const char* text, int32_t code) { return ShowAlertWithCode(AlertError, text, code); }
 
 int32_t ShowErrorAlertText(const char* text) { return ShowAlert(AlertError, text, "", "", ""); }
 
@@ -196,6 +190,4 @@ QMenu* FindSubMenuByTitle(QMenuBar* menu, const char* title, int32_t* position) 
 
 int32_t FindMenuItemPos(QMenu* menu, int32_t command) { return FindMenuItemPosIn(menu, command); }
 
-int32_t FindMenuItemPos(QMenuBar* menu, int32_t command) {
-    return FindMenuItemPosIn(menu, command);
-}
+int32_t FindMenuItemPos(QMenuBar* menu, int32_t command) { return FindMenuItemPosIn(menu, command); }

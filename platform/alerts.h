@@ -47,8 +47,7 @@ enum BeepKind : int32_t {
 // Shows "text part2 part3 part4", blank-separated and cut at 511
 // characters; empty parts at the end add no blanks, null parts count as
 // empty. Returns 1 for OK, 0 for Cancel, otherwise the box's own result.
-int32_t ShowAlert(int32_t kind, const char* text, const char* part2, const char* part3,
-                  const char* part4);
+int32_t ShowAlert(int32_t kind, const char* text, const char* part2, const char* part3, const char* part4);
 // The code is appended as "[code]" unless it is 0.
 int32_t ShowAlertWithCode(int32_t kind, const char* text, int32_t code);
 // The text is string groupBase + index (empty when missing).

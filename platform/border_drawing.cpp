@@ -68,14 +68,11 @@ void DrawSidesAsLines(host::DrawContext& dc, const FrameGeometry& g) {
 int32_t OpenBorderStart(uint8_t sides) {
     switch (sides & 0x0F) {
     case kSideTop | kSideRight | kSideBottom:  // left missing
-    case kSideTop | kSideRight:
-        return 0;
+    case kSideTop | kSideRight: return 0;
     case kSideRight | kSideBottom | kSideLeft:  // top missing
-    case kSideRight | kSideBottom:
-        return 1;
+    case kSideRight | kSideBottom: return 1;
     case kSideTop | kSideBottom | kSideLeft:  // right missing
-    case kSideBottom | kSideLeft:
-        return 2;
+    case kSideBottom | kSideLeft: return 2;
     default:  // bottom missing, or left and top
         return 3;
     }
@@ -112,7 +109,8 @@ void GetBorderStrokes(int32_t style, int32_t width, BorderStrokes* s) {
     case 5: {
         const int32_t t5 = w > 4 ? t : 0;
         const int32_t g = (w - t5 - t) / 3;
-        *s = BorderStrokes{int16_t(t), int16_t(g), int16_t(std::max(w - t5 - 2 * g - t, 0)), int16_t(g), int16_t(t5)};
+        *s = BorderStrokes{int16_t(t), int16_t(g), int16_t(std::max(w - t5 - 2 * g - t, 0)), int16_t(g),
+                           int16_t(t5)};
         break;
     }
     case 6: {
@@ -123,9 +121,7 @@ void GetBorderStrokes(int32_t style, int32_t width, BorderStrokes* s) {
         *s = BorderStrokes{int16_t(k == 0 ? 1 : k), int16_t(g1), int16_t(t6), int16_t(g2), int16_t(k)};
         break;
     }
-    default:
-        s->stroke1 = int16_t(w);
-        break;
+    default: s->stroke1 = int16_t(w); break;
     }
 }
 
@@ -170,8 +166,8 @@ void DrawRectRing(host::DrawContext& dc, const FrameGeometry& g, int32_t width, 
     });
 }
 
-void GetOpenBorderPolygon(const FrameGeometry& inner, const FrameGeometry& outer, uint8_t sides, int32_t sideCount,
-                          Point* points, int32_t cx, int32_t cy) {
+void GetOpenBorderPolygon(const FrameGeometry& inner, const FrameGeometry& outer, uint8_t sides,
+                          int32_t sideCount, Point* points, int32_t cx, int32_t cy) {
     const int32_t start = OpenBorderStart(sides);
     const RotatedQuad o = TurnedCorners(outer, cx, cy);
     const RotatedQuad i = TurnedCorners(inner, cx, cy);
@@ -234,7 +230,8 @@ void GetQuarterArcBezier(const Point* box, int32_t cx, int32_t cy, double angle,
     RotatePoints(bezier, 4, cx, cy, angle);
 }
 
-void TraceQuarterArc(host::DrawContext& dc, const Point* box, int32_t cx, int32_t cy, double angle, bool move) {
+void TraceQuarterArc(host::DrawContext& dc, const Point* box, int32_t cx, int32_t cy, double angle,
+                     bool move) {
     Point bezier[4];
     GetQuarterArcBezier(box, cx, cy, angle, bezier);
     if (move)
@@ -322,8 +319,8 @@ int32_t InsetArcGeometry(FrameGeometry* g, int32_t dx, int32_t dy, int32_t quart
     return 0;
 }
 
-void TraceEllipseBezier(host::DrawContext& dc, const FrameGeometry& g, bool reverse, int32_t quarter, int32_t cx,
-                        int32_t cy, bool move) {
+void TraceEllipseBezier(host::DrawContext& dc, const FrameGeometry& g, bool reverse, int32_t quarter,
+                        int32_t cx, int32_t cy, bool move) {
     const Point c1{g.x, g.y};
     const Point c2{g.x + g.width, g.y};
     const Point c3{g.x + g.width, g.y + g.height};
@@ -368,7 +365,8 @@ void DrawEllipseRing(host::DrawContext& dc, FrameGeometry* g, int32_t width, int
     });
 }
 
-void DrawArcBand(host::DrawContext& dc, FrameGeometry* g, int32_t width, int32_t cx, int32_t cy, int32_t quarter) {
+void DrawArcBand(host::DrawContext& dc, FrameGeometry* g, int32_t width, int32_t cx, int32_t cy,
+                 int32_t quarter) {
     const int32_t shortSide = std::min<int32_t>(g->width, g->height);
     const int32_t band = std::min(width, shortSide);
     if (band <= 1) {

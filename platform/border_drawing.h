@@ -29,8 +29,8 @@ void DrawRectRing(host::DrawContext& dc, const FrameGeometry& g, int32_t width, 
                   int32_t cy);
 // The outline of one stroke of a border with two adjacent or three
 // visible sides: 2 x (sides + 1) points.
-void GetOpenBorderPolygon(const FrameGeometry& inner, const FrameGeometry& outer, uint8_t sides, int32_t sideCount,
-                          Point* points, int32_t cx, int32_t cy);
+void GetOpenBorderPolygon(const FrameGeometry& inner, const FrameGeometry& outer, uint8_t sides,
+                          int32_t sideCount, Point* points, int32_t cx, int32_t cy);
 // Makes the sides of a quad turned by exactly 0, 90, 180 or 270 degrees
 // exactly horizontal and vertical.
 void SquareUpQuad(RotatedQuad* q);
@@ -47,10 +47,12 @@ void TraceRoundRect(host::DrawContext& dc, const FrameGeometry& g, int32_t inset
 void DrawEllipseBorder(host::DrawContext& dc, const FrameGeometry& g, bool whole, int32_t quarter);
 // Both leave the geometry inset by the width when they fill a band.
 void DrawEllipseRing(host::DrawContext& dc, FrameGeometry* g, int32_t width, int32_t cx, int32_t cy);
-void DrawArcBand(host::DrawContext& dc, FrameGeometry* g, int32_t width, int32_t cx, int32_t cy, int32_t quarter);
-void TraceEllipseBezier(host::DrawContext& dc, const FrameGeometry& g, bool reverse, int32_t quarter, int32_t cx,
-                        int32_t cy, bool move);
+void DrawArcBand(host::DrawContext& dc, FrameGeometry* g, int32_t width, int32_t cx, int32_t cy,
+                 int32_t quarter);
+void TraceEllipseBezier(host::DrawContext& dc, const FrameGeometry& g, bool reverse, int32_t quarter,
+                        int32_t cx, int32_t cy, bool move);
 // Box points: start, the corner the arc bulges toward, end.
-void TraceQuarterArc(host::DrawContext& dc, const Point* box, int32_t cx, int32_t cy, double angle, bool move);
+void TraceQuarterArc(host::DrawContext& dc, const Point* box, int32_t cx, int32_t cy, double angle,
+                     bool move);
 void GetQuarterArcBezier(const Point* box, int32_t cx, int32_t cy, double angle, Point* bezier);
 int32_t InsetArcGeometry(FrameGeometry* g, int32_t dx, int32_t dy, int32_t quarter);

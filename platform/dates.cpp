@@ -113,12 +113,9 @@ bool DateTextToStored(char* buffer, DateFormat format) {
     return false;
 }
 
-bool IsLeapYear(int32_t year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
+bool IsLeapYear(int32_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
-bool ParseDateText(const char* text, int32_t* day, int32_t* month, int32_t* year,
-                   DateFormat format) {
+bool ParseDateText(const char* text, int32_t* day, int32_t* month, int32_t* year, DateFormat format) {
     *day = *month = *year = 0;
     const auto order = OrderOf(format);
     if (!order)
@@ -228,8 +225,6 @@ char* NormalizeDateText(char* buffer, DateFormat format) {
     return buffer;
 }
 
-void SetTodayForTesting(int32_t year, int32_t month, int32_t day) {
-    gFixedToday = QDate(year, month, day);
-}
+void SetTodayForTesting(int32_t year, int32_t month, int32_t day) { gFixedToday = QDate(year, month, day); }
 
 void ResetTodayForTesting() { gFixedToday.reset(); }

@@ -30,8 +30,7 @@ bool IsLeapYear(int32_t year);
 // from characters 7-10, or 1900 + characters 7-8 for an eight-character
 // text. The digits are not checked. Other lengths set all three to 0 and give
 // false; a bad format gives false.
-bool ParseDateText(const char* text, int32_t* day, int32_t* month, int32_t* year,
-                   DateFormat format);
+bool ParseDateText(const char* text, int32_t* day, int32_t* month, int32_t* year, DateFormat format);
 
 bool IsValidDate(int32_t day, int32_t month, int32_t year);
 

@@ -32,8 +32,8 @@ void StretchDibToRect(host::DrawContext& dc, DibHandle dib, const Rect& rect, ui
     const QImage image = DibHandleToImage(dib);
     if (image.isNull())
         return;
-    host::StretchImageVisible(dc, rect.left, rect.top, rect.right - rect.left + 1, rect.bottom - rect.top + 1, image, 0,
-                              0, image.width(), image.height(), rop);
+    host::StretchImageVisible(dc, rect.left, rect.top, rect.right - rect.left + 1, rect.bottom - rect.top + 1,
+                              image, 0, 0, image.width(), image.height(), rop);
 }
 
 void DrawDibMasked(host::DrawContext& dc, DibHandle image, DibHandle mask, const Rect& rect, bool masked) {

@@ -7,7 +7,9 @@
 
 namespace {
 
-bool OwnDepth(int32_t bits) { return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32; }
+bool OwnDepth(int32_t bits) {
+    return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+}
 
 uint32_t TableEntries(int32_t bits) { return bits <= 8 ? 1u << bits : 0; }
 
@@ -76,7 +78,8 @@ int32_t AllocDib(DibHandle dib, int32_t width, int32_t height, int32_t bitsPerPi
     if (!r)
         return 1;
     ClearDibHandle(dib);
-    if (!OwnDepth(bitsPerPixel) || width < 1 || height < 1 || width > host::kDibMaxSide || height > host::kDibMaxSide)
+    if (!OwnDepth(bitsPerPixel) || width < 1 || height < 1 || width > host::kDibMaxSide ||
+        height > host::kDibMaxSide)
         return 1;
     const uint32_t stride = host::DibStride(width, bitsPerPixel);
     const uint64_t pixels = uint64_t(stride) * uint64_t(height);
@@ -126,16 +129,11 @@ uint32_t GetDibPixel(DibHandle dib, int32_t x, int32_t y) {
     if (!p)
         return 0;
     switch (DibBitsPerPixel(dib)) {
-    case 1:
-        return (*p >> shift) & 1;
-    case 4:
-        return (*p >> shift) & 0x0F;
-    case 8:
-        return *p;
-    case 24:
-        return MakeColorRef(p[2], p[1], p[0]);
-    default:
-        return 0;
+    case 1: return (*p >> shift) & 1;
+    case 4: return (*p >> shift) & 0x0F;
+    case 8: return *p;
+    case 24: return MakeColorRef(p[2], p[1], p[0]);
+    default: return 0;
     }
 }
 
@@ -147,22 +145,15 @@ void SetDibPixelValue(DibHandle dib, int32_t x, int32_t y, uint32_t value) {
     if (!p)
         return;
     switch (DibBitsPerPixel(dib)) {
-    case 1:
-        *p = uint8_t((*p & ~(1u << shift)) | ((value & 1) << shift));
-        break;
-    case 4:
-        *p = uint8_t((*p & ~(0x0Fu << shift)) | ((value & 0x0F) << shift));
-        break;
-    case 8:
-        *p = uint8_t(value);
-        break;
+    case 1: *p = uint8_t((*p & ~(1u << shift)) | ((value & 1) << shift)); break;
+    case 4: *p = uint8_t((*p & ~(0x0Fu << shift)) | ((value & 0x0F) << shift)); break;
+    case 8: *p = uint8_t(value); break;
     case 24:
         p[0] = ColorBlue(value);
         p[1] = ColorGreen(value);
         p[2] = ColorRed(value);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -222,7 +213,8 @@ ColorRef GetDibPixelColor(DibHandle dib, int32_t x, int32_t y) {
     }
     if (bits == 16) {
         const uint16_t v = GetLE16(p);
-        return MakeColorRef(uint8_t((v >> 10 & 0x1F) << 3), uint8_t((v >> 5 & 0x1F) << 3), uint8_t((v & 0x1F) << 3));
+        return MakeColorRef(uint8_t((v >> 10 & 0x1F) << 3), uint8_t((v >> 5 & 0x1F) << 3),
+                            uint8_t((v & 0x1F) << 3));
     }
     return MakeColorRef(p[2], p[1], p[0]);
 }
@@ -266,8 +258,8 @@ int32_t SetDibFromPacked(DibHandle dib, const uint8_t* data, uint32_t size) {
     std::memcpy(r->info + host::kDibHeaderSize, data + layout->tableOffset, size_t(4 * copyEntries));
     for (int32_t y = 0; y < layout->height; ++y) {
         const int32_t from = layout->topDown ? layout->height - 1 - y : y;
-        std::memcpy(r->bits + size_t(layout->stride) * size_t(y), data + pixelOffset + uint64_t(layout->stride) * uint64_t(from),
-                    layout->stride);
+        std::memcpy(r->bits + size_t(layout->stride) * size_t(y),
+                    data + pixelOffset + uint64_t(layout->stride) * uint64_t(from), layout->stride);
     }
     PutLE32(r->info + host::dibfield::XPelsPerMeter, GetLE32(data + host::dibfield::XPelsPerMeter));
     PutLE32(r->info + host::dibfield::YPelsPerMeter, GetLE32(data + host::dibfield::YPelsPerMeter));

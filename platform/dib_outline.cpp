@@ -12,7 +12,8 @@ Point OutlinePoint(const uint8_t* outline, int32_t index) {
     return Point{int32_t(GetLE32(p)), int32_t(GetLE32(p + 4))};
 }
 
-void TraceDibOutline(DibHandle dib, uint8_t* outline, int32_t maxPoints, const Rect* area, ColorRef background) {
+void TraceDibOutline(DibHandle dib, uint8_t* outline, int32_t maxPoints, const Rect* area,
+                     ColorRef background) {
     if (IsBadDibHandle(dib) || !outline || maxPoints < 5)
         return;
     const int32_t width = DibWidth(dib);

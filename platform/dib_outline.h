@@ -19,4 +19,5 @@ Point OutlinePoint(const uint8_t* outline, int32_t index);
 // area is the rectangle clamped into the DIB (inclusive), or the whole
 // DIB. Without such pixels, or with fewer than 5 points allowed, the
 // output is left as it was; no more than maxPoints points are written.
-void TraceDibOutline(DibHandle dib, uint8_t* outline, int32_t maxPoints, const Rect* area, ColorRef background);
+void TraceDibOutline(DibHandle dib, uint8_t* outline, int32_t maxPoints, const Rect* area,
+                     ColorRef background);

@@ -22,9 +22,11 @@ namespace {
 const char kProlog[] =
     " /b4_Inc_state save def  /dict_count countdictstack def  /op_count count 1 sub def  userdict begin  "
     "/showpage {} def  0 setgray 0 setlinecap  1 setlinewidth 0 setlinejoin  10 setmiterlimit [] 0 setdash "
-    "newpath  /languagelevel where  {pop languagelevel  1 ne   {false setstrokeadjust false setoverprint   } if  "
+    "newpath  /languagelevel where  {pop languagelevel  1 ne   {false setstrokeadjust false setoverprint   } "
+    "if  "
     "} if ";
-const char kEpilog[] = " count op_count sub {pop} repeat  countdictstack dict_count sub {end} repeat  b4_Inc_state restore ";
+const char kEpilog[] =
+    " count op_count sub {pop} repeat  countdictstack dict_count sub {end} repeat  b4_Inc_state restore ";
 const char kBoxComment[] = "%%BoundingBox:";
 constexpr int32_t kBoxCommentLength = 14;
 constexpr int32_t kBoxChunk = 280;
@@ -199,7 +201,8 @@ int32_t ReadEpsBoundingBox(const PathRecord& path, Rect* box) {
     char chunk[kBoxChunk];
     while (position < end) {
         const auto n = int32_t(std::min<int64_t>(kBoxChunk, end - position));
-        if (FileSeek(file.handle(), SeekFromStart, int32_t(position)) != 0 || FileRead(file.handle(), chunk, n) != 0)
+        if (FileSeek(file.handle(), SeekFromStart, int32_t(position)) != 0 ||
+            FileRead(file.handle(), chunk, n) != 0)
             return 2;
         int32_t match = -1;
         for (int32_t i = 0; i + kBoxCommentLength <= n; ++i)
@@ -236,7 +239,8 @@ QByteArray ReadEpsPostScript(const PathRecord& path) {
         length > kMaxRasterisedBytes)
         return {};
     QByteArray bytes(length, '\0');
-    if (FileSeek(file.handle(), SeekFromStart, offset) != 0 || FileRead(file.handle(), bytes.data(), length) != 0)
+    if (FileSeek(file.handle(), SeekFromStart, offset) != 0 ||
+        FileRead(file.handle(), bytes.data(), length) != 0)
         return {};
     return bytes;
 }
@@ -247,10 +251,11 @@ int32_t DrawEpsRasterized(host::DrawContext& dc, const PathRecord& path, const R
         return 1;
     const QByteArray postscript = ReadEpsPostScript(path);
     const Rect device = dc.toDevice(destination);
-    const QImage image = host::RasterizeEps(postscript, box, std::abs(device.width()), std::abs(device.height()));
+    const QImage image =
+        host::RasterizeEps(postscript, box, std::abs(device.width()), std::abs(device.height()));
     if (image.isNull())
         return 1;
-    host::StretchImageVisible(dc, destination.left, destination.top, destination.width(), destination.height(),
-                              image, 0, 0, image.width(), image.height(), 0x00CC0020);
+    host::StretchImageVisible(dc, destination.left, destination.top, destination.width(),
+                              destination.height(), image, 0, 0, image.width(), image.height(), 0x00CC0020);
     return 0;
 }

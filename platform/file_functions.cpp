@@ -676,7 +676,8 @@ void ReplacingFile::Close() {
 
 void SyncFolderOf(const std::string& file) {
     const std::string folder = file.substr(0, file.find_last_of('/') + 1);
-    if (int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    if (int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }

@@ -290,12 +290,15 @@ void InsetQuad(RotatedQuad* q, int16_t dx, int16_t dy) {
 
 int32_t OppositeHandle(int32_t handle) {
     switch (handle) {
-    case 1: case 2: case 5: case 6:
-        return handle + 2;
-    case 3: case 4: case 7: case 8:
-        return handle - 2;
-    default:
-        return 0;
+    case 1:
+    case 2:
+    case 5:
+    case 6: return handle + 2;
+    case 3:
+    case 4:
+    case 7:
+    case 8: return handle - 2;
+    default: return 0;
     }
 }
 
@@ -393,8 +396,8 @@ void ScaleGeometry(FrameGeometry* g, int16_t num, int16_t den) {
 
 void GetQuadBounds(const RotatedQuad& q, Rect* r) {
     if (IsQuadAxisAligned(q)) {
-        *r = Rect{std::min(q.pt[0].x, q.pt[2].x), std::min(q.pt[0].y, q.pt[2].y), std::max(q.pt[0].x, q.pt[2].x),
-                  std::max(q.pt[0].y, q.pt[2].y)};
+        *r = Rect{std::min(q.pt[0].x, q.pt[2].x), std::min(q.pt[0].y, q.pt[2].y),
+                  std::max(q.pt[0].x, q.pt[2].x), std::max(q.pt[0].y, q.pt[2].y)};
         return;
     }
     GetPolygonBounds(q.pt, 4, r);
@@ -417,28 +420,21 @@ void GetQuadHandlePoint(const RotatedQuad& q, int32_t handle, Point* p) {
         return Point{int16_t((q.pt[a].x + q.pt[b].x) >> 1), int16_t((q.pt[a].y + q.pt[b].y) >> 1)};
     };
     switch (handle) {
-    case 1: case 2: case 3: case 4:
-        *p = Point{int16_t(q.pt[handle - 1].x), int16_t(q.pt[handle - 1].y)};
-        break;
-    case 5:
-        *p = middle(0, 1);
-        break;
-    case 6:
-        *p = middle(1, 2);
-        break;
-    case 7:
-        *p = middle(2, 3);
-        break;
-    case 8:
-        *p = middle(3, 0);
-        break;
-    default:
-        *p = Point{0, 0};
-        break;
+    case 1:
+    case 2:
+    case 3:
+    case 4: *p = Point{int16_t(q.pt[handle - 1].x), int16_t(q.pt[handle - 1].y)}; break;
+    case 5: *p = middle(0, 1); break;
+    case 6: *p = middle(1, 2); break;
+    case 7: *p = middle(2, 3); break;
+    case 8: *p = middle(3, 0); break;
+    default: *p = Point{0, 0}; break;
     }
 }
 
-int32_t HalfShortSide(const Rect& r) { return std::min<int32_t>(r.right - r.left, int16_t(r.bottom - r.top)) >> 1; }
+int32_t HalfShortSide(const Rect& r) {
+    return std::min<int32_t>(r.right - r.left, int16_t(r.bottom - r.top)) >> 1;
+}
 
 void BuildQuadAtHandle(RotatedQuad* q, int32_t handle, int16_t w, int16_t h, double angle,
                        const RotatedQuad& reference) {
@@ -467,8 +463,7 @@ void BuildQuadAtHandle(RotatedQuad* q, int32_t handle, int16_t w, int16_t h, dou
             left = anchor.x;
             right = handle == 6 ? anchor.x - w : anchor.x + w;
             break;
-        default:
-            return;
+        default: return;
         }
     }
     SetBox(q, left, top, right, bottom);
@@ -500,7 +495,10 @@ bool ResizeStraight(RotatedQuad* q, int32_t dx, int32_t dy, int32_t handle, cons
     }
     int32_t moved = 0;
     switch (handle) {
-    case 1: case 2: case 3: case 4:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
         moved = handle;
         q->pt[handle - 1].x += dx;
         q->pt[handle - 1].y += dy;
@@ -521,8 +519,7 @@ bool ResizeStraight(RotatedQuad* q, int32_t dx, int32_t dy, int32_t handle, cons
         moved = 4;
         q->pt[3].x += dx;
         break;
-    default:
-        return false;
+    default: return false;
     }
     NormalizeQuad(q, moved);
     return true;

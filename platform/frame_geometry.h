@@ -10,14 +10,14 @@
 #include <cstdint>
 
 struct FrameGeometry {
-    int32_t x = 0;        // unrotated top-left corner
+    int32_t x = 0;  // unrotated top-left corner
     int32_t y = 0;
-    int16_t height = 0;   // line frames: dy from start to end
-    int16_t width = 0;    // line frames: dx from start to end
-    float angle = 0;      // degrees about (x, y)
-    float length = 0;     // line frames: the line's length
+    int16_t height = 0;  // line frames: dy from start to end
+    int16_t width = 0;   // line frames: dx from start to end
+    float angle = 0;     // degrees about (x, y)
+    float length = 0;    // line frames: the line's length
     int16_t penWidth = 0;
-    int16_t style = 0;    // border or line style 1-9
+    int16_t style = 0;  // border or line style 1-9
     // Boxes: visible sides 8 top, 4 right, 2 bottom, 1 left. Lines: start
     // cap in the high nibble, end cap in the low nibble.
     uint8_t flags = 0;

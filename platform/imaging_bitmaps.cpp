@@ -35,7 +35,8 @@ int32_t DibToLeadBitmap(host::ImageBitmap* bitmap, DibHandle dib, uint8_t releas
         bitmap->describe(0, 0, DibBitsPerPixel(dib));
         MemHandle global = nullptr;
         if (DibToGlobalMemory(dib, &global) == 0 &&
-            host::BitmapFromPackedDib(bitmap, static_cast<const uint8_t*>(global->data), MemHandleSize(global)))
+            host::BitmapFromPackedDib(bitmap, static_cast<const uint8_t*>(global->data),
+                                      MemHandleSize(global)))
             result = 0;
         MemHandleFree(&global);
     }
@@ -47,7 +48,8 @@ int32_t DibToLeadBitmap(host::ImageBitmap* bitmap, DibHandle dib, uint8_t releas
 int32_t LeadBitmapToDib(DibHandle dib, host::ImageBitmap* bitmap, uint8_t release) {
     ClearDibHandle(dib);
     const std::vector<uint8_t> packed = host::BitmapToPackedDib(*bitmap);
-    const int32_t result = !packed.empty() && SetDibFromPacked(dib, packed.data(), uint32_t(packed.size())) == 0 ? 0 : 1;
+    const int32_t result =
+        !packed.empty() && SetDibFromPacked(dib, packed.data(), uint32_t(packed.size())) == 0 ? 0 : 1;
     if (release)
         bitmap->release();
     return result;

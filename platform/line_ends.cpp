@@ -52,18 +52,13 @@ LineMeasures Measure(const LineGeometry& line, int32_t inset) {
 // How much the band is shortened at an end with the cap.
 int32_t CapLength(int32_t cap, const LineMeasures& m) {
     switch (cap) {
-    case 1:
-        return m.hw - 1;
+    case 1: return m.hw - 1;
     case 2:
-    case 3:
-        return 2 * m.k;
+    case 3: return 2 * m.k;
     case 4:
-    case 5:
-        return 5 * m.k / 3;
-    case 6:
-        return 2 * m.hw;
-    default:
-        return 0;
+    case 5: return 5 * m.k / 3;
+    case 6: return 2 * m.hw;
+    default: return 0;
     }
 }
 
@@ -76,32 +71,48 @@ void EndCap(int32_t cap, int32_t xe, int32_t X, int32_t y1, const LineMeasures& 
     case 6: {
         const int32_t r1 = cap == 1 ? m.hw : m.width;
         const int32_t r2 = cap == 1 ? m.hw1 : m.width - 1;
-        out.insert(out.end(), {{xe, top}, {xe - r1, y1 - r2}, {xe + r2, y1 - r2}, {xe + r2, y1 + r1},
-                               {xe - r1, y1 + r1}, {xe, bottom}});
+        out.insert(out.end(), {{xe, top},
+                               {xe - r1, y1 - r2},
+                               {xe + r2, y1 - r2},
+                               {xe + r2, y1 + r1},
+                               {xe - r1, y1 + r1},
+                               {xe, bottom}});
         break;
     }
     case 2:
-        out.insert(out.end(), {{xe, top}, {xe, top - (k >> 1)}, {X, y1}, {xe, bottom + (k >> 1)}, {xe, bottom}});
+        out.insert(out.end(),
+                   {{xe, top}, {xe, top - (k >> 1)}, {X, y1}, {xe, bottom + (k >> 1)}, {xe, bottom}});
         break;
     case 3:
-        out.insert(out.end(), {{xe, top}, {xe - k / 3, top - (k >> 1)}, {X, y1}, {xe - k / 3, bottom + (k >> 1)},
+        out.insert(out.end(), {{xe, top},
+                               {xe - k / 3, top - (k >> 1)},
+                               {X, y1},
+                               {xe - k / 3, bottom + (k >> 1)},
                                {xe, bottom}});
         break;
     case 4:
-        out.insert(out.end(), {{xe, top}, {xe + k / 3, top - k / 3}, {X, top - k / 3}, {X - 7 * k / 12, y1},
-                               {X, bottom + k / 3}, {xe + k / 3, bottom + k / 3}, {xe, bottom}});
+        out.insert(out.end(), {{xe, top},
+                               {xe + k / 3, top - k / 3},
+                               {X, top - k / 3},
+                               {X - 7 * k / 12, y1},
+                               {X, bottom + k / 3},
+                               {xe + k / 3, bottom + k / 3},
+                               {xe, bottom}});
         break;
     case 5:
-        out.insert(out.end(), {{xe, top}, {xe + k / 3, top - k / 3}, {X, top - k / 3}, {X, bottom + k / 3},
-                               {xe + k / 3, bottom + k / 3}, {xe, bottom}});
+        out.insert(out.end(), {{xe, top},
+                               {xe + k / 3, top - k / 3},
+                               {X, top - k / 3},
+                               {X, bottom + k / 3},
+                               {xe + k / 3, bottom + k / 3},
+                               {xe, bottom}});
         break;
-    default:
-        out.insert(out.end(), {{xe, top}, {xe, bottom}});
-        break;
+    default: out.insert(out.end(), {{xe, top}, {xe, bottom}}); break;
     }
 }
 
-void StartCap(int32_t cap, int32_t xs, int32_t x1, int32_t y1, const LineMeasures& m, std::vector<Point>& out) {
+void StartCap(int32_t cap, int32_t xs, int32_t x1, int32_t y1, const LineMeasures& m,
+              std::vector<Point>& out) {
     const int32_t top = y1 - m.hw1;
     const int32_t bottom = y1 + m.hw;
     const int32_t k = m.k;
@@ -110,28 +121,43 @@ void StartCap(int32_t cap, int32_t xs, int32_t x1, int32_t y1, const LineMeasure
     case 6: {
         const int32_t r1 = cap == 1 ? m.hw : m.width;
         const int32_t r2 = cap == 1 ? m.hw1 : m.width - 1;
-        out.insert(out.end(), {{xs, bottom}, {xs + r1, y1 + r1}, {xs - r2, y1 + r1}, {xs - r2, y1 - r2},
-                               {xs + r1, y1 - r2}, {xs, top}});
+        out.insert(out.end(), {{xs, bottom},
+                               {xs + r1, y1 + r1},
+                               {xs - r2, y1 + r1},
+                               {xs - r2, y1 - r2},
+                               {xs + r1, y1 - r2},
+                               {xs, top}});
         break;
     }
     case 2:
-        out.insert(out.end(), {{xs, bottom}, {xs, bottom + (k >> 1)}, {x1, y1}, {xs, top - (k >> 1)}, {xs, top}});
+        out.insert(out.end(),
+                   {{xs, bottom}, {xs, bottom + (k >> 1)}, {x1, y1}, {xs, top - (k >> 1)}, {xs, top}});
         break;
     case 3:
-        out.insert(out.end(), {{xs, bottom}, {xs + k / 3, bottom + (k >> 1)}, {x1, y1}, {xs + k / 3, top - (k >> 1)},
+        out.insert(out.end(), {{xs, bottom},
+                               {xs + k / 3, bottom + (k >> 1)},
+                               {x1, y1},
+                               {xs + k / 3, top - (k >> 1)},
                                {xs, top}});
         break;
     case 4:
-        out.insert(out.end(), {{xs, bottom}, {xs - k / 3, bottom + k / 3}, {x1, bottom + k / 3}, {x1 + 7 * k / 12, y1},
-                               {x1, top - k / 3}, {xs - k / 3, top - k / 3}, {xs, top}});
+        out.insert(out.end(), {{xs, bottom},
+                               {xs - k / 3, bottom + k / 3},
+                               {x1, bottom + k / 3},
+                               {x1 + 7 * k / 12, y1},
+                               {x1, top - k / 3},
+                               {xs - k / 3, top - k / 3},
+                               {xs, top}});
         break;
     case 5:
-        out.insert(out.end(), {{xs, bottom}, {xs - k / 3, bottom + k / 3}, {x1, bottom + k / 3}, {x1, top - k / 3},
-                               {xs - k / 3, top - k / 3}, {xs, top}});
+        out.insert(out.end(), {{xs, bottom},
+                               {xs - k / 3, bottom + k / 3},
+                               {x1, bottom + k / 3},
+                               {x1, top - k / 3},
+                               {xs - k / 3, top - k / 3},
+                               {xs, top}});
         break;
-    default:
-        out.insert(out.end(), {{xs, bottom}, {xs, top}});
-        break;
+    default: out.insert(out.end(), {{xs, bottom}, {xs, top}}); break;
     }
 }
 
@@ -196,9 +222,7 @@ void DrawStyledLine(host::DrawContext& dc, const LineGeometry& line, bool plain)
     const int32_t e = (w % 2 == 0) ? m.hw - 1 : m.hw;
     BorderStrokes s;
     switch (line.style) {
-    case 1:
-        stroke(p0x, p1x, 0, w);
-        break;
+    case 1: stroke(p0x, p1x, 0, w); break;
     case 2:
     case 3:
     case 4:

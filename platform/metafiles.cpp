@@ -112,7 +112,8 @@ EnhMetafileHandle ReadWmfAsEmf(const char* fileName, host::WmfHeader* headerOut)
         return nullptr;
     // The stated size must lie within the file.
     const uint64_t bytes = uint64_t(header->sizeWords) * 2;
-    if (bytes < host::kWmfHeaderSize || bytes > uint64_t(length - start) || bytes > uint64_t(kMaxMetafileBytes))
+    if (bytes < host::kWmfHeaderSize || bytes > uint64_t(length - start) ||
+        bytes > uint64_t(kMaxMetafileBytes))
         return nullptr;
     std::vector<uint8_t> wmf(size_t(bytes), 0);
     if (!file.readAt(start, wmf.data(), int32_t(bytes)))
@@ -158,7 +159,8 @@ int32_t ReadMetafileBits(const PathRecord& path, MemHandle bits) {
     return EmfToBits(*metafile, bits);
 }
 
-int32_t ReadMetafileDib(const PathRecord& path, host::DrawContext& reference, DibHandle dib, int32_t maximum) {
+int32_t ReadMetafileDib(const PathRecord& path, host::DrawContext& reference, DibHandle dib,
+                        int32_t maximum) {
     EnhMetafileHandle metafile;
     if (OpenMetafilePath(path, &metafile) != 0)
         return 1;

@@ -21,8 +21,8 @@ void COffscreenDib::release() {
     busy_ = false;
 }
 
-int32_t COffscreenDib::Begin(int32_t left, int32_t top, int32_t right, int32_t bottom, ColorRef fill, Rect* covered,
-                             bool shrink) {
+int32_t COffscreenDib::Begin(int32_t left, int32_t top, int32_t right, int32_t bottom, ColorRef fill,
+                             Rect* covered, bool shrink) {
     release();
     int64_t width = int64_t(right) - left + 1;
     int64_t height = int64_t(bottom) - top + 1;
@@ -30,7 +30,8 @@ int32_t COffscreenDib::Begin(int32_t left, int32_t top, int32_t right, int32_t b
         return 1;
     for (;;) {
         if (shrink) {
-            const double bytes = double(height) * host::DibStride(int32_t(std::min<int64_t>(width, INT32_MAX)), 24);
+            const double bytes =
+                double(height) * host::DibStride(int32_t(std::min<int64_t>(width, INT32_MAX)), 24);
             if (bytes > kShrinkBytes) {
                 const double factor = 1.0 / std::sqrt(bytes * 2e-7);
                 width = std::max<int64_t>(1, int64_t(double(width) * factor));

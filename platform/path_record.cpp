@@ -128,8 +128,8 @@ bool PathEqual(const PathRecord& a, const PathRecord& b) {
 }
 
 std::string MapStoredPath(std::string_view stored) {
-    std::string path = host::IsValidUtf8(stored) ? std::string(stored)
-                                                  : host::FromCp1252(stored).toStdString();
+    std::string path =
+        host::IsValidUtf8(stored) ? std::string(stored) : host::FromCp1252(stored).toStdString();
     if (path.empty() || Exists(path))
         return path;
     if (path.size() >= 2 && path[1] == ':' &&

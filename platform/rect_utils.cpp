@@ -4,7 +4,9 @@
 #include <cmath>
 #include <utility>
 
-Rect MakeRect(int32_t left, int32_t top, int32_t right, int32_t bottom) { return Rect{left, top, right, bottom}; }
+Rect MakeRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    return Rect{left, top, right, bottom};
+}
 
 Point MakePoint(int32_t x, int32_t y) { return Point{x, y}; }
 
@@ -27,7 +29,8 @@ void UnionRects(const Rect& a, const Rect& b, Rect* out) {
 }
 
 bool IntersectRects(const Rect& a, const Rect& b, Rect* out) {
-    Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+           std::min(a.bottom, b.bottom)};
     if (r.left >= r.right || r.top >= r.bottom) {
         *out = Rect{};
         return false;
@@ -70,8 +73,10 @@ void EnsureRectNotEmpty(Rect* r) {
 }
 
 void ClampOffsetToRect(Point* offset, const Rect& r, const Rect& bound) {
-    offset->x = offset->x <= 0 ? std::max(offset->x, bound.left - r.left) : std::min(offset->x, bound.right - r.right);
-    offset->y = offset->y <= 0 ? std::max(offset->y, bound.top - r.top) : std::min(offset->y, bound.bottom - r.bottom);
+    offset->x = offset->x <= 0 ? std::max(offset->x, bound.left - r.left)
+                               : std::min(offset->x, bound.right - r.right);
+    offset->y = offset->y <= 0 ? std::max(offset->y, bound.top - r.top)
+                               : std::min(offset->y, bound.bottom - r.bottom);
 }
 
 bool IsRectSmallerThan(const Rect& r, int32_t w, int32_t h) {
@@ -89,13 +94,15 @@ void ScaleRectBetween(Rect* r, const Rect& from, const Rect& to) {
     r->bottom = int32_t(std::trunc(r->bottom * sy));
 }
 
-void ScaleRectAboutCenter(const Rect& r, int32_t dx, int32_t dy, float factor, const Rect& reference, Rect* out) {
+void ScaleRectAboutCenter(const Rect& r, int32_t dx, int32_t dy, float factor, const Rect& reference,
+                          Rect* out) {
     const int32_t cx = (reference.left + reference.right) / 2;
     const int32_t cy = (reference.top + reference.bottom) / 2;
     auto scaled = [factor](int32_t edge, int32_t move, int32_t c) {
         return c + int32_t(std::trunc(double(factor) * (edge + move - c) + 0.5));
     };
-    *out = Rect{scaled(r.left, dx, cx), scaled(r.top, dy, cy), scaled(r.right, dx, cx), scaled(r.bottom, dy, cy)};
+    *out = Rect{scaled(r.left, dx, cx), scaled(r.top, dy, cy), scaled(r.right, dx, cx),
+                scaled(r.bottom, dy, cy)};
 }
 
 void FitAspectInRect(const Rect& src, double ratio, Rect* out) {

@@ -28,7 +28,8 @@ void ClampOffsetToRect(Point* offset, const Rect& r, const Rect& bound);
 bool IsRectSmallerThan(const Rect& r, int32_t w, int32_t h);
 // Scales each edge by the ratio of the inclusive sizes of `to` and `from`.
 void ScaleRectBetween(Rect* r, const Rect& from, const Rect& to);
-void ScaleRectAboutCenter(const Rect& r, int32_t dx, int32_t dy, float factor, const Rect& reference, Rect* out);
+void ScaleRectAboutCenter(const Rect& r, int32_t dx, int32_t dy, float factor, const Rect& reference,
+                          Rect* out);
 // The largest rectangle of width/height = ratio centred in src.
 void FitAspectInRect(const Rect& src, double ratio, Rect* out);
 // A w x h rectangle centred in src when it fits, else the largest one of

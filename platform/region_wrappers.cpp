@@ -31,8 +31,8 @@ host::RegionKind ClipToRect(host::DrawContext& dc, const Rect* r) {
     return dc.selectClipRegion(&clip);
 }
 
-int32_t FillEllipseRegion(host::DrawContext& dc, const host::Brush& brush, int32_t left, int32_t top, int32_t right,
-                          int32_t bottom) {
+int32_t FillEllipseRegion(host::DrawContext& dc, const host::Brush& brush, int32_t left, int32_t top,
+                          int32_t right, int32_t bottom) {
     dc.fillRegion(host::Region::ellipse(left, top, right, bottom), brush);
     return 1;
 }

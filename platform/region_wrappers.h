@@ -17,5 +17,5 @@ bool PaintRegion(host::DrawContext& dc, const host::Region& region);
 // A rectangular clip region in device units, or none for null.
 host::RegionKind ClipToRect(host::DrawContext& dc, const Rect* r);
 // Fills the ellipse of the box with the brush; 1, or 0 when nothing could be made.
-int32_t FillEllipseRegion(host::DrawContext& dc, const host::Brush& brush, int32_t left, int32_t top, int32_t right,
-                          int32_t bottom);
+int32_t FillEllipseRegion(host::DrawContext& dc, const host::Brush& brush, int32_t left, int32_t top,
+                          int32_t right, int32_t bottom);

@@ -37,7 +37,8 @@ class HeldFile {
 public:
     explicit HeldFile(const std::string& text) {
         PathRecord path;
-        held_ = PathFromString(text.c_str(), &path) == 0 && FileOpenExisting(path, FileAccessRead, &handle_) == 0;
+        held_ =
+            PathFromString(text.c_str(), &path) == 0 && FileOpenExisting(path, FileAccessRead, &handle_) == 0;
     }
     ~HeldFile() { FileClose(handle_); }
     HeldFile(const HeldFile&) = delete;
@@ -160,7 +161,8 @@ int32_t ReplacingFiles::Settle() {
     std::vector<Work> steps;
     for (const auto& file : files_) {
         steps.push_back([&file, finish] {
-            return finish && NameExists(file->SideText()) ? RenameFile(file->SideText(), file->TargetText()) : 0;
+            return finish && NameExists(file->SideText()) ? RenameFile(file->SideText(), file->TargetText())
+                                                          : 0;
         });
     }
     steps.push_back(Always([this] { SyncFolders(); }));
@@ -217,7 +219,8 @@ bool ReplacingFiles::MarkerFound() const {
     int32_t count = int32_t(sizeof text);
     const bool read = FileReadSome(file, &count, text) == 0;
     FileClose(file);
-    return read && size_t(count) == std::strlen(kSwitchMark) && std::memcmp(text, kSwitchMark, size_t(count)) == 0;
+    return read && size_t(count) == std::strlen(kSwitchMark) &&
+           std::memcmp(text, kSwitchMark, size_t(count)) == 0;
 }
 
 int32_t ReplacingFiles::SwitchFile(size_t index) {

@@ -34,8 +34,7 @@ bool ExactTurn(double angle, double* c, double* s) {
         *c = 0;
         *s = -1;
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 

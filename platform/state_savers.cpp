@@ -66,8 +66,8 @@ void CFontSaver::SetSizeAngle(int32_t size, double angle) {
     dc_.setFont(font);
 }
 
-void CFontSaver::Set(const FontDescriptor* descriptor, int32_t size, int32_t style, ColorRef color, double angle,
-                     int32_t mask) {
+void CFontSaver::Set(const FontDescriptor* descriptor, int32_t size, int32_t style, ColorRef color,
+                     double angle, int32_t mask) {
     host::FontSpec font = dc_.font();
     if ((mask & kFontSetFace) && descriptor) {
         CopyToField(font.face, descriptor->face);

@@ -93,7 +93,7 @@ constexpr int32_t kBrushSetText = 1;
 constexpr int32_t kBrushSetBack = 2;
 constexpr int32_t kBrushSolid = 4;
 constexpr int32_t kBrushHollow = 8;
-constexpr int32_t kBrushHalftone = 16;  // rows 0xAA and 0x55
+constexpr int32_t kBrushHalftone = 16;       // rows 0xAA and 0x55
 constexpr int32_t kBrushSecondPattern = 32;  // rows 0x77 and 0xCC
 
 class CBrushSaver {

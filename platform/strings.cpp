@@ -36,9 +36,7 @@ char* PStrToCStr(const unsigned char* source, char* destination) {
     return destination;
 }
 
-char* PStrToCStrInPlace(unsigned char* buffer) {
-    return PStrToCStr(buffer, reinterpret_cast<char*>(buffer));
-}
+char* PStrToCStrInPlace(unsigned char* buffer) { return PStrToCStr(buffer, reinterpret_cast<char*>(buffer)); }
 
 namespace {
 

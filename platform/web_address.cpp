@@ -41,7 +41,8 @@ const char* HyperlinkReason(int32_t code) {
     case 28: return "The DDE transaction could not\nbe completed because the request timed out.";
     case 29: return "The DDE transaction failed.";
     case 30:
-        return "The DDE transaction could not\nbe completed because other DDE transactions\nwere being processed.";
+        return "The DDE transaction could not\nbe completed because other DDE transactions\nwere being "
+               "processed.";
     case 31: return "There is no application associated\nwith the given filename extension.";
     case 32: return "The specified dynamic-link library was not found.";
     default: return nullptr;

@@ -39,7 +39,8 @@ constexpr int32_t kMaxParagraphText = 65535;
 // The attribute bit of value slot k (0 = 0x200 ... 9 = 0x01).
 constexpr uint16_t RunAttributeBit(int32_t k) { return uint16_t(0x200 >> k); }
 // The value an attribute has when no run sets it, by slot.
-constexpr std::array<int16_t, kRunAttributeCount> kUnsetRunValues = {-100, -1, -1, -1, -1, -1, -1, -1000, -1000, -100};
+constexpr std::array<int16_t, kRunAttributeCount> kUnsetRunValues = {-100, -1, -1,    -1,    -1,
+                                                                     -1,   -1, -1000, -1000, -100};
 
 // Number of attribute bits set among 0x200 .. 0x01.
 int32_t CountRunWords(uint16_t flags);

@@ -82,7 +82,8 @@ bool CTextManager::NextWord(uint16_t* start, uint16_t* end, unsigned char* word)
 int32_t CTextManager::FindNextMisspelled(unsigned char* word) {
     word[0] = 0;
     const int32_t mode = spell_.mode == kSpellWord ? kCheckShowAlways : kCheckSuggest;
-    for (bool later = false; spell_.currentParagraph < spell_.endParagraph; ++spell_.currentParagraph, later = true) {
+    for (bool later = false; spell_.currentParagraph < spell_.endParagraph;
+         ++spell_.currentParagraph, later = true) {
         if (LoadParagraph(spell_.currentParagraph))
             continue;
         if (later)

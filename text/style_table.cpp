@@ -5,14 +5,15 @@
 #include <cstring>
 
 int16_t CharFormat::Slot(int32_t k) const {
-    const int16_t fields[kRunAttributeCount] = {verticalPosition, smallCaps, fontId, size, face,
-                                               color, shade, kerning, tracking, baselineShift};
+    const int16_t fields[kRunAttributeCount] = {
+        verticalPosition, smallCaps, fontId, size, face, color, shade, kerning, tracking, baselineShift};
     return k >= 0 && k < kRunAttributeCount ? fields[k] : 0;
 }
 
 void CharFormat::SetSlot(int32_t k, int16_t value) {
-    int16_t* fields[kRunAttributeCount] = {&verticalPosition, &smallCaps, &fontId, &size, &face,
-                                          &color, &shade, &kerning, &tracking, &baselineShift};
+    int16_t* fields[kRunAttributeCount] = {
+        &verticalPosition, &smallCaps, &fontId,       &size, &face, &color, &shade,
+        &kerning,          &tracking,  &baselineShift};
     if (k >= 0 && k < kRunAttributeCount)
         *fields[k] = value;
 }

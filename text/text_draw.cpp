@@ -260,7 +260,8 @@ void CTextManager::DrawLine(const TextLine& source, uint16_t from) {
     ForgetRun();
 }
 
-void CTextManager::DrawRule(const TextLine& line, const ParagraphRule& rule, bool above, host::DrawContext& dc) {
+void CTextManager::DrawRule(const TextLine& line, const ParagraphRule& rule, bool above,
+                            host::DrawContext& dc) {
     const ParagraphFormat& f = paragraphFormat_;
     double left = 0;
     double right = 0;
@@ -510,7 +511,9 @@ void CTextManager::SelectUnitAtCaret(uint16_t* from, uint16_t* to, int32_t unit)
         if (lines->GetLine(lines->LineCount(), &last) && last.paragraph == current_)
             frameEnd = last.End();
     }
-    auto isWord = [](uint8_t c) { return IsLetter1252(c) || (c >= '0' && c <= '9') || c == 58 || (c >= 64 && c <= 90); };
+    auto isWord = [](uint8_t c) {
+        return IsLetter1252(c) || (c >= '0' && c <= '9') || c == 58 || (c >= 64 && c <= 90);
+    };
     if (unit == 2) {
         uint16_t a = caretOffset_;
         while (a > 0 && isWord(text[a - 1]))

@@ -31,7 +31,8 @@ constexpr uint16_t kCarriedOverrides = OverrideFirstIndent | OverrideRightIndent
                                        OverrideLineSpacing;
 
 bool IsDeletionKey(const ToolKeyEvent& event) {
-    return event.key == kKeyBackspace || (event.key == host::vk::Delete && event.navigationKey == host::vk::Delete);
+    return event.key == kKeyBackspace ||
+           (event.key == host::vk::Delete && event.navigationKey == host::vk::Delete);
 }
 
 // A control character the text has no use for: it would show as a box.
@@ -69,7 +70,14 @@ bool CTextManager::GetSmartQuotes(uint8_t* opening, uint8_t* closing, bool isDou
         return true;
     }
     static constexpr std::array<std::array<uint8_t, 2>, 8> kPairs = {{
-        {0x93, 0x94}, {0x94, 0x94}, {0x84, 0x93}, {0xAB, 0xBB}, {0xBB, 0xAB}, {'(', ')'}, {'[', ']'}, {'{', '}'},
+        {0x93, 0x94},
+        {0x94, 0x94},
+        {0x84, 0x93},
+        {0xAB, 0xBB},
+        {0xBB, 0xAB},
+        {'(', ')'},
+        {'[', ']'},
+        {'{', '}'},
     }};
     if (prefs.quoteStyle < 0 || prefs.quoteStyle >= int32_t(kPairs.size()))
         return false;
@@ -169,7 +177,8 @@ void CTextManager::InsertCharOrBreak(uint16_t offset, uint8_t c) {
     } else {
         // The character after a page-number field's first one would be
         // overwritten by the field.
-        const bool afterPageField = offset > 0 && FindRunAt(uint16_t(offset - 1)) && (run_.flags & RunPageNumber);
+        const bool afterPageField =
+            offset > 0 && FindRunAt(uint16_t(offset - 1)) && (run_.flags & RunPageNumber);
         ForgetRun();
         if (!afterPageField && InsertRawChar(offset, c)) {
             ShiftRunsForInsert(offset, 1);
@@ -577,7 +586,8 @@ bool CTextManager::CopySelectionToClipboardWnd(CTextManager& target) {
 void CTextManager::MarkPageNumberField(int16_t format, uint16_t offset) {
     uint16_t fieldStart = 0;
     const int32_t fieldLength = MergeFieldBefore(offset, &fieldStart);
-    if (fieldStart != kNoRunOffset && fieldStart <= offset && offset < fieldStart + std::max(1, fieldLength)) {
+    if (fieldStart != kNoRunOffset && fieldStart <= offset &&
+        offset < fieldStart + std::max(1, fieldLength)) {
         PlayBeep(kBeepRefused);
         return;
     }

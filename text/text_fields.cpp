@@ -56,8 +56,8 @@ void CTextManager::RefreshFields(uint16_t from) {
 }
 
 bool CTextManager::RefreshPageNumber(uint16_t offset) {
-    if (!fieldsEnabled_ || !FindRunAt(offset) || !(run_.flags & RunPageNumber) || run_.pageFormat < kPageArabic ||
-        run_.pageFormat > kPageLettersLower)
+    if (!fieldsEnabled_ || !FindRunAt(offset) || !(run_.flags & RunPageNumber) ||
+        run_.pageFormat < kPageArabic || run_.pageFormat > kPageLettersLower)
         return false;
     const uint16_t format = uint16_t(run_.pageFormat);
     const uint16_t length = TextLength();
@@ -117,7 +117,8 @@ void CTextManager::SetPageFieldLength(uint16_t start, uint16_t length) {
 }
 
 bool CTextManager::RefreshMergeField(uint16_t offset) {
-    if (!frame_ || !FindRunAt(offset) || !(run_.flags & RunMergeField) || run_.fieldId < 0 || run_.fieldLength < 0)
+    if (!frame_ || !FindRunAt(offset) || !(run_.flags & RunMergeField) || run_.fieldId < 0 ||
+        run_.fieldLength < 0)
         return false;
     const int32_t fieldId = run_.fieldId;
     const uint16_t length = TextLength();
@@ -139,7 +140,8 @@ bool CTextManager::RefreshMergeField(uint16_t offset) {
     return true;
 }
 
-uint16_t CTextManager::RewriteField(uint16_t offset, uint16_t oldLength, const uint8_t* text, uint16_t length) {
+uint16_t CTextManager::RewriteField(uint16_t offset, uint16_t oldLength, const uint8_t* text,
+                                    uint16_t length) {
     // The attributes the field's own run gives its characters, without
     // making the field's mark longer than its first character.
     FindRunAt(offset);

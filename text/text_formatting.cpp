@@ -190,9 +190,13 @@ void CTextManager::SetSelectionTextStyle(int16_t value, bool plain) {
 
 void CTextManager::SetSelectionCaps(int16_t value) { ApplyToSelectionRuns(RunSmallCaps, value, 0); }
 
-void CTextManager::SetSelectionVerticalPosition(int16_t value) { ApplyToSelectionRuns(RunVerticalPosition, value, 0); }
+void CTextManager::SetSelectionVerticalPosition(int16_t value) {
+    ApplyToSelectionRuns(RunVerticalPosition, value, 0);
+}
 
-void CTextManager::SetSelectionBaselineShift(int16_t value) { ApplyToSelectionRuns(RunBaselineShift, value, 0); }
+void CTextManager::SetSelectionBaselineShift(int16_t value) {
+    ApplyToSelectionRuns(RunBaselineShift, value, 0);
+}
 
 namespace {
 
@@ -200,9 +204,13 @@ constexpr int32_t kTargetText = 3;
 
 }  // namespace
 
-void CTextManager::SetSelectionColor(int16_t value, int32_t target) { RecolorSelection(RunColor, value, target); }
+void CTextManager::SetSelectionColor(int16_t value, int32_t target) {
+    RecolorSelection(RunColor, value, target);
+}
 
-void CTextManager::SetSelectionShade(int16_t value, int32_t target) { RecolorSelection(RunShade, value, target); }
+void CTextManager::SetSelectionShade(int16_t value, int32_t target) {
+    RecolorSelection(RunShade, value, target);
+}
 
 void CTextManager::RecolorSelection(uint16_t mask, int16_t value, int32_t target) {
     if (target != kTargetText || !document_ || !frame_)
@@ -290,7 +298,8 @@ void CTextManager::ApplyFaceBits(const TextSelection& s, uint16_t styleMask, int
         // Characters of one face in a row are set together, each face bit
         // of the mask as the tool has it.
         auto faceAt = [&](uint16_t k) {
-            const int16_t old = FindRunAt(k) && (run_.flags & RunStyle) ? run_.values[kSlotFace] : style.charFormat.face;
+            const int16_t old =
+                FindRunAt(k) && (run_.flags & RunStyle) ? run_.values[kSlotFace] : style.charFormat.face;
             return uint16_t((uint16_t(old) & ~styleMask) | (uint16_t(toolFace) & styleMask));
         };
         for (uint16_t k = from; k < to;) {
@@ -326,13 +335,15 @@ void CTextManager::ApplyCharFormat(uint16_t mask, uint16_t styleMask) {
             s = TextSelection{0, 0, Count() - 1, 0};
             s.endOffset = LoadParagraph(s.endParagraph) ? 0 : TextLength();
         }
-        ApplyRunAttributes(s.startOffset, s.startParagraph, s.endOffset, s.endParagraph, wordMask, words.data());
+        ApplyRunAttributes(s.startOffset, s.startParagraph, s.endOffset, s.endParagraph, wordMask,
+                           words.data());
         if (mask & RunStyle) {
             if (settings.face != 0) {
                 ApplyFaceBits(s, styleMask, settings.face);
             } else {
                 const uint16_t plain = 0;
-                ApplyRunAttributes(s.startOffset, s.startParagraph, s.endOffset, s.endParagraph, RunStyle, &plain);
+                ApplyRunAttributes(s.startOffset, s.startParagraph, s.endOffset, s.endParagraph, RunStyle,
+                                   &plain);
             }
         }
         FinishSelectionChange(wholeStory);
@@ -623,7 +634,8 @@ void CTextManager::ReportSelectionAttributes() {
         s.endOffset = LoadParagraph(s.endParagraph) ? 0 : TextLength();
     }
     tool->SetComboIndex(kMixed);
-    if (s.startParagraph == s.endParagraph && s.endOffset > s.startOffset && !LoadParagraph(s.startParagraph)) {
+    if (s.startParagraph == s.endParagraph && s.endOffset > s.startOffset &&
+        !LoadParagraph(s.startParagraph)) {
         uint16_t atStart = 0, atLast = 0;
         MergeFieldBefore(s.startOffset, &atStart);
         MergeFieldBefore(uint16_t(s.endOffset - 1), &atLast);

@@ -35,7 +35,9 @@ TextSpan CTextManager::FindFreeSpan(int32_t height, TextBand* band, int32_t posi
     return spans_.FindFreeSpan(wrapOutline_, height, band, frameRect_.bottom);
 }
 
-void CTextManager::SetBandY(const TextBand& source, TextBand* out, int32_t distance) { out->y = source.y + distance; }
+void CTextManager::SetBandY(const TextBand& source, TextBand* out, int32_t distance) {
+    out->y = source.y + distance;
+}
 
 void CTextManager::ShiftSpanLeft(TextSpan* span, int32_t distance) { span->left += distance; }
 
@@ -81,7 +83,8 @@ void CTextManager::BandBelow(const TextLine* previous, bool continuing, TextBand
             y += f.leading;
         band->y = y + riseShift;
     } else if (continuing) {
-        band->y = previous->y + (hasLeading && f.lineSpacing < kSpacingOneAndHalf ? f.leading : previous->depth);
+        band->y =
+            previous->y + (hasLeading && f.lineSpacing < kSpacingOneAndHalf ? f.leading : previous->depth);
     } else {
         // The leading counts only with single spacing, and not under a rule
         // above when it is smaller than the size. Without it the line grows
@@ -89,7 +92,8 @@ void CTextManager::BandBelow(const TextLine* previous, bool continuing, TextBand
         // descenders keep clear of the next paragraph.
         const bool leading = hasLeading && f.lineSpacing == 0 && !(above.on && f.leading < styleChar_.size);
         band->y = previous->y + SpaceBelowParagraph(previous->paragraph) +
-                  std::max<int32_t>(ruleAbove, f.spaceBefore) + (leading ? f.leading : previous->depth) + riseShift;
+                  std::max<int32_t>(ruleAbove, f.spaceBefore) + (leading ? f.leading : previous->depth) +
+                  riseShift;
     }
 }
 
@@ -412,14 +416,16 @@ bool CTextManager::ContinueLayout(int32_t paragraph, uint16_t offset, CTextLineT
     return filled;
 }
 
-TextPosition CTextManager::EndOfLines(const CTextLineTable& lines, int32_t startParagraph, int32_t startOffset) const {
+TextPosition CTextManager::EndOfLines(const CTextLineTable& lines, int32_t startParagraph,
+                                      int32_t startOffset) const {
     TextLine last;
     if (lines.GetLine(lines.LineCount(), &last))
         return TextPosition{uint16_t(last.paragraph), int32_t(last.start) + last.length - 1};
     return TextPosition{uint16_t(startParagraph), startOffset - 1};
 }
 
-bool CTextManager::LayoutFrame(int32_t startParagraph, int32_t startOffset, TextPosition* end, CFrame* frame) {
+bool CTextManager::LayoutFrame(int32_t startParagraph, int32_t startOffset, TextPosition* end,
+                               CFrame* frame) {
     CFrame* target = frame ? frame : ToolFrame();
     CTextLineTable* lines = target ? LineTableOf(target) : nullptr;
     *end = TextPosition{uint16_t(startParagraph), startOffset - 1};
@@ -473,7 +479,8 @@ void CTextManager::StoreTextEnd() {
     document_->FrameTable()->GetChainRange(frame_->ident.frameId, &start, &end);
     const bool first = document_->FrameTable()->NextInChain(false, frame_->ident.frameId, 0) == 0;
     const TextPosition begin = first ? TextPosition{} : TextPosition{start.paragraph, start.offset + 1};
-    document_->FrameTable()->SetTextEnd(frame_->ident.frameId, EndOfLines(*lines, begin.paragraph, begin.offset));
+    document_->FrameTable()->SetTextEnd(frame_->ident.frameId,
+                                        EndOfLines(*lines, begin.paragraph, begin.offset));
 }
 
 void CTextManager::RedrawLines(int32_t first, int32_t last) {

@@ -17,8 +17,9 @@ constexpr int32_t kLineTabSlots = 16;
 constexpr int32_t kTextLineSize = 196;
 constexpr uint16_t kFreeTabSlot = 0xFFFF;
 constexpr std::array<uint16_t, kLineTabSlots> kNoLineTabs = {
-    kFreeTabSlot, kFreeTabSlot, kFreeTabSlot, kFreeTabSlot, kFreeTabSlot, kFreeTabSlot, kFreeTabSlot, kFreeTabSlot,
-    kFreeTabSlot, kFreeTabSlot, kFreeTabSlot, kFreeTabSlot, kFreeTabSlot, kFreeTabSlot, kFreeTabSlot, kFreeTabSlot};
+    kFreeTabSlot, kFreeTabSlot, kFreeTabSlot, kFreeTabSlot, kFreeTabSlot, kFreeTabSlot,
+    kFreeTabSlot, kFreeTabSlot, kFreeTabSlot, kFreeTabSlot, kFreeTabSlot, kFreeTabSlot,
+    kFreeTabSlot, kFreeTabSlot, kFreeTabSlot, kFreeTabSlot};
 
 // A tab laid out on a line.
 struct LineTab {

@@ -180,7 +180,8 @@ bool CTextManager::InsertRawChar(uint16_t offset, uint8_t ch) {
     if (!Block() || offset > length || length + 1 > kMaxParagraphText)
         return false;
     MemHandle block = HandleOf(cursor_);
-    if (length + 1 >= int64_t(MemHandleSize(block)) - textOffset_ && !ResizeBlock(MemHandleSize(block) + kParagraphGrowStep))
+    if (length + 1 >= int64_t(MemHandleSize(block)) - textOffset_ &&
+        !ResizeBlock(MemHandleSize(block) + kParagraphGrowStep))
         return false;
     uint8_t* text = MutableText();
     MemMove(text + offset, text + offset + 1, length - offset);

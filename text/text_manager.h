@@ -281,7 +281,8 @@ public:
     // Positions and points in view units; the point's y is the line's bottom.
     void PointOfPosition(Point* out, uint16_t offset, int32_t paragraph, int16_t* height);
     // Paragraph -1 when no line lies low enough.
-    void PositionAtPoint(const Point& point, Point* out, int16_t* height, int32_t* paragraph, uint16_t* offset);
+    void PositionAtPoint(const Point& point, Point* out, int16_t* height, int32_t* paragraph,
+                         uint16_t* offset);
     void PlaceCaretAtPoint(const Point& viewPoint);
     // The caret's bar bottom in view units; the height, when asked, goes
     // to the text tool's caret.
@@ -317,8 +318,8 @@ public:
     void MarkPageNumberField(int16_t format, uint16_t offset);
 
     // ---- formatting the selection and attribute state ----
-    int32_t ApplyRunAttributes(uint16_t startOffset, int32_t startParagraph, uint16_t endOffset, int32_t endParagraph,
-                               uint16_t mask, const uint16_t* values);
+    int32_t ApplyRunAttributes(uint16_t startOffset, int32_t startParagraph, uint16_t endOffset,
+                               int32_t endParagraph, uint16_t mask, const uint16_t* values);
     void ApplyCharFormat(uint16_t mask, uint16_t styleMask);
     void SetSelectionFont(int16_t fontId);
     void SetSelectionFontSize(int16_t size);

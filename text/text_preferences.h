@@ -12,9 +12,9 @@ struct TextPreferences {
     int32_t superscriptPercent = 70;  // "Superscript"
     int32_t subscriptPercent = 70;    // "Subscript"
     int32_t justifyMode = kJustifyButLastLine;
-    int32_t textWrap = 1;             // "Text Wrap": lines break after spaces
-    int32_t hyphenation = 0;          // "Hyphenation": lines break inside words by pattern
-    int32_t tabWidth = 20;            // "Tabs Width", points
-    int32_t smartQuotes = 0;          // "Smart Quotes": typed quotes open and close
-    int32_t quoteStyle = 1;           // "Quotes": the pair of double quotes
+    int32_t textWrap = 1;     // "Text Wrap": lines break after spaces
+    int32_t hyphenation = 0;  // "Hyphenation": lines break inside words by pattern
+    int32_t tabWidth = 20;    // "Tabs Width", points
+    int32_t smartQuotes = 0;  // "Smart Quotes": typed quotes open and close
+    int32_t quoteStyle = 1;   // "Quotes": the pair of double quotes
 };

@@ -109,8 +109,8 @@ bool CTextManager::FindRunAt(uint16_t offset) {
             run_.fieldLength = int16_t(run.fieldLength);
             run_.pageFormat = int16_t(run.pageFormat);
             for (int32_t k = 0; k < kRunAttributeCount; ++k)
-                run_.values[size_t(k)] =
-                    (flags & RunAttributeBit(k)) ? int16_t(run.values[size_t(k)]) : kUnsetRunValues[size_t(k)];
+                run_.values[size_t(k)] = (flags & RunAttributeBit(k)) ? int16_t(run.values[size_t(k)])
+                                                                      : kUnsetRunValues[size_t(k)];
             run_.start = int16_t(start);
             run_.end = int16_t(stop);
             run_.flags = flags;
@@ -194,7 +194,8 @@ void CTextManager::ShiftRunsForDelete(uint16_t offset, uint16_t count) {
 void CTextManager::RemoveEmptyRuns() {
     std::vector<TextRun> runs = Runs();
     const auto empty = [](const TextRun& run) { return run.end <= run.start; };
-    if (std::none_of(runs.begin(), runs.end(), empty) && !(runs.empty() && (cursor_.flags & kParagraphHasRuns)))
+    if (std::none_of(runs.begin(), runs.end(), empty) &&
+        !(runs.empty() && (cursor_.flags & kParagraphHasRuns)))
         return;
     runs.erase(std::remove_if(runs.begin(), runs.end(), empty), runs.end());
     WriteRuns(runs);

@@ -229,7 +229,8 @@ void CTextManager::ComputeCaretPoint(Point* out, bool setHeight) {
         return;
     }
     const std::vector<int32_t> xs = BoundaryXs(line);
-    const size_t k = std::min<size_t>(caretOffset_ > line.start ? caretOffset_ - line.start : 0, xs.size() - 1);
+    const size_t k =
+        std::min<size_t>(caretOffset_ > line.start ? caretOffset_ - line.start : 0, xs.size() - 1);
     Rect bounds = frameRect_;
     document_->DocToScreenRect(&bounds);
     const int32_t inset = std::max(1, document_->DocToScreen(1));
@@ -436,8 +437,9 @@ void CTextManager::MoveHome(bool toEnd, bool shift, bool overSelection) {
         return;
     }
     if (s.startParagraph == s.endParagraph && FindLineOfPosition(s.startOffset, s.startParagraph) ==
-                                                   FindLineOfPosition(s.endOffset, s.endParagraph)) {
-        s = toEnd ? TextSelection{current_, caret, current_, target} : TextSelection{current_, target, current_, caret};
+                                                  FindLineOfPosition(s.endOffset, s.endParagraph)) {
+        s = toEnd ? TextSelection{current_, caret, current_, target}
+                  : TextSelection{current_, target, current_, caret};
     } else {
         ExtendSelection(&s, current_, target, false);
     }
@@ -489,12 +491,14 @@ void CTextManager::MoveHorizontally(bool right, bool shift, bool overSelection) 
         TextSelection s = right ? TextSelection{oldParagraph, oldCaret, current_, caretOffset_}
                                 : TextSelection{current_, caretOffset_, oldParagraph, oldCaret};
         StoreSelection(s);
-        document_->FrameTable()->SetHighlightShown(frame_, !(current_ == oldParagraph && caretOffset_ == oldCaret));
+        document_->FrameTable()->SetHighlightShown(frame_,
+                                                   !(current_ == oldParagraph && caretOffset_ == oldCaret));
         return;
     }
     const bool aboveFrame = Before(current_, caretOffset_, first.paragraph, first.start);
-    const bool belowFrame = current_ > last.paragraph || (current_ == last.paragraph && caretOffset_ >= last.End() &&
-                                                          last.End() < TextLength());
+    const bool belowFrame =
+        current_ > last.paragraph ||
+        (current_ == last.paragraph && caretOffset_ >= last.End() && last.End() < TextLength());
     if ((!right && aboveFrame) || (right && belowFrame))
         FollowChainToPosition();
 }
@@ -531,7 +535,8 @@ void CTextManager::MoveVertically(bool down, bool shift, bool overSelection) {
         lines->GetLine(down ? index + 1 : index - 1, &target);
         Point found;
         int16_t height = 0;
-        PositionAtPoint(Point{caretPoint_.x, document_->DocToScreen(target.y)}, &found, &height, &paragraph, &offset);
+        PositionAtPoint(Point{caretPoint_.x, document_->DocToScreen(target.y)}, &found, &height, &paragraph,
+                        &offset);
         if (paragraph < 0)
             return;
         if (offset >= target.End() && offset > target.start)
@@ -552,7 +557,8 @@ void CTextManager::MoveVertically(bool down, bool shift, bool overSelection) {
         // Past the last line: into the frame that goes on with the text,
         // else one before the line's end.
         const bool endsParagraph = line.End() >= TextLength() && current_ + 1 < Count();
-        const TextPosition target{uint16_t(endsParagraph ? current_ + 1 : current_), endsParagraph ? 0 : line.End()};
+        const TextPosition target{uint16_t(endsParagraph ? current_ + 1 : current_),
+                                  endsParagraph ? 0 : line.End()};
         const uint16_t holder = document_->FrameTable()->FindFramePosition(frame_->ident.frameId, target);
         if (!shift && holder != 0 && holder != frame_->ident.frameId) {
             paragraph = target.paragraph;

@@ -15,12 +15,35 @@ bool LeadsWord(uint8_t ch) {
     if (IsWordChar(ch))
         return true;
     switch (ch) {
-    case '!': case '"': case '#': case '%': case '\'': case '(': case ')': case ',': case '.': case ':':
-    case ';': case '<': case '>': case '?': case '[': case ']': case '`': case '{': case '}':
-    case 0xAB: case 0xB4: case 0xC7: case 0xC8: case 0xD2: case 0xD3: case 0xD4: case 0xD5: case 0xE3:
-        return true;
-    default:
-        return false;
+    case '!':
+    case '"':
+    case '#':
+    case '%':
+    case '\'':
+    case '(':
+    case ')':
+    case ',':
+    case '.':
+    case ':':
+    case ';':
+    case '<':
+    case '>':
+    case '?':
+    case '[':
+    case ']':
+    case '`':
+    case '{':
+    case '}':
+    case 0xAB:
+    case 0xB4:
+    case 0xC7:
+    case 0xC8:
+    case 0xD2:
+    case 0xD3:
+    case 0xD4:
+    case 0xD5:
+    case 0xE3: return true;
+    default: return false;
     }
 }
 

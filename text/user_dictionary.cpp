@@ -194,7 +194,8 @@ void CUserDictionary::FreeBuckets() {
 }
 
 bool CUserDictionary::IsWhole() const {
-    return std::all_of(buckets_.begin(), buckets_.end(), [](const Bucket& b) { return b.state != Absent && b.block; });
+    return std::all_of(buckets_.begin(), buckets_.end(),
+                       [](const Bucket& b) { return b.state != Absent && b.block; });
 }
 
 void CUserDictionary::Clear() {
@@ -245,7 +246,8 @@ bool CUserDictionary::Open() {
         FreeBuckets();
         FileClose(file_);
         file_ = kInvalidFileHandle;
-        ShowErrorAlert((std::string(kOpenFailed) + host::ToCp1252(TextOfPath(path_))).c_str(), lastLoadResult_);
+        ShowErrorAlert((std::string(kOpenFailed) + host::ToCp1252(TextOfPath(path_))).c_str(),
+                       lastLoadResult_);
         ForgetPath();
         return false;
     }
@@ -344,7 +346,8 @@ int32_t CUserDictionary::Write() {
     return code;
 }
 
-int32_t CUserDictionary::Locate(const unsigned char* word, int32_t* bucket, Codes* codes, int32_t* count) const {
+int32_t CUserDictionary::Locate(const unsigned char* word, int32_t* bucket, Codes* codes,
+                                int32_t* count) const {
     const int32_t length = word[0];
     Codes all{};
     for (int32_t i = 0; i < length; ++i) {
@@ -394,7 +397,8 @@ int32_t CUserDictionary::CheckWord(const unsigned char* word, int32_t mode) {
     int32_t longestAt = -1;
     StoredWord stored;
     for (int32_t i = 0; i < words && ReadStoredWord(block, size, at, &stored); ++i, at += stored.size) {
-        if (stored.length == length && CommonLength(stored.codes.data(), stored.length, codes.data(), length) == length) {
+        if (stored.length == length &&
+            CommonLength(stored.codes.data(), stored.length, codes.data(), length) == length) {
             found = at;
             break;
         }
@@ -465,7 +469,8 @@ int32_t CUserDictionary::AddWord(const unsigned char* word) {
             Fail();
             return -1;
         }
-        if (stored.length == length && CommonLength(stored.codes.data(), stored.length, codes.data(), length) == length)
+        if (stored.length == length &&
+            CommonLength(stored.codes.data(), stored.length, codes.data(), length) == length)
             return 1;
         if (SortsBefore(codes.data(), length, stored.codes.data(), stored.length))
             break;
@@ -503,7 +508,8 @@ int32_t CUserDictionary::RemoveWord(const unsigned char* word) {
     int32_t at = kCountSize;
     StoredWord stored;
     for (int32_t i = 0; i < words && ReadStoredWord(bytes, size, at, &stored); ++i, at += stored.size) {
-        if (stored.length != length || CommonLength(stored.codes.data(), stored.length, codes.data(), length) != length)
+        if (stored.length != length ||
+            CommonLength(stored.codes.data(), stored.length, codes.data(), length) != length)
             continue;
         std::vector<uint8_t> removed(bytes + at, bytes + at + stored.size);
         MemMove(bytes + at + stored.size, bytes + at, size - at - stored.size);
@@ -543,7 +549,9 @@ CUserDictionary& UserDictionary() {
 bool OpenUserDictionary() { return UserDictionary().Open(); }
 void CloseUserDictionary() { UserDictionary().Close(); }
 void ClearUserDictionary() { UserDictionary().Clear(); }
-int32_t CheckUserWord(const unsigned char* word, int32_t mode) { return UserDictionary().CheckWord(word, mode); }
+int32_t CheckUserWord(const unsigned char* word, int32_t mode) {
+    return UserDictionary().CheckWord(word, mode);
+}
 int32_t AddUserWord(const unsigned char* word) { return UserDictionary().AddWord(word); }
 int32_t RemoveUserWord(const unsigned char* word) { return UserDictionary().RemoveWord(word); }
 void AddSuggestion(const unsigned char* word) { UserDictionary().AddSuggestion(word); }

@@ -100,7 +100,8 @@ private:
     // The bucket and codes of a word, its first two characters dropped
     // unless it is short: 0, 1 when a byte cannot be stored, -1 when the
     // word has no bucket.
-    int32_t Locate(const unsigned char* word, int32_t* bucket, std::array<uint8_t, 256>* codes, int32_t* count) const;
+    int32_t Locate(const unsigned char* word, int32_t* bucket, std::array<uint8_t, 256>* codes,
+                   int32_t* count) const;
     void Fail();
 
     std::array<Bucket, kDictionaryBuckets> buckets_{};

@@ -70,7 +70,8 @@ void CSpanFinder::Add(const Crossing& c, int16_t* lastDirection) {
     *lastDirection = c.direction;
 }
 
-bool CSpanFinder::Search(const std::vector<Point>& outline, int32_t height, const TextBand& band, TextSpan* span) {
+bool CSpanFinder::Search(const std::vector<Point>& outline, int32_t height, const TextBand& band,
+                         TextSpan* span) {
     const int32_t y = band.y;
     const int32_t left = band.left;
     const int32_t right = band.right;

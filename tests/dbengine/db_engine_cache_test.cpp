@@ -73,7 +73,8 @@ TEST_F(CacheTest, RowsAreFoundFromTheNearestCachedRow) {
     engine->PrefetchRows(50, 52);
     // From the start of the index the first entry is a step of its own;
     // row 0 (cached by the rebuild) is no nearer to row 5 than the start.
-    for (const auto& [row, steps] : std::vector<std::pair<int32_t, int64_t>>{{40, 10}, {20, 8}, {5, 6}, {99, 47}}) {
+    for (const auto& [row, steps] :
+         std::vector<std::pair<int32_t, int64_t>>{{40, 10}, {20, 8}, {5, 6}, {99, 47}}) {
         const int64_t before = engine->Counters().indexSteps;
         engine->GoToRow(row, SeekIndex::kNo, KeepCurrent::kYes);
         EXPECT_EQ(CurrentName(), NameOfRow(row));

@@ -37,36 +37,24 @@ TEST_P(QueryOperatorTest, ComparesTheFieldWithTheQueryText) {
         << "operator " << c.op << " query '" << c.query << "' field '" << c.field << "'";
 }
 
-INSTANTIATE_TEST_SUITE_P(Operators, QueryOperatorTest,
-                         ::testing::Values(QueryCase{QueryStartsWith, "smi", "Smith", true},
-                                           QueryCase{QueryStartsWith, "smi", "SMITHERS", true},
-                                           QueryCase{QueryStartsWith, "smi", "Sm", false},
-                                           QueryCase{QueryEndsWith, "SON", "Jackson", true},
-                                           QueryCase{QueryEndsWith, "son", "on", false},
-                                           QueryCase{QueryContains, "KS", "Jackson", true},
-                                           QueryCase{QueryContains, "x", "Jackson", false},
-                                           QueryCase{QueryNotContains, "x", "Jackson", true},
-                                           QueryCase{QueryNotContains, "ACK", "Jackson", false},
-                                           QueryCase{QueryGreater, "b", "Brown", false},
-                                           QueryCase{QueryGreater, "b", "brown", true},
-                                           QueryCase{QueryGreater, "brown", "brown", false},
-                                           QueryCase{QueryLess, "b", "Brown", true},
-                                           QueryCase{QueryLess, "brown", "brow", true},
-                                           QueryCase{QueryLess, "b", "brown", false},
-                                           QueryCase{QueryLengthEquals, "4", "Abcd", true},
-                                           QueryCase{QueryLengthEquals, "4", "Abc", false},
-                                           QueryCase{QueryLengthNotEquals, "4", "Abc", true},
-                                           QueryCase{QueryLengthNotEquals, "4", "Abcd", false},
-                                           QueryCase{QueryLengthGreater, "3", "Abcd", true},
-                                           QueryCase{QueryLengthGreater, "3", "Abc", false},
-                                           QueryCase{QueryLengthLess, "3", "Ab", true},
-                                           QueryCase{QueryLengthLess, "3", "Abc", false},
-                                           QueryCase{QueryBlank, "", "", true},
-                                           QueryCase{QueryBlank, "", "   ", true},
-                                           QueryCase{QueryBlank, "", " a ", false},
-                                           QueryCase{QueryNotBlank, "", " a ", true},
-                                           QueryCase{QueryNotBlank, "", "  ", false},
-                                           QueryCase{12, "x", "anything", true}));
+INSTANTIATE_TEST_SUITE_P(
+    Operators, QueryOperatorTest,
+    ::testing::Values(
+        QueryCase{QueryStartsWith, "smi", "Smith", true}, QueryCase{QueryStartsWith, "smi", "SMITHERS", true},
+        QueryCase{QueryStartsWith, "smi", "Sm", false}, QueryCase{QueryEndsWith, "SON", "Jackson", true},
+        QueryCase{QueryEndsWith, "son", "on", false}, QueryCase{QueryContains, "KS", "Jackson", true},
+        QueryCase{QueryContains, "x", "Jackson", false}, QueryCase{QueryNotContains, "x", "Jackson", true},
+        QueryCase{QueryNotContains, "ACK", "Jackson", false}, QueryCase{QueryGreater, "b", "Brown", false},
+        QueryCase{QueryGreater, "b", "brown", true}, QueryCase{QueryGreater, "brown", "brown", false},
+        QueryCase{QueryLess, "b", "Brown", true}, QueryCase{QueryLess, "brown", "brow", true},
+        QueryCase{QueryLess, "b", "brown", false}, QueryCase{QueryLengthEquals, "4", "Abcd", true},
+        QueryCase{QueryLengthEquals, "4", "Abc", false}, QueryCase{QueryLengthNotEquals, "4", "Abc", true},
+        QueryCase{QueryLengthNotEquals, "4", "Abcd", false}, QueryCase{QueryLengthGreater, "3", "Abcd", true},
+        QueryCase{QueryLengthGreater, "3", "Abc", false}, QueryCase{QueryLengthLess, "3", "Ab", true},
+        QueryCase{QueryLengthLess, "3", "Abc", false}, QueryCase{QueryBlank, "", "", true},
+        QueryCase{QueryBlank, "", "   ", true}, QueryCase{QueryBlank, "", " a ", false},
+        QueryCase{QueryNotBlank, "", " a ", true}, QueryCase{QueryNotBlank, "", "  ", false},
+        QueryCase{12, "x", "anything", true}));
 
 // Adams, Baker, Bakerson, Clark in the view.
 class FindTest : public EngineTest {
@@ -213,16 +201,18 @@ class CategoryOperationTest : public EngineTest, public ::testing::WithParamInte
 
 TEST_P(CategoryOperationTest, ChangesTheChosenCategoriesOfTheView) {
     const CategoryOpCase& c = GetParam();
-    WriteDatabase(DatabaseBytes({RecordBytes({{FieldLastName, "Adams"}, {FieldCategories, c.before}}, 0, 8),
-                                 RecordBytes({{FieldLastName, "Baker"}, {FieldCategories, c.before}}, 0, 8)}));
+    WriteDatabase(
+        DatabaseBytes({RecordBytes({{FieldLastName, "Adams"}, {FieldCategories, c.before}}, 0, 8),
+                       RecordBytes({{FieldLastName, "Baker"}, {FieldCategories, c.before}}, 0, 8)}));
     OpenDatabase();
     DBCategoryWords words;
     words.chosen[0] = 1;
     words.chosen[5] = 1;
     engine->ApplyCategoryChange(words, c.operation);
     EXPECT_EQ(ViewColumn(FieldCategories), (std::vector<std::string>{c.after, c.after}));
-    EXPECT_EQ(host.progress.back().caption,
-              c.operation == CategorySet ? "Set Categories..." : c.operation == CategoryReset ? "Reset Categories..." : "Invert Categories...");
+    EXPECT_EQ(host.progress.back().caption, c.operation == CategorySet     ? "Set Categories..."
+                                            : c.operation == CategoryReset ? "Reset Categories..."
+                                                                           : "Invert Categories...");
     EXPECT_EQ(Field(engine->CurrentRecord(), FieldLastName), "Adams");
     EXPECT_EQ(engine->TotalRecordCount(), 2);
 }
@@ -302,7 +292,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"1 Main St.", "2 Oak Ave", "3 Elm St. St."},
                     {"1 Main Street", "2 Oak Ave", "3 Elm Street Street"},
                     2},
-        FieldOpCase{"ReplaceIsCaseSensitive", FieldOpReplace, FieldCity, "ab", "x", {"AB", "ab"}, {"AB", "x"}, 1},
+        FieldOpCase{
+            "ReplaceIsCaseSensitive", FieldOpReplace, FieldCity, "ab", "x", {"AB", "ab"}, {"AB", "x"}, 1},
         // Each record is re-keyed to a later row while the operation runs;
         // it is still changed once.
         FieldOpCase{"ReplaceInTheSortField",

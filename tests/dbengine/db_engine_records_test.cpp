@@ -134,7 +134,8 @@ TEST_P(GrowTest, GrownRecordMovesUnlessLast) {
         positions.push_back(Add({{FieldLastName, n}, {FieldCity, "Springfield"}}));
     const int32_t lengthBefore = engine->RecordFileSize();
     engine->GoToRecordAt(positions[size_t(c.edited)], -1, SeekIndex::kYes, KeepCurrent::kYes);
-    const std::string grown = c.field == FieldLastName ? names[size_t(c.edited)] + "ington" : "Springfield Heights";
+    const std::string grown =
+        c.field == FieldLastName ? names[size_t(c.edited)] + "ington" : "Springfield Heights";
     engine->CurrentRecord().SetFieldText(c.field, grown.c_str());
     ASSERT_TRUE(engine->CurrentRecord().HasFlag(RecordGrew));
     EXPECT_EQ(engine->UpdateRecord(ComputeRow::kYes, KeepCurrent::kYes), c.expected);
@@ -161,12 +162,13 @@ TEST_P(GrowTest, GrownRecordMovesUnlessLast) {
     EXPECT_TRUE(EngineBoxes().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Grow, GrowTest,
-                         ::testing::Values(GrowCase{"Middle", 1, FieldCity, UpdateMoved, true},
-                                           GrowCase{"MiddleRekeyed", 1, FieldLastName, UpdateMovedRekeyed, true},
-                                           GrowCase{"Last", 2, FieldCity, UpdateMoved, false},
-                                           GrowCase{"LastRekeyed", 2, FieldLastName, UpdateMovedRekeyed, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Grow, GrowTest,
+    ::testing::Values(GrowCase{"Middle", 1, FieldCity, UpdateMoved, true},
+                      GrowCase{"MiddleRekeyed", 1, FieldLastName, UpdateMovedRekeyed, true},
+                      GrowCase{"Last", 2, FieldCity, UpdateMoved, false},
+                      GrowCase{"LastRekeyed", 2, FieldLastName, UpdateMovedRekeyed, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RecordEngineTest, StoringInPlaceAndReKeying) {
     CreateDatabase();
@@ -316,7 +318,8 @@ TEST_P(PackTest, PacksFromAHundredDeletedRecords) {
         CDBRecord& r = engine->CurrentRecord();
         r.SetFieldText(FieldLastName, ("Name" + std::to_string(1000 + i)).c_str());
         if (i % 10 == 0)
-            r.SetField(FieldNotes, ("notes of " + std::to_string(i)).c_str(), kFieldSourceCString, kMemoNotes, 0);
+            r.SetField(FieldNotes, ("notes of " + std::to_string(i)).c_str(), kFieldSourceCString, kMemoNotes,
+                       0);
         r.SetFlag(RecordEmpty, false);
         ASSERT_GE(engine->AddRecord(ComputeRow::kNo, KeepCurrent::kYes), 0);
     }
@@ -404,8 +407,9 @@ TEST_F(RecordEngineTest, AFailedPackLeavesTheFilesAsTheyWere) {
 TEST_F(RecordEngineTest, ABadMarkInARebuildLeavesAnEmptyViewMarkedDamaged) {
     std::string bad = RecordBytes({{FieldLastName, "Clark"}});
     bad[0] = 'X';
-    WriteDatabase(DatabaseBytes({RecordBytes({{FieldLastName, "Adams"}}), RecordBytes({{FieldLastName, "Baker"}}),
-                                 bad, RecordBytes({{FieldLastName, "Dixon"}})}));
+    WriteDatabase(
+        DatabaseBytes({RecordBytes({{FieldLastName, "Adams"}}), RecordBytes({{FieldLastName, "Baker"}}), bad,
+                       RecordBytes({{FieldLastName, "Dixon"}})}));
     OpenDatabase();
     EXPECT_EQ(engine->LiveRecordCount(), 0);
     EXPECT_TRUE(ViewPositions().empty());

@@ -43,7 +43,8 @@ protected:
         r.SetFieldText(FieldStreet, p.street.c_str());
         r.SetFieldText(FieldCity, p.city.c_str());
         r.SetFieldText(FieldZipCode, p.zip.c_str());
-        r.SetField(FieldNotes, p.notes.empty() ? nullptr : p.notes.c_str(), kFieldSourceCString, kMemoNotes, 0);
+        r.SetField(FieldNotes, p.notes.empty() ? nullptr : p.notes.c_str(), kFieldSourceCString, kMemoNotes,
+                   0);
     }
     // Every record of the view against the model, and the view in key order;
     // the records in skip may be missing or damaged.
@@ -54,8 +55,8 @@ protected:
             engine->GoToRow(row, SeekIndex::kNo, KeepCurrent::kYes);
             CDBRecord& r = engine->CurrentRecord();
             const std::string id = Field(r, FieldCompany);
-            Person p{Field(r, FieldLastName), Field(r, FieldFirstName), Field(r, FieldStreet), Field(r, FieldCity),
-                     Field(r, FieldZipCode), ""};
+            Person p{Field(r, FieldLastName), Field(r, FieldFirstName), Field(r, FieldStreet),
+                     Field(r, FieldCity),     Field(r, FieldZipCode),   ""};
             int32_t length = 0;
             if (MemHandle notes = r.GetFieldValue(FieldNotes, &length, false, nullptr, nullptr)) {
                 p.notes.assign(static_cast<char*>(notes->data), size_t(length));
@@ -97,9 +98,9 @@ TEST_F(ScenarioTest, CreateEditDeletePackReopenCorruptRecover) {
     std::map<std::string, Person> model;
     std::vector<std::pair<std::string, int32_t>> positions;
     for (int32_t i = 0; i < 1000; ++i) {
-        Person p{lasts[size_t(i) % lasts.size()], firsts[size_t(i / 7) % firsts.size()],
-                 std::to_string(100 + i) + " Main St", "Springfield", std::to_string(10000 + i * 37),
-                 i % 10 == 0 ? "Notes for " + Id(i) : ""};
+        Person p{lasts[size_t(i) % lasts.size()],      firsts[size_t(i / 7) % firsts.size()],
+                 std::to_string(100 + i) + " Main St", "Springfield",
+                 std::to_string(10000 + i * 37),       i % 10 == 0 ? "Notes for " + Id(i) : ""};
         engine->GoToRecordAt(-1, -1, SeekIndex::kNo, KeepCurrent::kNo);
         Fill(p);
         engine->CurrentRecord().SetFieldText(FieldCompany, Id(i).c_str());
@@ -112,7 +113,8 @@ TEST_F(ScenarioTest, CreateEditDeletePackReopenCorruptRecover) {
     // Edits: in place, grown (moved), re-keyed, notes changed.
     for (int32_t i = 0; i < 1000; i += 7) {
         Person& p = model[Id(i)];
-        const auto at = std::find_if(positions.begin(), positions.end(), [&](auto& e) { return e.first == Id(i); });
+        const auto at =
+            std::find_if(positions.begin(), positions.end(), [&](auto& e) { return e.first == Id(i); });
         engine->GoToRecordAt(at->second, -1, SeekIndex::kYes, KeepCurrent::kYes);
         if (i % 3 == 0)
             p.city = "Shelbyville Heights";
@@ -130,7 +132,8 @@ TEST_F(ScenarioTest, CreateEditDeletePackReopenCorruptRecover) {
     // Deletions: every fifth record.
     int32_t deleted = 0;
     for (int32_t i = 3; i < 1000; i += 5) {
-        const auto at = std::find_if(positions.begin(), positions.end(), [&](auto& e) { return e.first == Id(i); });
+        const auto at =
+            std::find_if(positions.begin(), positions.end(), [&](auto& e) { return e.first == Id(i); });
         engine->GoToRecordAt(at->second, -1, SeekIndex::kYes, KeepCurrent::kYes);
         ASSERT_EQ(engine->DeleteRecord(true), 1) << i;
         model.erase(Id(i));
@@ -170,7 +173,8 @@ TEST_F(ScenarioTest, CreateEditDeletePackReopenCorruptRecover) {
 
     ASSERT_EQ(RecoverDatabaseFile(path, kDefaultDataStart, int32_t(model.size())), 0);
     ASSERT_FALSE(ui.boxes.empty());
-    EXPECT_EQ(ui.boxes.back().request.text, "Fixing... Ok.\nNumber of damage records: 1\nNumber of lost records: 1");
+    EXPECT_EQ(ui.boxes.back().request.text,
+              "Fixing... Ok.\nNumber of damage records: 1\nNumber of lost records: 1");
     OpenDatabase();
     EXPECT_FALSE(engine->IsDamaged());
     // The unmarked record is gone, the repaired one is there with cut fields;

@@ -56,7 +56,8 @@ const std::string kHundred(100, 'S');
 INSTANTIATE_TEST_SUITE_P(
     Keys, SortKeyTest,
     ::testing::Values(
-        KeyCase{"LastFirst", {{FieldLastName, "Smith"}, {FieldFirstName, "Anne"}}, {4, 3, -1}, 0, "smith Anne "},
+        KeyCase{
+            "LastFirst", {{FieldLastName, "Smith"}, {FieldFirstName, "Anne"}}, {4, 3, -1}, 0, "smith Anne "},
         KeyCase{"OnlyFirstLetterLowered", {{FieldLastName, "SMITH"}}, {4, -1, -1}, 0, "sMITH "},
         KeyCase{"EmptyField", {{FieldFirstName, "Anne"}}, {4, 3, -1}, 0, " Anne "},
         KeyCase{"FullFieldNoSpace", {{FieldState, "ABCD"}, {FieldCity, "X"}}, {9, 8, -1}, 0, "aBCDX "},
@@ -106,12 +107,12 @@ TEST_P(CategoryViewTest, ShowsTheChosenCategories) {
     for (int32_t category : c.chosen)
         header.categoryChoice[category] = 1;
     // Categories as stored masks: none, Selected, user 2, Selected and user 2, user 3.
-    WriteDatabase(DatabaseBytes({RecordBytes({{FieldLastName, "A"}}),
-                                 RecordBytes({{FieldLastName, "B"}, {FieldCategories, "1"}}),
-                                 RecordBytes({{FieldLastName, "C"}, {FieldCategories, "4"}}),
-                                 RecordBytes({{FieldLastName, "D"}, {FieldCategories, "5"}}),
-                                 RecordBytes({{FieldLastName, "E"}, {FieldCategories, "8"}})},
-                                &header));
+    WriteDatabase(DatabaseBytes(
+        {RecordBytes({{FieldLastName, "A"}}), RecordBytes({{FieldLastName, "B"}, {FieldCategories, "1"}}),
+         RecordBytes({{FieldLastName, "C"}, {FieldCategories, "4"}}),
+         RecordBytes({{FieldLastName, "D"}, {FieldCategories, "5"}}),
+         RecordBytes({{FieldLastName, "E"}, {FieldCategories, "8"}})},
+        &header));
     OpenDatabase();
     EXPECT_EQ(ViewColumn(FieldLastName), c.shown);
     EXPECT_EQ(engine->TotalRecordCount(), 5);
@@ -161,9 +162,9 @@ INSTANTIATE_TEST_SUITE_P(Filters, FilterViewTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ViewTest, RecordsPerProgressStep) {
-    const std::vector<std::pair<int32_t, int32_t>> cases{{0, 0},      {499, 0},     {500, 100},  {999, 100},
-                                                         {1000, 200}, {4999, 200},  {5000, 500}, {9999, 500},
-                                                         {10000, 1000}, {39999, 1000}, {40000, 100}};
+    const std::vector<std::pair<int32_t, int32_t>> cases{
+        {0, 0},      {499, 0},    {500, 100},    {999, 100},    {1000, 200}, {4999, 200},
+        {5000, 500}, {9999, 500}, {10000, 1000}, {39999, 1000}, {40000, 100}};
     for (const auto& [count, step] : cases)
         EXPECT_EQ(RecordsPerProgressStep(count), step) << count;
 }
@@ -197,7 +198,8 @@ TEST_F(ViewTest, DropEmptyDeletesEmptyRecords) {
     EXPECT_EQ(engine->LiveRecordCount(), 1);
     EXPECT_EQ(engine->DeletedRecordCount(), 1);
     CDBRecord empty;
-    engine->ReadRecordImage(kDefaultDataStart + int32_t(RecordBytes({{FieldLastName, "Adams"}}).size()), &empty, -1);
+    engine->ReadRecordImage(kDefaultDataStart + int32_t(RecordBytes({{FieldLastName, "Adams"}}).size()),
+                            &empty, -1);
     EXPECT_TRUE(empty.HasFlag(RecordDeleted));
 }
 
@@ -305,8 +307,8 @@ TEST_F(ViewTest, ABulkMailViewCanBeWalked) {
 
 // The presort as walking and retagging index entries one by one does it,
 // restarting after every group: the view must come out the same.
-std::vector<std::pair<std::string, int32_t>> ModelPresort(std::vector<std::pair<std::string, int32_t>> entries,
-                                                          int32_t level) {
+std::vector<std::pair<std::string, int32_t>> ModelPresort(
+    std::vector<std::pair<std::string, int32_t>> entries, int32_t level) {
     // entries: (key, sequence) in sequence order; the view is sorted by both.
     auto sorted = [&entries] {
         std::sort(entries.begin(), entries.end());
@@ -314,7 +316,8 @@ std::vector<std::pair<std::string, int32_t>> ModelPresort(std::vector<std::pair<
     };
     const auto retag = [&entries](size_t i, char tag, bool stateFirst) {
         std::string& k = entries[i].first;
-        k = stateFirst ? std::string(1, tag) + k.substr(14, 4) + k.substr(1, 13) : std::string(1, tag) + k.substr(1);
+        k = stateFirst ? std::string(1, tag) + k.substr(14, 4) + k.substr(1, 13)
+                       : std::string(1, tag) + k.substr(1);
     };
     for (int32_t length : {5, 3}) {
         bool restart = true;
@@ -333,7 +336,8 @@ std::vector<std::pair<std::string, int32_t>> ModelPresort(std::vector<std::pair<
                 }
                 if (++run == 10) {
                     for (size_t j = 0; j < entries.size(); ++j) {
-                        if (entries[j].first[0] == ' ' && entries[j].first.substr(1, size_t(length)) == prefix)
+                        if (entries[j].first[0] == ' ' &&
+                            entries[j].first.substr(1, size_t(length)) == prefix)
                             retag(j, length == 5 ? '0' : '1', false);
                     }
                     restart = true;
@@ -384,8 +388,8 @@ TEST_F(ViewTest, OnePassPresortMatchesTheEntryByEntryWalk) {
         const std::vector<std::string> states{"NY", "NJ", "CA", "TX", "WA", "OR", "ME"};
         for (int32_t i = 0; i < 700; ++i) {
             // Few prefixes, so groups of every size occur.
-            const int32_t zip = 10000 + int32_t(random() % 6) * 1000 + int32_t(random() % 4) * 10 +
-                                int32_t(random() % 3);
+            const int32_t zip =
+                10000 + int32_t(random() % 6) * 1000 + int32_t(random() % 4) * 10 + int32_t(random() % 3);
             const std::string zipText = std::to_string(zip) + (random() % 2 ? "-1234" : "");
             const std::string state = states[random() % states.size()];
             records.push_back(RecordBytes({{FieldZipCode, zipText}, {FieldState, state}}));

@@ -17,7 +17,8 @@ TEST(ShowDBErrorTest, TagIsFollowedDirectlyByTheMessageAfterAnInformationBeep) {
     ShowDBError(nullptr, 8);
     ShowDBError("[10]", 0);
     ASSERT_EQ(db.engineBoxes.size(), 3u);
-    EXPECT_EQ(db.engineBoxes[0], "[3]Index file is damaged. Please remove Index file and reopen the Database.");
+    EXPECT_EQ(db.engineBoxes[0],
+              "[3]Index file is damaged. Please remove Index file and reopen the Database.");
     EXPECT_EQ(db.engineBoxes[1], "Database is damaged. Please reopen the Database.");
     EXPECT_EQ(db.engineBoxes[2], "[10]");
     EXPECT_EQ(ui.beeps, (std::vector<int>{4, 4, 4}));
@@ -50,7 +51,8 @@ TEST(ShowDBErrorTest, WithoutAnApplicationTheBoxIsTheStopAlert) {
     host::RecordingUiSink ui;
     ShowDBError("[2]", 9);
     ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].request.text, "[2]Index file is damaged. Please remove Index file and reopen the Database.");
+    EXPECT_EQ(ui.boxes[0].request.text,
+              "[2]Index file is damaged. Please remove Index file and reopen the Database.");
     EXPECT_EQ(ui.boxes[0].request.icon, host::BoxIcon::Error);
     EXPECT_EQ(ui.boxes[0].request.buttons, host::BoxButtons::Ok);
 }

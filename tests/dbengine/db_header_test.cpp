@@ -68,11 +68,10 @@ TEST(DBHeaderTest, EveryFieldLiesAtItsOffset) {
         int offset;
         int32_t value;
     } words[] = {
-        {0, 101},    {4, 102},    {8, 18},     {20, 120},   {24, 124},   {28, 128},   {32, 132},
-        {36, 136},   {40, 140},   {44, 200},   {56, 156},   {60, 160},   {64, 164},   {68, 168},
-        {124, 172},  {128, 228},  {132, 232},  {244, -236}, {248, 248},  {360, 360},  {580, 572},
-        {584, 684},  {596, 696},  {600, 700},  {604, 704},  {608, 708},  {612, 712},  {616, 716},
-        {620, -720}, {6192, 6192}, {6228, 6228},
+        {0, 101},   {4, 102},    {8, 18},    {20, 120},  {24, 124},   {28, 128},    {32, 132},    {36, 136},
+        {40, 140},  {44, 200},   {56, 156},  {60, 160},  {64, 164},   {68, 168},    {124, 172},   {128, 228},
+        {132, 232}, {244, -236}, {248, 248}, {360, 360}, {580, 572},  {584, 684},   {596, 696},   {600, 700},
+        {604, 704}, {608, 708},  {612, 712}, {616, 716}, {620, -720}, {6192, 6192}, {6228, 6228},
     };
     for (const Word& w : words) {
         SCOPED_TRACE(w.offset);
@@ -86,9 +85,17 @@ TEST(DBHeaderTest, EveryFieldLiesAtItsOffset) {
         int offset;
         const char* text;
     } texts[] = {
-        {624 + 40, "one"},  {1744 + 27 * 40, "all"}, {2864, "search"},          {2928, "query"},
-        {2992, "key"},      {3056, "\x08"},          {3056 + 27 * 64, "default"}, {4848 + 21 * 32, "user"},
-        {4848 + 18 * 32, ".........."}, {5744, "Selected"}, {5744 + 13 * 32, "last"},
+        {624 + 40, "one"},
+        {1744 + 27 * 40, "all"},
+        {2864, "search"},
+        {2928, "query"},
+        {2992, "key"},
+        {3056, "\x08"},
+        {3056 + 27 * 64, "default"},
+        {4848 + 21 * 32, "user"},
+        {4848 + 18 * 32, ".........."},
+        {5744, "Selected"},
+        {5744 + 13 * 32, "last"},
     };
     for (const Text& t : texts) {
         SCOPED_TRACE(t.offset);
@@ -228,7 +235,8 @@ TEST(DBHeaderTest, CheckOfVersionsLayoutAndDamage) {
     } cases[] = {
         {"BVdb", "BV_2", 18, 0, 200, true, 0, DBHeaderGood, nullptr},
         {"BVdb", "BV_2", 18, 0, 100, true, 0, DBHeaderReset, nullptr},
-        {"BVdb", "BV_2", 18, 1, 200, true, host::BoxOk, DBHeaderRecover, "Database is damaged. Recover Database ?"},
+        {"BVdb", "BV_2", 18, 1, 200, true, host::BoxOk, DBHeaderRecover,
+         "Database is damaged. Recover Database ?"},
         {"BVdb", "BV_2", 18, 1, 200, true, host::BoxCancel, DBHeaderRefused,
          "Database is damaged. Recover Database ?"},
         {"BVdb", "BV_2", 18, 1, 200, false, 0, DBHeaderRefused, nullptr},

@@ -178,7 +178,8 @@ TEST_P(IndexPropertyTest, RandomOperationsAgreeWithTheModel) {
             const std::string key = pool[pick(rng)].substr(0, size_t(1 + op % 5));
             auto expected = model.begin();
             const ModelOrder order{GetParam()};
-            while (expected != model.end() && order(expected->first, {key, GetParam() ? INT32_MAX : INT32_MIN}))
+            while (expected != model.end() &&
+                   order(expected->first, {key, GetParam() ? INT32_MAX : INT32_MIN}))
                 ++expected;
             DBIndexEntry e = Entry(key, 0);
             const int32_t result = index.Find(&e);

@@ -79,13 +79,13 @@ protected:
 TEST_F(IndexTest, NewFileIsAnEmptyHeaderPage) {
     const std::string bytes = Contents();
     ASSERT_EQ(bytes.size(), 2064u);
-    EXPECT_EQ(Word(bytes, 0), 0);       // own position
-    EXPECT_EQ(Word(bytes, 4), 0);       // used
-    EXPECT_EQ(Word(bytes, 8), -1);      // first child
-    EXPECT_EQ(Word(bytes, 2048), -1);   // free list
-    EXPECT_EQ(Word(bytes, 2052), 0);    // next sequence
-    EXPECT_EQ(bytes[2056], 0);          // clean
-    EXPECT_EQ(Word(bytes, 2060), 1);    // levels
+    EXPECT_EQ(Word(bytes, 0), 0);      // own position
+    EXPECT_EQ(Word(bytes, 4), 0);      // used
+    EXPECT_EQ(Word(bytes, 8), -1);     // first child
+    EXPECT_EQ(Word(bytes, 2048), -1);  // free list
+    EXPECT_EQ(Word(bytes, 2052), 0);   // next sequence
+    EXPECT_EQ(bytes[2056], 0);         // clean
+    EXPECT_EQ(Word(bytes, 2060), 1);   // levels
     DBIndexEntry e;
     EXPECT_EQ(index.Next(&e), -2);
     EXPECT_EQ(index.Prev(&e), -2);
@@ -97,7 +97,8 @@ TEST_F(IndexTest, NodeAndEntryLayout) {
     node.ownPosition = 4112;
     node.used = 20;
     node.firstChild = 2064;
-    const uint8_t entry[20] = {0x10, 0x08, 0, 0, 0x40, 0x1F, 0, 0, 3, 0, 0, 0, 's', 'm', 'i', 't', 'h', ' ', 'a', 0};
+    const uint8_t entry[20] = {0x10, 0x08, 0,   0,   0x40, 0x1F, 0,   0,   3,   0,
+                               0,    0,    's', 'm', 'i',  't',  'h', ' ', 'a', 0};
     std::memcpy(node.entries.data(), entry, sizeof entry);
     uint8_t bytes[kIndexNodeSize];
     EncodeIndexNode(node, bytes);
@@ -115,9 +116,9 @@ TEST_F(IndexTest, NodeAndEntryLayout) {
     index.Close();
     const std::string file_bytes = Contents();
     EXPECT_EQ(Word(file_bytes, 4), 20);
-    EXPECT_EQ(Word(file_bytes, 12), -1);   // child
-    EXPECT_EQ(Word(file_bytes, 16), 8000); // record
-    EXPECT_EQ(Word(file_bytes, 20), 0);    // sequence
+    EXPECT_EQ(Word(file_bytes, 12), -1);    // child
+    EXPECT_EQ(Word(file_bytes, 16), 8000);  // record
+    EXPECT_EQ(Word(file_bytes, 20), 0);     // sequence
     EXPECT_EQ(file_bytes.substr(24, 8), std::string("smith a\0", 8));
     EXPECT_EQ(Word(file_bytes, 2052), 1);
 }
@@ -216,7 +217,7 @@ TEST_F(IndexTest, RootSplitGivesTwoHalvesUnderOneEntry) {
     const std::string bytes = Contents();
     ASSERT_EQ(bytes.size(), 2064u + 2 * 2048u);
     EXPECT_EQ(Word(bytes, 2060), 2);
-    EXPECT_EQ(Word(bytes, 4), 113);          // one entry in the root
+    EXPECT_EQ(Word(bytes, 4), 113);  // one entry in the root
     const int32_t first = Word(bytes, 8);
     const int32_t child = Word(bytes, 12);
     EXPECT_EQ(first, 2064);

@@ -19,8 +19,9 @@ namespace {
 using dbtest::DatabaseBytes;
 using dbtest::RecordBytes;
 
-constexpr int32_t kTextFields[] = {FieldSalutation, FieldFirstName, FieldLastName, FieldCompany, FieldStreet,
-                                   FieldCity,       FieldState,     FieldZipCode,  FieldEMail,   FieldUserField3};
+constexpr int32_t kTextFields[] = {FieldSalutation, FieldFirstName, FieldLastName, FieldCompany,
+                                   FieldStreet,     FieldCity,      FieldState,    FieldZipCode,
+                                   FieldEMail,      FieldUserField3};
 
 // Texts of every length, some holding "ü" (0xFC, the record mark's byte).
 std::string RandomText(std::mt19937& rng, int32_t field) {
@@ -60,9 +61,7 @@ enum DamageKind { Truncate, OverwriteLengths, SpliceGarbage, LoseMark };
 void DamageRecord(std::mt19937& rng, std::string& record, DamageKind kind) {
     std::uniform_int_distribution<int> byte(0, 255);
     switch (kind) {
-    case Truncate:
-        record.resize(std::uniform_int_distribution<size_t>(1, record.size() - 1)(rng));
-        break;
+    case Truncate: record.resize(std::uniform_int_distribution<size_t>(1, record.size() - 1)(rng)); break;
     case OverwriteLengths: {
         const std::string before = record;
         // Claims near a record's real size, shorter and longer; half of
@@ -84,9 +83,7 @@ void DamageRecord(std::mt19937& rng, std::string& record, DamageKind kind) {
         record.insert(std::uniform_int_distribution<size_t>(1, record.size())(rng), garbage);
         break;
     }
-    case LoseMark:
-        record[0] = char(std::uniform_int_distribution<int>(0, 0xFB)(rng));
-        break;
+    case LoseMark: record[0] = char(std::uniform_int_distribution<int>(0, 0xFB)(rng)); break;
     }
 }
 
@@ -131,7 +128,8 @@ TEST(RecoverPropertyTest, OneDamagedRecordCostsNoOther) {
         for (size_t i = 0; i < victim; ++i)
             EXPECT_TRUE(images[i] == db.written[i]) << "record " << i;
         for (size_t i = 0; i < after; ++i)
-            EXPECT_TRUE(images[images.size() - after + i] == db.written[victim + 1 + i]) << "record " << victim + 1 + i;
+            EXPECT_TRUE(images[images.size() - after + i] == db.written[victim + 1 + i])
+                << "record " << victim + 1 + i;
 
         ASSERT_EQ(ui.boxes.size(), 1u);
         int damaged = -1, lost = -1;

@@ -132,7 +132,10 @@ TEST_F(RecoverTest, FragmentsAreLostAndFlagsKept) {
 }
 
 TEST_F(RecoverTest, ADamagedRecordWithAMarkInsideIsSplit) {
-    std::string broken = RecordBytes({{FieldLastName, "Baker"}, {FieldCity, "Ab\xFC" "cdefghijklmnopqrstuvwxyz"}});
+    std::string broken = RecordBytes({{FieldLastName, "Baker"},
+                                      {FieldCity,
+                                       "Ab\xFC"
+                                       "cdefghijklmnopqrstuvwxyz"}});
     broken[8 + FieldState - 1] = char(200);
     EXPECT_EQ(Recover(DatabaseBytes({adams, broken, clark})), 0);
     const auto records = RecordsOf(dbtest::Read(file));

@@ -82,7 +82,11 @@ TEST_F(DelimitedReaderTest, SplittingLines) {
         {"trim trailing", "  a  , b \r\n", 1, false, true, {"  a", " b"}},
         {"trim after quote stripping", "\" a \",\" b \"\r\n", 5, true, true, {"a", "b"}},
         // A line end inside quotes belongs to the column, not to a new record.
-        {"quoted CR LF", "\"Smith\",\"12 Main St\r\nApt 4\",x\r\n", 5, false, false,
+        {"quoted CR LF",
+         "\"Smith\",\"12 Main St\r\nApt 4\",x\r\n",
+         5,
+         false,
+         false,
          {"Smith", "12 Main St\r\nApt 4", "x"}},
         {"quoted LF and doubled quote", "\"a\n\"\"b\"\"\n\",c\n", 5, false, false, {"a\n\"b\"\n", "c"}},
         {"line end after a closed quote", "\"a\"\"\"\r\n", 5, false, false, {"a\""}},
@@ -120,10 +124,15 @@ TEST_F(DelimitedReaderTest, AQuoteTheFileNeverClosesEndsWithItsLine) {
         int32_t unclosedLine;
     };
     const Case cases[] = {
-        {"three lines after it", "\"Ann\",\"Smith\",\"unterminated\r\nBob,Lee,Leeds\r\nCy,Poe,York\r\nDi,Roe,Bath\r\n",
-         {{"Ann", "Smith", "unterminated"}, {"Bob", "Lee", "Leeds"}, {"Cy", "Poe", "York"}, {"Di", "Roe", "Bath"}},
+        {"three lines after it",
+         "\"Ann\",\"Smith\",\"unterminated\r\nBob,Lee,Leeds\r\nCy,Poe,York\r\nDi,Roe,Bath\r\n",
+         {{"Ann", "Smith", "unterminated"},
+          {"Bob", "Lee", "Leeds"},
+          {"Cy", "Poe", "York"},
+          {"Di", "Roe", "Bath"}},
          1},
-        {"after a closed quoted line break", "\"Zed\",\"a\r\nb\"\r\n\"Ann\",\"x\r\nBob,J\r\n",
+        {"after a closed quoted line break",
+         "\"Zed\",\"a\r\nb\"\r\n\"Ann\",\"x\r\nBob,J\r\n",
          {{"Zed", "a\r\nb"}, {"Ann", "x"}, {"Bob", "J"}},
          3},
         {"lone line feeds and returns", "a\n\n\"x\rb\n", {{"a"}, {"x"}, {"b"}}, 3},

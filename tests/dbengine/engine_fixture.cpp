@@ -50,8 +50,8 @@ void EngineTest::CreateDatabase() {
     ASSERT_EQ(engine->Create(path), 0);
     ASSERT_EQ(WriteDBHeaderArea(engine->RecordFile(), header, false), kDefaultDataStart);
     engine->SetDataStart(kDefaultDataStart);
-    engine->SetSortKeys(header.sortFields[0], header.sortFields[1], header.sortFields[2], header.bulkMailLevel,
-                        header.descending);
+    engine->SetSortKeys(header.sortFields[0], header.sortFields[1], header.sortFields[2],
+                        header.bulkMailLevel, header.descending);
     engine->SyncHeaderCounts(true, &header);
     Rebuild();
 }
@@ -72,8 +72,8 @@ void EngineTest::OpenDatabase() {
     ASSERT_EQ(ReadDBHeaderArea(engine->RecordFile(), &header, CreateWhenShort::kNo, ReportDamaged::kNo),
               kDefaultDataStart);
     engine->SyncHeaderCounts(true, &header);
-    engine->SetSortKeys(header.sortFields[0], header.sortFields[1], header.sortFields[2], header.bulkMailLevel,
-                        header.descending);
+    engine->SetSortKeys(header.sortFields[0], header.sortFields[1], header.sortFields[2],
+                        header.bulkMailLevel, header.descending);
     Rebuild();
 }
 

@@ -59,7 +59,8 @@ TEST(Base64CoderTest, FoldingAtTheLineWidth) {
     const std::string text = Base64(std::string(100, 'x'), 64);
     const std::string plain = Base64(std::string(100, 'x'));
     ASSERT_EQ(plain.size(), 136u);  // 134 characters and "=="
-    EXPECT_EQ(text, "\r\n " + plain.substr(0, 64) + "\r\n " + plain.substr(64, 64) + "\r\n " + plain.substr(128));
+    EXPECT_EQ(text,
+              "\r\n " + plain.substr(0, 64) + "\r\n " + plain.substr(64, 64) + "\r\n " + plain.substr(128));
     // A text that fits on one line starts on it; a full last line is still
     // followed by its fold.
     EXPECT_EQ(Base64("Man", 64), "TWFu");
@@ -131,7 +132,8 @@ TEST(QuotedPrintableCoderTest, EveryByteRoundTripsFoldedOrNot) {
 
 TEST(ExchangeCodersTest, ArbitraryTextDecodesWithinTheBuffer) {
     // The caller's buffer is the text's length + 1; nothing may go beyond.
-    const std::vector<std::string> texts = {"=", "==", "=\r", "A", "AB=", "=4", "\xFF\xFE", std::string(1, '\x80')};
+    const std::vector<std::string> texts = {"=",   "==", "=\r",      "A",
+                                            "AB=", "=4", "\xFF\xFE", std::string(1, '\x80')};
     for (const std::string& text : texts) {
         std::vector<uint8_t> out(text.size() + 1);
         CBase64Coder base64;

@@ -23,7 +23,9 @@ constexpr int32_t kJpegTag = 0x4A504547;  // 'JPEG'
 // The stored yyyymmdd form, in which both formats carry dates.
 constexpr DateFormat kStoredDates = 3;
 
-std::string Bytes(MemHandle h) { return h ? std::string(static_cast<const char*>(h->data), MemHandleSize(h)) : ""; }
+std::string Bytes(MemHandle h) {
+    return h ? std::string(static_cast<const char*>(h->data), MemHandleSize(h)) : "";
+}
 
 std::string FieldValue(CDBRecord& record, int32_t id) {
     MemHandle h = record.GetFieldValue(id, nullptr, false, nullptr, nullptr);
@@ -63,7 +65,9 @@ protected:
             {FieldTitle, "R&D, Europe; West"},
             {FieldCompany, "Smith, Jones; Co \\ Ltd"},
             {FieldStreet, "<b> 12 Main St"},
-            {FieldCity, "Montr\xE9" "al"},
+            {FieldCity,
+             "Montr\xE9"
+             "al"},
             {FieldState, "QC"},
             {FieldZipCode, "H2X 1Y4"},
             {FieldCountry, "Canada"},

@@ -113,7 +113,8 @@ TEST_F(LdifFileTest, LinesAndValues) {
         {"folded with LF", "xtext: first\n second\n  third", "firstsecond third", LdifPlain},
         {"blanks around", "xtext  :   spaced out  ", "spaced out", LdifPlain},
         {"Base64", "xtext:: " + Base64Of("a\r\nb"), "a\r\nb", LdifText},
-        {"Base64 folded", "xtext:: " + Base64Of("long value").substr(0, 5) + "\r\n " + Base64Of("long value").substr(5),
+        {"Base64 folded",
+         "xtext:: " + Base64Of("long value").substr(0, 5) + "\r\n " + Base64Of("long value").substr(5),
          "long value", LdifText},
         {"bad Base64", "xtext:: not*base64", "", LdifText},
         {"URL", "xtext:< file:///tmp/notes.txt", "/tmp/notes.txt", LdifUrl},
@@ -150,7 +151,7 @@ TEST_F(LdifFileTest, WritingARecord) {
     Create();
     EXPECT_EQ(ldif_.WriteVersionLine(), 0);
     const std::vector<LdifAttribute> entries = {
-        {"cn", "Ann", LdifText}, {"sn", "Lee", LdifText}, {"o", "Acme", LdifText},
+        {"cn", "Ann", LdifText},   {"sn", "Lee", LdifText},         {"o", "Acme", LdifText},
         {"xtext", "AB", LdifText}, {"date", "20240115", LdifPlain},
     };
     for (const LdifAttribute& a : entries) {
@@ -180,17 +181,28 @@ TEST_F(LdifFileTest, WritingARecord) {
     EXPECT_EQ(Written(),
               "dn: , o=Acme\r\n"
               "o: Acme\r\n"
-              "xtext:: " + Base64Of("line 1\r\nline 2") + "\r\n"
-              "jpegphoto;binary:: SlBFRw==\r\n"
-              "\r\n");
+              "xtext:: " +
+                  Base64Of("line 1\r\nline 2") +
+                  "\r\n"
+                  "jpegphoto;binary:: SlBFRw==\r\n"
+                  "\r\n");
 }
 
 TEST_F(LdifFileTest, EveryValueRoundTrips) {
     // Values beginning with "<", ":" or a blank, or ending with a blank,
     // were written plainly and came back changed.
     const std::string values[] = {
-        "<b>", ":colon", " leading", "trailing ", "  ", "a\r\nb", "back\\slash", "M\xFCller", "tab\there",
-        std::string(200, 'x'), std::string("nul\0byte", 8),
+        "<b>",
+        ":colon",
+        " leading",
+        "trailing ",
+        "  ",
+        "a\r\nb",
+        "back\\slash",
+        "M\xFCller",
+        "tab\there",
+        std::string(200, 'x'),
+        std::string("nul\0byte", 8),
     };
     for (const std::string& value : values) {
         SCOPED_TRACE(value);
@@ -207,19 +219,25 @@ TEST_F(LdifFileTest, TextIsUtf8InTheFile) {
     ldif_.SetEntry("cn", "M\xFCller \x80", LdifText);
     ldif_.AddCurrentEntry(false);
     EXPECT_EQ(ldif_.WriteEntries(), 0);
-    EXPECT_EQ(Written(), "dn:: " + Base64Of("cn=M\xC3\xBCller \xE2\x82\xAC") + "\r\ncn:: " +
-                             Base64Of("M\xC3\xBCller \xE2\x82\xAC") + "\r\n\r\n");
+    EXPECT_EQ(Written(), "dn:: " + Base64Of("cn=M\xC3\xBCller \xE2\x82\xAC") +
+                             "\r\ncn:: " + Base64Of("M\xC3\xBCller \xE2\x82\xAC") + "\r\n\r\n");
 
     // Read: UTF-8 when valid, otherwise the Windows code page; characters the
     // code page lacks become "?". Pictures keep their bytes.
-    OpenWith("dn: cn=x\r\nsn:: " + Base64Of("M\xC3\xBCller") + "\r\ncn: Andr\xC3\xA9\r\no: Caf\xE9\r\n"
-             "l:: " + Base64Of("\xC5\x81\xC3\xB3" "d\xC5\xBA") + "\r\njpegPhoto:: " + Base64Of("\xC3\xA9") + "\r\n");
+    OpenWith("dn: cn=x\r\nsn:: " + Base64Of("M\xC3\xBCller") +
+             "\r\ncn: Andr\xC3\xA9\r\no: Caf\xE9\r\n"
+             "l:: " +
+             Base64Of("\xC5\x81\xC3\xB3"
+                      "d\xC5\xBA") +
+             "\r\njpegPhoto:: " + Base64Of("\xC3\xA9") + "\r\n");
     EXPECT_EQ(ldif_.ReadRecord(), 0);
     EXPECT_EQ(Value("sn"), "M\xFCller");
     EXPECT_EQ(Value("cn"), "Andr\xE9");
     EXPECT_EQ(Value("o"), "Caf\xE9");
     // Letters Windows-1252 lacks come as their closest letter.
-    EXPECT_EQ(Value("location"), "L\xF3" "dz");
+    EXPECT_EQ(Value("location"),
+              "L\xF3"
+              "dz");
     EXPECT_EQ(Value("jpegphoto"), "\xC3\xA9");
 }
 
@@ -313,11 +331,17 @@ TEST_F(LdifFileTest, AnAddressBookExport) {
         "o: Acme\n"
         "mozillaWorkUrl: http://acme.example.com/a/very/long/address/that/the/w\n"
         " riter/folded\n"
-        "description:: " + Base64Of("Met at the fair\r\nLikes tea") + "\n"
+        "description:: " +
+        Base64Of("Met at the fair\r\nLikes tea") +
+        "\n"
         "\n"
         "dn: cn=Bo M\xC3\xBCller\n"
-        "sn:: " + Base64Of("M\xC3\xBCller") + "\n"
-        "cn:: " + Base64Of("Bo M\xC3\xBCller") + "\n"
+        "sn:: " +
+        Base64Of("M\xC3\xBCller") +
+        "\n"
+        "cn:: " +
+        Base64Of("Bo M\xC3\xBCller") +
+        "\n"
         "mozillaHomeUrl: http://bo.example.org\n"
         "labeledURI: http://second.example.org\n";
     OpenWith(file);

@@ -30,7 +30,9 @@ std::string Block(int32_t kind, const std::string& data, int32_t tag = 0) {
 // A block of the given size, header included.
 std::string Sized(int32_t kind, int32_t size) { return Block(kind, std::string(size_t(size - 16), 'd')); }
 
-std::string Data(MemHandle h) { return h ? std::string(static_cast<char*>(h->data), MemHandleSize(h)) : "<null>"; }
+std::string Data(MemHandle h) {
+    return h ? std::string(static_cast<char*>(h->data), MemHandleSize(h)) : "<null>";
+}
 
 class MemoFileTest : public ::testing::Test {
 protected:
@@ -232,10 +234,12 @@ TEST_F(MemoFileTest, RepairOfABrokenChain) {
         {"no later block: cut at the bad place", kHead + a + "garbage without a header", 0, kHead + a},
         {"a tail shorter than a header is cut", kHead + a + "tail", 0, kHead + a},
         {"a block running past the end is cut", kHead + a + b.substr(0, 20), 0, kHead + a},
-        {"a negative length is a bad place", kHead + "MeMo" + Word(2) + Word(0) + Word(-40) + std::string(30, 'x') + b,
-         0, kHead + Block(-1, std::string(30, 'x')) + b},
+        {"a negative length is a bad place",
+         kHead + "MeMo" + Word(2) + Word(0) + Word(-40) + std::string(30, 'x') + b, 0,
+         kHead + Block(-1, std::string(30, 'x')) + b},
         {"nothing before a short gap: refused", kHead + "gg" + b, 13, kHead + "gg" + b},
-        {"not a memo file", "MeMx" + std::string(12, '\0') + a, kMemoNotMemoFile, "MeMx" + std::string(12, '\0') + a},
+        {"not a memo file", "MeMx" + std::string(12, '\0') + a, kMemoNotMemoFile,
+         "MeMx" + std::string(12, '\0') + a},
         {"shorter than its head", "MeMo", 38, "MeMo"},
         {"empty", "", 38, ""},
     };
@@ -350,8 +354,9 @@ namespace {
 // A sound file with used and free blocks, then damaged at random: it opens
 // (repaired) or is refused, and a repaired file is sound.
 TEST_F(MemoFileTest, RandomlyDamagedFilesOpenOrAreRefused) {
-    const std::string sound = kHead + Block(2, "first notes") + Sized(-1, 60) + Block(1, std::string(300, 'p'), 5) +
-                              Block(2, "x") + Sized(-1, 20) + Block(2, std::string(90, 'n'));
+    const std::string sound = kHead + Block(2, "first notes") + Sized(-1, 60) +
+                              Block(1, std::string(300, 'p'), 5) + Block(2, "x") + Sized(-1, 20) +
+                              Block(2, std::string(90, 'n'));
     std::mt19937 rng(11);
     int opened = 0;
     for (int round = 0; round < 400; ++round) {

@@ -44,7 +44,8 @@ protected:
 };
 
 TEST_F(OpenDatabaseTableTest, OrdinalsCountUsedSlots) {
-    std::array<CDBDocument*, 4> docs{Document("a.dbl"), Document("b.dbl"), Document("c.dbl"), Document("d.dbl")};
+    std::array<CDBDocument*, 4> docs{Document("a.dbl"), Document("b.dbl"), Document("c.dbl"),
+                                     Document("d.dbl")};
     for (int32_t i = 0; i < 4; ++i)
         EXPECT_EQ(RegisterDatabase(docs[size_t(i)]), i);
     EXPECT_TRUE(UnregisterDatabase(docs[1]));
@@ -153,8 +154,9 @@ protected:
 };
 
 TEST_F(CurrentDatabaseRowTest, GoesToARowOfTheRecordList) {
-    WriteDatabase(DatabaseBytes({RecordBytes({{FieldLastName, "Adams"}}), RecordBytes({{FieldLastName, "Baker"}}),
-                                 RecordBytes({{FieldLastName, "Clark"}})}));
+    WriteDatabase(
+        DatabaseBytes({RecordBytes({{FieldLastName, "Adams"}}), RecordBytes({{FieldLastName, "Baker"}}),
+                       RecordBytes({{FieldLastName, "Clark"}})}));
     OpenDatabase();
     CDBDocument* doc = host.AddDocument(engine.get(), 3);
     engine->SetOwner(doc);

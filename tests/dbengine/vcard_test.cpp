@@ -99,15 +99,20 @@ TEST(VCardRecordTest, NamesAndTheirEncoding) {
               "N;ENCODING=QUOTED-PRINTABLE:Lee;Mary=20Ann\r\n"
               "FN;ENCODING=QUOTED-PRINTABLE:Mary=20Ann=20Lee\r\n"
               "END:VCARD\r\n");
-    EXPECT_EQ(CardOf({{FieldLastName, "Lee"}}), "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;\r\nFN:Lee\r\nEND:VCARD\r\n");
+    EXPECT_EQ(CardOf({{FieldLastName, "Lee"}}),
+              "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;\r\nFN:Lee\r\nEND:VCARD\r\n");
     EXPECT_EQ(CardOf({{FieldCompany, "Acme"}}), "BEGIN:VCARD\r\nVERSION:3.0\r\nORG:Acme\r\nEND:VCARD\r\n");
     // One name needing Base64 next to one needing quoted-printable: both are
     // written in Base64, which serves both.
     EXPECT_EQ(CardOf({{FieldFirstName, "A\x01"}, {FieldLastName, "B C"}}),
               "BEGIN:VCARD\r\nVERSION:3.0\r\n"
-              "N;ENCODING=BASE64:" + Base64Of("B C") + ";" + Base64Of("A\x01") + "\r\n"
-              "FN;ENCODING=BASE64:" + Base64Of("A\x01 B C") + "\r\n"
-              "END:VCARD\r\n");
+              "N;ENCODING=BASE64:" +
+                  Base64Of("B C") + ";" + Base64Of("A\x01") +
+                  "\r\n"
+                  "FN;ENCODING=BASE64:" +
+                  Base64Of("A\x01 B C") +
+                  "\r\n"
+                  "END:VCARD\r\n");
 }
 
 TEST(VCardRecordTest, EveryPropertyInItsPlace) {
@@ -121,14 +126,30 @@ TEST(VCardRecordTest, EveryPropertyInItsPlace) {
     const std::string picture = PictureBytes(60);
     const std::string card = CardOf(
         {
-            {FieldDate, "20240115"},       {FieldSalutation, "Dear"},   {FieldFirstName, "Ann"},
-            {FieldLastName, "Lee"},        {FieldTitle, "CEO"},         {FieldCompany, "Smith, Jones"},
-            {FieldStreet, "12 Main"},      {FieldCity, "Springfield"},  {FieldState, "IL"},
-            {FieldZipCode, "62701"},       {FieldCountry, "USA"},       {FieldPhone1, "555-1"},
-            {FieldPhone2, "555-2"},        {FieldMobile, "555-3"},      {FieldFax, "555-4"},
-            {FieldWWW, "http://x.example/a,b"}, {FieldEMail, "ann@x.example"}, {FieldUserField1, "May"},
-            {FieldUserField2, "CET"},      {FieldNotes, "Hi\\there"},   {FieldImage, picture},
-            {FieldDeliveryPoint, "12"},    {FieldCategories, "11000000000001"}, {FieldImagePath, "/x.jpg"},
+            {FieldDate, "20240115"},
+            {FieldSalutation, "Dear"},
+            {FieldFirstName, "Ann"},
+            {FieldLastName, "Lee"},
+            {FieldTitle, "CEO"},
+            {FieldCompany, "Smith, Jones"},
+            {FieldStreet, "12 Main"},
+            {FieldCity, "Springfield"},
+            {FieldState, "IL"},
+            {FieldZipCode, "62701"},
+            {FieldCountry, "USA"},
+            {FieldPhone1, "555-1"},
+            {FieldPhone2, "555-2"},
+            {FieldMobile, "555-3"},
+            {FieldFax, "555-4"},
+            {FieldWWW, "http://x.example/a,b"},
+            {FieldEMail, "ann@x.example"},
+            {FieldUserField1, "May"},
+            {FieldUserField2, "CET"},
+            {FieldNotes, "Hi\\there"},
+            {FieldImage, picture},
+            {FieldDeliveryPoint, "12"},
+            {FieldCategories, "11000000000001"},
+            {FieldImagePath, "/x.jpg"},
             {FieldUserField5, "no slot"},
         },
         userNames, categories);
@@ -153,9 +174,10 @@ TEST(VCardRecordTest, EveryPropertyInItsPlace) {
               "CATEGORIES;Selected;Friends;;;;;;;;;;;;Last:11000000000001\r\n"
               "DPOINT:12\r\n"
               "NOTE:Hi\\\\there\r\n"
-              "PHOTO;ENCODING=BASE64;TYPE=JPEG:\r\n " + Base64Of(picture).substr(0, 64) + "\r\n " +
-                  Base64Of(picture).substr(64) + "\r\n"
-              "END:VCARD\r\n");
+              "PHOTO;ENCODING=BASE64;TYPE=JPEG:\r\n " +
+                  Base64Of(picture).substr(0, 64) + "\r\n " + Base64Of(picture).substr(64) +
+                  "\r\n"
+                  "END:VCARD\r\n");
 }
 
 TEST_F(VCardFileTest, EveryValueRoundTrips) {
@@ -168,7 +190,9 @@ TEST_F(VCardFileTest, EveryValueRoundTrips) {
         {FieldTitle, "R&D, Europe"},
         {FieldCompany, "Smith, Jones; Co"},
         {FieldStreet, "<b> 12 Main St\\Rear"},
-        {FieldCity, "Montr\xE9" "al"},
+        {FieldCity,
+         "Montr\xE9"
+         "al"},
         {FieldState, "QC"},
         {FieldZipCode, "H2X 1Y4"},
         {FieldCountry, "Canada"},
@@ -223,9 +247,12 @@ TEST_F(VCardFileTest, CardsAndTheirCount) {
 
 TEST_F(VCardFileTest, PropertiesMatchByTheirWholeName) {
     // NOTE, NICKNAME and NAME once fed N, and NOTE2 fed NOTE.
-    Load("BEGIN:VCARD\r\nVERSION:3.0\r\nNOTE2:x\r\nNICKNAME:Nick\r\nNAME:Dir\r\nNOTE:Real note\r\n"
-         "TELEX:1\r\nn;charset=utf-8:Lee;Ann\r\nEmail:a@b\r\nEND:VCARD\r\n");
-    EXPECT_EQ(CardFields(0), (Fields{{FieldLastName, "Lee"}, {FieldFirstName, "Ann"}, {FieldNotes, "Real note"},
+    Load(
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nNOTE2:x\r\nNICKNAME:Nick\r\nNAME:Dir\r\nNOTE:Real note\r\n"
+        "TELEX:1\r\nn;charset=utf-8:Lee;Ann\r\nEmail:a@b\r\nEND:VCARD\r\n");
+    EXPECT_EQ(CardFields(0), (Fields{{FieldLastName, "Lee"},
+                                     {FieldFirstName, "Ann"},
+                                     {FieldNotes, "Real note"},
                                      {FieldEMail, "a@b"}}));
 }
 
@@ -254,8 +281,9 @@ TEST_F(VCardFileTest, TelephoneTypes) {
         EXPECT_EQ(CardFields(0), expected);
     }
     // A fax or mobile line is no home or work telephone.
-    Load("BEGIN:VCARD\r\nTEL;TYPE=HOME,FAX:1\r\nTEL;TYPE=WORK,CELL:2\r\nTEL;TYPE=HOME:3\r\nTEL;TYPE=WORK:4\r\n"
-         "TEL;TYPE=FAX:5\r\nEND:VCARD\r\n");
+    Load(
+        "BEGIN:VCARD\r\nTEL;TYPE=HOME,FAX:1\r\nTEL;TYPE=WORK,CELL:2\r\nTEL;TYPE=HOME:3\r\nTEL;TYPE=WORK:4\r\n"
+        "TEL;TYPE=FAX:5\r\nEND:VCARD\r\n");
     EXPECT_EQ(CardFields(0),
               (Fields{{FieldFax, "1"}, {FieldMobile, "2"}, {FieldPhone1, "3"}, {FieldPhone2, "4"}}));
 }
@@ -320,8 +348,8 @@ TEST_F(VCardFileTest, PicturesInEveryForm) {
     const std::string forms[] = {
         "PHOTO;ENCODING=BASE64;TYPE=JPEG:" + folded,
         "PHOTO;ENCODING=b;TYPE=JPEG:" + folded,
-        "PHOTO;TYPE=JPEG;BASE64:\r\n    " + Base64Of(picture).substr(0, 76) + "\r\n    " + Base64Of(picture).substr(76) +
-            "\r\n",
+        "PHOTO;TYPE=JPEG;BASE64:\r\n    " + Base64Of(picture).substr(0, 76) + "\r\n    " +
+            Base64Of(picture).substr(76) + "\r\n",
         "PHOTO:data:image/jpeg;base64," + Base64Of(picture),
     };
     for (const std::string& form : forms) {
@@ -339,75 +367,93 @@ TEST_F(VCardFileTest, PicturesInEveryForm) {
 TEST_F(VCardFileTest, ACardOfVersion21) {
     const std::string picture = PictureBytes(150);
     const std::string encoded = Base64Of(picture);
-    Load("BEGIN:VCARD\r\n"
-         "VERSION:2.1\r\n"
-         "N;LANGUAGE=de;CHARSET=Windows-1252:M\xFCller;J\xFCrgen\r\n"
-         "FN:J\xFCrgen M\xFCller\r\n"
-         "ORG:Acme GmbH;Vertrieb\r\n"
-         "TITLE:Leiter\r\n"
-         "TEL;WORK;VOICE:+49 30 1234\r\n"
-         "TEL;HOME;VOICE:+49 30 5678\r\n"
-         "TEL;CELL;VOICE:+49 170 1111\r\n"
-         "TEL;WORK;FAX:+49 30 9999\r\n"
-         "ADR;WORK;ENCODING=QUOTED-PRINTABLE:;;Hauptstra=DFe 1=0D=0AHinterhaus;Berlin;;10115;Deutschland\r\n"
-         "NOTE;ENCODING=QUOTED-PRINTABLE:Erste Zeile=0D=0AZweite Zeile, die lang genug ist f=FCr einen we=\r\n"
-         "ichen Umbruch\r\n"
-         "URL;WORK:http://www.acme.example\r\n"
-         "EMAIL;PREF;INTERNET:j.mueller@acme.example\r\n"
-         "PHOTO;TYPE=JPEG;ENCODING=BASE64:\r\n"
-         "    " + encoded.substr(0, 76) + "\r\n"
-         "    " + encoded.substr(76, 76) + "\r\n"
-         "    " + encoded.substr(152) + "\r\n"
-         "\r\n"
-         "END:VCARD\r\n");
+    Load(
+        "BEGIN:VCARD\r\n"
+        "VERSION:2.1\r\n"
+        "N;LANGUAGE=de;CHARSET=Windows-1252:M\xFCller;J\xFCrgen\r\n"
+        "FN:J\xFCrgen M\xFCller\r\n"
+        "ORG:Acme GmbH;Vertrieb\r\n"
+        "TITLE:Leiter\r\n"
+        "TEL;WORK;VOICE:+49 30 1234\r\n"
+        "TEL;HOME;VOICE:+49 30 5678\r\n"
+        "TEL;CELL;VOICE:+49 170 1111\r\n"
+        "TEL;WORK;FAX:+49 30 9999\r\n"
+        "ADR;WORK;ENCODING=QUOTED-PRINTABLE:;;Hauptstra=DFe 1=0D=0AHinterhaus;Berlin;;10115;Deutschland\r\n"
+        "NOTE;ENCODING=QUOTED-PRINTABLE:Erste Zeile=0D=0AZweite Zeile, die lang genug ist f=FCr einen we=\r\n"
+        "ichen Umbruch\r\n"
+        "URL;WORK:http://www.acme.example\r\n"
+        "EMAIL;PREF;INTERNET:j.mueller@acme.example\r\n"
+        "PHOTO;TYPE=JPEG;ENCODING=BASE64:\r\n"
+        "    " +
+        encoded.substr(0, 76) +
+        "\r\n"
+        "    " +
+        encoded.substr(76, 76) +
+        "\r\n"
+        "    " +
+        encoded.substr(152) +
+        "\r\n"
+        "\r\n"
+        "END:VCARD\r\n");
     ASSERT_EQ(cards_.CountCards(), 1);
-    EXPECT_EQ(CardFields(0), (Fields{
-                                 {FieldFirstName, "J\xFCrgen"},
-                                 {FieldLastName, "M\xFCller"},
-                                 {FieldCompany, "Acme GmbH"},
-                                 {FieldTitle, "Leiter"},
-                                 {FieldPhone1, "+49 30 5678"},
-                                 {FieldPhone2, "+49 30 1234"},
-                                 {FieldMobile, "+49 170 1111"},
-                                 {FieldFax, "+49 30 9999"},
-                                 {FieldStreet, "Hauptstra\xDF" "e 1\r\nHinterhaus"},
-                                 {FieldCity, "Berlin"},
-                                 {FieldZipCode, "10115"},
-                                 {FieldCountry, "Deutschland"},
-                                 {FieldNotes, "Erste Zeile\r\nZweite Zeile, die lang genug ist f\xFCr einen weichen Umbruch"},
-                                 {FieldWWW, "http://www.acme.example"},
-                                 {FieldEMail, "j.mueller@acme.example"},
-                                 {FieldImage, picture},
-                             }));
+    EXPECT_EQ(
+        CardFields(0),
+        (Fields{
+            {FieldFirstName, "J\xFCrgen"},
+            {FieldLastName, "M\xFCller"},
+            {FieldCompany, "Acme GmbH"},
+            {FieldTitle, "Leiter"},
+            {FieldPhone1, "+49 30 5678"},
+            {FieldPhone2, "+49 30 1234"},
+            {FieldMobile, "+49 170 1111"},
+            {FieldFax, "+49 30 9999"},
+            {FieldStreet,
+             "Hauptstra\xDF"
+             "e 1\r\nHinterhaus"},
+            {FieldCity, "Berlin"},
+            {FieldZipCode, "10115"},
+            {FieldCountry, "Deutschland"},
+            {FieldNotes, "Erste Zeile\r\nZweite Zeile, die lang genug ist f\xFCr einen weichen Umbruch"},
+            {FieldWWW, "http://www.acme.example"},
+            {FieldEMail, "j.mueller@acme.example"},
+            {FieldImage, picture},
+        }));
 }
 
 TEST_F(VCardFileTest, ACardOfVersion30FromAnAddressBook) {
     const std::string picture = PictureBytes(120);
     const std::string encoded = Base64Of(picture);
-    Load("BEGIN:VCARD\n"
-         "VERSION:3.0\n"
-         "PRODID:-//Example Corp.//Address Book 1.0//EN\n"
-         "N:Lee;Ann;;Dr.;\n"
-         "FN:Dr. Ann Lee\n"
-         "NICKNAME:Annie\n"
-         "ORG:Acme\\, Inc.;Research\n"
-         "TITLE:Engineer\n"
-         "item1.EMAIL;type=INTERNET;type=pref:ann@example.com\n"
-         "TEL;type=CELL;type=VOICE;type=pref:+1 555 0100\n"
-         "TEL;type=HOME;type=VOICE:+1 555 0101\n"
-         "TEL;type=WORK;type=FAX:+1 555 0102\n"
-         "TEL;type=WORK;type=VOICE:+1 555 0103\n"
-         "item2.ADR;type=HOME;type=pref:;;12 Main St;Springfield;IL;62701;USA\n"
-         "item2.X-ABADR:us\n"
-         "item3.URL;type=pref:http\\://www.example.com/~ann\n"
-         "item3.X-ABLabel:_$!<HomePage>!$_\n"
-         "NOTE:Met at the confer\n"
-         " ence\\, likes tea.\\nCall after 5.\n"
-         "PHOTO;ENCODING=b;TYPE=JPEG:" + encoded.substr(0, 40) + "\n"
-         " " + encoded.substr(40, 74) + "\n"
-         " " + encoded.substr(114) + "\n"
-         "CATEGORIES:Friends,Work\n"
-         "END:VCARD\n");
+    Load(
+        "BEGIN:VCARD\n"
+        "VERSION:3.0\n"
+        "PRODID:-//Example Corp.//Address Book 1.0//EN\n"
+        "N:Lee;Ann;;Dr.;\n"
+        "FN:Dr. Ann Lee\n"
+        "NICKNAME:Annie\n"
+        "ORG:Acme\\, Inc.;Research\n"
+        "TITLE:Engineer\n"
+        "item1.EMAIL;type=INTERNET;type=pref:ann@example.com\n"
+        "TEL;type=CELL;type=VOICE;type=pref:+1 555 0100\n"
+        "TEL;type=HOME;type=VOICE:+1 555 0101\n"
+        "TEL;type=WORK;type=FAX:+1 555 0102\n"
+        "TEL;type=WORK;type=VOICE:+1 555 0103\n"
+        "item2.ADR;type=HOME;type=pref:;;12 Main St;Springfield;IL;62701;USA\n"
+        "item2.X-ABADR:us\n"
+        "item3.URL;type=pref:http\\://www.example.com/~ann\n"
+        "item3.X-ABLabel:_$!<HomePage>!$_\n"
+        "NOTE:Met at the confer\n"
+        " ence\\, likes tea.\\nCall after 5.\n"
+        "PHOTO;ENCODING=b;TYPE=JPEG:" +
+        encoded.substr(0, 40) +
+        "\n"
+        " " +
+        encoded.substr(40, 74) +
+        "\n"
+        " " +
+        encoded.substr(114) +
+        "\n"
+        "CATEGORIES:Friends,Work\n"
+        "END:VCARD\n");
     EXPECT_EQ(CardFields(0), (Fields{
                                  {FieldFirstName, "Ann"},
                                  {FieldLastName, "Lee"},
@@ -432,16 +478,19 @@ TEST_F(VCardFileTest, ACardOfVersion30FromAnAddressBook) {
 
 TEST_F(VCardFileTest, ACardOfVersion40) {
     const std::string picture = PictureBytes(90);
-    Load("BEGIN:VCARD\r\n"
-         "VERSION:4.0\r\n"
-         "FN:Ann Lee\r\n"
-         "N:Lee;Ann;;;\r\n"
-         "TEL;VALUE=uri;TYPE=\"voice,home\":tel:+1-555-555-5555\r\n"
-         "TEL;VALUE=uri;TYPE=cell:TEL:+1-555-555-1234\r\n"
-         "EMAIL;TYPE=work:ann@example.com\r\n"
-         "ADR;TYPE=home;LABEL=\"12 Main St\\nSpringfield, IL 62701\":;;12 Main St;Springfield;IL;62701;USA\r\n"
-         "PHOTO:data:image/jpeg;base64," + Base64Of(picture) + "\r\n"
-         "END:VCARD\r\n");
+    Load(
+        "BEGIN:VCARD\r\n"
+        "VERSION:4.0\r\n"
+        "FN:Ann Lee\r\n"
+        "N:Lee;Ann;;;\r\n"
+        "TEL;VALUE=uri;TYPE=\"voice,home\":tel:+1-555-555-5555\r\n"
+        "TEL;VALUE=uri;TYPE=cell:TEL:+1-555-555-1234\r\n"
+        "EMAIL;TYPE=work:ann@example.com\r\n"
+        "ADR;TYPE=home;LABEL=\"12 Main St\\nSpringfield, IL 62701\":;;12 Main St;Springfield;IL;62701;USA\r\n"
+        "PHOTO:data:image/jpeg;base64," +
+        Base64Of(picture) +
+        "\r\n"
+        "END:VCARD\r\n");
     EXPECT_EQ(CardFields(0), (Fields{
                                  {FieldFirstName, "Ann"},
                                  {FieldLastName, "Lee"},
@@ -458,8 +507,10 @@ TEST_F(VCardFileTest, ACardOfVersion40) {
 }
 
 TEST_F(VCardFileTest, BigEndianUtf16ReadsLikeEightBitText) {
-    const std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Bront\xC3\xAB;Zo\xC3\xAB\r\nORG:\xC5\x81\xC3\xB3" "d\xC5\xBA\r\n"
-                             "NOTE:a\r\n b\r\nEND:VCARD\r\n";
+    const std::string card =
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Bront\xC3\xAB;Zo\xC3\xAB\r\nORG:\xC5\x81\xC3\xB3"
+        "d\xC5\xBA\r\n"
+        "NOTE:a\r\n b\r\nEND:VCARD\r\n";
     const QString text = QString::fromUtf8(card.c_str());
     std::string utf16 = "\xFE\xFF";
     for (QChar c : text) {
@@ -468,7 +519,11 @@ TEST_F(VCardFileTest, BigEndianUtf16ReadsLikeEightBitText) {
     }
     Load(card);
     const Fields eightBit = CardFields(0);
-    EXPECT_EQ(eightBit, (Fields{{FieldLastName, "Bront\xEB"}, {FieldFirstName, "Zo\xEB"}, {FieldCompany, "L\xF3" "dz"},
+    EXPECT_EQ(eightBit, (Fields{{FieldLastName, "Bront\xEB"},
+                                {FieldFirstName, "Zo\xEB"},
+                                {FieldCompany,
+                                 "L\xF3"
+                                 "dz"},
                                 {FieldNotes, "ab"}}));
     Load(utf16);
     EXPECT_EQ(CardFields(0), eightBit);
@@ -494,8 +549,8 @@ TEST_F(VCardFileTest, UserFieldCaptionsAndCategoryNames) {
     std::strcpy(categories[13], "Caf\xE9");
     Load(CardOf({{FieldLastName, "A"}}) +
          "BEGIN:VCARD\r\nUSERFIELD1;ENCODING=QUOTED-PRINTABLE;Shoe size:4=3D5\r\nEND:VCARD\r\n" +
-         CardOf({{FieldUserField2, "May 1"}, {FieldUserField1, "x"}, {FieldCategories, "00100000000000"}}, userNames,
-                categories) +
+         CardOf({{FieldUserField2, "May 1"}, {FieldUserField1, "x"}, {FieldCategories, "00100000000000"}},
+                userNames, categories) +
          "BEGIN:VCARD\r\nUSERFIELD3;Hobby:chess\r\nUSERFIELD4;:empty caption\r\nEND:VCARD\r\n");
     char names[kFieldCount][kVCardNameLength] = {};
     std::strcpy(names[FieldUserField4 - 1], "kept");
@@ -544,11 +599,14 @@ TEST_F(VCardFileTest, DamagedFilesAreReadWithinTheirBytes) {
     // Every cut of a full card, and random damage, reads without a fault.
     char userNames[kFieldCount][kVCardNameLength] = {};
     std::strcpy(userNames[FieldUserField1 - 1], "Caption");
-    const std::string full =
-        CardOf({{FieldFirstName, "Mary Ann"}, {FieldLastName, "Lee\x01"}, {FieldStreet, "1 Main"},
-                {FieldNotes, "a\r\nb"}, {FieldImage, PictureBytes(100)}, {FieldUserField1, "u"},
-                {FieldCategories, "10000000000000"}},
-               userNames);
+    const std::string full = CardOf({{FieldFirstName, "Mary Ann"},
+                                     {FieldLastName, "Lee\x01"},
+                                     {FieldStreet, "1 Main"},
+                                     {FieldNotes, "a\r\nb"},
+                                     {FieldImage, PictureBytes(100)},
+                                     {FieldUserField1, "u"},
+                                     {FieldCategories, "10000000000000"}},
+                                    userNames);
     std::mt19937 random(122);
     for (size_t cut = 0; cut <= full.size() + 40; ++cut) {
         std::string bytes = full.substr(0, cut);

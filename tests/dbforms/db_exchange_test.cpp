@@ -194,7 +194,8 @@ protected:
         std::stable_partition(order.begin(), order.end(), [](int32_t id) { return id > 0; });
         std::vector<int32_t> shown = visible;
         std::copy(order.begin() + std::ptrdiff_t(visible.size()), order.end(), std::back_inserter(shown));
-        ConvertFieldOrder(shown.data(), int32_t(shown.size()), doc->MutableHeader().exportOrder, FieldOrderToArray);
+        ConvertFieldOrder(shown.data(), int32_t(shown.size()), doc->MutableHeader().exportOrder,
+                          FieldOrderToArray);
         SetModalScript([choice](QDialog& d) {
             auto& dialog = dynamic_cast<CDlgExportDB&>(d);
             dialog.Delimiter()->setCurrentIndex(choice);
@@ -241,7 +242,11 @@ TEST_F(DBExchangeTest, ExportWritesTheSeparatorsQuotesAndValuesExactly) {
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {"quoted comma", {FieldLastName, FieldFirstName, FieldPhone1}, 5, 0, "\"O\"\"Neil\",\"Ann\",\"\"\r\n"},
+        {"quoted comma",
+         {FieldLastName, FieldFirstName, FieldPhone1},
+         5,
+         0,
+         "\"O\"\"Neil\",\"Ann\",\"\"\r\n"},
         {"tab", {FieldLastName, FieldFirstName, FieldPhone1}, 2, 0, "O\"Neil\tAnn\t\r\n"},
         {"every field hidden", {}, 1, 0, ""},
         {"notes on one line", {FieldNotes, FieldCity}, 4, 0, "two  lines;Acme, Inc.\r\n"},
@@ -487,15 +492,17 @@ TEST_F(DBExchangeTest, ImportedCardsAndEntriesKeepWhatTheFileLeavesOut) {
     EXPECT_EQ(doc->Engine()->LiveRecordCount(), 0);
     EXPECT_STREQ(doc->Header().categoryNames[1], "Family");
     // Two cards joined by hand, the first without its END line.
-    WriteAll(Data("joined.vcf"), "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann\r\nBDAY:x\r\n"
-                                 "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Roe;Bo\r\nDATE:2024-03-14\r\nEND:VCARD\r\n");
+    WriteAll(Data("joined.vcf"),
+             "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann\r\nBDAY:x\r\n"
+             "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Roe;Bo\r\nDATE:2024-03-14\r\nEND:VCARD\r\n");
     Run(cmd::ImportVCard, Data("joined.vcf"));
     EXPECT_EQ(doc->Engine()->LiveRecordCount(), 2);
     // An entry whose user field and categories carry no names, and a full
     // name in cn.
-    WriteAll(Data("plain.ldif"), "version: 1\r\ndn: cn=Anna Smith\r\ncn: Anna Smith\r\nsn: Smith\r\n"
-                                 "xcategories: 01000000000000\r\nxuserfield1: 7\r\n\r\n"
-                                 "dn: cn=Joanne Ann\r\ncn: Joanne Ann\r\nsn: Ann\r\n\r\n");
+    WriteAll(Data("plain.ldif"),
+             "version: 1\r\ndn: cn=Anna Smith\r\ncn: Anna Smith\r\nsn: Smith\r\n"
+             "xcategories: 01000000000000\r\nxuserfield1: 7\r\n\r\n"
+             "dn: cn=Joanne Ann\r\ncn: Joanne Ann\r\nsn: Ann\r\n\r\n");
     Run(cmd::ImportLdif, Data("plain.ldif"));
     EXPECT_EQ(doc->Engine()->LiveRecordCount(), 4);
     EXPECT_STREQ(doc->Header().categoryNames[1], "Family");
@@ -524,8 +531,7 @@ TEST_F(DBExchangeTest, ImportedRecordsShowAtOnceWithForeignLettersReplacedAndTol
         std::string bytes;
     };
     const Case cases[] = {
-        {"text", cmd::ImportText, "polish.txt",
-         ",,\xc5\x81ukasz,Wa\xc5\x82\xc4\x99sa\r\n,,Ann,Lee\r\n"},
+        {"text", cmd::ImportText, "polish.txt", ",,\xc5\x81ukasz,Wa\xc5\x82\xc4\x99sa\r\n,,Ann,Lee\r\n"},
         {"vCard", cmd::ImportVCard, "polish.vcf",
          "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Wa\xc5\x82\xc4\x99sa;\xc5\x81ukasz\r\nEND:VCARD\r\n"
          "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann\r\nEND:VCARD\r\n"},
@@ -570,9 +576,10 @@ TEST_F(DBExchangeTest, QuotedLineBreaksStayInTheirFieldAndTextThatIsNoDateStaysO
     CDBDocument* doc = Open("cells.dbl", 0);
     ASSERT_NE(doc, nullptr);
     SetTodayForTesting(2026, 12, 15);
-    WriteAll(Data("cells.txt"), "\"soon\",\"\",\"Ann\",\"Lee\",\"\",\"\",\"12 Main St\r\nApt 4\",\"Leeds\"\r\n"
-                                "\"3/4/99\",\"\",\"Bo\",\"Roe\"\r\n"
-                                "\"13/45/2020\",\"\",\"Cy\",\"Poe\"\r\n");
+    WriteAll(Data("cells.txt"),
+             "\"soon\",\"\",\"Ann\",\"Lee\",\"\",\"\",\"12 Main St\r\nApt 4\",\"Leeds\"\r\n"
+             "\"3/4/99\",\"\",\"Bo\",\"Roe\"\r\n"
+             "\"13/45/2020\",\"\",\"Cy\",\"Poe\"\r\n");
     Import(Data("cells.txt"), [](CDlgImportDB& d) { d.Delimiter()->setCurrentIndex(5); });
     EXPECT_EQ(doc->Engine()->LiveRecordCount(), 3);
     Close();
@@ -604,13 +611,15 @@ std::string QuotedLine(const std::map<int32_t, std::string>& values) {
 TEST_F(DBExchangeTest, AQuoteNeverClosedIsToldWithItsLineAndTheLinesAfterItAreImported) {
     CDBDocument* doc = Open("unclosed.dbl", 0);
     ASSERT_NE(doc, nullptr);
-    WriteAll(Data("unclosed.txt"), QuotedLine({{FieldFirstName, "Zed"}, {FieldLastName, "Young"}, {FieldCity, "Oslo"}}) +
-                                       "\"\",\"\",\"Ann\",\"Smith\",\"\",\"\",\"\",\"unterminated\r\n"
-                                       ",,Bob,Lee,,,,Leeds\r\n"
-                                       ",,Cy,Poe,,,,York\r\n"
-                                       ",,Di,Roe,,,,Bath\r\n");
+    WriteAll(Data("unclosed.txt"),
+             QuotedLine({{FieldFirstName, "Zed"}, {FieldLastName, "Young"}, {FieldCity, "Oslo"}}) +
+                 "\"\",\"\",\"Ann\",\"Smith\",\"\",\"\",\"\",\"unterminated\r\n"
+                 ",,Bob,Lee,,,,Leeds\r\n"
+                 ",,Cy,Poe,,,,York\r\n"
+                 ",,Di,Roe,,,,Bath\r\n");
     ui->boxes.clear();
-    Import(Data("unclosed.txt"), [](CDlgImportDB& d) { d.Delimiter()->setCurrentIndex(kQuotedCommaSeparator); });
+    Import(Data("unclosed.txt"),
+           [](CDlgImportDB& d) { d.Delimiter()->setCurrentIndex(kQuotedCommaSeparator); });
     std::vector<std::string> told;
     for (const auto& box : ui->boxes)
         told.push_back(box.request.text);
@@ -623,8 +632,11 @@ TEST_F(DBExchangeTest, AQuoteNeverClosedIsToldWithItsLineAndTheLinesAfterItAreIm
     std::map<std::string, std::string> cityOf;
     for (const auto& [last, r] : ByLastName(file))
         cityOf[last] = r.fields[FieldCity - 1];
-    EXPECT_EQ(cityOf, (std::map<std::string, std::string>{
-                          {"Young", "Oslo"}, {"Smith", "unterminated"}, {"Lee", "Leeds"}, {"Poe", "York"}, {"Roe", "Bath"}}));
+    EXPECT_EQ(cityOf, (std::map<std::string, std::string>{{"Young", "Oslo"},
+                                                          {"Smith", "unterminated"},
+                                                          {"Lee", "Leeds"},
+                                                          {"Poe", "York"},
+                                                          {"Roe", "Bath"}}));
 }
 
 // Spreadsheet cells far longer than a line of the file, and cells with line
@@ -637,11 +649,15 @@ TEST_F(DBExchangeTest, LongQuotedCellsAddOneRecordAndOnlyNotesKeepsLineBreaks) {
     while (lines.size() < 20000)
         lines += std::string(98, 'n') + "\r\n";
     const std::string twoLines = "Line one\r\nLine two";
-    WriteAll(Data("cells.txt"),
-             QuotedLine({{FieldFirstName, "Ann"}, {FieldLastName, "Lee"}, {FieldCity, twoLines}, {FieldNotes, twoLines}}) +
-                 QuotedLine({{FieldFirstName, "Bo"}, {FieldLastName, "Roe"}, {FieldNotes, lines}}) +
-                 QuotedLine({{FieldFirstName, "Cy"}, {FieldLastName, "Poe"}, {FieldCity, lines}}) +
-                 QuotedLine({{FieldLastName, "Ray"}, {FieldStreet, "a\rb"}, {FieldCity, "Line one\nLine two"}}));
+    WriteAll(
+        Data("cells.txt"),
+        QuotedLine({{FieldFirstName, "Ann"},
+                    {FieldLastName, "Lee"},
+                    {FieldCity, twoLines},
+                    {FieldNotes, twoLines}}) +
+            QuotedLine({{FieldFirstName, "Bo"}, {FieldLastName, "Roe"}, {FieldNotes, lines}}) +
+            QuotedLine({{FieldFirstName, "Cy"}, {FieldLastName, "Poe"}, {FieldCity, lines}}) +
+            QuotedLine({{FieldLastName, "Ray"}, {FieldStreet, "a\rb"}, {FieldCity, "Line one\nLine two"}}));
     ui->boxes.clear();
     Import(Data("cells.txt"), [](CDlgImportDB& d) { d.Delimiter()->setCurrentIndex(kQuotedCommaSeparator); });
     EXPECT_TRUE(ui->boxes.empty());
@@ -679,7 +695,8 @@ TEST_F(DBExchangeTest, EveryFileWrittenFromTheDatabaseIsAskedForBesideIt) {
     // prompt is cancelled, so nothing is written.
     SetModalScript([](QDialog& d) { d.accept(); });
     const QStringList files = QDir(folder).entryList(QDir::Files);
-    for (int command : {cmd::ExportText, cmd::ExportVCard, cmd::ExportLdif, cmd::Split, cmd::ReportFile, cmd::FileSaveAs}) {
+    for (int command :
+         {cmd::ExportText, cmd::ExportVCard, cmd::ExportLdif, cmd::Split, cmd::ReportFile, cmd::FileSaveAs}) {
         SCOPED_TRACE(command);
         ui->fileDialogs.clear();
         host::SendCommand(command);
@@ -792,9 +809,17 @@ TEST_F(DBExchangeTest, ReportFilesPadTabularColumnsAndWrapRosterLines) {
     };
     const std::vector<Case> cases = {
         // The date is longer than its stored form: no fill at all.
-        {"tabular", {FieldLastName, FieldDate}, 0, 100, "_tab_rep",
+        {"tabular",
+         {FieldLastName, FieldDate},
+         0,
+         100,
+         "_tab_rep",
          "Lee       \t03/14/2024\t\r\nSmithson  \t03/14/2024\t\r\n"},
-        {"roster", {FieldStreet, FieldCity}, 1, 10, "_rost_rep",
+        {"roster",
+         {FieldStreet, FieldCity},
+         1,
+         10,
+         "_rost_rep",
          "1234567890\r\nabcdefghij\r\nKLMNO  \r\nRome  \r\n\r\nElm  \r\nRome  \r\n\r\n"},
     };
     for (const Case& c : cases) {
@@ -806,7 +831,8 @@ TEST_F(DBExchangeTest, ReportFilesPadTabularColumnsAndWrapRosterLines) {
                 order.push_back(-id);
         }
         order.insert(order.begin(), c.visible.begin(), c.visible.end());
-        ConvertFieldOrder(order.data(), int32_t(order.size()), doc->MutableHeader().reportOrder, FieldOrderToArray);
+        ConvertFieldOrder(order.data(), int32_t(order.size()), doc->MutableHeader().reportOrder,
+                          FieldOrderToArray);
         bool enabledBefore = true;
         SetModalScript([&](QDialog& d) {
             auto& dialog = dynamic_cast<CDlgReportDB&>(d);
@@ -871,8 +897,7 @@ TEST_F(DBExchangeTest, ThePrintedReportSlicesWidePagesAndLabelsThem) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         host::RecordingPrintDevice recording(host::PrinterCaps(72, c.width + 40, 800, 20, 20, c.width, 760));
-        host::SetPrintDeviceFactory(
-            [&](QPrinter&) { return std::make_unique<ForwardingDevice>(recording); });
+        host::SetPrintDeviceFactory([&](QPrinter&) { return std::make_unique<ForwardingDevice>(recording); });
         ui->boxes.clear();
         if (c.answer != 0)
             ui->queueAnswer(c.answer);
@@ -936,7 +961,8 @@ TEST_F(DBExchangeTest, ThePrintedReportRunsOnToMorePagesAndSaysWhyItFails) {
 
     // To a PDF file.
     const QString pdf = Data("report.pdf");
-    host::PdfPrintDevice file(pdf, QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()), 72);
+    host::PdfPrintDevice file(
+        pdf, QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()), 72);
     host::SetPrintDeviceFactory([&](QPrinter&) { return std::make_unique<ForwardingDevice>(file); });
     host::SendCommand(cmd::QuickReport);
     Flush();
@@ -985,7 +1011,7 @@ TEST_F(DBExchangeTest, APrintToAFileWithoutThePrintDialogAsksForTheFileAndBefore
     struct Case {
         const char* what;
         int command;
-        QStringList files;   // the file dialogs' answers
+        QStringList files;  // the file dialogs' answers
         std::vector<int> answers;
         size_t fileDialogs;
         QString written;  // empty: nothing

@@ -79,7 +79,9 @@ CChFrameDB* DBWindowTest::OpenDatabase(const QString& file) {
     return now != before ? now : nullptr;
 }
 
-CDBDocument* DBWindowTest::Document(CChFrameDB* frame) { return frame ? frame->Form()->GetDocument() : nullptr; }
+CDBDocument* DBWindowTest::Document(CChFrameDB* frame) {
+    return frame ? frame->Form()->GetDocument() : nullptr;
+}
 
 CBrsListBox* DBWindowTest::List(CChFrameDB* frame) { return frame->Browser()->List(); }
 

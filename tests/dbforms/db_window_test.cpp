@@ -85,7 +85,8 @@ TEST_F(DBWindowTest, NewShowsTheFormAndTheListAtEverySize) {
     // The first record is there, empty, with today's date as its default.
     EXPECT_EQ(List(frame)->RowCount(), 1);
     EXPECT_EQ(frame->Browser()->Counter(CViewBrowser::kCurrentCounter)->text(), "1");
-    EXPECT_EQ(frame->Browser()->Counter(CViewBrowser::kDatabaseCounter)->toolTip(), "Number of Records in Database");
+    EXPECT_EQ(frame->Browser()->Counter(CViewBrowser::kDatabaseCounter)->toolTip(),
+              "Number of Records in Database");
     EXPECT_FALSE(doc->FieldEditOf(FieldDate)->text().isEmpty());
     for (int32_t field : {FieldFirstName, FieldLastName, FieldEMail, FieldUserField4})
         EXPECT_NE(doc->FieldEditOf(field), nullptr) << field;
@@ -143,7 +144,11 @@ TEST_F(DBWindowTest, OpenChecksTheFileAndOffersRecovery) {
         {"v17", 8, BigEndian(17), 0, true, {}},
         {"v19", 8, BigEndian(19), 0, false, {"DataBase version is too new.", "Erorr Open Database. [1]"}},
         {"damaged-ok", 0, BigEndian(1), host::BoxOk, true, {"Database is damaged. Recover Database ?"}},
-        {"damaged-cancel", 0, BigEndian(1), host::BoxCancel, false,
+        {"damaged-cancel",
+         0,
+         BigEndian(1),
+         host::BoxCancel,
+         false,
          {"Database is damaged. Recover Database ?", "Erorr Open Database. [1]"}},
         {"layout", 44, BigEndian(199), 0, true, {}},
     };

@@ -33,7 +33,8 @@ enum class Kind { Plain, Text, Date, State, Zip, Picture, Float, Int };
 // Types each character as the keyboard delivers it: a key press with its text.
 void Type(QWidget* edit, const QString& text) {
     for (QChar ch : text) {
-        const int key = ch.isLetter() && ch.unicode() < 128 ? ch.toUpper().unicode() : (ch.unicode() < 128 ? ch.unicode() : 0);
+        const int key = ch.isLetter() && ch.unicode() < 128 ? ch.toUpper().unicode()
+                                                            : (ch.unicode() < 128 ? ch.unicode() : 0);
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
         QApplication::sendEvent(edit, &press);
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
@@ -88,10 +89,12 @@ struct InputCase {
 
 const InputCase kTypingCases[] = {
     {"plain edit refuses printable characters", Kind::Plain, false, 255, "", "ab", "", 2},
-    {"tilde and high codes bypass the filter", Kind::Plain, false, 255, "", "~\xc3\xa9\xe2\x82\xac", "~\xc3\xa9\xe2\x82\xac", 0},
+    {"tilde and high codes bypass the filter", Kind::Plain, false, 255, "", "~\xc3\xa9\xe2\x82\xac",
+     "~\xc3\xa9\xe2\x82\xac", 0},
     {"a character without a code is refused", Kind::Text, false, 255, "", "a\xce\xa9", "a", 1},
     {"full field swallows silently", Kind::Text, false, 3, "", "abcd", "abc", 0},
-    {"text takes letters, digits and its punctuation", Kind::Text, false, 255, "", "Ab1 -+{}<>", "Ab1 -+{}<>", 0},
+    {"text takes letters, digits and its punctuation", Kind::Text, false, 255, "", "Ab1 -+{}<>", "Ab1 -+{}<>",
+     0},
     {"date groups 1 2 3 as 12/3", Kind::Date, false, 255, "", "123", "12/3", 0},
     {"date goes on to 12/34/5", Kind::Date, false, 255, "", "12345", "12/34/5", 0},
     {"date refuses a third separator and letters", Kind::Date, false, 255, "", "12345/a", "12/34/5", 2},
@@ -140,8 +143,12 @@ const InputCase kPasteCases[] = {
     {"float paste with a tilde pastes nothing", Kind::Float, false, 255, "", "12~", "", 0},
     {"float paste of a number", Kind::Float, false, 255, "", "-2.5", "-2.5", 0},
     {"international zip takes any paste", Kind::Zip, true, 255, "", "AB 12", "AB 12", 0},
-    {"letters the code page lacks come as their closest", Kind::Text, false, 255, "", "\xc5\x81\xc3\xb3" "d\xc5\xba",
-     "L\xc3\xb3" "dz", 0},
+    {"letters the code page lacks come as their closest", Kind::Text, false, 255, "",
+     "\xc5\x81\xc3\xb3"
+     "d\xc5\xba",
+     "L\xc3\xb3"
+     "dz",
+     0},
 };
 
 TEST_F(FilteredEditTest, PastingIsAllOrNothingAndSilent) {
@@ -409,9 +416,10 @@ bool SetCommaLocale() {
             return true;
     const QString folder = zendrel::test::MakeTempFolder();
     // Warnings still leave a usable locale (-c), so only its loading counts.
-    QProcess::execute(QStringLiteral("localedef"),
-                          {QStringLiteral("-c"), QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"), QStringLiteral("UTF-8"),
-                           folder + QStringLiteral("/de_DE.UTF-8")});
+    QProcess::execute(
+        QStringLiteral("localedef"),
+        {QStringLiteral("-c"), QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
+         QStringLiteral("UTF-8"), folder + QStringLiteral("/de_DE.UTF-8")});
     qputenv("LOCPATH", folder.toLocal8Bit());
     const bool set = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
     qunsetenv("LOCPATH");

@@ -52,7 +52,8 @@ protected:
         SetModalScript({});
         DBWindowTest::TearDown();
     }
-    CChFrameDB* Open(int32_t count, const dbformstest::RecordFiller& fill = {}, const QString& name = "find.dbl") {
+    CChFrameDB* Open(int32_t count, const dbformstest::RecordFiller& fill = {},
+                     const QString& name = "find.dbl") {
         file = data + "/" + name;
         MakeDatabase(file, count, fill);
         CChFrameDB* frame = OpenDatabase(file);
@@ -351,8 +352,8 @@ TEST_F(FindSortTest, BulkMailSortNeedsEnoughRecords) {
         EXPECT_EQ(doc->Engine()->BulkMailLevel(), c.sorted ? c.level : 0);
         if (!c.sorted) {
             ASSERT_EQ(ui->boxes.size(), 1u);
-            EXPECT_EQ(ui->boxes[0].request.text,
-                      c.level == 1 ? "The number of records is less then 500." : "The number of records is less then 200.");
+            EXPECT_EQ(ui->boxes[0].request.text, c.level == 1 ? "The number of records is less then 500."
+                                                              : "The number of records is less then 200.");
         }
         host::SendCommand(cmd::FileClose);
         Flush();
@@ -426,10 +427,12 @@ TEST_F(FindSortTest, CategoriesChangeOnlyTheViewsRecords) {
         ASSERT_TRUE(dialog.ViewAllBox());
         EXPECT_TRUE(dialog.ViewAllBox()->isChecked());
         EXPECT_FALSE(dialog.Box(0)->isEnabled());
-        QTest::mouseClick(dialog.ViewAllBox(), Qt::LeftButton, {}, QPoint(6, dialog.ViewAllBox()->height() / 2));
+        QTest::mouseClick(dialog.ViewAllBox(), Qt::LeftButton, {},
+                          QPoint(6, dialog.ViewAllBox()->height() / 2));
         EXPECT_TRUE(dialog.Box(0)->isEnabled());
         dialog.Box(3)->setChecked(true);
-        QTest::mouseClick(dialog.ViewAllBox(), Qt::LeftButton, {}, QPoint(6, dialog.ViewAllBox()->height() / 2));
+        QTest::mouseClick(dialog.ViewAllBox(), Qt::LeftButton, {},
+                          QPoint(6, dialog.ViewAllBox()->height() / 2));
         EXPECT_FALSE(dialog.Box(3)->isEnabled());
         EXPECT_TRUE(dialog.Box(3)->isChecked());
         dialog.reject();

@@ -161,7 +161,8 @@ TEST_F(MemoFieldsTest, StoredNotesShowAsLinesAndStayByteForByte) {
         CMemoText* notes = doc->NotesWindow();
         ASSERT_NE(notes, nullptr);
         EXPECT_GE(notes->document()->blockCount(), c.lines) << c.stored;
-        EXPECT_EQ(notes->document()->firstBlock().text().toStdString(), c.stored.substr(0, c.stored.find('\r')));
+        EXPECT_EQ(notes->document()->firstBlock().text().toStdString(),
+                  c.stored.substr(0, c.stored.find('\r')));
         EXPECT_FALSE(doc->IsNotesModified());
         EXPECT_EQ(BytesOf(notes->GetNotes(nullptr)), c.kept);
         // Another field's edit is committed; the notes block stays as it was.
@@ -223,17 +224,28 @@ TEST_F(MemoFieldsTest, ForeignLettersInTheNotesAreRefusedTypedAndTakeTheirCloses
     CMemoText* notes = doc->NotesWindow();
     notes->setFocus();
     ui->beeps.clear();
-    TypeText(notes, QString::fromUtf8("\xc5\x81\xc3\xb3" "d\xc5\xba"));
-    EXPECT_EQ(notes->Text1252(), "\xf3" "d");
+    TypeText(notes, QString::fromUtf8("\xc5\x81\xc3\xb3"
+                                      "d\xc5\xba"));
+    EXPECT_EQ(notes->Text1252(),
+              "\xf3"
+              "d");
     EXPECT_EQ(ui->beeps, (std::vector<int>{1, 1}));
     ui->beeps.clear();
-    QApplication::clipboard()->setText(QString::fromUtf8(" \xc5\x81\xc3\xb3" "d\xc5\xba"));
+    QApplication::clipboard()->setText(
+        QString::fromUtf8(" \xc5\x81\xc3\xb3"
+                          "d\xc5\xba"));
     notes->paste();
-    EXPECT_EQ(notes->Text1252(), "\xf3" "d L\xf3" "dz");
+    EXPECT_EQ(notes->Text1252(),
+              "\xf3"
+              "d L\xf3"
+              "dz");
     EXPECT_TRUE(ui->beeps.empty());
     QApplication::clipboard()->setText(QString::fromUtf8("\xce\xa9"));
     notes->paste();
-    EXPECT_EQ(notes->Text1252(), "\xf3" "d L\xf3" "dz");
+    EXPECT_EQ(notes->Text1252(),
+              "\xf3"
+              "d L\xf3"
+              "dz");
     EXPECT_EQ(ui->beeps, (std::vector<int>{1}));
 }
 
@@ -385,13 +397,18 @@ TEST_F(MemoFieldsTest, AnEmptyPictureFieldShowsItsBorder) {
         QPoint at;
         QPalette::ColorRole role;
     } edges[] = {
-        {{right / 2, 0}, QPalette::Dark},      {{0, bottom / 2}, QPalette::Dark},
-        {{right / 2, bottom}, QPalette::Light}, {{right, bottom / 2}, QPalette::Light},
-        {{right / 2, 1}, QPalette::Shadow},    {{1, bottom / 2}, QPalette::Shadow},
-        {{right / 2, bottom - 1}, QPalette::Midlight}, {{right - 1, bottom / 2}, QPalette::Midlight},
+        {{right / 2, 0}, QPalette::Dark},
+        {{0, bottom / 2}, QPalette::Dark},
+        {{right / 2, bottom}, QPalette::Light},
+        {{right, bottom / 2}, QPalette::Light},
+        {{right / 2, 1}, QPalette::Shadow},
+        {{1, bottom / 2}, QPalette::Shadow},
+        {{right / 2, bottom - 1}, QPalette::Midlight},
+        {{right - 1, bottom / 2}, QPalette::Midlight},
     };
     for (const auto& e : edges)
-        EXPECT_EQ(shown.pixel(e.at) & 0xFFFFFF, colors.color(e.role).rgb() & 0xFFFFFF) << e.at.x() << "," << e.at.y();
+        EXPECT_EQ(shown.pixel(e.at) & 0xFFFFFF, colors.color(e.role).rgb() & 0xFFFFFF)
+            << e.at.x() << "," << e.at.y();
     EXPECT_NE(colors.color(QPalette::Dark).rgb() & 0xFFFFFF, back);
 }
 

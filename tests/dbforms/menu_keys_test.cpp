@@ -113,7 +113,8 @@ protected:
             const QKeyCombination key = a->shortcut()[0];
             QTest::keyClick(focus, key.key(), key.keyboardModifiers());
             const QString name = a->shortcut().toString() + " " + a->text();
-            const std::vector<QAction*> expected = a->isEnabled() ? std::vector<QAction*>{a} : std::vector<QAction*>{};
+            const std::vector<QAction*> expected =
+                a->isEnabled() ? std::vector<QAction*>{a} : std::vector<QAction*>{};
             EXPECT_EQ(recorder.reached, expected) << where << ": " << name.toStdString();
             if (edit) {
                 EXPECT_EQ(edit->text(), "12345") << where << ": " << name.toStdString();

@@ -110,7 +110,8 @@ TEST_F(OptionsTest, DefaultDataFollowsTheVerificationAndIsStoredCut) {
         sheet.ShowPage(CPSDataEntry::VerificationPage);
         QTest::mouseClick(sheet.InternationalButton(), Qt::LeftButton);
         sheet.ShowPage(CPSDataEntry::DefaultDataPage);
-        EXPECT_TRUE(sheet.DefaultEdit(FieldDate)->text().startsWith("25")) << sheet.DefaultEdit(FieldDate)->text().toStdString();
+        EXPECT_TRUE(sheet.DefaultEdit(FieldDate)->text().startsWith("25"))
+            << sheet.DefaultEdit(FieldDate)->text().toStdString();
         sheet.DefaultEdit(FieldCompany)->SetText1252(std::string(70, 'c'));
         sheet.accept();
     });
@@ -144,7 +145,9 @@ TEST_F(OptionsTest, PreferencesChangeTheDefaultsFileOnly) {
     EXPECT_EQ(zendrel::test::ReadFile(host::DataFolder() + "/BVLDBPref"), fileAfter);
 }
 
-QPoint RowPoint(const CFieldListBase& list, int row, int x = 20) { return QPoint(x, row * list.RowHeight() + 2); }
+QPoint RowPoint(const CFieldListBase& list, int row, int x = 20) {
+    return QPoint(x, row * list.RowHeight() + 2);
+}
 
 TEST(FieldOrderListMouse, DraggingMovesOneFieldAndDoubleClicksSkip) {
     std::vector<int32_t> order(24);

@@ -63,8 +63,8 @@ std::vector<Stored> ReadBack(const QString& file) {
     if (engine.Index().Rewind() == 1) {
         while (engine.Index().Next(&entry) == kIndexFound) {
             engine.ReadRecordImage(entry.record, &record, -1);
-            records.push_back(
-                {entry.record, TextOf(record, FieldLastName), TextOf(record, FieldCity), record.GetCategories()});
+            records.push_back({entry.record, TextOf(record, FieldLastName), TextOf(record, FieldCity),
+                               record.GetCategories()});
         }
     }
     EXPECT_EQ(int32_t(records.size()), engine.LiveRecordCount());
@@ -322,7 +322,8 @@ TEST_F(RecordCommandsTest, DeleteDuplicatesKeepsTheFirstOfEachSetInOnePass) {
     ASSERT_EQ(engine->Index().Rewind(), 1);
     while (engine->Index().Next(&entry) == kIndexFound) {
         engine->ReadRecordImage(entry.record, &record, -1);
-        view.push_back({entry.record, TextOf(record, FieldLastName), TextOf(record, FieldCity), record.GetCategories()});
+        view.push_back(
+            {entry.record, TextOf(record, FieldLastName), TextOf(record, FieldCity), record.GetCategories()});
     }
     std::vector<bool> gone(view.size());
     for (size_t head = 0; head < view.size(); ++head) {

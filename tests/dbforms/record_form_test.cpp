@@ -308,7 +308,8 @@ TEST_F(RecordFormTest, AnotherStartsFileWaitsForTheBusyWindowsOperation) {
         CDlgWorking working(true, "Sorting...", nullptr, 0);
         std::atomic<int> result{-1};
         std::thread other([&] {
-            result = CInstanceChannel::HandOver(Command(ShellCommand::FileOpen, data + "/second.dbl")) ? 1 : 0;
+            result =
+                CInstanceChannel::HandOver(Command(ShellCommand::FileOpen, data + "/second.dbl")) ? 1 : 0;
         });
         QElapsedTimer clock;
         clock.start();

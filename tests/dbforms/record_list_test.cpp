@@ -28,13 +28,13 @@ TEST(RecordListScroll, TopRowOfEachScroll) {
     const struct {
         int32_t code, top, visible, count, partial, thumb, expected;
     } cases[] = {
-        {ListLineUp, 5, 10, 100, 0, 0, 4},      {ListLineUp, 0, 10, 100, 0, 0, 0},
-        {ListLineDown, 5, 10, 100, 0, 0, 6},    {ListLineDown, 90, 10, 100, 0, 0, 90},
-        {ListLineDown, 90, 10, 100, 1, 0, 91},  {ListLineDown, 0, 10, 5, 0, 0, 0},
-        {ListPageUp, 30, 10, 100, 0, 0, 21},    {ListPageUp, 5, 10, 100, 0, 0, 0},
-        {ListPageDown, 30, 10, 100, 0, 0, 39},  {ListPageDown, 85, 10, 100, 0, 0, 90},
-        {ListPageDown, 0, 10, 8, 0, 0, 0},      {ListTop, 50, 10, 100, 0, 0, 0},
-        {ListBottom, 0, 10, 100, 0, 0, 90},     {ListBottom, 0, 10, 4, 0, 0, 0},
+        {ListLineUp, 5, 10, 100, 0, 0, 4},       {ListLineUp, 0, 10, 100, 0, 0, 0},
+        {ListLineDown, 5, 10, 100, 0, 0, 6},     {ListLineDown, 90, 10, 100, 0, 0, 90},
+        {ListLineDown, 90, 10, 100, 1, 0, 91},   {ListLineDown, 0, 10, 5, 0, 0, 0},
+        {ListPageUp, 30, 10, 100, 0, 0, 21},     {ListPageUp, 5, 10, 100, 0, 0, 0},
+        {ListPageDown, 30, 10, 100, 0, 0, 39},   {ListPageDown, 85, 10, 100, 0, 0, 90},
+        {ListPageDown, 0, 10, 8, 0, 0, 0},       {ListTop, 50, 10, 100, 0, 0, 0},
+        {ListBottom, 0, 10, 100, 0, 0, 90},      {ListBottom, 0, 10, 4, 0, 0, 0},
         {ListThumbTrack, 3, 10, 100, 0, 42, 42}, {ListThumbPosition, 3, 10, 100, 0, 7, 7},
         {ListEndScroll, 3, 10, 100, 0, 7, 3},
     };
@@ -115,19 +115,21 @@ TEST_F(RecordListTest, TheToolbarArrowsStepThroughTheView) {
     CBrsListBox* list = List(frame);
     const struct {
         int command;
-        int32_t row;          // selected afterwards
+        int32_t row;           // selected afterwards
         bool previousEnabled;  // First and Previous
         bool nextEnabled;      // Next and Last
     } steps[] = {
-        {cmd::NextRecord, 1, true, true}, {cmd::LastRecord, 4, true, false}, {cmd::PreviousRecord, 3, true, true},
-        {cmd::FirstRecord, 0, false, true}, {cmd::NextRecord, 1, true, true},
+        {cmd::NextRecord, 1, true, true},     {cmd::LastRecord, 4, true, false},
+        {cmd::PreviousRecord, 3, true, true}, {cmd::FirstRecord, 0, false, true},
+        {cmd::NextRecord, 1, true, true},
     };
     EXPECT_FALSE(host::QueryCommand(cmd::FirstRecord).enabled);
     for (const auto& s : steps) {
         EXPECT_TRUE(host::SendCommand(s.command)) << s.command;
         EXPECT_EQ(list->SelectedRow(), s.row) << s.command;
         EXPECT_EQ(doc->FieldEditOf(FieldLastName)->text(), QString("Name%1").arg(s.row, 5, 10, QChar('0')));
-        EXPECT_EQ(frame->Browser()->Counter(CViewBrowser::kCurrentCounter)->text(), QString::number(s.row + 1));
+        EXPECT_EQ(frame->Browser()->Counter(CViewBrowser::kCurrentCounter)->text(),
+                  QString::number(s.row + 1));
         for (int id : {cmd::FirstRecord, cmd::PreviousRecord})
             EXPECT_EQ(host::QueryCommand(id).enabled, s.previousEnabled) << s.command << " " << id;
         for (int id : {cmd::NextRecord, cmd::LastRecord})
@@ -146,7 +148,8 @@ TEST_F(RecordListTest, DraggingBeyondTheEdgeScrollsSlowThenFast) {
         int y;
         int interval;
         int direction;
-    } moves[] = {{h + 10, 40, 1}, {h + 30, 40, 1}, {h + 31, 5, 1}, {h / 2, 0, 0}, {-10, 40, -1}, {-31, 5, -1}};
+    } moves[] = {{h + 10, 40, 1}, {h + 30, 40, 1}, {h + 31, 5, 1},
+                 {h / 2, 0, 0},   {-10, 40, -1},   {-31, 5, -1}};
     for (const auto& m : moves) {
         Send(port, QEvent::MouseMove, {5, m.y}, Qt::LeftButton);
         EXPECT_EQ(list->DragTimerInterval(), m.interval) << m.y;

@@ -119,8 +119,9 @@ protected:
             const std::string name = doc->FieldEditOf(FieldLastName)->text().toStdString();
             // The window keeps its handle.
             const MemHandle notes = doc->NotesWindow()->GetNotes(nullptr);
-            const std::string note = notes ? std::string(static_cast<const char*>(notes->data), MemHandleSize(notes))
-                                           : std::string();
+            const std::string note =
+                notes ? std::string(static_cast<const char*>(notes->data), MemHandleSize(notes))
+                      : std::string();
             if (note != NoteOf(name))
                 return "row " + std::to_string(row) + ": " + name + " shows \"" + note + "\"";
             const std::string of = name.substr(0, 5);
@@ -151,8 +152,8 @@ protected:
     static QStringList LeftOver(const QString& file) {
         const QFileInfo info(file);
         const QString base = info.completeBaseName();
-        QStringList left = QDir(info.absolutePath())
-                               .entryList({base + ".*"}, QDir::Files | QDir::Hidden | QDir::System);
+        QStringList left =
+            QDir(info.absolutePath()).entryList({base + ".*"}, QDir::Files | QDir::Hidden | QDir::System);
         for (const char* own : {".dbl", ".mbl", ".ibl"})
             left.removeAll(base + own);
         return left;
@@ -218,9 +219,8 @@ TEST_F(SaveAsSwitchTest, StoppedAfterAnyStepTheNextOpenShowsOneWholeVersionAndNo
         int32_t afterStep;
         const char* shown;
     } cases[] = {
-        {0, "Older"},  {1, "Older"},  {2, "Older"},  {3, "Older"},  {4, "Older"},
-        {5, "Older"},  {6, "Older"},  {7, "Newer"},  {8, "Newer"},  {9, "Newer"},
-        {10, "Newer"}, {11, "Newer"}, {12, "Newer"}, {13, "Newer"},
+        {0, "Older"}, {1, "Older"}, {2, "Older"}, {3, "Older"},  {4, "Older"},  {5, "Older"},  {6, "Older"},
+        {7, "Newer"}, {8, "Newer"}, {9, "Newer"}, {10, "Newer"}, {11, "Newer"}, {12, "Newer"}, {13, "Newer"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.afterStep);

@@ -34,10 +34,12 @@ struct Typed {
 };
 const Typed kTyped[] = {{FieldFirstName, "Hans"},
                         {FieldLastName, "M\xC3\xBCller"},
-                        {FieldCompany, "M\xC3\xBC"
-                                       "ller GmbH"},
-                        {FieldStreet, "Hauptstra\xC3\x9F"
-                                      "e 5"},
+                        {FieldCompany,
+                         "M\xC3\xBC"
+                         "ller GmbH"},
+                        {FieldStreet,
+                         "Hauptstra\xC3\x9F"
+                         "e 5"},
                         {FieldCity, "K\xC3\xB6ln"}};
 
 void WriteText(const QString& path, const char* text) {
@@ -61,7 +63,8 @@ protected:
 
 TEST_F(TypedRecordTest, ACommandThatShowsTheRecordAgainStoresWhatWasTypedFirst) {
     // What the imports and the merge bring sorts after the typed record.
-    MakeDatabase(data + "/other.dbl", 1, [](int32_t, CDBRecord& r) { r.SetFieldText(FieldLastName, "Zeller"); });
+    MakeDatabase(data + "/other.dbl", 1,
+                 [](int32_t, CDBRecord& r) { r.SetFieldText(FieldLastName, "Zeller"); });
     WriteText(data + "/more.txt", ",,Anna,Zeller\r\n");
     WriteText(data + "/more.vcf", "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Zeller;Anna\r\nEND:VCARD\r\n");
     host::RecordingPrintDevice printer(host::PrinterCaps(72, 2000, 840, 20, 20, 1960, 800));
@@ -82,12 +85,18 @@ TEST_F(TypedRecordTest, ACommandThatShowsTheRecordAgainStoresWhatWasTypedFirst) 
         };
     };
     const std::vector<Case> cases = {
-        {"Data Entry Options, International", cmd::DataEntryOptions, {},
+        {"Data Entry Options, International",
+         cmd::DataEntryOptions,
+         {},
          choose(CPSDataEntry::VerificationPage, &CPSDataEntry::InternationalButton)},
-        {"Data Entry Options, Always fast fill", cmd::DataEntryOptions, {},
+        {"Data Entry Options, Always fast fill",
+         cmd::DataEntryOptions,
+         {},
          choose(CPSDataEntry::FastFillPage, &CPSDataEntry::AlwaysButton)},
         {"Preferences", cmd::Preferences, {}, accept},
-        {"Sort by City", cmd::Sort, {},
+        {"Sort by City",
+         cmd::Sort,
+         {},
          [](QDialog& d) {
              auto& sort = dynamic_cast<CDlgSortCriteria&>(d);
              sort.findChildren<QComboBox*>().front()->setCurrentIndex(
@@ -95,12 +104,16 @@ TEST_F(TypedRecordTest, ACommandThatShowsTheRecordAgainStoresWhatWasTypedFirst) 
              sort.accept();
          }},
         {"Select Categories to View", cmd::ViewCategories, {}, accept},
-        {"Set Categories", cmd::SetCategories, {},
+        {"Set Categories",
+         cmd::SetCategories,
+         {},
          [](QDialog& d) {
              d.findChildren<QCheckBox*>().at(2)->click();
              d.accept();
          }},
-        {"Inverse Categories", cmd::InverseCategories, {},
+        {"Inverse Categories",
+         cmd::InverseCategories,
+         {},
          [](QDialog& d) {
              d.findChildren<QCheckBox*>().at(3)->click();
              d.accept();

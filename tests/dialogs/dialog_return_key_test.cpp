@@ -40,7 +40,8 @@ protected:
         AppFixture::SetUp();
         ASSERT_TRUE(Start(Command(ShellCommand::FileWait)));
         host::SetPrintDeviceFactory([this](QPrinter&) -> std::unique_ptr<host::PrintDevice> {
-            return std::make_unique<host::RecordingPrintDevice>(host::PrinterCaps(72, 612, 792, 0, 0, 612, 792));
+            return std::make_unique<host::RecordingPrintDevice>(
+                host::PrinterCaps(72, 612, 792, 0, 0, 612, 792));
         });
     }
     void TearDown() override {
@@ -71,9 +72,9 @@ protected:
             if (prepare)
                 prepare();
             // These make windows of their own; About shows the splash.
-            if (id == cmd::NewLabel || id == cmd::NewDatabase || id == cmd::OpenLabel || id == cmd::OpenDatabase ||
-                id == cmd::About ||
-                ran->count(id) != 0 || !host::QueryCommand(id).enabled)
+            if (id == cmd::NewLabel || id == cmd::NewDatabase || id == cmd::OpenLabel ||
+                id == cmd::OpenDatabase || id == cmd::About || ran->count(id) != 0 ||
+                !host::QueryCommand(id).enabled)
                 continue;
             ran->insert(id);
             SetModalScript([&, text = text](QDialog& d) {

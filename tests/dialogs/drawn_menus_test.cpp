@@ -31,7 +31,8 @@ TEST(DrawnMenus, PatternItemsShowTheirBand) {
     const int32_t count = GetBrushPatternCount();
     const QImage strip = MakePatternSwatchStrip(60, 20);
     CBitmapMenu menu;
-    ASSERT_TRUE(menu.Create(strip, count, 60, 20, true, cmd::Patterns.first, cmd::Patterns.first + count - 1));
+    ASSERT_TRUE(
+        menu.Create(strip, count, 60, 20, true, cmd::Patterns.first, cmd::Patterns.first + count - 1));
     ASSERT_EQ(menu.actions().size(), count);
     for (int i : {0, 1, 7, count - 1}) {
         QAction* item = menu.actions().at(i);
@@ -47,7 +48,8 @@ TEST(DrawnMenus, PatternItemsShowTheirBand) {
     // The hollow pattern's middle is the menu's own colour.
     const QImage hollow = menu.ItemPicture(menu.actions().at(1), false, false, false);
     EXPECT_NE(hollow.pixelColor(40, 10), QColor(Qt::black));
-    EXPECT_EQ(menu.ItemPicture(menu.actions().at(0), false, false, false).pixelColor(40, 10), QColor(Qt::black));
+    EXPECT_EQ(menu.ItemPicture(menu.actions().at(0), false, false, false).pixelColor(40, 10),
+              QColor(Qt::black));
 }
 
 TEST(DrawnMenus, ColourItemsFrameTheHoveredSwatchAndShowTheCheck) {
@@ -75,8 +77,10 @@ TEST(DrawnMenus, AGreyedLineStyleIsDithered) {
     CLineStyleMenu menu;
     ASSERT_TRUE(menu.Create(9, 60, 20, true, cmd::LineStyles.first, cmd::LineStyles.last));
     QAction* solid = menu.actions().at(0);
-    const int normal = InkPixels(menu.ItemPicture(solid, false, false, false), QRect(10, 0, 50, 20), Qt::black);
-    const int greyed = InkPixels(menu.ItemPicture(solid, false, true, false), QRect(10, 0, 50, 20), Qt::black);
+    const int normal =
+        InkPixels(menu.ItemPicture(solid, false, false, false), QRect(10, 0, 50, 20), Qt::black);
+    const int greyed =
+        InkPixels(menu.ItemPicture(solid, false, true, false), QRect(10, 0, 50, 20), Qt::black);
     EXPECT_GT(normal, 0);
     EXPECT_GT(greyed, normal / 3);
     EXPECT_LT(greyed, normal * 2 / 3);

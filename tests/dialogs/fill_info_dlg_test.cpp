@@ -22,7 +22,9 @@ using zendrel::test::MakeLabelDocument;
 using zendrel::test::PlaceFrame;
 
 // Clicks a radio button on its indicator: a click beside its text misses.
-void Pick(QRadioButton* button) { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2)); }
+void Pick(QRadioButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+}
 
 class FillInfoTest : public ::testing::Test {
 protected:
@@ -41,14 +43,12 @@ TEST_F(FillInfoTest, BackgroundAndVisibilityRules) {
         uint8_t afterA, afterB;
     };
     const Case cases[] = {
-        {"none on both, made opaque", 255, 255, 0, 1,
-         [](CDlgFillInfo& d) { Pick(d.OpaqueButton()); }, 1, 1},
-        {"known, made clear", 3, 3, 1, 3, [](CDlgFillInfo& d) { Pick(d.ClearButton()); },
-         255, 255},
-        {"mixed with none, made opaque", 3, 255, -1, 0,
-         [](CDlgFillInfo& d) { Pick(d.OpaqueButton()); }, 3, 1},
-        {"mixed colours, background chosen", 3, 5, 1, 0, [](CDlgFillInfo& d) { d.BackgroundCombo()->setCurrentIndex(7); },
-         7, 7},
+        {"none on both, made opaque", 255, 255, 0, 1, [](CDlgFillInfo& d) { Pick(d.OpaqueButton()); }, 1, 1},
+        {"known, made clear", 3, 3, 1, 3, [](CDlgFillInfo& d) { Pick(d.ClearButton()); }, 255, 255},
+        {"mixed with none, made opaque", 3, 255, -1, 0, [](CDlgFillInfo& d) { Pick(d.OpaqueButton()); }, 3,
+         1},
+        {"mixed colours, background chosen", 3, 5, 1, 0,
+         [](CDlgFillInfo& d) { d.BackgroundCombo()->setCurrentIndex(7); }, 7, 7},
         {"mixed with none, background chosen alone", 3, 255, -1, 0,
          [](CDlgFillInfo& d) { d.BackgroundCombo()->setCurrentIndex(6); }, 6, 255},
         {"known, opaque with a new background", 3, 3, 1, 3,

@@ -23,7 +23,8 @@ FontListState Faces(int32_t count) {
 
 TEST(FontListPlace, ShowsEveryFaceWhenTheScreenIsTallEnough) {
     FontListState s = Faces(10);
-    const QRect w = CFontMenuWnd::PlaceList(s, QRect(200, 100, 50, 50), QSize(6, 6), QRect(100, 80, 90, 200), 1000, 120);
+    const QRect w =
+        CFontMenuWnd::PlaceList(s, QRect(200, 100, 50, 50), QSize(6, 6), QRect(100, 80, 90, 200), 1000, 120);
     EXPECT_EQ(s.visibleRows, 10);
     EXPECT_FALSE(s.flags & FontListState::Scrolls);
     EXPECT_EQ(s.clientHeight, 10 * kRow);
@@ -34,7 +35,8 @@ TEST(FontListPlace, ShowsEveryFaceWhenTheScreenIsTallEnough) {
 
 TEST(FontListPlace, GrowsLeftOfAParentOnItsRightAndScrollsWhenTooTall) {
     FontListState s = Faces(200);
-    const QRect w = CFontMenuWnd::PlaceList(s, QRect(300, 100, 50, 50), QSize(6, 6), QRect(400, 80, 90, 200), 800, 120);
+    const QRect w =
+        CFontMenuWnd::PlaceList(s, QRect(300, 100, 50, 50), QSize(6, 6), QRect(400, 80, 90, 200), 800, 120);
     EXPECT_TRUE(s.flags & FontListState::Scrolls);
     EXPECT_EQ(w.left() + w.width(), 350);
     // The bottom was cut to 10 pixels above the screen's.
@@ -53,8 +55,8 @@ TEST(FontListRows, RowsFacesAndArrowRows) {
         QPoint point;
         int32_t row;
     };
-    for (Case c : {Case{{5, 0}, 0}, Case{{5, 18}, 0}, Case{{5, 19}, 1}, Case{{99, 189}, 9}, Case{{5, 190}, -3},
-                   Case{{100, 5}, -3}, Case{{-1, 5}, -3}})
+    for (Case c : {Case{{5, 0}, 0}, Case{{5, 18}, 0}, Case{{5, 19}, 1}, Case{{99, 189}, 9},
+                   Case{{5, 190}, -3}, Case{{100, 5}, -3}, Case{{-1, 5}, -3}})
         EXPECT_EQ(CFontMenuWnd::RowFromPoint(s, c.point), c.row) << c.point.x() << "," << c.point.y();
     EXPECT_EQ(CFontMenuWnd::FaceAtRow(s, 0), 4);
     s.flags |= FontListState::Scrolls;
@@ -89,14 +91,16 @@ TEST(FontListRows, TheCurrentFaceOpensUnderTheCursor) {
     EXPECT_EQ(CFontMenuWnd::TopForCurrent(s, 29, 1), 20);
     s.flags = FontListState::Scrolls;
     EXPECT_EQ(CFontMenuWnd::TopForCurrent(s, 12, 3), 10);
-    EXPECT_EQ(CFontMenuWnd::FaceAtRow(FontListState{30, 10, 10, 0, 0, 0, nullptr, FontListState::Scrolls}, 3), 12);
+    EXPECT_EQ(CFontMenuWnd::FaceAtRow(FontListState{30, 10, 10, 0, 0, 0, nullptr, FontListState::Scrolls}, 3),
+              12);
     EXPECT_EQ(CFontMenuWnd::TopForCurrent(s, 29, 1), 22);
 }
 
 TEST(FontListWidget, HoldingAnArrowRowScrollsAFaceAtATime) {
     CFontCatalog catalog;
     for (int i = 0; i < 200; ++i)
-        catalog.AddFont(QStringLiteral("Face %1").arg(i, 3, 10, QChar('0')).toLatin1().constData(), 0, 2048, 4, false);
+        catalog.AddFont(QStringLiteral("Face %1").arg(i, 3, 10, QChar('0')).toLatin1().constData(), 0, 2048,
+                        4, false);
     CFontListWidget list(&catalog);
     list.show();
     const FontListState& s = list.State();

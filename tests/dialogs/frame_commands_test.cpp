@@ -65,7 +65,8 @@ protected:
     // Runs the command through the document as its menu item does, with
     // the script driving whatever dialog it opens; the dialog's type, or
     // empty when none opened.
-    std::string Run(int command, std::function<void(QDialog&)> script = [](QDialog& d) { d.reject(); }) {
+    std::string Run(
+        int command, std::function<void(QDialog&)> script = [](QDialog& d) { d.reject(); }) {
         std::string opened;
         SetModalScript([&](QDialog& shown) {
             opened = typeid(shown).name();
@@ -147,7 +148,8 @@ TEST_F(FrameCommandsTest, EachCommandOpensItsDialogAndCancelLeavesEveryFrameAsIt
 TEST_F(FrameCommandsTest, WithoutAMatchingSelectionTheOperationsDoNothing) {
     Place(kFrameRect, Rect{300, 120, 360, 160});
     Pointer()->DeselectAll(false);
-    for (int command : {cmd::ObjectInfo, cmd::FrameInfo, cmd::FillInfo, cmd::TextRunaround, cmd::AlignObject}) {
+    for (int command :
+         {cmd::ObjectInfo, cmd::FrameInfo, cmd::FillInfo, cmd::TextRunaround, cmd::AlignObject}) {
         // Context menus send their commands without asking for the state.
         std::string opened;
         SetModalScript([&](QDialog& shown) {

@@ -81,11 +81,11 @@ TEST(ThumbnailPane, PictureFilesByTheTextAfterTheLastDot) {
         const char* name;
         bool picture;
     } cases[] = {
-        {"photo.jpg", true},    {"PHOTO.JPG", true},     {"scan.TiF", true},     {"clip.emf", true},
-        {".bmp", true},         {"photo.jpeg", true},    {"PHOTO.JPEG", true},   {"logo.png", true},
-        {"Logo.PNG", true},     {"scan.tiff", true},     {"app.ico", true},      {"doc.wpg", true},
-        {"page.ps", true},      {"fax.fxs", false},      {"logo.png.txt", false}, {"notes.txt", false},
-        {"png", false},         {"a.", false},           {"bmp", false},         {"a", false},
+        {"photo.jpg", true}, {"PHOTO.JPG", true},  {"scan.TiF", true},      {"clip.emf", true},
+        {".bmp", true},      {"photo.jpeg", true}, {"PHOTO.JPEG", true},    {"logo.png", true},
+        {"Logo.PNG", true},  {"scan.tiff", true},  {"app.ico", true},       {"doc.wpg", true},
+        {"page.ps", true},   {"fax.fxs", false},   {"logo.png.txt", false}, {"notes.txt", false},
+        {"png", false},      {"a.", false},        {"bmp", false},          {"a", false},
         {"", false},
     };
     for (const auto& c : cases)
@@ -100,11 +100,11 @@ TEST(ThumbnailPane, FitRectKeepsProportionsInsideTheTarget) {
         int w, h;
         Rect target, expected;
     } cases[] = {
-        {200, 100, square, {0, 25, 100, 75}},   // wider: lowered
-        {100, 200, square, {25, 0, 75, 100}},   // taller: narrowed
-        {50, 50, square, square},               // square fills a square
-        {50, 50, cell, {22, 15, 110, 103}},     // but is not stretched into a wide one
-        {100, 90, cell, {17, 15, 114, 103}},    // slightly wide stays inside the height
+        {200, 100, square, {0, 25, 100, 75}},  // wider: lowered
+        {100, 200, square, {25, 0, 75, 100}},  // taller: narrowed
+        {50, 50, square, square},              // square fills a square
+        {50, 50, cell, {22, 15, 110, 103}},    // but is not stretched into a wide one
+        {100, 90, cell, {17, 15, 114, 103}},   // slightly wide stays inside the height
         {300, 30, cell, {10, 53, 122, 64}},
     };
     for (const auto& c : cases)
@@ -124,7 +124,7 @@ TEST(ThumbnailPane, GridAndScrollRange) {
         {500, 400, 4, 7, 820, 421},  // 820 - 400 + 115 - 115 + 1
         {800, 400, 6, 5, 590, 191},
         {100, 400, 1, 25, 2890, 2491},
-        {500, 900, 4, 7, 820, 0},     // everything fits
+        {500, 900, 4, 7, 820, 0},  // everything fits
     };
     for (const auto& c : cases) {
         auto pane = ShownPane(c.width, c.height);
@@ -215,7 +215,8 @@ TEST(ThumbnailPane, MetafilesAreDrawnAndBrokenOnesLeaveTheNameOnly) {
 TEST(ThumbnailPane, ScrollingMovesTheThumbnails) {
     const QString folder = MakeTempFolder();
     for (int i = 0; i < 12; ++i)
-        WriteFile(folder + QString("/p%1.bmp").arg(i, 2, 10, QChar('0')), SolidBmp(i < 4 ? kRed : 0xFF0000FF));
+        WriteFile(folder + QString("/p%1.bmp").arg(i, 2, 10, QChar('0')),
+                  SolidBmp(i < 4 ? kRed : 0xFF0000FF));
     auto pane = ShownPane(500, 200);
     pane->SetFolder(folder);
     pane->updateNow();
@@ -355,7 +356,8 @@ TEST_F(ImageBrowserTest, EveryPictureTheProgramOpensIsOfferedAndDrawn) {
             pane.updateNow();
             for (int i = 0; i < 3; ++i) {
                 const Rect r = CThumbnailPane::CellRect(i, pane.Columns());
-                const QColor centre(pane.surface().pixel((r.left + r.right) / 2, (r.top + r.bottom - 12) / 2));
+                const QColor centre(
+                    pane.surface().pixel((r.left + r.right) / 2, (r.top + r.bottom - 12) / 2));
                 EXPECT_GT(centre.red(), 200) << i;
                 EXPECT_LT(centre.green(), 60) << i;
             }

@@ -82,8 +82,7 @@ TEST_F(ObjectInfoTest, MixedFieldsShowEmptyAndOnlyChangedFieldsApply) {
              EXPECT_EQ(t.a->attr.printable, 0);
              EXPECT_EQ(t.b->attr.printable, 0);
          }},
-        {"typed into a mixed field, applied to both",
-         [](CDlgObjectInfo& d) { Type(d.Edit(1002), "75"); },
+        {"typed into a mixed field, applied to both", [](CDlgObjectInfo& d) { Type(d.Edit(1002), "75"); },
          [](ObjectInfoTest& t) {
              EXPECT_EQ(t.a->attr.geometry.width, 75);
              EXPECT_EQ(t.b->attr.geometry.width, 75);
@@ -110,8 +109,7 @@ TEST_F(ObjectInfoTest, MixedFieldsShowEmptyAndOnlyChangedFieldsApply) {
              EXPECT_EQ(t.b->attr.geometry.y, 130);
              EXPECT_EQ(t.b->attr.geometry.width, 60);
          }},
-        {"origin moves the whole selection",
-         [](CDlgObjectInfo& d) { Type(d.Edit(1201), "100"); },
+        {"origin moves the whole selection", [](CDlgObjectInfo& d) { Type(d.Edit(1201), "100"); },
          [](ObjectInfoTest& t) {
              EXPECT_EQ(t.a->attr.geometry.x, 100);
              EXPECT_EQ(t.b->attr.geometry.x, 120);

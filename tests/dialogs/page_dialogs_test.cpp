@@ -95,7 +95,8 @@ TEST_F(PageDialogsTest, InsertPagePlacesThePagesWhereAsked) {
             EXPECT_EQ(d.PageEdit()->text(), QStringLiteral("2"));
             d.PositionCombo()->setCurrentIndex(c.position);
             d.PositionCombo()->activated(c.position);
-            EXPECT_EQ(d.PageEdit()->isEnabled(), c.position == kInsertBeforePage || c.position == kInsertAfterPage);
+            EXPECT_EQ(d.PageEdit()->isEnabled(),
+                      c.position == kInsertBeforePage || c.position == kInsertAfterPage);
             d.OkButton()->click();
         }));
         EXPECT_EQ(doc->GetPageCount(), 4);
@@ -124,7 +125,8 @@ TEST_F(PageDialogsTest, PageNumbersOutsideTheirRangesAreRefused) {
         {cmd::InsertPage, "1001 pages",
          [](QDialog& d) { TypeInto(dynamic_cast<CDlgInsertPage&>(d).CountEdit(), "1001"); },
          "Please enter an integer between 1 and 1000."},
-        {cmd::InsertPage, "no count", [](QDialog& d) { dynamic_cast<CDlgInsertPage&>(d).CountEdit()->clear(); },
+        {cmd::InsertPage, "no count",
+         [](QDialog& d) { dynamic_cast<CDlgInsertPage&>(d).CountEdit()->clear(); },
          "Please enter an integer."},
         {cmd::DeletePage, "page 4 of 3",
          [](QDialog& d) { TypeInto(dynamic_cast<CDlgDeletePages&>(d).LastEdit(), "4"); },
@@ -249,8 +251,9 @@ protected:
     }
     static int32_t FileWord(size_t offset) {
         const std::string bytes = zendrel::test::ReadFile(host::DataFolder() + "/BVLLBPref");
-        return bytes.size() >= offset + 4 ? int32_t(GetLE32(reinterpret_cast<const uint8_t*>(bytes.data()) + offset))
-                                          : -1;
+        return bytes.size() >= offset + 4
+                   ? int32_t(GetLE32(reinterpret_cast<const uint8_t*>(bytes.data()) + offset))
+                   : -1;
     }
     const QString path = host::DataFolder() + "/BVLLBPref";
 };

@@ -246,13 +246,15 @@ TEST_F(PictureOpenDialogTest, UpperCaseExtensionsAreListed) {
         auto* list = d.findChild<QListView*>("listView");
         ASSERT_NE(list, nullptr);
         std::set<std::string> shown;
-        (void)QTest::qWaitFor([&] {
-            shown.clear();
-            const QModelIndex root = list->rootIndex();
-            for (int i = 0; i < list->model()->rowCount(root); ++i)
-                shown.insert(list->model()->index(i, 0, root).data().toString().toStdString());
-            return shown == std::set<std::string>{"UP.JPG", "down.jpg"};
-        }, 3000);
+        (void)QTest::qWaitFor(
+            [&] {
+                shown.clear();
+                const QModelIndex root = list->rootIndex();
+                for (int i = 0; i < list->model()->rowCount(root); ++i)
+                    shown.insert(list->model()->index(i, 0, root).data().toString().toStdString());
+                return shown == std::set<std::string>{"UP.JPG", "down.jpg"};
+            },
+            3000);
         EXPECT_EQ(shown, (std::set<std::string>{"UP.JPG", "down.jpg"}));
     });
 }

@@ -30,7 +30,8 @@ TEST(AddressSpecLayout, NinetyTwoBytesWithTheDefaults) {
         int offset;
         uint32_t value;
     };
-    const Field fields[] = {{0, 1}, {4, 1}, {8, 1}, {20, 0}, {40, 1}, {44, 1}, {52, 0}, {60, 0}, {76, 1}, {88, 0}};
+    const Field fields[] = {{0, 1},  {4, 1},  {8, 1},  {20, 0}, {40, 1},
+                            {44, 1}, {52, 0}, {60, 0}, {76, 1}, {88, 0}};
     for (const Field& f : fields)
         EXPECT_EQ(GetLE32(bytes + f.offset), f.value) << f.offset;
     EXPECT_EQ(ReadAddressSpec(bytes), spec);
@@ -40,7 +41,9 @@ using Texts = std::array<std::string, kAddressFields>;
 using Widths = std::array<int32_t, kAddressFields>;
 
 // Salutation, FirstName, LastName, Title, Company, Street, City, State, Zip.
-Texts Filled() { return {"Dr ", "Ann ", "Lee ", "PhD ", "Acme ", "1 Main ", "Springfield ", "IL ", "62701 "}; }
+Texts Filled() {
+    return {"Dr ", "Ann ", "Lee ", "PhD ", "Acme ", "1 Main ", "Springfield ", "IL ", "62701 "};
+}
 Widths TenEach() { return {10, 10, 10, 10, 10, 10, 10, 10, 10}; }
 
 // The walk as "field@line:x" for each shown field.
@@ -70,7 +73,8 @@ TEST(AddressWalk, FieldsLandOnTheirLines) {
     AddressSpec oneLine = plain;
     oneLine.lineBreak = {0, 0, 0, 0, 0, 0, 0, 0, 0};
     const Case cases[] = {
-        {"defaults", plain, Filled(), "0@0:0 1@1:0 2@1:10 3@1:20 4@2:0 5@3:0 6@4:0 7@5:0 8@6:0 | 7 lines, 30"},
+        {"defaults", plain, Filled(),
+         "0@0:0 1@1:0 2@1:10 3@1:20 4@2:0 5@3:0 6@4:0 7@5:0 8@6:0 | 7 lines, 30"},
         {"an empty company leaves no blank line", plain, noCompany,
          "0@0:0 1@1:0 2@1:10 3@1:20 5@2:0 6@3:0 7@4:0 8@5:0 | 6 lines, 30"},
         {"unless breaks count for empty fields", everyBreak, noCompany,
@@ -135,7 +139,8 @@ TEST_F(MergedTextsTest, FieldFramesShowValuesOrPlaceholders) {
 
 TEST_F(MergedTextsTest, AnAddressBlockReadsItsNineFields) {
     const Texts merged = AddressFieldTexts(true, false);
-    EXPECT_EQ(merged, (Texts{"Dr ", "Ann ", "Lee ", "", "", "1 Main St ", "Springfield ", "IL ", "62701-1234 "}));
+    EXPECT_EQ(merged,
+              (Texts{"Dr ", "Ann ", "Lee ", "", "", "1 Main St ", "Springfield ", "IL ", "62701-1234 "}));
     const Texts names = AddressFieldTexts(false, false);
     EXPECT_EQ(names[2], "[LastName] ");
     EXPECT_EQ(names[8], "[ZipCode] ");

@@ -153,12 +153,12 @@ TEST_F(BarcodeDrawTest, BarsStandWhereTheModulesSay) {
         {"EAN-13 4:1 at 30", Scan(kBarcodeEan13, "400638133393", 1), ean13, 4, 1, 30, 1.1},
         {"Code 128 3:2 at 90", Scan(kBarcodeCode128, "Zendrel 42", 2, true),
          ModuleString(EncodeCode128("Zendrel 42", true)), 3, 2, 90, 0.25},
-        {"Code 39 4:1 at 30", Scan(kBarcodeCode39, "ABC", 1, true), ModuleString(EncodeCode39("ABC", true)), 4, 1,
-         30, 1.1},
-        {"Codabar 2:1", Scan(kBarcodeCodabar, "A123B", 1, true), ModuleString(EncodeCodabar("A123B", true)), 2, 1,
-         0, 0.25},
-        {"I25 3:1 at 30", Scan(kBarcodeInterleaved2of5, "1234", 1, true), ModuleString(EncodeI25("1234", true)), 3,
-         1, 30, 0.9},
+        {"Code 39 4:1 at 30", Scan(kBarcodeCode39, "ABC", 1, true), ModuleString(EncodeCode39("ABC", true)),
+         4, 1, 30, 1.1},
+        {"Codabar 2:1", Scan(kBarcodeCodabar, "A123B", 1, true), ModuleString(EncodeCodabar("A123B", true)),
+         2, 1, 0, 0.25},
+        {"I25 3:1 at 30", Scan(kBarcodeInterleaved2of5, "1234", 1, true),
+         ModuleString(EncodeI25("1234", true)), 3, 1, 30, 0.9},
     };
     for (const ScanCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -314,7 +314,8 @@ TEST_F(BarcodeDrawTest, CharactersTurnWithTheBarcode) {
         Rect r = regions[i]->region->bounds();
         Point corners[2] = {{r.right, r.top}, {r.left, r.bottom}};
         RotatePoints(corners, 2, spec.centreX, spec.centreY, 90);
-        EXPECT_EQ(turnedRegions[i]->region->bounds(), (Rect{corners[0].x, corners[0].y, corners[1].x, corners[1].y}));
+        EXPECT_EQ(turnedRegions[i]->region->bounds(),
+                  (Rect{corners[0].x, corners[0].y, corners[1].x, corners[1].y}));
     }
 }
 
@@ -441,8 +442,8 @@ TEST_F(BarcodeDrawTest, TurnedDrawingStaysInsideItsTurnedBounds) {
             BarcodeSpec spec = c.spec;
             spec.angle = angle;
             Rect box = BoundsBox(spec, 2, 1);
-            Point corners[4] = {{box.left, box.top}, {box.right, box.top}, {box.right, box.bottom},
-                                {box.left, box.bottom}};
+            Point corners[4] = {
+                {box.left, box.top}, {box.right, box.top}, {box.right, box.bottom}, {box.left, box.bottom}};
             RotatePoints(corners, 4, spec.centreX, spec.centreY, angle);
             Rect turned{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
             for (const Point& p : corners)
@@ -521,7 +522,10 @@ TEST_F(BarcodeDrawTest, ErrorBoxInsteadOfBars) {
     spec.angle = 90;
     EXPECT_FALSE(DrawBarcode(dc, spec, 2, 1));
     ASSERT_EQ(recording.count("Polyline"), 1u);
-    Point corners[5] = {{box.left, box.top}, {box.right, box.top}, {box.right, box.bottom}, {box.left, box.bottom},
+    Point corners[5] = {{box.left, box.top},
+                        {box.right, box.top},
+                        {box.right, box.bottom},
+                        {box.left, box.bottom},
                         {box.left, box.top}};
     RotatePoints(corners, 5, spec.centreX, spec.centreY, 90);
     EXPECT_EQ(recording.named("Polyline")[0]->points, std::vector<Point>(corners, corners + 5));
@@ -584,10 +588,12 @@ TEST_F(BarcodeDrawTest, ErrorFontShrinksToFitAndStopsAtOne) {
         host::DrawContext measuring;
         host::FontSpec font = Font("Liberation Sans", -size);
         measuring.setFont(font);
-        EXPECT_LE(measuring.textExtent(text->text.data(), int32_t(text->text.size())).cx, box.width() - margin);
+        EXPECT_LE(measuring.textExtent(text->text.data(), int32_t(text->text.size())).cx,
+                  box.width() - margin);
         font.height = -(size + 1);
         measuring.setFont(font);
-        EXPECT_GT(measuring.textExtent(text->text.data(), int32_t(text->text.size())).cx, box.width() - margin);
+        EXPECT_GT(measuring.textExtent(text->text.data(), int32_t(text->text.size())).cx,
+                  box.width() - margin);
         EXPECT_LT(size, 60);
     }
 
@@ -679,8 +685,9 @@ TEST_F(BarcodeDrawTest, ErrorFontIsArialAtTheCurrentHeight) {
 // ---- The caller's context -----------------------------------------------------
 
 TEST_F(BarcodeDrawTest, ContextLeftAsFound) {
-    const BarcodeSpec specs[] = {Bounded(kBarcodeUpcA, "03600029145", 7), Bounded(kBarcodeIsbn, "030640615", 1),
-                                 Bounded(kBarcodeCode39, "a:b"), Bounded(kBarcodeEan13, "400638133393")};
+    const BarcodeSpec specs[] = {Bounded(kBarcodeUpcA, "03600029145", 7),
+                                 Bounded(kBarcodeIsbn, "030640615", 1), Bounded(kBarcodeCode39, "a:b"),
+                                 Bounded(kBarcodeEan13, "400638133393")};
     dc_->setTextAlign(host::kTextAlignBaseline | host::kTextAlignUpdateCp);
     dc_->setBkMode(host::BkMode::Opaque);
     dc_->moveTo(7, 9);
@@ -704,8 +711,8 @@ TEST_F(BarcodeDrawTest, ContextLeftAsFound) {
 
 TEST_F(BarcodeDrawTest, DamagedRecordDrawsWithoutHarm) {
     Reset(60, 60);
-    const double extremes[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-                               -1e300};
+    const double extremes[] = {std::numeric_limits<double>::quiet_NaN(),
+                               std::numeric_limits<double>::infinity(), -1e300};
     for (int symbology = 0; symbology <= 16; ++symbology) {
         for (double v : extremes) {
             BarcodeSpec spec = MakeSpec(symbology, "0360002914512");

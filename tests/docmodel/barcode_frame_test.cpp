@@ -143,7 +143,8 @@ TEST_F(BarcodeFrameTest, AsTextTheFrameShowsOneLineAndTakesItsExtent) {
     font.Set(&d, 12, 0, 0, 0, kFontSetFace | kFontSetSize | kFontSetStyle);
     EXPECT_EQ(upright, dc.textExtent("01234567890123", 14).cx + dc.textMetrics().descent + 1);
     font.Set(&d, 12, kStyleItalic, 0, 0, kFontSetStyle);
-    EXPECT_EQ(frame->attr.geometry.width, dc.textExtent("01234567890123", 14).cx + 2 * dc.textMetrics().descent + 1);
+    EXPECT_EQ(frame->attr.geometry.width,
+              dc.textExtent("01234567890123", 14).cx + 2 * dc.textMetrics().descent + 1);
 
     const int16_t small = frame->attr.geometry.height;
     frame->SetFontSize(24);

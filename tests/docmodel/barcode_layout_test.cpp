@@ -135,7 +135,12 @@ TEST(BarcodeBoundsTest, EverySymbologyAtOneToOne) {
         {"Code 128", kBarcodeCode128, "ABC", 8, {-4, -4, 72, 76}},
         {"Code 128 no check", kBarcodeCode128, "ABC", 0, {-4, -4, 61, 76}},
         {"Code 128 counter", kBarcodeCode128, "[Counter]", 0, {-4, -4, 127, 76}},
-        {"Code 128 control", kBarcodeCode128, "A\x01" "B", 0, {-4, -4, 114, 76}},
+        {"Code 128 control",
+         kBarcodeCode128,
+         "A\x01"
+         "B",
+         0,
+         {-4, -4, 114, 76}},
         // A and B have three wide elements: fourteen modules each.
         {"Codabar", kBarcodeCodabar, "A123B", 8, {-4, -4, 80, 76}},
         {"Codabar digits", kBarcodeCodabar, "0123", 0, {-4, -4, 52, 76}},
@@ -542,7 +547,11 @@ TEST_F(BarcodeLayoutTest, Code128CounterPlaceholderIsForcedToTheErrorBox) {
 
 TEST_F(BarcodeLayoutTest, ErrorBoxOfOtherRefusals) {
     EXPECT_EQ(Lay(MakeSpec(kBarcodeEan13, "[Counter]")).error.message, "EAN-13 Incorrect Data");
-    EXPECT_EQ(Lay(MakeSpec(kBarcodeCode128, "A\x01" "B")).error.message, "Code128 Incorrect Data");
+    EXPECT_EQ(Lay(MakeSpec(kBarcodeCode128,
+                           "A\x01"
+                           "B"))
+                  .error.message,
+              "Code128 Incorrect Data");
     // An unknown symbology: the box of the bounds the barcode spec brought.
     BarcodeSpec unknown = MakeSpec(16, "x");
     unknown.bounds = {-4, -4, 46, 16};

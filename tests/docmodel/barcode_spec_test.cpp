@@ -99,10 +99,24 @@ TEST(BarcodeSpecRecordTest, ReadsBackWhatWasWritten) {
 
 TEST(BarcodeSpecRecordTest, TypeNames) {
     const std::pair<int, const char*> cases[] = {
-        {0, ""},         {1, "Postnet "}, {2, ""},          {3, ""},          {4, ""},
-        {5, ""},         {6, "Interleaved "}, {7, "Code39 "}, {8, "Code128 "}, {9, "UPC-A "},
-        {10, "UPC-E "},  {11, "EAN-13 "}, {12, "EAN-8 "},   {13, "ISBN "},    {14, "ISSN "},
-        {15, "Codabar "}, {16, ""},       {-1, ""},
+        {0, ""},
+        {1, "Postnet "},
+        {2, ""},
+        {3, ""},
+        {4, ""},
+        {5, ""},
+        {6, "Interleaved "},
+        {7, "Code39 "},
+        {8, "Code128 "},
+        {9, "UPC-A "},
+        {10, "UPC-E "},
+        {11, "EAN-13 "},
+        {12, "EAN-8 "},
+        {13, "ISBN "},
+        {14, "ISSN "},
+        {15, "Codabar "},
+        {16, ""},
+        {-1, ""},
     };
     for (const auto& [code, name] : cases) {
         PString out;

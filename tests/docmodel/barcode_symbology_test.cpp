@@ -62,7 +62,10 @@ TEST(BarcodeDataTest, AcceptedDataAndRefusals) {
         {"Code 39 star", code39, "A*B", false},
         {"Code 128 text", code128, "Hello, World!", true},
         {"Code 128 empty", code128, "", false},
-        {"Code 128 byte 137", code128, "\x89" "12", true},
+        {"Code 128 byte 137", code128,
+         "\x89"
+         "12",
+         true},
         {"Code 128 byte 138", code128, "A\x8A", false},
         {"Codabar", codabar, "A123-$:/.+B", true},
         {"Codabar lower case", codabar, "a123d", true},
@@ -87,10 +90,18 @@ TEST(BarcodeDataTest, AcceptedDataAndRefusals) {
 }
 
 TEST(BarcodeDataTest, RetailCheckDigitGoesBeforeTheAddOn) {
-    EXPECT_EQ(EncodeUpcA("0360002914512").text, "036000291452" "12");
-    EXPECT_EQ(EncodeEan13("40063813339312345").text, "4006381333931" "12345");
-    EXPECT_EQ(EncodeEan8("963850712").text, "96385074" "12");
-    EXPECT_EQ(EncodeUpcE("12345612").text, "1234565" "12");
+    EXPECT_EQ(EncodeUpcA("0360002914512").text,
+              "036000291452"
+              "12");
+    EXPECT_EQ(EncodeEan13("40063813339312345").text,
+              "4006381333931"
+              "12345");
+    EXPECT_EQ(EncodeEan8("963850712").text,
+              "96385074"
+              "12");
+    EXPECT_EQ(EncodeUpcE("12345612").text,
+              "1234565"
+              "12");
     // Five-digit add-on checksum: 3 x (1 + 3 + 5) + 9 x (2 + 4) = 81.
     EXPECT_EQ(AddOn5Checksum("12345"), 1);
 }
@@ -108,11 +119,16 @@ TEST(BarcodeDataTest, Code39CheckCharacters) {
 TEST(BarcodeDataTest, Code128SymbolValues) {
     Code128Symbols abc = PrepareCode128("ABC", true);
     ASSERT_TRUE(abc.accepted);
-    EXPECT_EQ(abc.symbols, "\x88" "ABC!");
+    EXPECT_EQ(abc.symbols,
+              "\x88"
+              "ABC!");
     EXPECT_EQ(abc.values, (std::vector<int>{104, 33, 34, 35, 1}));
 
     // Code C and two digit pairs.
-    Code128Symbols c = PrepareCode128("\x83" "1234", false);
+    Code128Symbols c = PrepareCode128(
+        "\x83"
+        "1234",
+        false);
     ASSERT_TRUE(c.accepted);
     EXPECT_EQ(c.values, (std::vector<int>{104, 99, 12, 34}));
 
@@ -121,7 +137,10 @@ TEST(BarcodeDataTest, Code128SymbolValues) {
     EXPECT_EQ(f.values, (std::vector<int>{104, 96, 97, 98, 102}));
 
     // Code set A draws control characters after the upper-case letters.
-    Code128Symbols a = PrepareCode128("\x85" "A\x01", true);
+    Code128Symbols a = PrepareCode128(
+        "\x85"
+        "A\x01",
+        true);
     ASSERT_TRUE(a.accepted);
     EXPECT_EQ(a.values, (std::vector<int>{104, 101, 33, 65, (104 + 101 + 2 * 33 + 3 * 65) % 103}));
 }
@@ -129,21 +148,44 @@ TEST(BarcodeDataTest, Code128SymbolValues) {
 TEST(BarcodeDataTest, Code128RefusesWhatHasNoSymbolValue) {
     // A control character has no code set B value; code set C takes only
     // digit pairs.
-    EXPECT_FALSE(PrepareCode128("A\x01" "B", false).accepted);
-    EXPECT_FALSE(PrepareCode128("\x83" "123", false).accepted);
-    EXPECT_FALSE(PrepareCode128("\x83" "1A", false).accepted);
-    EXPECT_FALSE(PrepareCode128("\x83" "::", false).accepted);
-    EXPECT_TRUE(PrepareCode128("\x83" "12" "\x84" "A", false).accepted);
+    EXPECT_FALSE(PrepareCode128("A\x01"
+                                "B",
+                                false)
+                     .accepted);
+    EXPECT_FALSE(PrepareCode128("\x83"
+                                "123",
+                                false)
+                     .accepted);
+    EXPECT_FALSE(PrepareCode128("\x83"
+                                "1A",
+                                false)
+                     .accepted);
+    EXPECT_FALSE(PrepareCode128("\x83"
+                                "::",
+                                false)
+                     .accepted);
+    EXPECT_TRUE(PrepareCode128("\x83"
+                               "12"
+                               "\x84"
+                               "A",
+                               false)
+                    .accepted);
 }
 
 TEST(BarcodeDataTest, Code128CheckAfterCodeCIsOneSymbol) {
     // 104 + 99 + 2 x 12 = 227, mod 103 = 21: drawn as the value 21, not
     // taken as half of a digit pair.
-    Code128Symbols s = PrepareCode128("\x83" "12", true);
+    Code128Symbols s = PrepareCode128(
+        "\x83"
+        "12",
+        true);
     ASSERT_TRUE(s.accepted);
     EXPECT_EQ(s.values, (std::vector<int>{104, 99, 12, 21}));
     EXPECT_EQ(s.symbols.back(), char(21 + 32));
-    std::string modules = ModuleString(EncodeCode128("\x83" "12", true));
+    std::string modules =
+        ModuleString(EncodeCode128("\x83"
+                                   "12",
+                                   true));
     EXPECT_EQ(modules.size(), 4 * 11 + 13u);
     EXPECT_EQ(modules.substr(33, 11), "11011100100");
 }
@@ -164,7 +206,11 @@ TEST(BarcodeDataTest, Interleaved2of5CheckAndLeadingZero) {
     EXPECT_EQ(EncodeI25("", false).text, "");
     EXPECT_EQ(EncodeI25("", true).text, "00");
     // Start, the pair 00, stop.
-    EXPECT_EQ(ModuleString(EncodeI25("", true)), "1010" "101011100011100010" "1110" "1");
+    EXPECT_EQ(ModuleString(EncodeI25("", true)),
+              "1010"
+              "101011100011100010"
+              "1110"
+              "1");
 }
 
 TEST(BarcodeDataTest, PostnetBarCounts) {

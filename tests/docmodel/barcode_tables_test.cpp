@@ -44,9 +44,19 @@ TEST(EanTablesTest, Ean13CheckDigitAndParityOfPublishedNumbers) {
     EXPECT_EQ(s.text, "7612345678900");
     EXPECT_EQ(ModuleString(s),
               "101"
-              "0101111" "0110011" "0010011" "0100001" "0100011" "0111001"
+              "0101111"
+              "0110011"
+              "0010011"
+              "0100001"
+              "0100011"
+              "0111001"
               "01010"
-              "1010000" "1000100" "1001000" "1110100" "1110010" "1110010"
+              "1010000"
+              "1000100"
+              "1001000"
+              "1110100"
+              "1110010"
+              "1110010"
               "101");
 }
 
@@ -55,9 +65,19 @@ TEST(EanTablesTest, UpcAOfPublishedNumber) {
     EXPECT_EQ(s.text, "036000291452");
     EXPECT_EQ(ModuleString(s),
               "101"
-              "0001101" "0111101" "0101111" "0001101" "0001101" "0001101"
+              "0001101"
+              "0111101"
+              "0101111"
+              "0001101"
+              "0001101"
+              "0001101"
               "01010"
-              "1101100" "1110100" "1100110" "1011100" "1001110" "1101100"
+              "1101100"
+              "1110100"
+              "1100110"
+              "1011100"
+              "1001110"
+              "1101100"
               "101");
     EXPECT_EQ(ModuleString(s).size(), 95u);
 }
@@ -70,7 +90,12 @@ TEST(EanTablesTest, UpcECheckDigitFromItsExpansion) {
     // Check digit 5: parities even, odd, odd, even, even, odd.
     EXPECT_EQ(ModuleString(s),
               "101"
-              "0110011" "0010011" "0111101" "0011101" "0111001" "0101111"
+              "0110011"
+              "0010011"
+              "0111101"
+              "0011101"
+              "0111001"
+              "0101111"
               "010101");
     // The expansion rules by the last digit.
     EXPECT_EQ(UpcEExpansion("124560"), "01200000456");
@@ -90,18 +115,40 @@ TEST(EanTablesTest, Ean8CheckDigit) {
 TEST(EanTablesTest, FiveDigitAddOnOfPublishedExample) {
     // 52495: checksum 1, parities G L G L L, start 01011, separators 01.
     EXPECT_EQ(AddOn5Checksum("52495"), 1);
-    BarcodeSymbol s = EncodeEan13("400638133393" "52495");
+    BarcodeSymbol s = EncodeEan13(
+        "400638133393"
+        "52495");
     std::string modules = ModuleString(s);
     std::string addOn = modules.substr(95);
-    EXPECT_EQ(addOn, "0000000000"
-                     "1011" "0111001" "01" "0010011" "01" "0011101" "01" "0001011" "01" "0110001");
+    EXPECT_EQ(addOn,
+              "0000000000"
+              "1011"
+              "0111001"
+              "01"
+              "0010011"
+              "01"
+              "0011101"
+              "01"
+              "0001011"
+              "01"
+              "0110001");
 }
 
 TEST(EanTablesTest, TwoDigitAddOnParityByValueModFour) {
     // value mod 4: 0 AA, 1 AB, 2 BA, 3 BB.
     const std::pair<const char*, const char*> cases[] = {
-        {"12", "0011001" "0010011"}, {"13", "0011001" "0100001"},
-        {"14", "0110011" "0100011"}, {"15", "0110011" "0111001"},
+        {"12",
+         "0011001"
+         "0010011"},
+        {"13",
+         "0011001"
+         "0100001"},
+        {"14",
+         "0110011"
+         "0100011"},
+        {"15",
+         "0110011"
+         "0111001"},
     };
     for (const auto& [digits, expected] : cases) {
         std::string modules = ModuleString(EncodeEan13(std::string("400638133393") + digits));
@@ -130,11 +177,23 @@ TEST(Code39TablesTest, PublishedExampleWithCheckCharacter) {
     BarcodeSymbol s = EncodeCode39("123XYZ", true);
     EXPECT_EQ(s.text, "*123XYZM*");
     EXPECT_EQ(WideNarrow(s),
-              "nwnnwnwnn" "wnnwnnnnw" "nnwwnnnnw" "wnwwnnnnn" "nwnnwnnnw" "wwnnwnnnn"
-              "nwwnwnnnn" "wnwnnnnwn" "nwnnwnwnn");
+              "nwnnwnwnn"
+              "wnnwnnnnw"
+              "nnwwnnnnw"
+              "wnwwnnnnn"
+              "nwnnwnnnw"
+              "wwnnwnnnn"
+              "nwwnwnnnn"
+              "wnwnnnnwn"
+              "nwnnwnwnn");
     // Wide elements are two modules, and a one-module gap follows each character.
     EXPECT_EQ(ModuleString(EncodeCode39("A", false)),
-              "100101101101" "0" "110101001011" "0" "100101101101" "0");
+              "100101101101"
+              "0"
+              "110101001011"
+              "0"
+              "100101101101"
+              "0");
 }
 
 TEST(Code39TablesTest, EveryCharacterHasThreeWideOfNine) {
@@ -167,8 +226,15 @@ TEST(Code128TablesTest, EverySymbolIsElevenModulesWithEvenBars) {
 TEST(Code128TablesTest, PublishedPatternsAndCheckCharacters) {
     // Start B, "A" (33) and its check (104 + 33) mod 103 = 34, the stop and its bar.
     BarcodeSymbol s = EncodeCode128("A", true);
-    EXPECT_EQ(ModuleString(s), "11010010000" "10100011000" "10001011000" "1100011101011");
-    EXPECT_EQ(ModuleString(EncodeCode128(" ", false)), "11010010000" "11011001100" "1100011101011");
+    EXPECT_EQ(ModuleString(s),
+              "11010010000"
+              "10100011000"
+              "10001011000"
+              "1100011101011");
+    EXPECT_EQ(ModuleString(EncodeCode128(" ", false)),
+              "11010010000"
+              "11011001100"
+              "1100011101011");
 
     // abcdef: 104 + 65 + 2 x 66 + ... + 6 x 70 = 1539, mod 103 = 97.
     Code128Symbols abc = PrepareCode128("abcdef", true);
@@ -186,12 +252,32 @@ TEST(CodabarTablesTest, PublishedModulePatterns) {
     // Wide elements are three modules; a narrow space follows each character.
     BarcodeSymbol s = EncodeCodabar("A123B", false);
     EXPECT_EQ(ModuleString(s),
-              "10111000100010" "101011100010" "101000101110" "111000101010" "10001000101110");
+              "10111000100010"
+              "101011100010"
+              "101000101110"
+              "111000101010"
+              "10001000101110");
     EXPECT_EQ(WideNarrow(EncodeCodabar("0123456789-$:/.+ABCD", false)),
-              "nnnnnwwn" "nnnnwwnn" "nnnwnnwn" "wwnnnnnn" "nnwnnwnn"
-              "wnnnnwnn" "nwnnnnwn" "nwnnwnnn" "nwwnnnnn" "wnnwnnnn"
-              "nnnwwnnn" "nnwwnnnn" "wnnnwnwn" "wnwnnnwn" "wnwnwnnn"
-              "nnwnwnwn" "nnwwnwnn" "nwnwnnwn" "nnnwnwwn" "nnnwwwnn");
+              "nnnnnwwn"
+              "nnnnwwnn"
+              "nnnwnnwn"
+              "wwnnnnnn"
+              "nnwnnwnn"
+              "wnnnnwnn"
+              "nwnnnnwn"
+              "nwnnwnnn"
+              "nwwnnnnn"
+              "wnnwnnnn"
+              "nnnwwnnn"
+              "nnwwnnnn"
+              "wnnnwnwn"
+              "wnwnnnwn"
+              "wnwnwnnn"
+              "nnwnwnwn"
+              "nnwwnwnn"
+              "nwnwnnwn"
+              "nnnwnwwn"
+              "nnnwwwnn");
 }
 
 // ---- Interleaved 2 of 5 ---------------------------------------------------
@@ -221,8 +307,19 @@ TEST(PostnetTablesTest, PublishedZipPlusFourWithCorrectionDigit) {
     for (const BarcodeElement& e : s.elements)
         if (e.kind == BarcodeElementKind::kBar)
             bars.push_back(e.role == BarcodeBarRole::kHalf ? '0' : '1');
-    EXPECT_EQ(bars, "1" "01010" "01010" "01010" "01010" "01010"
-                    "00011" "00101" "00110" "01001" "01010" "1");
+    EXPECT_EQ(bars,
+              "1"
+              "01010"
+              "01010"
+              "01010"
+              "01010"
+              "01010"
+              "00011"
+              "00101"
+              "00110"
+              "01001"
+              "01010"
+              "1");
     EXPECT_EQ(bars.size(), 52u);
 }
 

@@ -67,7 +67,8 @@ protected:
         ReadFrameIdentityBlock(current.data() + kFrameAttributeBlockSize, &groups, &contour);
         const auto outlineAt = size_t(kFrameAttributeBlockSize + kFrameIdentityBlockSize + groups + contour);
         old.insert(old.end(), current.begin() + kFrameAttributeBlockSize, current.begin() + long(outlineAt));
-        const size_t rest = version > kDocumentVersionNoOutline ? outlineAt : outlineAt + kOutlineTextBlockSize;
+        const size_t rest =
+            version > kDocumentVersionNoOutline ? outlineAt : outlineAt + kOutlineTextBlockSize;
         old.insert(old.end(), current.begin() + long(rest), current.end());
         return old;
     }
@@ -117,7 +118,8 @@ TEST_F(ContentFramesTest, PastedFramesKeepWhatTheirKindAppends) {
         const std::vector<uint8_t> copy = RecordBytes(*pasted);
         ASSERT_EQ(copy.size(), record.size()) << frame->GetType();
         const auto kindData = kFrameRecordBaseSize;
-        EXPECT_TRUE(std::equal(record.begin() + kindData, record.end(), copy.begin() + kindData)) << frame->GetType();
+        EXPECT_TRUE(std::equal(record.begin() + kindData, record.end(), copy.begin() + kindData))
+            << frame->GetType();
     }
 }
 

@@ -52,7 +52,8 @@ TEST(CounterValueTest, NumbersPerLabel) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormatCounterValue(c.spec, c.index), c.text)
-            << c.spec.start << " step " << c.spec.step << " per " << c.spec.labelsPerStep << " index " << c.index;
+            << c.spec.start << " step " << c.spec.step << " per " << c.spec.labelsPerStep << " index "
+            << c.index;
 }
 
 TEST(CounterValueTest, PrefixNumberAndSuffixStayWithinOneString) {

@@ -15,7 +15,8 @@ namespace {
 
 using zendrel::test::ContentFrameTest;
 
-BezierSegment Segment(double x0, double y0, double x1, double y1, double x2, double y2, double x3, double y3) {
+BezierSegment Segment(double x0, double y0, double x1, double y1, double x2, double y2, double x3,
+                      double y3) {
     return BezierSegment{{{x0, y0}, {x1, y1}, {x2, y2}, {x3, y3}}};
 }
 
@@ -118,8 +119,8 @@ TEST(BezierPathTest, HandlesAreCheckedAgainstTheirCount) {
     one[0] = 1;
     EXPECT_TRUE(IsBezierPathValid(one.data(), int32_t(one.size())));
     // Coordinates that are no number, or absurdly far away.
-    for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e300,
-                       -2.0 * kMaxBezierCoordinate}) {
+    for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                       1e300, -2.0 * kMaxBezierCoordinate}) {
         std::vector<uint8_t> bytes = one;
         const auto bits = std::bit_cast<uint64_t>(bad);
         PutLE32(bytes.data() + 2 + 40, uint32_t(bits));

@@ -14,7 +14,8 @@
 
 namespace {
 
-FontDescriptor Font(const char* face, int32_t type = 4, uint8_t charset = 0, uint8_t pitch = 0x22, int32_t em = 0) {
+FontDescriptor Font(const char* face, int32_t type = 4, uint8_t charset = 0, uint8_t pitch = 0x22,
+                    int32_t em = 0) {
     FontDescriptor d;
     d.typeFlags = type;
     d.charset = charset;

@@ -53,7 +53,8 @@ TEST_F(FieldPictureTest, BothKindsComeFromTheFactoryWithTheirFields) {
         int16_t field;
         bool placeholder;
     };
-    for (const Case& c : {Case{kFrameFieldPicture, FieldImagePath, true}, Case{kFrameRecordPicture, FieldImage, false}}) {
+    for (const Case& c :
+         {Case{kFrameFieldPicture, FieldImagePath, true}, Case{kFrameRecordPicture, FieldImage, false}}) {
         std::unique_ptr<CFrame> frame = CFrameTable::NewFrameOfType(c.type);
         auto* field = dynamic_cast<CFieldPictureFrame*>(frame.get());
         ASSERT_NE(field, nullptr) << c.type;
@@ -89,7 +90,8 @@ TEST_F(FieldPictureTest, PicturePathsAreFoundBesideTheProgram) {
         char joined[256] = {};
         PathToString(out, joined);
         if (c.result == 0) {
-            EXPECT_EQ(QDir::cleanPath(joined).toStdString(), QDir::cleanPath(QString::fromStdString(c.found)).toStdString())
+            EXPECT_EQ(QDir::cleanPath(joined).toStdString(),
+                      QDir::cleanPath(QString::fromStdString(c.found)).toStdString())
                 << c.text;
         }
     }

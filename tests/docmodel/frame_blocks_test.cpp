@@ -66,17 +66,17 @@ TEST(FrameAttributeBlockLayout, SeventyTwoBytes) {
     uint8_t bytes[kFrameAttributeBlockSize];
     WriteFrameAttributeBlock(SampleAttributes(), bytes);
     const Field fields[] = {
-        {"x", 0, 4, 0x01020304},     {"y", 4, 4, 0xFFFFFFFB},    {"height", 8, 2, 40},
-        {"width", 10, 2, 80},        {"pen width", 20, 2, 3},    {"border style", 22, 2, 2},
-        {"side flags", 24, 1, 0x0F}, {"line colour", 28, 1, 1},  {"line shade", 29, 1, 2},
-        {"fill colour", 30, 1, 3},   {"fill shade", 31, 1, 4},   {"background", 32, 1, 5},
-        {"line pattern", 33, 1, 6},  {"fill pattern", 34, 1, 7}, {"visible", 35, 1, 8},
-        {"locked", 36, 1, 9},        {"printable", 37, 1, 10},   {"unit flags", 38, 1, 11},
+        {"x", 0, 4, 0x01020304},        {"y", 4, 4, 0xFFFFFFFB},           {"height", 8, 2, 40},
+        {"width", 10, 2, 80},           {"pen width", 20, 2, 3},           {"border style", 22, 2, 2},
+        {"side flags", 24, 1, 0x0F},    {"line colour", 28, 1, 1},         {"line shade", 29, 1, 2},
+        {"fill colour", 30, 1, 3},      {"fill shade", 31, 1, 4},          {"background", 32, 1, 5},
+        {"line pattern", 33, 1, 6},     {"fill pattern", 34, 1, 7},        {"visible", 35, 1, 8},
+        {"locked", 36, 1, 9},           {"printable", 37, 1, 10},          {"unit flags", 38, 1, 11},
         {"content pattern", 39, 1, 12}, {"content colour", 40, 2, 0x0D0E}, {"content shade", 42, 2, 0x0F10},
-        {"font id", 44, 2, 0x1112},  {"font size", 46, 2, 0x1314}, {"font style", 48, 2, 0x1516},
-        {"field id", 50, 2, 0x1718}, {"alignment", 52, 2, 0x191A}, {"h anchor", 54, 2, 0x1B1C},
-        {"v anchor", 56, 2, 0x1D1E}, {"h mode", 58, 2, 0x1F20},  {"v mode", 60, 2, 0x2122},
-        {"reserved", 62, 2, 0x2324}, {"reserved", 64, 4, 0x25262728}, {"reserved", 68, 4, 0x292A2B2C},
+        {"font id", 44, 2, 0x1112},     {"font size", 46, 2, 0x1314},      {"font style", 48, 2, 0x1516},
+        {"field id", 50, 2, 0x1718},    {"alignment", 52, 2, 0x191A},      {"h anchor", 54, 2, 0x1B1C},
+        {"v anchor", 56, 2, 0x1D1E},    {"h mode", 58, 2, 0x1F20},         {"v mode", 60, 2, 0x2122},
+        {"reserved", 62, 2, 0x2324},    {"reserved", 64, 4, 0x25262728},   {"reserved", 68, 4, 0x292A2B2C},
     };
     for (const Field& f : fields)
         EXPECT_EQ(ReadField(bytes, f), f.value) << f.name;
@@ -130,13 +130,13 @@ TEST(FrameIdentityBlockLayout, FiftySixBytesWithTheBlockLengths) {
     uint8_t bytes[kFrameIdentityBlockSize];
     WriteFrameIdentityBlock(d, 8, 16, bytes);
     const Field fields[] = {
-        {"frame id", 0, 2, 0x0102},  {"page id", 4, 4, 0x03040506}, {"placement", 8, 1, 2},
-        {"z-order", 10, 2, 7},       {"spread z-order", 12, 2, 9},  {"handles", 14, 1, 8},
-        {"resizable", 15, 1, 1},     {"selectable", 16, 1, 1},      {"selected", 17, 1, 1},
-        {"rotatable", 18, 1, 0},     {"runaround", 19, 1, 2},       {"ignore runaround", 20, 1, 1},
-        {"margin", 22, 2, 5},        {"inset", 24, 2, 3},           {"story", 26, 2, 0xBEEF},
-        {"group length", 28, 4, 8},  {"origin x", 32, 4, 288},      {"origin y", 36, 4, 108},
-        {"contour length", 40, 4, 16}, {"show data", 44, 1, 1},     {"barcode", 45, 1, 1},
+        {"frame id", 0, 2, 0x0102},    {"page id", 4, 4, 0x03040506}, {"placement", 8, 1, 2},
+        {"z-order", 10, 2, 7},         {"spread z-order", 12, 2, 9},  {"handles", 14, 1, 8},
+        {"resizable", 15, 1, 1},       {"selectable", 16, 1, 1},      {"selected", 17, 1, 1},
+        {"rotatable", 18, 1, 0},       {"runaround", 19, 1, 2},       {"ignore runaround", 20, 1, 1},
+        {"margin", 22, 2, 5},          {"inset", 24, 2, 3},           {"story", 26, 2, 0xBEEF},
+        {"group length", 28, 4, 8},    {"origin x", 32, 4, 288},      {"origin y", 36, 4, 108},
+        {"contour length", 40, 4, 16}, {"show data", 44, 1, 1},       {"barcode", 45, 1, 1},
     };
     for (const Field& f : fields)
         EXPECT_EQ(ReadField(bytes, f), f.value) << f.name;

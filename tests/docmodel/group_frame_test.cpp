@@ -11,7 +11,8 @@ class GroupFrameTest : public ContentFrameTest {
 protected:
     void SetUp() override {
         ContentFrameTest::SetUp();
-        members = {Place(kFrameRect, Rect{300, 120, 340, 150}), Place(kFrameEllipse, Rect{360, 140, 420, 200}),
+        members = {Place(kFrameRect, Rect{300, 120, 340, 150}),
+                   Place(kFrameEllipse, Rect{360, 140, 420, 200}),
                    Place(kFrameLine, Rect{310, 210, 380, 230})};
         group = Place<CGroupFrame>(kFrameGroup, Rect{0, 0, 1, 1});
         ASSERT_NE(group, nullptr);

@@ -55,7 +55,7 @@ TEST_F(LineFrameTest, HitWithinTwoPointsOfAThinLine) {
         bool hit;
     };
     const Case cases[] = {
-        {{350, 150}, true}, {{350, 149}, true}, {{350, 151}, true}, {{310, 150}, true},
+        {{350, 150}, true},  {{350, 149}, true},  {{350, 151}, true},  {{310, 150}, true},
         {{350, 156}, false}, {{350, 144}, false}, {{420, 150}, false}, {{280, 150}, false},
     };
     for (const Case& c : cases)
@@ -71,8 +71,8 @@ TEST_F(LineFrameTest, StrokesCapsAndWidths) {
         uint8_t endCap;
         int16_t zoomNum;
         int16_t zoomDen;
-        bool band;     // the line itself is drawn
-        bool arrow;    // a point beside the line near its end is covered
+        bool band;   // the line itself is drawn
+        bool arrow;  // a point beside the line near its end is covered
     };
     const Case cases[] = {
         {"plain", 4, 0, 1, 1, true, false},

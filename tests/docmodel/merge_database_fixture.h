@@ -16,13 +16,16 @@ class TestDatabaseHost : public DBHost {
 public:
     TestDatabaseHost() { SetDatabaseHost(this); }
     ~TestDatabaseHost() override { SetDatabaseHost(nullptr); }
-    std::unique_ptr<DBProgress> OpenRecordProgress(const char*, const char*, int32_t, int32_t, int32_t) override {
+    std::unique_ptr<DBProgress> OpenRecordProgress(const char*, const char*, int32_t, int32_t,
+                                                   int32_t) override {
         return nullptr;
     }
     std::unique_ptr<DBProgress> OpenWorking(const char*, int32_t) override { return nullptr; }
     void ShowEngineErrorBox(const char*) override {}
     void ShowIndexErrorBox(const char*) override {}
-    CDBEngine* DocumentEngine(CDBDocument* document) override { return document == Document() ? &engine : nullptr; }
+    CDBEngine* DocumentEngine(CDBDocument* document) override {
+        return document == Document() ? &engine : nullptr;
+    }
     int32_t DocumentRowCount(CDBDocument*) override { return 1; }
     int32_t DocumentSetSortOrder(CDBDocument*, int32_t, int32_t) override { return 0; }
     int32_t FastFillFieldPos(CDBDocument*, int32_t rank) override { return DefaultFastFillFieldPos(rank); }

@@ -79,7 +79,8 @@ TEST(Pasteboard, AtMost299FramesAndFurtherOnesAreRefusedEachTime) {
     EXPECT_FALSE(pasteboard.AddFrame(frames[299].get()));
     EXPECT_EQ(pasteboard.FrameCount(), 299);
     ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].request.text, "Out of limit frames on current page.\nNew frame is not displayed on current page.");
+    EXPECT_EQ(ui.boxes[0].request.text,
+              "Out of limit frames on current page.\nNew frame is not displayed on current page.");
     EXPECT_FALSE(pasteboard.AddFrame(frames[299].get()));
     EXPECT_EQ(ui.boxes.size(), 2u);
     EXPECT_FALSE(pasteboard.AddFrame(nullptr));

@@ -57,7 +57,9 @@ protected:
         return image;
     }
 
-    static QImage Pixels(DibHandle dib) { return DibHandleToImage(dib).convertToFormat(QImage::Format_RGB32); }
+    static QImage Pixels(DibHandle dib) {
+        return DibHandleToImage(dib).convertToFormat(QImage::Format_RGB32);
+    }
 };
 
 TEST(PictureBlocksLayout, FieldsSitAtTheirOffsets) {
@@ -87,13 +89,30 @@ TEST(PictureBlocksLayout, FieldsSitAtTheirOffsets) {
         uint32_t value;
     };
     const Field fields[] = {
-        {0, 1, kPictureMetafile}, {4, 4, 0x01020304}, {8, 4, 1},   {20, 4, 4},     {24, 4, uint32_t(-5)},
-        {28, 4, 6},                {32, 1, 0},         {44, 2, uint16_t(-30)}, {46, 1, 0},
-        {48, 4, uint32_t(kPictureEmf)}, {55, 1, '/'}, {311, 1, 'l'}, {567, 1, '.'}, {820, 2, 0x0B0A},
-        {823, 1, 1}, {836, 4, 10}, {840, 1, 0}, {841, 1, 1}, {842, 1, 0},
+        {0, 1, kPictureMetafile},
+        {4, 4, 0x01020304},
+        {8, 4, 1},
+        {20, 4, 4},
+        {24, 4, uint32_t(-5)},
+        {28, 4, 6},
+        {32, 1, 0},
+        {44, 2, uint16_t(-30)},
+        {46, 1, 0},
+        {48, 4, uint32_t(kPictureEmf)},
+        {55, 1, '/'},
+        {311, 1, 'l'},
+        {567, 1, '.'},
+        {820, 2, 0x0B0A},
+        {823, 1, 1},
+        {836, 4, 10},
+        {840, 1, 0},
+        {841, 1, 1},
+        {842, 1, 0},
     };
     for (const Field& f : fields) {
-        const uint32_t got = f.width == 1 ? bytes[f.offset] : f.width == 2 ? GetLE16(bytes + f.offset) : GetLE32(bytes + f.offset);
+        const uint32_t got = f.width == 1   ? bytes[f.offset]
+                             : f.width == 2 ? GetLE16(bytes + f.offset)
+                                            : GetLE32(bytes + f.offset);
         EXPECT_EQ(got, f.value) << "offset " << f.offset;
     }
     EXPECT_EQ(GetLEFloat(bytes + 36), 150.0f);
@@ -115,10 +134,12 @@ TEST(PictureBlocksLayout, FieldsSitAtTheirOffsets) {
     s.rotatedStale = 0;
     uint8_t state[kPictureStateSize];
     WritePictureState(s, state);
-    const Field stateFields[] = {{8, 4, 50},   {48, 4, 11},   {60, 1, 1},  {64, 4, 1000}, {68, 4, 2000},
+    const Field stateFields[] = {{8, 4, 50},    {48, 4, 11}, {60, 1, 1},    {64, 4, 1000}, {68, 4, 2000},
                                  {76, 4, 3000}, {82, 2, 45}, {88, 4, 4000}, {94, 1, 0}};
     for (const Field& f : stateFields) {
-        const uint32_t got = f.width == 1 ? state[f.offset] : f.width == 2 ? GetLE16(state + f.offset) : GetLE32(state + f.offset);
+        const uint32_t got = f.width == 1   ? state[f.offset]
+                             : f.width == 2 ? GetLE16(state + f.offset)
+                                            : GetLE32(state + f.offset);
         EXPECT_EQ(got, f.value) << "state offset " << f.offset;
     }
     EXPECT_EQ(ReadPictureState(state).rotatedPosition, 4000);
@@ -237,11 +258,10 @@ TEST_F(PictureFrameTest, ScaledCroppedAndMaskedOnThePage) {
         QRgb want;
     };
     const Probe masked[] = {
-        {290, 130, kGrey},  // cropped away
-        {305, 124, kRed},   // the picture's 12th column, so past the green corner
-        {319, 130, kGrey},  // the white stripe lets the page through
-        {345, 130, kBlue},
-        {345, 165, kGrey},  // below the frame
+        {290, 130, kGrey},                     // cropped away
+        {305, 124, kRed},                      // the picture's 12th column, so past the green corner
+        {319, 130, kGrey},                     // the white stripe lets the page through
+        {345, 130, kBlue}, {345, 165, kGrey},  // below the frame
     };
     for (const Probe& p : masked)
         EXPECT_EQ(image.pixel(p.x, p.y), p.want) << p.x << "," << p.y;
@@ -501,7 +521,8 @@ TEST_F(PictureFrameTest, TheContourFollowsThePictureUnlessItHasABorder) {
     for (int y = 10; y < 30; ++y)
         for (int x = 10; x < 30; ++x)
             art.setPixel(x, y, kRed);
-    CPictureFrame* frame = PlacePicture(Rect{300, 120, 340, 160}, WritePicture("dot.png", EncodeWithQt(art, "PNG")));
+    CPictureFrame* frame =
+        PlacePicture(Rect{300, 120, 340, 160}, WritePicture("dot.png", EncodeWithQt(art, "PNG")));
     ASSERT_NE(frame, nullptr);
     frame->SetScaleWithBox(false);
     std::vector<Point> contour;
@@ -537,7 +558,8 @@ protected:
 };
 
 TEST_F(PicturePrintTest, AnEpsPictureGoesToAPostScriptPrinterAsItIs) {
-    const std::string eps = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 50\n0 0 moveto 100 50 lineto stroke\n";
+    const std::string eps =
+        "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 50\n0 0 moveto 100 50 lineto stroke\n";
     CPictureFrame* frame = PlacePicture(Rect{300, 120, 400, 170}, WritePicture("art.eps", eps));
     ASSERT_NE(frame, nullptr);
     frame->attr.geometry.penWidth = 0;
@@ -574,7 +596,8 @@ TEST_F(PicturePrintTest, AMissingEpsFileIsToldAndItsPlaceholderPrinted) {
 TEST_F(PicturePrintTest, AMetafilePrintsAsVectorsUnlessTurned) {
     EmfWriter emf;
     emf.record(host::emr::Rectangle, {0, 0, 100, 100});
-    CPictureFrame* frame = PlacePicture(Rect{300, 120, 400, 170}, WritePicture("vector.emf", emf.bytes(2540, 1270)));
+    CPictureFrame* frame =
+        PlacePicture(Rect{300, 120, 400, 170}, WritePicture("vector.emf", emf.bytes(2540, 1270)));
     ASSERT_NE(frame, nullptr);
     host::DrawRecording upright = Print(*frame, 0, false);
     EXPECT_EQ(upright.count("StretchImage"), 0u);

@@ -65,8 +65,8 @@ TEST(SwapEntryLayout, TwentyBytesLittleEndian) {
     e.flags = 0x85;
     uint8_t bytes[kSwapEntrySize];
     WriteSwapEntry(e, bytes);
-    const uint8_t expected[kSwapEntrySize] = {0x44, 0x33, 0x22, 0x11, 0x02, 0x01, 0, 0, 0x0D, 0x0C,
-                                              0x0B, 0x0A, 0xFE, 0xFF, 0xFF, 0xFF, 0x85, 0, 0, 0};
+    const uint8_t expected[kSwapEntrySize] = {0x44, 0x33, 0x22, 0x11, 0x02, 0x01, 0,    0, 0x0D, 0x0C,
+                                              0x0B, 0x0A, 0xFE, 0xFF, 0xFF, 0xFF, 0x85, 0, 0,    0};
     EXPECT_EQ(0, std::memcmp(bytes, expected, kSwapEntrySize));
     const SwapEntry back = ReadSwapEntry(bytes);
     EXPECT_EQ(back.id, e.id);

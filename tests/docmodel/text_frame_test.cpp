@@ -194,8 +194,9 @@ TEST_F(TextChainTest, AStoryFlowsIntoTheNextFrameOnTheNextPage) {
 }
 
 TEST_F(TextFrameTest, TextRunsAroundAPictureAbove) {
-    CTextFrame* text = PlaceText(Rect{300, 120, 560, 220},
-                                 "aaa bbb ccc ddd eee fff ggg hhh iii jjj kkk lll mmm nnn ooo ppp qqq rrr sss ttt");
+    CTextFrame* text =
+        PlaceText(Rect{300, 120, 560, 220},
+                  "aaa bbb ccc ddd eee fff ggg hhh iii jjj kkk lll mmm nnn ooo ppp qqq rrr sss ttt");
     ASSERT_NE(text, nullptr);
     const std::vector<TextLine> before = Lines(*text);
     auto* picture = Place<CPictureFrame>(kFramePicture, Rect{380, 130, 460, 180});
@@ -214,7 +215,8 @@ TEST_F(TextFrameTest, TextRunsAroundAPictureAbove) {
             continue;
         ++beside;
         // Each line band next to the picture lies left or right of it.
-        EXPECT_TRUE(line.right <= 378 || line.left >= 462) << line.left << ".." << line.right << " at " << line.y;
+        EXPECT_TRUE(line.right <= 378 || line.left >= 462)
+            << line.left << ".." << line.right << " at " << line.y;
     }
     EXPECT_GT(beside, 0);
 }

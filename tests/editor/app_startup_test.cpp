@@ -112,10 +112,10 @@ TEST_F(AppStartup, RunsItsStepsInOrderAndExitsInOrder) {
     auto look = [this](Seen& s) {
         CMainFrame* f = app->MainFrame();
         s.frame = f != nullptr;
-        s.statusPanes = f && f->TipStatusBar() &&
-                        f->TipStatusBar()->Indicators() ==
-                            std::vector<int>{cmd::PaneActiveDatabase, cmd::PaneLabelType, cmd::PaneCaps, cmd::PaneNum,
-                                             cmd::PaneScroll};
+        s.statusPanes =
+            f && f->TipStatusBar() &&
+            f->TipStatusBar()->Indicators() == std::vector<int>{cmd::PaneActiveDatabase, cmd::PaneLabelType,
+                                                                cmd::PaneCaps, cmd::PaneNum, cmd::PaneScroll};
         s.toolbars = f && f->DatabaseToolBar() && f->TextToolBar() && f->ToolPalette();
         s.clipboardWindow = TheClipboardWnd() != nullptr;
         s.swapFile = AppSwapFile() && AppSwapFile()->IsOpen();
@@ -194,7 +194,8 @@ TEST_F(AppStartup, RunsItsStepsInOrderAndExitsInOrder) {
     char street[256] = "1 Main St";
     ReturnAddressFieldText(FieldStreet, true, street);
     EXPECT_EQ(Stop(), 0);
-    EXPECT_EQ(order, (std::vector<std::string>{"patterns", "font menu", "free patterns", "destroy font menu"}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"patterns", "font menu", "free patterns", "destroy font menu"}));
     EXPECT_TRUE(atFreePatterns.previewWritten);
     EXPECT_TRUE(atFreePatterns.swapFile);
     EXPECT_FALSE(atDestroyFontMenu.swapFile);
@@ -308,7 +309,8 @@ TEST_F(AppStartup, AnUnwritableDataFolderEndsStartUpWithMessage457) {
     ExtensionPoints().createFontMenuWindow = [] { ADD_FAILURE() << "start-up went on after the failure"; };
     EXPECT_FALSE(Start());
     ASSERT_EQ(ui->boxes.size(), 1u);
-    EXPECT_EQ(ui->boxes[0].request.text.rfind("Can't create temporary file.\nClose application and restart system. [", 0),
+    EXPECT_EQ(ui->boxes[0].request.text.rfind(
+                  "Can't create temporary file.\nClose application and restart system. [", 0),
               0u)
         << ui->boxes[0].request.text;
     EXPECT_EQ(TheClipboardWnd(), nullptr);

@@ -26,7 +26,8 @@ PathRecord Rec(const QString& path) {
 
 // The catalogue's text form in the source tree, beside the test data.
 QString CatalogueText() {
-    return QDir::cleanPath(QFile::decodeName(qgetenv("ZENDREL_TEST_DATA")) + "/../../resources/label-types.tsv");
+    return QDir::cleanPath(QFile::decodeName(qgetenv("ZENDREL_TEST_DATA")) +
+                           "/../../resources/label-types.tsv");
 }
 
 class BuiltInCatalogTest : public ::testing::Test {

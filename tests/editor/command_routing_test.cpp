@@ -22,7 +22,9 @@ class RecordingTool : public CDrawTool {
 public:
     using CDrawTool::CDrawTool;
     void SetFontSize(int32_t size) override { sizes.push_back(size); }
-    void SetTextStyle(int32_t style, int32_t mode, int32_t mask) override { styles.emplace_back(style, mode, mask); }
+    void SetTextStyle(int32_t style, int32_t mode, int32_t mask) override {
+        styles.emplace_back(style, mode, mask);
+    }
     void SetVerticalPosition(int32_t value) override { positions.push_back(value); }
     void SetLineSpacing(int32_t value) override { spacings.push_back(value); }
     void SetColor(int32_t index, int32_t target) override { colors.emplace_back(index, target); }
@@ -61,11 +63,11 @@ TEST_F(CommandRoutingTest, SizesAreClampedAndTogglesReturnToNormal) {
     doc->SetFontSize(5);
     doc->TextMirror().size = 399;
     doc->OnCommand(cmd::Larger);
-    doc->OnCommand(cmd::Sizes.last);  // "72"
+    doc->OnCommand(cmd::Sizes.last);        // "72"
     doc->OnCommand(cmd::Sizes.first + 11);  // "26"
     EXPECT_EQ(tool->sizes, (std::vector<int32_t>{400, 6, 400, 72, 26}));
 
-    doc->OnCommand(cmd::Bold);  // Bold on unset bits
+    doc->OnCommand(cmd::Bold);        // Bold on unset bits
     doc->OnCommand(cmd::BoldButton);  // the toolbar's Bold
     doc->OnCommand(cmd::Italic);
     doc->OnCommand(cmd::Plain);  // Plane

@@ -168,12 +168,9 @@ TEST_F(ContextMenuTest, TheTextMenuIsUpdatedBeforeItOpens) {
         bool checked;
     };
     const Case cases[] = {
-        {cmd::Cut, false, false},  // without a highlight
-        {cmd::SelectAll, true, false},
-        {cmd::AlignRight, true, true},  // the mirror's alignment
-        {cmd::AlignLeft, true, false},
-        {cmd::Superscript, true, false},
-        {cmd::FindReplace, true, false},
+        {cmd::Cut, false, false},                                      // without a highlight
+        {cmd::SelectAll, true, false}, {cmd::AlignRight, true, true},  // the mirror's alignment
+        {cmd::AlignLeft, true, false}, {cmd::Superscript, true, false}, {cmd::FindReplace, true, false},
     };
     for (const Case& c : cases) {
         QAction* item = Item(menu, c.id);

@@ -22,9 +22,10 @@ TEST_F(ToolSessionTest, TheDocumentBuildsEveryToolWithItsIdAndCursor) {
         int16_t cursor;
     };
     const Case cases[] = {
-        {0, 0, 0, 0},     {1, 1, 0, -1},    {2, 2, 5, 10},   {3, 3, 0, 0},    {4, 4, 1, 10},   {5, 4, 2, 10},
-        {6, 6, 3, 10},    {7, 7, 4, 10},    {8, 8, 6, 10},   {9, 9, 0, 18},   {10, 10, 0, 8},  {11, 11, 0, 0},
-        {12, 12, 11, 15}, {13, 13, 12, 14}, {14, 14, 13, 20}, {15, 15, 7, 19}, {16, 16, 14, 22},
+        {0, 0, 0, 0},    {1, 1, 0, -1},    {2, 2, 5, 10},    {3, 3, 0, 0},     {4, 4, 1, 10},
+        {5, 4, 2, 10},   {6, 6, 3, 10},    {7, 7, 4, 10},    {8, 8, 6, 10},    {9, 9, 0, 18},
+        {10, 10, 0, 8},  {11, 11, 0, 0},   {12, 12, 11, 15}, {13, 13, 12, 14}, {14, 14, 13, 20},
+        {15, 15, 7, 19}, {16, 16, 14, 22},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
@@ -47,7 +48,9 @@ TEST_F(ToolSessionTest, EachShapeToolDrawsItsFrameWithItsDefaultsAndHandsOverToT
         int16_t penWidth;
         uint8_t sides;
     };
-    const Case cases[] = {{4, kFrameRect, 2, 0xFF}, {5, kFrameRoundRect, 2, 0xFF}, {6, kFrameEllipse, 2, 0xFF},
+    const Case cases[] = {{4, kFrameRect, 2, 0xFF},
+                          {5, kFrameRoundRect, 2, 0xFF},
+                          {6, kFrameEllipse, 2, 0xFF},
                           {8, kFrameArc, 2, 0xFF}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tool);

@@ -55,12 +55,12 @@ TEST_F(FillPatternsTest, PrinterScalesMakeEvenSizedCopiesOnce) {
         bool newCopies;
     };
     const Case cases[] = {
-        {8, 8, true},     // a 600-dot printer
-        {9, 8, false},    // odd: the same even copies...
-        {1, 8, false},     // ...back to the screen, the copies kept
-        {8, 8, false},    // a second print at the same factor reuses them
-        {3, 2, true},     // 3 draws with 16 x 16
-        {0, 2, false},     // under 72 dots: the base bitmaps
+        {8, 8, true},   // a 600-dot printer
+        {9, 8, false},  // odd: the same even copies...
+        {1, 8, false},  // ...back to the screen, the copies kept
+        {8, 8, false},  // a second print at the same factor reuses them
+        {3, 2, true},   // 3 draws with 16 x 16
+        {0, 2, false},  // under 72 dots: the base bitmaps
     };
     qint64 lastKey = 0;
     for (const Case& c : cases) {

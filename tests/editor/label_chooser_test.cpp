@@ -183,10 +183,18 @@ TEST_F(ChooserTest, AListThatCannotBeWrittenIsToldWithItsError) {
         long sizeLimit;  // -1 for none
         std::vector<std::string> boxes;
     } cases[] = {
-        {"first start on a full disk", true, false, 100,
-         {"File not found BVLabels.dat. Create it? ", "Disk is full. [39]", "Error reading BVLabels.dat file."}},
+        {"first start on a full disk",
+         true,
+         false,
+         100,
+         {"File not found BVLabels.dat. Create it? ", "Disk is full. [39]",
+          "Error reading BVLabels.dat file."}},
         {"OK on a full disk", false, false, 8, {"Disk is full. [39]", "Error write BVLabels.dat file."}},
-        {"OK in a read-only folder", false, true, -1, {"Access is denied. [5]", "Error write BVLabels.dat file."}},
+        {"OK in a read-only folder",
+         false,
+         true,
+         -1,
+         {"Access is denied. [5]", "Error write BVLabels.dat file."}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -272,7 +280,8 @@ TEST_F(ChooserTest, OkMarksTheChosenRecordRecentAndSavesIt) {
     EXPECT_EQ(chosen.recent, 1);
     Run([](CDlgLabelList2& d) {
         d.RecentRadio()->click();
-        EXPECT_EQ(Entries(d), (QStringList{QStringLiteral("400VF  Video Face"), QStringLiteral("5160  Address")}));
+        EXPECT_EQ(Entries(d),
+                  (QStringList{QStringLiteral("400VF  Video Face"), QStringLiteral("5160  Address")}));
         d.CancelButton()->click();
     });
 }
@@ -377,7 +386,8 @@ TEST_F(ChooserTest, DeleteClearsRecentOrRemovesACustomTypeAndCancelKeepsTheFile)
         d.List()->setCurrentRow(0);
         EXPECT_TRUE(d.DeleteButton()->isEnabled());
         d.DeleteButton()->click();
-        EXPECT_EQ(ui->boxes.back().request.text, "Do You really want clear this Label Type from Recent list?");
+        EXPECT_EQ(ui->boxes.back().request.text,
+                  "Do You really want clear this Label Type from Recent list?");
         EXPECT_EQ(d.List()->count(), 0);
         EXPECT_EQ(d.Types().GetCount(), 839);
         const int32_t index = d.Types().FindByItemNumber("400VF");
@@ -421,8 +431,9 @@ TEST_F(ChooserTest, ANewCustomTypeReachesTheFileThroughOk) {
 TEST_F(ChooserTest, ReadFromFileAddsTheTypesOfATextFile) {
     MakeListFile();
     const QString folder = zendrel::test::MakeTempFolder();
-    const QString good = WriteFile(folder + "/good.txt",
-                                   "T-1\tTest Labels\tTest\tLabel\t1.0\t2.625\t0.0\t3\t10\t0.5\t0.188\t2.75\t1.0\n");
+    const QString good =
+        WriteFile(folder + "/good.txt",
+                  "T-1\tTest Labels\tTest\tLabel\t1.0\t2.625\t0.0\t3\t10\t0.5\t0.188\t2.75\t1.0\n");
     const QString bad = WriteFile(folder + "/bad.txt", "not a label type\n");
     Run([&](CDlgLabelList2& d) {
         ui->fileAnswers.push_back(bad);

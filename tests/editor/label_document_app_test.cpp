@@ -182,9 +182,9 @@ TEST_F(LabelDocumentInApp, AReopenedWindowIsWholeAndInsideTheWorkspace) {
         ASSERT_NE(sub, nullptr);
         const QRect workspace = sub->mdiArea()->viewport()->rect();
         const QRect shown = sub->geometry();
-        EXPECT_TRUE(workspace.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x"
-                                               << shown.height() << " in " << workspace.width() << "x"
-                                               << workspace.height();
+        EXPECT_TRUE(workspace.contains(shown))
+            << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height() << " in "
+            << workspace.width() << "x" << workspace.height();
         const QSize least = sub->minimumSizeHint().expandedTo(sub->minimumSize());
         EXPECT_GE(shown.width(), least.width());
         EXPECT_GE(shown.height(), least.height());

@@ -141,8 +141,8 @@ TEST_F(DocumentLifecycle, OnlyAShownDocumentStoresItsStateWhenClosed) {
 // ---- non-printing margins ----
 
 TEST(NonPrintingMargins, StripsOfOneLabelOnTheDefaultPage) {
-    auto type = [](int32_t unit, double width, double height, double left, double top, double hgap, double vgap,
-                   int32_t across, int32_t down) {
+    auto type = [](int32_t unit, double width, double height, double left, double top, double hgap,
+                   double vgap, int32_t across, int32_t down) {
         CLabelType t = MakeLabelType();
         t.unit = unit;
         t.width = width;
@@ -162,8 +162,12 @@ TEST(NonPrintingMargins, StripsOfOneLabelOnTheDefaultPage) {
         Rect expected;  // left, top, right, bottom strips
     } cases[] = {
         {"inside the printable area", type(UnitPoints, 100, 100, 40, 40, 0, 0, 2, 2), {0, 0, 0, 0}},
-        {"two columns passing the right edge", type(UnitInches, 4, 1.5, 0.1875, 0.5, 0.125, 0, 2, 2), {17, 0, 15, 0}},
-        {"first column already past the right edge", type(UnitInches, 8.5, 11, 0, 0, 0, 0, 1, 1), {31, 30, 29, 32}},
+        {"two columns passing the right edge",
+         type(UnitInches, 4, 1.5, 0.1875, 0.5, 0.125, 0, 2, 2),
+         {17, 0, 15, 0}},
+        {"first column already past the right edge",
+         type(UnitInches, 8.5, 11, 0, 0, 0, 0, 1, 1),
+         {31, 30, 29, 32}},
         {"a strip capped by the label", type(UnitPoints, 36, 36, 0, 0, 0, 0, 20, 1), {31, 30, 0, 0}},
         {"a sheet of 3 x 10", type(UnitInches, 4, 1.5, 0, 0, 0, 0, 3, 10), {31, 30, 252, 73}},
         {"top margin in points", type(UnitPoints, 100, 100, 40, 10, 0, 0, 1, 1), {0, 20, 0, 0}},
@@ -283,11 +287,13 @@ TEST_F(DocumentLifecycle, NoTickSavesWhileTheProgramIsBusyOrWithoutAName) {
         const char* what;
         std::function<void(bool)> busy;
     } cases[] = {
-        {"a polling loop", [](bool on) {
+        {"a polling loop",
+         [](bool on) {
              on ? host::InputTracker::instance().beginPolling() : host::InputTracker::instance().endPolling();
          }},
         {"the busy input filter", [](bool on) { host::InputTracker::instance().setBusyFilter(on); }},
-        {"a modal window", [&modal](bool on) {
+        {"a modal window",
+         [&modal](bool on) {
              on ? modal.show() : modal.hide();
              EXPECT_EQ(ProgramIsBusy(), on);
          }},

@@ -174,7 +174,8 @@ TEST_F(TwoPageDocument, TheSpreadListsAtMost449FramesAndWarnsOncePerSpread) {
     EXPECT_EQ(doc->CreateFrame(kFrameRect), nullptr);
     EXPECT_EQ(doc->CreateFrame(kFrameRect), nullptr);
     ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].request.text, "Out of limit frames on current page.\nNew frame is not displayed on current page.");
+    EXPECT_EQ(ui.boxes[0].request.text,
+              "Out of limit frames on current page.\nNew frame is not displayed on current page.");
     EXPECT_EQ(table->Count(), 449);
 
     // Another spread arms the warning again.
@@ -201,7 +202,8 @@ TEST_F(TwoPageDocument, ThePasteboardKeepsAtMost299Frames) {
     doc->GoToPage(2);
     EXPECT_EQ(doc->Pasteboard()->FrameCount(), 299);
     ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].request.text, "Out of limit frames on current page.\nNew frame is not displayed on current page.");
+    EXPECT_EQ(ui.boxes[0].request.text,
+              "Out of limit frames on current page.\nNew frame is not displayed on current page.");
     // The refused frame stays in the document, on the pasteboard.
     EXPECT_EQ(table->Count(), 300);
 }

@@ -49,10 +49,9 @@ TEST(LabelPrefsRecord, DefaultsLieAtTheirOffsets) {
         size_t offset;
         int32_t value;
     } cases[] = {
-        {0, 12},   {4, 32},  {8, 0},   {12, 0},  {16, 85},  {20, 70},  {24, 70},
-        {28, 2},   {32, 2},  {36, 0},  {40, 0x00FF00}, {44, 0xFFFF21}, {48, 1}, {52, 1},
-        {56, 0},   {60, 1},  {64, 1},  {68, 0},  {72, 1},   {76, 100}, {80, 100},
-        {84, 20},  {88, 0},  {92, 0},  {96, 1},  {100, 0},  {104, 1},
+        {0, 12}, {4, 32},        {8, 0},         {12, 0},  {16, 85}, {20, 70}, {24, 70}, {28, 2},  {32, 2},
+        {36, 0}, {40, 0x00FF00}, {44, 0xFFFF21}, {48, 1},  {52, 1},  {56, 0},  {60, 1},  {64, 1},  {68, 0},
+        {72, 1}, {76, 100},      {80, 100},      {84, 20}, {88, 0},  {92, 0},  {96, 1},  {100, 0}, {104, 1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(WordAt(bytes, c.offset), c.value) << "offset " << c.offset;
@@ -232,16 +231,18 @@ TEST(DocPrefRecordLayout, FieldsLieAtTheirOffsets) {
         int32_t value;
         bool word;  // else a 16-bit field
     } cases[] = {
-        {264, -10, true}, {268, 20, true}, {272, 300, true}, {276, 400, true}, {280, 3, false},
-        {282, 3, false},  {284, 2, false}, {286, 6, false},  {288, 120, true}, {292, 75, true},
-        {296, 1, false},  {308, 1, false}, {310, 150, false}, {320, 2, false}, {322, 50, false},
+        {264, -10, true}, {268, 20, true}, {272, 300, true},  {276, 400, true}, {280, 3, false},
+        {282, 3, false},  {284, 2, false}, {286, 6, false},   {288, 120, true}, {292, 75, true},
+        {296, 1, false},  {308, 1, false}, {310, 150, false}, {320, 2, false},  {322, 50, false},
     };
     for (const auto& c : cases) {
         const int32_t got = c.word ? WordAt(bytes, c.offset) : int16_t(GetLE16(bytes + c.offset));
         EXPECT_EQ(got, c.value) << "offset " << c.offset;
     }
-    EXPECT_EQ(std::bit_cast<double>(uint64_t(GetLE32(bytes + 300)) | uint64_t(GetLE32(bytes + 304)) << 32), 12.5);
-    EXPECT_EQ(std::bit_cast<double>(uint64_t(GetLE32(bytes + 312)) | uint64_t(GetLE32(bytes + 316)) << 32), -3.25);
+    EXPECT_EQ(std::bit_cast<double>(uint64_t(GetLE32(bytes + 300)) | uint64_t(GetLE32(bytes + 304)) << 32),
+              12.5);
+    EXPECT_EQ(std::bit_cast<double>(uint64_t(GetLE32(bytes + 312)) | uint64_t(GetLE32(bytes + 316)) << 32),
+              -3.25);
     for (size_t i = 324; i < kDocPrefRecordSize; ++i)
         EXPECT_EQ(bytes[i], 0) << i;
     EXPECT_EQ(DecodeDocPrefRecord(bytes), r);
@@ -292,7 +293,8 @@ TEST_F(DocPrefFile, RecordsAreFoundByTheirExactPathAndUpdatedInPlace) {
 TEST_F(DocPrefFile, ATailShorterThanARecordIsWrittenOver) {
     uint8_t first[kDocPrefRecordSize];
     EncodeDocPrefRecord(Record("/a/first.lbl", 1), first);
-    WriteFile(docPrefsPath, std::string(reinterpret_cast<char*>(first), kDocPrefRecordSize) + std::string(100, 'x'));
+    WriteFile(docPrefsPath,
+              std::string(reinterpret_cast<char*>(first), kDocPrefRecordSize) + std::string(100, 'x'));
     DocPrefRecord found;
     EXPECT_TRUE(FindDocPrefRecord("/a/first.lbl", &found));
     ASSERT_EQ(StoreDocPrefRecord(Record("/a/second.lbl", 2)), 0);

@@ -63,7 +63,9 @@ protected:
         WriteFile(QFile::decodeName((folder + name).c_str()), bytes);
         return Rec(name);
     }
-    std::string Contents(const std::string& name) { return ReadFile(QFile::decodeName((folder + name).c_str())); }
+    std::string Contents(const std::string& name) {
+        return ReadFile(QFile::decodeName((folder + name).c_str()));
+    }
     bool Exists(const std::string& name) { return QFile::exists(QFile::decodeName((folder + name).c_str())); }
     // A list holding the built-in catalogue, its file open.
     void LoadBuiltIn(CLabelTypeList& list, const std::string& name = "BVLabels.dat") {
@@ -280,8 +282,8 @@ TEST_F(LabelTypeListTest, LoadStopsAtABadRecordKeepingThoseBefore) {
     };
     const Case cases[] = {
         {"count beyond the records", "tdVB" + Le32(10) + Le32(3) + two, 38, "End of file. [38]"},
-        {"record of another length", "tdVB" + Le32(10) + Le32(3) + two + Le32(312) + std::string(312, 'x'), 13,
-         "System I/O error. [13]"},
+        {"record of another length", "tdVB" + Le32(10) + Le32(3) + two + Le32(312) + std::string(312, 'x'),
+         13, "System I/O error. [13]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -408,7 +410,8 @@ TEST_F(LabelTypeListTest, ImportTextComputesGapsFromPitches) {
         "5160\tAddress Labels\tAddress\tLabel\t1.0\t2.625\t0.0\t3\t10\t0.5\t0.188\t2.75\t1.0\n"
         "\n"
         "T-1\tTabs\t\"Quoted, Name\"\tIndex\t2.5\t1.5\t0.125\t1\t4\t0.25\t0.5\t1.5\t3.0\r\n"
-        "L" + std::string(20, '9') + "\t" + std::string(80, 'c') + "\t" + std::string(150, 'n') +
+        "L" +
+        std::string(20, '9') + "\t" + std::string(80, 'c') + "\t" + std::string(150, 'n') +
         "\tTransparency plus\t1\t1\t0\t1\t1\t0\t0\t1\t1\n"
         // A name of one quote mark is an empty name.
         "Q\tC\t\"\tLabel\t1\t1\t0\t1\t1\t0\t0\t1\t1";
@@ -452,19 +455,20 @@ TEST_F(LabelTypeListTest, ImportTextComputesGapsFromPitches) {
 }
 
 TEST_F(LabelTypeListTest, ImportRefusesAFileWithAnUnusableLine) {
-    const std::string good = "5160\tAddress Labels\tAddress\tLabel\t1.0\t2.625\t0.0\t3\t10\t0.5\t0.188\t2.75\t1.0\n";
+    const std::string good =
+        "5160\tAddress Labels\tAddress\tLabel\t1.0\t2.625\t0.0\t3\t10\t0.5\t0.188\t2.75\t1.0\n";
     const char* bad[] = {
-        "W\tC\tN\tLabel\t1.0\t456\t0\t1\t1\t0\t0\t456\t1.0",       // wider than the point fields hold
-        "H\tC\tN\tLabel\t0.01\t2\t0\t1\t1\t0\t0\t2\t1.0",          // rounds to no point
-        "M\tC\tN\tLabel\t1.0\t2\t0\t1\t1\t500\t0\t2\t1.0",         // top margin out of range
-        "G\tC\tN\tLabel\t1.0\t2\t0\t1\t2\t0\t0\t2\t500",           // vertical gap out of range
-        "A\tC\tN\tLabel\t1.0\t2\t0\t0\t1\t0\t0\t2\t1.0",           // no columns
-        "X\tC\tN\tLabel\t1.0\tabc\t0\t1\t1\t0\t0\t2\t1.0",         // not a number
-        "E\tC\tN\tLabel\t1.0\t\t0\t1\t1\t0\t0\t2\t1.0",            // empty number
-        "F\tC\tN\tLabel\t1.0\t2\t0\t1.5\t1\t0\t0\t2\t1.0",         // fractional count
-        "S\tC\tN\tLabel\t1.0\t2\t0\t1\t1\t0\t0\t2",                // twelve columns
-        "I\tC\tN\tLabel\t1.0\tinf\t0\t1\t1\t0\t0\t2\t1.0",         // infinite
-        "R\tC\tN\tLabel\t1.0\t2\t1e166\t1\t1\t0\t0\t2\t1.0",       // corner radius beyond any point field
+        "W\tC\tN\tLabel\t1.0\t456\t0\t1\t1\t0\t0\t456\t1.0",  // wider than the point fields hold
+        "H\tC\tN\tLabel\t0.01\t2\t0\t1\t1\t0\t0\t2\t1.0",     // rounds to no point
+        "M\tC\tN\tLabel\t1.0\t2\t0\t1\t1\t500\t0\t2\t1.0",    // top margin out of range
+        "G\tC\tN\tLabel\t1.0\t2\t0\t1\t2\t0\t0\t2\t500",      // vertical gap out of range
+        "A\tC\tN\tLabel\t1.0\t2\t0\t0\t1\t0\t0\t2\t1.0",      // no columns
+        "X\tC\tN\tLabel\t1.0\tabc\t0\t1\t1\t0\t0\t2\t1.0",    // not a number
+        "E\tC\tN\tLabel\t1.0\t\t0\t1\t1\t0\t0\t2\t1.0",       // empty number
+        "F\tC\tN\tLabel\t1.0\t2\t0\t1.5\t1\t0\t0\t2\t1.0",    // fractional count
+        "S\tC\tN\tLabel\t1.0\t2\t0\t1\t1\t0\t0\t2",           // twelve columns
+        "I\tC\tN\tLabel\t1.0\tinf\t0\t1\t1\t0\t0\t2\t1.0",    // infinite
+        "R\tC\tN\tLabel\t1.0\t2\t1e166\t1\t1\t0\t0\t2\t1.0",  // corner radius beyond any point field
     };
     for (const char* line : bad) {
         SCOPED_TRACE(line);

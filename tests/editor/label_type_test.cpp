@@ -77,8 +77,12 @@ protected:
         WriteFile(QFile::decodeName((folder + name).c_str()), bytes);
         return Rec(name);
     }
-    std::string Contents(const std::string& name) { return ReadFile(QFile::decodeName((folder + name).c_str())); }
-    std::string BoxText(size_t i) const { return i < ui.boxes.size() ? ui.boxes[i].request.text : std::string(); }
+    std::string Contents(const std::string& name) {
+        return ReadFile(QFile::decodeName((folder + name).c_str()));
+    }
+    std::string BoxText(size_t i) const {
+        return i < ui.boxes.size() ? ui.boxes[i].request.text : std::string();
+    }
 
     std::string folder;
     host::RecordingUiSink ui;
@@ -105,7 +109,8 @@ TEST(LabelTypeTest, DefaultsAndClear) {
     s.Clear();
     unsigned char payload[kLabelTypePayloadSize];
     s.EncodePayload(payload);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(payload), sizeof payload), std::string(kLabelTypePayloadSize, '\0'));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(payload), sizeof payload),
+              std::string(kLabelTypePayloadSize, '\0'));
     EXPECT_EQ(s.unit, UnitPoints);
 }
 
@@ -177,11 +182,16 @@ TEST(LabelTypeTest, ConvertMeasureBetweenUnits) {
         double expected;
     };
     const Case cases[] = {
-        {UnitInches, UnitPoints, 2.0, 144.0},   {UnitPoints, UnitInches, 252.0, 3.5},
-        {UnitPicas, UnitPoints, 3.0, 36.0},     {UnitInches, UnitPicas, 1.5, 9.0},
-        {UnitPicas, UnitInches, 6.0, 1.0},      {UnitCentimeters, UnitPoints, 1.0, cm},
-        {UnitPoints, UnitCentimeters, cm, 1.0}, {UnitCentimeters, UnitInches, 2.54, 2.54 * cm / 72.0},
-        {UnitInches, UnitCentimeters, 1.0, 72.0 / cm}, {UnitPicas, UnitPicas, 7.25, 7.25},
+        {UnitInches, UnitPoints, 2.0, 144.0},
+        {UnitPoints, UnitInches, 252.0, 3.5},
+        {UnitPicas, UnitPoints, 3.0, 36.0},
+        {UnitInches, UnitPicas, 1.5, 9.0},
+        {UnitPicas, UnitInches, 6.0, 1.0},
+        {UnitCentimeters, UnitPoints, 1.0, cm},
+        {UnitPoints, UnitCentimeters, cm, 1.0},
+        {UnitCentimeters, UnitInches, 2.54, 2.54 * cm / 72.0},
+        {UnitInches, UnitCentimeters, 1.0, 72.0 / cm},
+        {UnitPicas, UnitPicas, 7.25, 7.25},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to << " " << c.value);
@@ -206,8 +216,9 @@ TEST(LabelTypeTest, ConvertUnitsConvertsAllNineMeasures) {
 
     CLabelType s = Sample();
     s.ConvertUnits(UnitPicas);
-    const double measures[] = {s.width, s.height, s.topMargin, s.leftMargin, s.verticalGap,
-                               s.horizontalGap, s.verticalPitch, s.horizontalPitch, s.cornerRadius};
+    const double measures[] = {s.width,         s.height,          s.topMargin,
+                               s.leftMargin,    s.verticalGap,     s.horizontalGap,
+                               s.verticalPitch, s.horizontalPitch, s.cornerRadius};
     const double inches[] = {2.625, 1.0, 0.5, 0.188, 0.0, 0.125, 1.0, 2.75, 0.0625};
     for (int i = 0; i < 9; ++i)
         EXPECT_DOUBLE_EQ(measures[i], inches[i] * 6.0) << i;
@@ -231,24 +242,15 @@ TEST(LabelTypeTest, ConvertUnitsConvertsAllNineMeasures) {
 
 TEST(LabelTypeTest, EqualsComparesEveryField) {
     const std::vector<std::function<void(CLabelType&)>> changes = {
-        [](CLabelType& t) { t.itemNumber[0] = '6'; },
-        [](CLabelType& t) { t.itemNumber[12] = 'y'; },
-        [](CLabelType& t) { t.category[0] = 'a'; },
-        [](CLabelType& t) { t.name[128] = 'z'; },
-        [](CLabelType& t) { t.type[15] = 'q'; },
-        [](CLabelType& t) { t.width += 1e-12; },
-        [](CLabelType& t) { t.height = 2; },
-        [](CLabelType& t) { t.topMargin = 1; },
-        [](CLabelType& t) { t.leftMargin = 1; },
-        [](CLabelType& t) { t.verticalGap = 1; },
-        [](CLabelType& t) { t.horizontalGap = 1; },
-        [](CLabelType& t) { t.verticalPitch = 2; },
-        [](CLabelType& t) { t.horizontalPitch = 2; },
-        [](CLabelType& t) { t.cornerRadius = 1; },
-        [](CLabelType& t) { t.across = 4; },
-        [](CLabelType& t) { t.down = 4; },
-        [](CLabelType& t) { t.unit = UnitPoints; },
-        [](CLabelType& t) { t.recent = 0; },
+        [](CLabelType& t) { t.itemNumber[0] = '6'; }, [](CLabelType& t) { t.itemNumber[12] = 'y'; },
+        [](CLabelType& t) { t.category[0] = 'a'; },   [](CLabelType& t) { t.name[128] = 'z'; },
+        [](CLabelType& t) { t.type[15] = 'q'; },      [](CLabelType& t) { t.width += 1e-12; },
+        [](CLabelType& t) { t.height = 2; },          [](CLabelType& t) { t.topMargin = 1; },
+        [](CLabelType& t) { t.leftMargin = 1; },      [](CLabelType& t) { t.verticalGap = 1; },
+        [](CLabelType& t) { t.horizontalGap = 1; },   [](CLabelType& t) { t.verticalPitch = 2; },
+        [](CLabelType& t) { t.horizontalPitch = 2; }, [](CLabelType& t) { t.cornerRadius = 1; },
+        [](CLabelType& t) { t.across = 4; },          [](CLabelType& t) { t.down = 4; },
+        [](CLabelType& t) { t.unit = UnitPoints; },   [](CLabelType& t) { t.recent = 0; },
     };
     const CLabelType base = Sample();
     EXPECT_TRUE(base.Equals(Sample()));
@@ -342,10 +344,30 @@ TEST(LabelTypeTest, MeasuresFitTheEditorsPointFields) {
         {"no columns", [](CLabelType& t) { t.across = 0; }, false},
         {"too many rows", [](CLabelType& t) { t.down = 40000; }, false},
         {"unknown unit", [](CLabelType& t) { t.unit = 4; }, false},
-        {"points", [](CLabelType& t) { t.unit = UnitPoints; t.width = 32767.9; }, true},
-        {"points over", [](CLabelType& t) { t.unit = UnitPoints; t.width = 32768.0; }, false},
-        {"centimetres", [](CLabelType& t) { t.unit = UnitCentimeters; t.width = 1155.0; }, true},
-        {"centimetres over", [](CLabelType& t) { t.unit = UnitCentimeters; t.width = 1156.0; }, false},
+        {"points",
+         [](CLabelType& t) {
+             t.unit = UnitPoints;
+             t.width = 32767.9;
+         },
+         true},
+        {"points over",
+         [](CLabelType& t) {
+             t.unit = UnitPoints;
+             t.width = 32768.0;
+         },
+         false},
+        {"centimetres",
+         [](CLabelType& t) {
+             t.unit = UnitCentimeters;
+             t.width = 1155.0;
+         },
+         true},
+        {"centimetres over",
+         [](CLabelType& t) {
+             t.unit = UnitCentimeters;
+             t.width = 1156.0;
+         },
+         false},
     };
     for (const Case& c : cases) {
         CLabelType t = Sample();
@@ -407,7 +429,8 @@ TEST_F(LabelTypeFileTest, TextFieldsComeBackTerminated) {
     std::memset(full.type, 'T', sizeof full.type);
     unsigned char payload[kLabelTypePayloadSize];
     full.EncodePayload(payload);
-    CDataFile file(Make("full.rec", Le32(313) + std::string(reinterpret_cast<char*>(payload), sizeof payload)));
+    CDataFile file(
+        Make("full.rec", Le32(313) + std::string(reinterpret_cast<char*>(payload), sizeof payload)));
     ASSERT_EQ(file.Open(FileAccessRead), 0);
     CLabelType t;
     ASSERT_EQ(t.Load(file), 0);
@@ -428,7 +451,8 @@ TEST_F(LabelTypeFileTest, UnknownUnitIsRefused) {
     odd.unit = 9;
     unsigned char payload[kLabelTypePayloadSize];
     odd.EncodePayload(payload);
-    CDataFile file(Make("unit.rec", Le32(313) + std::string(reinterpret_cast<char*>(payload), sizeof payload)));
+    CDataFile file(
+        Make("unit.rec", Le32(313) + std::string(reinterpret_cast<char*>(payload), sizeof payload)));
     ASSERT_EQ(file.Open(FileAccessRead), 0);
     CLabelType t;
     EXPECT_EQ(t.Load(file), 13);

@@ -71,8 +71,10 @@ TEST_F(LabelWindowTest, ThePageBarPagesThroughTheDocument) {
         bool next;
     };
     const Step steps[] = {
-        {nullptr, "pg. 1 of 3", false, true},       {bar->NextButton(), "pg. 2 of 3", true, true},
-        {bar->NextButton(), "pg. 3 of 3", true, false}, {bar->PreviousButton(), "pg. 2 of 3", true, true},
+        {nullptr, "pg. 1 of 3", false, true},
+        {bar->NextButton(), "pg. 2 of 3", true, true},
+        {bar->NextButton(), "pg. 3 of 3", true, false},
+        {bar->PreviousButton(), "pg. 2 of 3", true, true},
         {bar->PreviousButton(), "pg. 1 of 3", false, true},
     };
     for (const Step& s : steps) {
@@ -263,8 +265,7 @@ TEST_F(LabelWindowTest, TheCornerBoxDragMovesBothRulersOrigins) {
 TEST_F(LabelWindowTest, MovingOverTheViewMovesBothRulersMarkers) {
     SendMouse(view, QEvent::MouseMove, QPoint(40, 30), Qt::NoButton);
     const QPoint global = view->mapToGlobal(QPoint(40, 30));
-    EXPECT_EQ(frame->HorizontalRuler()->Marker1(),
-              frame->HorizontalRuler()->mapFromGlobal(global).x());
+    EXPECT_EQ(frame->HorizontalRuler()->Marker1(), frame->HorizontalRuler()->mapFromGlobal(global).x());
     EXPECT_EQ(frame->VerticalRuler()->Marker1(), frame->VerticalRuler()->mapFromGlobal(global).y());
     // Over a ruler only that ruler's marker follows.
     SendMouse(frame->HorizontalRuler(), QEvent::MouseMove, QPoint(90, 10), Qt::NoButton);
@@ -291,7 +292,8 @@ TEST_F(LabelWindowTest, AGuidePulledFromARulerLandsWhereItIsReleased) {
         const QPoint press = ruler->mapToGlobal(QPoint(5, 5));
         input.setPointer(Point{press.x(), press.y()});
         input.setKey(host::vk::LButton, true);
-        const QPoint release = view->mapToGlobal(InView(Point{page.left + c.release.x, page.top + c.release.y}));
+        const QPoint release =
+            view->mapToGlobal(InView(Point{page.left + c.release.x, page.top + c.release.y}));
         input.move(Point{release.x() - 3, release.y() - 3});
         input.move(Point{release.x(), release.y()});
         input.release(host::vk::LButton);
@@ -360,11 +362,14 @@ TEST_F(ViewInputTest, ScrollRequestsStayInsideTheRange) {
     };
     // Vertical: range 0 to 1000 with a page of 330.
     const Case cases[] = {
-        {100, kScrollLineUp, 0, 68},     {20, kScrollLineUp, 0, 0},         {100, kScrollLineDown, 0, 132},
-        {660, kScrollLineDown, 0, 671},  {500, kScrollPageUp, 0, 170},      {300, kScrollPageUp, 0, 0},
-        {0, kScrollPageDown, 0, 330},    {400, kScrollPageDown, 0, 671},    {10, kScrollThumbTrack, 444, 444},
-        {10, kScrollThumbPosition, 55, 55}, {300, kScrollTop, 0, 0},        {0, kScrollBottom, 0, 670},
-        {300, kScrollEnd, 10, 300},      {10, kScrollThumbTrack, 5000, 671}, {10, kScrollThumbTrack, -7, 0},
+        {100, kScrollLineUp, 0, 68},       {20, kScrollLineUp, 0, 0},
+        {100, kScrollLineDown, 0, 132},    {660, kScrollLineDown, 0, 671},
+        {500, kScrollPageUp, 0, 170},      {300, kScrollPageUp, 0, 0},
+        {0, kScrollPageDown, 0, 330},      {400, kScrollPageDown, 0, 671},
+        {10, kScrollThumbTrack, 444, 444}, {10, kScrollThumbPosition, 55, 55},
+        {300, kScrollTop, 0, 0},           {0, kScrollBottom, 0, 670},
+        {300, kScrollEnd, 10, 300},        {10, kScrollThumbTrack, 5000, 671},
+        {10, kScrollThumbTrack, -7, 0},
     };
     for (const Case& c : cases) {
         view->ScrollTo(0, c.from);

@@ -204,13 +204,13 @@ TEST(ViewBlockLayout, FieldsLieAtTheirOffsets) {
         int32_t value;
         int size;
     } cases[] = {
-        {0, 288, 2},  {2, 108, 2},  {4, 1, 4},      {16, 4, 4},     {20, 7, 2},    {22, 3, 2},
-        {25, 1, 1},   {27, 0x5A, 1}, {30, -2, 2},   {33, 9, 1},     {34, 2, 2},    {36, 864, 2},
-        {38, 324, 2}, {40, 288, 4}, {44, 108, 4},   {64, 576, 4},   {76, 216, 4},  {144, 3, 2},
-        {146, 10, 2}, {148, 11, 2}, {150, 12, 2},   {152, 13, 2},   {154, 36, 2},  {175, 0x77, 1},
+        {0, 288, 2},  {2, 108, 2},   {4, 1, 4},    {16, 4, 4},   {20, 7, 2},   {22, 3, 2},
+        {25, 1, 1},   {27, 0x5A, 1}, {30, -2, 2},  {33, 9, 1},   {34, 2, 2},   {36, 864, 2},
+        {38, 324, 2}, {40, 288, 4},  {44, 108, 4}, {64, 576, 4}, {76, 216, 4}, {144, 3, 2},
+        {146, 10, 2}, {148, 11, 2},  {150, 12, 2}, {152, 13, 2}, {154, 36, 2}, {175, 0x77, 1},
     };
     for (const auto& c : cases) {
-        const int32_t got = c.size == 4 ? int32_t(GetLE32(bytes + c.offset))
+        const int32_t got = c.size == 4   ? int32_t(GetLE32(bytes + c.offset))
                             : c.size == 2 ? int16_t(GetLE16(bytes + c.offset))
                                           : bytes[c.offset];
         EXPECT_EQ(got, c.value) << "offset " << c.offset;
@@ -236,8 +236,11 @@ TEST_F(LabelFile, TheHeaderLocatesEverySection) {
         int32_t word;
         int32_t value;
     } fixed[] = {
-        {0, 0}, {4, 12}, {5, int32_t(file.size())}, {6, 2000}, {7, 2048}, {8, 576}, {9, 2624},
-        {12, 0}, {16, 0}, {22, 0}, {24, 0}, {26, 2}, {27, 2}, {28, 1}, {29, 0},
+        {0, 0},    {4, 12},   {5, int32_t(file.size())},
+        {6, 2000}, {7, 2048}, {8, 576},
+        {9, 2624}, {12, 0},   {16, 0},
+        {22, 0},   {24, 0},   {26, 2},
+        {27, 2},   {28, 1},   {29, 0},
     };
     for (const auto& c : fixed)
         EXPECT_EQ(Word(file, c.word), c.value) << "word " << c.word;
@@ -446,24 +449,12 @@ TEST_F(LabelFile, DamagedFilesAreRefusedWithTheFileError) {
         int32_t word;
         int32_t value;
     } patches[] = {
-        {kLblFileLength, length + 1},
-        {kLblFileLength, 100},
-        {kLblPrintSettings, length - 10},
-        {kLblPrintSettings, 0},
-        {kLblColorTable, length},
-        {kLblColorTable, -5},
-        {kLblColorTableLength, 20},
-        {kLblFontTable, length + 4},
-        {kLblFontTableLength, 1},
-        {kLblPageTable, 2},
-        {kLblPageTableLength, 0},
-        {kLblPageTableLength, length},
-        {kLblFrames, length + 100},
-        {kLblFramesLength, 30},
-        {kLblFramesLength, -1},
-        {kLblStories, 0x7FFFFFF0},
-        {kLblStoriesLength, 3},
-        {kLblPreview, length + 1},
+        {kLblFileLength, length + 1}, {kLblFileLength, 100},       {kLblPrintSettings, length - 10},
+        {kLblPrintSettings, 0},       {kLblColorTable, length},    {kLblColorTable, -5},
+        {kLblColorTableLength, 20},   {kLblFontTable, length + 4}, {kLblFontTableLength, 1},
+        {kLblPageTable, 2},           {kLblPageTableLength, 0},    {kLblPageTableLength, length},
+        {kLblFrames, length + 100},   {kLblFramesLength, 30},      {kLblFramesLength, -1},
+        {kLblStories, 0x7FFFFFF0},    {kLblStoriesLength, 3},      {kLblPreview, length + 1},
         {kLblPreviewLength, 1},
     };
     for (const auto& p : patches) {
@@ -508,7 +499,9 @@ TEST_F(LabelFile, ADamagedParagraphRecordIsRefusedAtOpenOrDrawsAndSaves) {
         {"loaded, modified and not stored", {{16, uint8_t(kEntryLoaded | kEntryModified)}}, true},
         {"every flag of the swap", {{16, 0x1F}}, true},
         {"no id", {{4, 0}, {5, 0}}, false},
-        {"the id of the next paragraph", {{4, uint8_t(good[record + 24])}, {5, uint8_t(good[record + 25])}}, false},
+        {"the id of the next paragraph",
+         {{4, uint8_t(good[record + 24])}, {5, uint8_t(good[record + 25])}},
+         false},
         {"a block beyond the file", {{14, 0x7F}, {15, 0x7F}}, false},
         {"a negative size", {{10, 0xFF}, {11, 0xFF}}, false},
     };
@@ -670,7 +663,8 @@ TEST_F(LabelFile, AHugeStoredPictureLengthCostsItsSavesNothing) {
     auto opened = Open(path);
     ASSERT_TRUE(opened) << LastBox();
     for (int save = 0; save < 2; ++save) {
-        const zendrel::test::Cost cost = zendrel::test::CostOf([&] { EXPECT_TRUE(opened->OnSaveDocument(path)); });
+        const zendrel::test::Cost cost =
+            zendrel::test::CostOf([&] { EXPECT_TRUE(opened->OnSaveDocument(path)); });
         EXPECT_LT(cost.seconds, zendrel::test::SecondsAllowed(0.5));
         EXPECT_LT(cost.peakReservedGrowthKb, 8 * 1024);
     }

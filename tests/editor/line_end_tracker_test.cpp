@@ -19,7 +19,8 @@ class LineEndTrackerTest : public TrackerFixture {
 protected:
     void SetUp() override {
         TrackerFixture::SetUp();
-        line = dynamic_cast<CLineFrame*>(zendrel::test::PlaceFrame(*doc, kFrameLine, Rect{400, 150, 480, 190}));
+        line =
+            dynamic_cast<CLineFrame*>(zendrel::test::PlaceFrame(*doc, kFrameLine, Rect{400, 150, 480, 190}));
         ASSERT_NE(line, nullptr);
         Settle();
     }

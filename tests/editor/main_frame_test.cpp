@@ -258,7 +258,8 @@ TEST_F(MainFrameTest, TheRecentFileListKeepsFourAndForgetsFilesThatFail) {
     EXPECT_FALSE(host::TheDocManager().RecentFiles().contains(data + "/d.dbl"));
     Stop();
     ASSERT_TRUE(Start(Command(ShellCommand::FileWait)));
-    EXPECT_EQ(host::TheDocManager().RecentFiles(), (QStringList{data + "/e.dbl", data + "/c.dbl", data + "/b.dbl"}));
+    EXPECT_EQ(host::TheDocManager().RecentFiles(),
+              (QStringList{data + "/e.dbl", data + "/c.dbl", data + "/b.dbl"}));
 }
 
 }  // namespace

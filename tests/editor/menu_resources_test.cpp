@@ -55,18 +55,19 @@ TEST(MenuResourcesTest, CarryTheCommandsWithTheirTexts) {
     EXPECT_FALSE(label.count(cmd::Widths.first + 2));  // the width table's 6 points has no item
 
     const auto database = Items(menus::kDatabaseMenu, &owner);
-    for (int id : {cmd::NewRecord, cmd::UpdateRecord, cmd::FieldsOperations, cmd::BrowseFieldMenu, cmd::QuickReport,
-                   cmd::ImportLdif, cmd::ImportVCard, cmd::CreateUserFields})
+    for (int id : {cmd::NewRecord, cmd::UpdateRecord, cmd::FieldsOperations, cmd::BrowseFieldMenu,
+                   cmd::QuickReport, cmd::ImportLdif, cmd::ImportVCard, cmd::CreateUserFields})
         EXPECT_TRUE(database.count(id)) << id;
     const auto plain = Items(menus::kMainMenu, &owner);
-    for (int id : {cmd::NewDatabase, cmd::NewLabel, cmd::OpenDatabase, cmd::OpenLabel, cmd::PrintSetup, cmd::About,
-                   cmd::AppExit, cmd::ShowClipboard})
+    for (int id : {cmd::NewDatabase, cmd::NewLabel, cmd::OpenDatabase, cmd::OpenLabel, cmd::PrintSetup,
+                   cmd::About, cmd::AppExit, cmd::ShowClipboard})
         EXPECT_TRUE(plain.count(id)) << id;
     EXPECT_TRUE(menus::LoadMenuBar(131, &owner).empty());
 }
 
 TEST(MenuResourcesTest, TakesTheKeysFromTheItemTexts) {
-    EXPECT_EQ(menus::ShortcutOfText("Label...\tCtrl+Shift+N"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+    EXPECT_EQ(menus::ShortcutOfText("Label...\tCtrl+Shift+N"),
+              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
     EXPECT_EQ(menus::ShortcutOfText("Bring to Front\tCtrl+]"), QKeySequence(Qt::CTRL | Qt::Key_BracketRight));
     EXPECT_EQ(menus::ShortcutOfText("Shuffle Forward\tCtrl+\\"), QKeySequence(Qt::CTRL | Qt::Key_Backslash));
     EXPECT_TRUE(menus::ShortcutOfText("Delete").isEmpty());
@@ -106,8 +107,11 @@ TEST(MenuResourcesTest, EveryToolbarButtonAndIconHasItsPicture) {
         EXPECT_FALSE(host::ResString(id).empty()) << id;
     }
     for (int id = cmd::ToolButtons.first; id <= cmd::ToolButtons.last; ++id)
-        EXPECT_FALSE(QIcon(host::ResourcePath(QStringLiteral("toolbars/%1.svg").arg(id))).pixmap(16, 15).isNull()) << id;
-    for (const char* icon : {"icons/128.svg", "icons/129.svg", "icons/130.svg", "icons/131.svg", "bitmaps/548.svg"})
+        EXPECT_FALSE(
+            QIcon(host::ResourcePath(QStringLiteral("toolbars/%1.svg").arg(id))).pixmap(16, 15).isNull())
+            << id;
+    for (const char* icon :
+         {"icons/128.svg", "icons/129.svg", "icons/130.svg", "icons/131.svg", "bitmaps/548.svg"})
         EXPECT_FALSE(QPixmap(host::ResourcePath(icon)).isNull()) << icon;
 }
 

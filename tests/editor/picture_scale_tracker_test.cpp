@@ -18,7 +18,8 @@ class PictureScaleTrackerTest : public TrackerFixture {
 protected:
     void SetUp() override {
         TrackerFixture::SetUp();
-        frame = dynamic_cast<CPictureFrame*>(zendrel::test::PlaceFrame(*doc, kFramePicture, Rect{400, 150, 480, 190}));
+        frame = dynamic_cast<CPictureFrame*>(
+            zendrel::test::PlaceFrame(*doc, kFramePicture, Rect{400, 150, 480, 190}));
         ASSERT_NE(frame, nullptr);
         frame->SetScaleWithBox(false);
         Settle();

@@ -37,8 +37,8 @@ public:
         SetDBHeaderDefaults(&header, true);
         WriteDBHeaderArea(engine.RecordFile(), header, false);
         engine.SetDataStart(kDefaultDataStart);
-        engine.SetSortKeys(header.sortFields[0], header.sortFields[1], header.sortFields[2], header.bulkMailLevel,
-                           header.descending);
+        engine.SetSortKeys(header.sortFields[0], header.sortFields[1], header.sortFields[2],
+                           header.bulkMailLevel, header.descending);
         engine.SyncHeaderCounts(true, &header);
         engine.RebuildView(CategoryWordsOf(header), header);
         // Sorted by the number, whatever the sort keys say.
@@ -62,13 +62,16 @@ public:
         engine.Close(DiscardIndex::kYes, ShowProgress::kNo);
         SetDatabaseHost(nullptr);
     }
-    std::unique_ptr<DBProgress> OpenRecordProgress(const char*, const char*, int32_t, int32_t, int32_t) override {
+    std::unique_ptr<DBProgress> OpenRecordProgress(const char*, const char*, int32_t, int32_t,
+                                                   int32_t) override {
         return nullptr;
     }
     std::unique_ptr<DBProgress> OpenWorking(const char*, int32_t) override { return nullptr; }
     void ShowEngineErrorBox(const char*) override {}
     void ShowIndexErrorBox(const char*) override {}
-    CDBEngine* DocumentEngine(CDBDocument* document) override { return document == Document() ? &engine : nullptr; }
+    CDBEngine* DocumentEngine(CDBDocument* document) override {
+        return document == Document() ? &engine : nullptr;
+    }
     int32_t DocumentRowCount(CDBDocument*) override { return engine.LiveRecordCount(); }
     int32_t DocumentSetSortOrder(CDBDocument*, int32_t, int32_t) override { return 0; }
     int32_t FastFillFieldPos(CDBDocument*, int32_t rank) override { return DefaultFastFillFieldPos(rank); }
@@ -120,8 +123,8 @@ protected:
             doc->GoToPage(p);
             const int32_t x = doc->viewBlock.pageLeft;
             const int32_t y = doc->viewBlock.pageTop;
-            auto* field =
-                dynamic_cast<CDBFieldFrame*>(PlaceFrame(*doc, kFrameField, Rect{x + 10, y + 10, x + 200, y + 40}));
+            auto* field = dynamic_cast<CDBFieldFrame*>(
+                PlaceFrame(*doc, kFrameField, Rect{x + 10, y + 10, x + 200, y + 40}));
             ASSERT_NE(field, nullptr);
             field->SetFieldId(fieldId);
         }
@@ -129,7 +132,8 @@ protected:
     }
 
     // Runs Print with the dialog answering; the device the job printed on.
-    host::RecordingPrintDevice* Print(const DialogAnswer& answer, const host::DeviceCaps& caps = LetterCaps()) {
+    host::RecordingPrintDevice* Print(const DialogAnswer& answer,
+                                      const host::DeviceCaps& caps = LetterCaps()) {
         auto device = std::make_unique<host::RecordingPrintDevice>(caps);
         host::RecordingPrintDevice* raw = device.get();
         devices.push_back(std::move(device));
@@ -178,7 +182,6 @@ public:
     using ForwardingDevice = ForwardingDeviceBase;
 
 protected:
-
     host::RecordingUiSink ui;
     std::unique_ptr<NumberedDatabase> database;
     std::unique_ptr<CLabelsDoc> doc;

@@ -319,7 +319,8 @@ TEST_F(PrintCommandTest, ADamagedStoredOverlapPrintsAFewTilesAtOnce) {
     }
     const std::string saved = zendrel::test::ReadFile(file);
     ASSERT_GE(saved.size(), size_t(kLblHeaderSize));
-    const int32_t at = DecodeLblHeader(reinterpret_cast<const uint8_t*>(saved.data()))[kLblPrintSettings] + 16;
+    const int32_t at =
+        DecodeLblHeader(reinterpret_cast<const uint8_t*>(saved.data()))[kLblPrintSettings] + 16;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::string bytes = saved;
@@ -333,8 +334,9 @@ TEST_F(PrintCommandTest, ADamagedStoredOverlapPrintsAFewTilesAtOnce) {
         EXPECT_EQ(doc->PrintManager()->settings.tileOverlap, c.read);
         OpenDatabases().noMerge = 1;
         host::RecordingPrintDevice* device = nullptr;
-        const zendrel::test::Cost cost =
-            zendrel::test::CostOf([&] { device = Print({0, 0, 1, 0, 0}, LetterCaps(18)); });
+        const zendrel::test::Cost cost = zendrel::test::CostOf([&] {
+            device = Print({0, 0, 1, 0, 0}, LetterCaps(18));
+        });
         OpenDatabases().noMerge = 0;
         EXPECT_LT(cost.seconds, zendrel::test::SecondsAllowed(0.5));
         EXPECT_EQ(int32_t(device->pages.size()), c.pages);
@@ -381,8 +383,8 @@ TEST_F(PrintCommandTest, PageRectsComeFromTheDeviceOrTheFixedPage) {
 TEST(PrintSettingsTest, DefaultsAndEveryWordSurviveARoundTrip) {
     uint8_t bytes[kPrintSettingsBytes] = {};
     PrintSettings().Encode(bytes);
-    const uint8_t expected[kPrintSettingsBytes] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0,
-                                                    0, 0, 0, 0, 0, 0, 0x39, 0x40, 1, 0};
+    const uint8_t expected[kPrintSettingsBytes] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0,    0,    0, 2,
+                                                   0, 0, 0, 0, 0, 0, 0, 0, 0, 0x39, 0x40, 1, 0};
     EXPECT_EQ(0, std::memcmp(bytes, expected, sizeof bytes));
     uint8_t stored[kPrintSettingsBytes];
     for (int32_t i = 0; i < kPrintSettingsBytes; ++i)
@@ -448,7 +450,8 @@ TEST_F(PrintCommandTest, FontHeightsRoundToTheNearestDot) {
             if (auto* field = dynamic_cast<CDBFieldFrame*>(frame))
                 field->SetFieldId(FieldLastName);
             frame->SetFontSize(10);
-            const host::DeviceCaps caps = host::PrinterCaps(dpi, dpi * 17 / 2, dpi * 11, 0, 0, dpi * 17 / 2, dpi * 11);
+            const host::DeviceCaps caps =
+                host::PrinterCaps(dpi, dpi * 17 / 2, dpi * 11, 0, 0, dpi * 17 / 2, dpi * 11);
             host::RecordingPrintDevice* device = Print({0, 0, 1, 0, 0}, caps);
             ASSERT_EQ(device->pages.size(), 1u);
             const auto texts = device->pages[0].named("TextOut");

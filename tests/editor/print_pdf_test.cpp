@@ -98,7 +98,8 @@ QStringList PdfContentTokens(const QString& pdf) {
         packed += bytes.mid(at, end - at);
         const QByteArray plain = qUncompress(packed);
         if (plain.contains("BT"))
-            tokens += QString::fromLatin1(plain).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+            tokens += QString::fromLatin1(plain).split(QRegularExpression(QStringLiteral("\\s+")),
+                                                       Qt::SkipEmptyParts);
         at = end;
     }
     return tokens;
@@ -108,7 +109,8 @@ QStringList PdfContentTokens(const QString& pdf) {
 // page's first painting on: the PDF writer opens each page with a few
 // pairs of its own before anything is drawn.
 int EmptyStatePairs(const QStringList& tokens) {
-    static const QStringList painting{"f", "f*", "F", "S", "s", "B", "B*", "b", "b*", "Tj", "TJ", "Do", "sh", "EI"};
+    static const QStringList painting{"f", "f*", "F",  "S",  "s",  "B",  "B*",
+                                      "b", "b*", "Tj", "TJ", "Do", "sh", "EI"};
     qsizetype i = 0;
     while (i < tokens.size() && !painting.contains(tokens[i]))
         ++i;
@@ -282,7 +284,7 @@ TEST_F(PrintPdfTest, WhiteBackgroundsPrintOnlyOverWhatLiesBeneath) {
             for (int px = int(first->xMin * 300 / 72); px <= int(first->xMax * 300 / 72); ++px)
                 ink += qGray(image.pixel(px, py)) < 128 ? 1 : 0;
         EXPECT_GT(ink, 100);
-        EXPECT_EQ(qGray(image.pixel(150, 106)), 255);  // the background beside the text
+        EXPECT_EQ(qGray(image.pixel(150, 106)), 255);                      // the background beside the text
         EXPECT_EQ(qGray(image.pixel(200, 200)), figureBeneath ? 0 : 255);  // the figure past the frame
         EXPECT_EQ(qGray(image.pixel(600, 200)), 255);
         doc.reset();
@@ -301,7 +303,8 @@ TEST_F(PrintPdfTest, ATiledLabelPrintsItsRightEdge) {
     doc->GoToPage(1);
     const int32_t x = doc->viewBlock.pageLeft;
     const int32_t y = doc->viewBlock.pageTop;
-    auto* field = dynamic_cast<CDBFieldFrame*>(PlaceFrame(*doc, kFrameField, Rect{x + 1090, y + 20, x + 1150, y + 40}));
+    auto* field =
+        dynamic_cast<CDBFieldFrame*>(PlaceFrame(*doc, kFrameField, Rect{x + 1090, y + 20, x + 1150, y + 40}));
     ASSERT_NE(field, nullptr);
     field->SetFieldId(FieldLastName);
     PrintTo(std::make_unique<host::PdfPrintDevice>(pdf, LetterLayout(), 300));

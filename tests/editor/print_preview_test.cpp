@@ -338,7 +338,8 @@ public:
         }
         SetDatabaseHost(nullptr);
     }
-    std::unique_ptr<DBProgress> OpenRecordProgress(const char*, const char*, int32_t, int32_t, int32_t) override {
+    std::unique_ptr<DBProgress> OpenRecordProgress(const char*, const char*, int32_t, int32_t,
+                                                   int32_t) override {
         return nullptr;
     }
     std::unique_ptr<DBProgress> OpenWorking(const char*, int32_t) override { return nullptr; }

@@ -24,15 +24,26 @@ TEST(RulerScaleTest, StepsFollowUnitAndZoom) {
         double step;  // view units
     };
     const Case cases[] = {
-        {UnitPoints, 10, 4.0},    // 40 points
-        {UnitPoints, 15, 6.0},    {UnitPoints, 16, 3.2},   {UnitPoints, 20, 4.0},
-        {UnitPoints, 21, 2.1},    {UnitPoints, 99, 9.9},   {UnitPoints, 100, 5.0},
-        {UnitInches, 25, 2.25},   {UnitInches, 26, 1.17},  {UnitInches, 100, 4.5},
-        {UnitInches, 200, 4.5},   // 1/32 inch
-        {UnitCentimeters, 35, 0.35 * 72 / 2.54},  {UnitCentimeters, 36, 0.36 * 72 / 2.54 * 0.2},
+        {UnitPoints, 10, 4.0},  // 40 points
+        {UnitPoints, 15, 6.0},
+        {UnitPoints, 16, 3.2},
+        {UnitPoints, 20, 4.0},
+        {UnitPoints, 21, 2.1},
+        {UnitPoints, 99, 9.9},
+        {UnitPoints, 100, 5.0},
+        {UnitInches, 25, 2.25},
+        {UnitInches, 26, 1.17},
+        {UnitInches, 100, 4.5},
+        {UnitInches, 200, 4.5},  // 1/32 inch
+        {UnitCentimeters, 35, 0.35 * 72 / 2.54},
+        {UnitCentimeters, 36, 0.36 * 72 / 2.54 * 0.2},
         {UnitCentimeters, 100, 72 / 2.54 * 0.1},
-        {UnitPicas, 8, 0.08 * 12 * 9},  {UnitPicas, 9, 0.09 * 12 * 6},  {UnitPicas, 17, 0.17 * 12 * 3},
-        {UnitPicas, 50, 6.0},     {UnitPicas, 100, 12.0},  {UnitPicas, 200, 8.0},
+        {UnitPicas, 8, 0.08 * 12 * 9},
+        {UnitPicas, 9, 0.09 * 12 * 6},
+        {UnitPicas, 17, 0.17 * 12 * 3},
+        {UnitPicas, 50, 6.0},
+        {UnitPicas, 100, 12.0},
+        {UnitPicas, 200, 8.0},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(RulerStep(c.unit, c.zoom), c.step, 1e-4) << c.unit << " at " << c.zoom;
@@ -51,19 +62,39 @@ TEST(RulerScaleTest, TickLengthsMarkTheFractionsOfAUnit) {
     };
     const Case cases[] = {
         // Inches at 100 %: sixteenths, a number every inch.
-        {UnitInches, 100, 0, 7, true},   {UnitInches, 100, 16, 7, true},  {UnitInches, 100, 8, 6, false},
-        {UnitInches, 100, 24, 6, false}, {UnitInches, 100, 4, 5, false},  {UnitInches, 100, 12, 5, false},
-        {UnitInches, 100, 2, 4, false},  {UnitInches, 100, 1, 2, false},  {UnitInches, 100, 31, 2, false},
+        {UnitInches, 100, 0, 7, true},
+        {UnitInches, 100, 16, 7, true},
+        {UnitInches, 100, 8, 6, false},
+        {UnitInches, 100, 24, 6, false},
+        {UnitInches, 100, 4, 5, false},
+        {UnitInches, 100, 12, 5, false},
+        {UnitInches, 100, 2, 4, false},
+        {UnitInches, 100, 1, 2, false},
+        {UnitInches, 100, 31, 2, false},
         // At 200 % the step is 1/32 and 16 marks the half inch.
-        {UnitInches, 200, 16, 6, false}, {UnitInches, 200, 0, 7, true},
+        {UnitInches, 200, 16, 6, false},
+        {UnitInches, 200, 0, 7, true},
         // Small zooms shorten every tick.
-        {UnitInches, 50, 0, 5, true},    {UnitInches, 50, 16, 5, true},   {UnitInches, 50, 8, 4, false},
-        {UnitInches, 50, 20, 3, false},  {UnitInches, 50, 6, 2, false},   {UnitInches, 50, 3, 0, false},
-        {UnitPoints, 100, 0, 5, true},   {UnitPoints, 100, 5, 5, true},   {UnitPoints, 49, 15, 4, false},
-        {UnitPoints, 22, 10, 4, false},  {UnitPoints, 25, 10, 5, true},   {UnitPoints, 100, 3, 2, false},
-        {UnitCentimeters, 100, 0, 5, true}, {UnitCentimeters, 100, 5, 4, false}, {UnitCentimeters, 100, 7, 2, false},
-        {UnitPicas, 100, 0, 5, true},    {UnitPicas, 100, 9, 5, true},    {UnitPicas, 150, 9, 4, false},
-        {UnitPicas, 100, 6, 4, false},   {UnitPicas, 100, 1, 2, false},
+        {UnitInches, 50, 0, 5, true},
+        {UnitInches, 50, 16, 5, true},
+        {UnitInches, 50, 8, 4, false},
+        {UnitInches, 50, 20, 3, false},
+        {UnitInches, 50, 6, 2, false},
+        {UnitInches, 50, 3, 0, false},
+        {UnitPoints, 100, 0, 5, true},
+        {UnitPoints, 100, 5, 5, true},
+        {UnitPoints, 49, 15, 4, false},
+        {UnitPoints, 22, 10, 4, false},
+        {UnitPoints, 25, 10, 5, true},
+        {UnitPoints, 100, 3, 2, false},
+        {UnitCentimeters, 100, 0, 5, true},
+        {UnitCentimeters, 100, 5, 4, false},
+        {UnitCentimeters, 100, 7, 2, false},
+        {UnitPicas, 100, 0, 5, true},
+        {UnitPicas, 100, 9, 5, true},
+        {UnitPicas, 150, 9, 4, false},
+        {UnitPicas, 100, 6, 4, false},
+        {UnitPicas, 100, 1, 2, false},
     };
     for (const Case& c : cases) {
         const RulerTick tick = RulerTickAt(c.unit, c.zoom, c.k);
@@ -135,8 +166,8 @@ TEST(RulerScaleTest, PointsAt10PercentNumberEvery400Points) {
     const DrawnScale drawn = Draw(UnitPoints, 10, 0, 0, 130);
     const std::map<int32_t, std::string> numbers{{0, "0"}, {40, "400"}, {80, "800"}, {120, "1200"}};
     EXPECT_EQ(drawn.numbers, numbers);
-    EXPECT_EQ(drawn.ticks.at(4), 3);    // every 40 points
-    EXPECT_EQ(drawn.ticks.at(20), 5);   // every 200 points, no number below 50 %
+    EXPECT_EQ(drawn.ticks.at(4), 3);   // every 40 points
+    EXPECT_EQ(drawn.ticks.at(20), 5);  // every 200 points, no number below 50 %
 }
 
 TEST(RulerScaleTest, EveryUnitAndZoomNumbersItsWholeUnits) {
@@ -147,9 +178,9 @@ TEST(RulerScaleTest, EveryUnitAndZoomNumbersItsWholeUnits) {
         const char* number;
     };
     const Case cases[] = {
-        {UnitCentimeters, 100, 283, "10"}, {UnitCentimeters, 100, 28, "1"},  {UnitCentimeters, 30, 85, "10"},
-        {UnitPicas, 100, 108, "9"},        {UnitPicas, 100, 216, "18"},      {UnitPicas, 200, 432, "18"},
-        {UnitPoints, 100, 50, "50"},       {UnitPoints, 200, 200, "100"},    {UnitInches, 200, 144, "1"},
+        {UnitCentimeters, 100, 283, "10"}, {UnitCentimeters, 100, 28, "1"}, {UnitCentimeters, 30, 85, "10"},
+        {UnitPicas, 100, 108, "9"},        {UnitPicas, 100, 216, "18"},     {UnitPicas, 200, 432, "18"},
+        {UnitPoints, 100, 50, "50"},       {UnitPoints, 200, 200, "100"},   {UnitInches, 200, 144, "1"},
         {UnitInches, 25, 36, "2"},         {UnitInches, 50, 36, "1"},
     };
     for (const Case& c : cases) {
@@ -191,7 +222,7 @@ TEST_F(RulerWindowTest, TheScaleFollowsOriginScrollAndZoom) {
     ruler->SetSettings(kRulerSetOrigin, settings, true);
     EXPECT_DOUBLE_EQ(ruler->GetSettings().origin, 100.0);
     QImage image = ruler->Picture();
-    EXPECT_EQ(TickPixels(image, 100 + 36), 7);   // half an inch from the origin
+    EXPECT_EQ(TickPixels(image, 100 + 36), 7);  // half an inch from the origin
     EXPECT_EQ(TickPixels(image, 100 - 36), 7);
     EXPECT_EQ(TickPixels(image, 100 + 18), 6);
     EXPECT_EQ(TickPixels(image, 100 - 9), 5);

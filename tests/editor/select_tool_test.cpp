@@ -96,8 +96,10 @@ TEST_F(ToolSessionTest, ArrowKeysNudgeByOnePointAndShiftByTen) {
         bool shift;
         int16_t x, y;
     };
-    const Case cases[] = {{host::vk::Right, false, 401, 120}, {host::vk::Down, false, 401, 121},
-                          {host::vk::Left, true, 391, 121},   {host::vk::Up, true, 391, 111}};
+    const Case cases[] = {{host::vk::Right, false, 401, 120},
+                          {host::vk::Down, false, 401, 121},
+                          {host::vk::Left, true, 391, 121},
+                          {host::vk::Up, true, 391, 111}};
     for (const Case& c : cases) {
         Key(c.key, c.shift);
         EXPECT_EQ(frame->attr.geometry.x, c.x);
@@ -169,7 +171,8 @@ TEST_F(ToolSessionTest, ShiftResizeMakesASquare) {
     Click(Point{420, 140});
     Point handle;
     frame->GetHandlePoint(&handle, 3);
-    Drag(handle, {Point{handle.x + 10, handle.y + 2}, Point{handle.x + 20, handle.y + 4}}, Keys{true, false, false});
+    Drag(handle, {Point{handle.x + 10, handle.y + 2}, Point{handle.x + 20, handle.y + 4}},
+         Keys{true, false, false});
     EXPECT_EQ(frame->attr.geometry.width, frame->attr.geometry.height);
     EXPECT_EQ(UndoText(), "Undo Resize Frame");
 }
@@ -288,7 +291,8 @@ TEST_F(DeleteTest, SeveralFramesNeedTheQuestionAndCannotBeUndone) {
     ui.queueAnswer(host::BoxCancel);
     Key(host::vk::Delete);
     ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].request.text, "This will delete several items and\ncannot be undone. Ok to continue ?");
+    EXPECT_EQ(ui.boxes[0].request.text,
+              "This will delete several items and\ncannot be undone. Ok to continue ?");
     EXPECT_EQ(doc->CurrPage()->FrameCount(), 3);
     ui.queueAnswer(host::BoxOk);
     Key(host::vk::Delete);

@@ -182,7 +182,7 @@ TEST_F(SheetBackgroundTest, RoundedCornersScaleWithTheZoom) {
         int32_t ellipse;
     };
     const Case cases[] = {
-        {0.25, kViewSize50, 18},   // 18 points, 36 across, half of it
+        {0.25, kViewSize50, 18},  // 18 points, 36 across, half of it
         {0.25, kViewSize100, 36},
         {0.0625, kViewSize100, 8},  // 4.5 points: truncated before doubling
         {0.25, kViewSize200, 72},

@@ -24,11 +24,11 @@ TEST(ZoomScaleTest, TruncatesTowardZeroAndWrapsAt32Bits) {
         int32_t expected;
     };
     const Case cases[] = {
-        {-5, 1, 2, -2},    // toward zero, not down
+        {-5, 1, 2, -2},  // toward zero, not down
         {5, 1, 2, 2},
-        {3, 4, 3, 4},      // screen 3 at 3/4 back to points
+        {3, 4, 3, 4},  // screen 3 at 3/4 back to points
         {288, 208, 100, 599},
-        {7, 3, 0, 21},     // a denominator of 0 counts as 1
+        {7, 3, 0, 21},  // a denominator of 0 counts as 1
         // The product wraps before the division, as the 32-bit original did.
         {0x40000000, 4, 1, 0},
         {0x40000000, 2, 2, int32_t(0x80000000u) / 2},
@@ -47,9 +47,15 @@ TEST(ZoomScaleTest, ViewSizeCodesGiveTheirRatios) {
         ZoomRatio ratio;
     };
     const Case cases[] = {
-        {kViewSizeFit, false, {}},     {kViewSize25, true, {1, 4}},  {kViewSize50, true, {1, 2}},
-        {kViewSize75, true, {3, 4}},   {kViewSize100, true, {1, 1}}, {kViewSize200, true, {2, 1}},
-        {kViewSizeOther, false, {}},   {7, false, {}},               {-1, false, {}},
+        {kViewSizeFit, false, {}},
+        {kViewSize25, true, {1, 4}},
+        {kViewSize50, true, {1, 2}},
+        {kViewSize75, true, {3, 4}},
+        {kViewSize100, true, {1, 1}},
+        {kViewSize200, true, {2, 1}},
+        {kViewSizeOther, false, {}},
+        {7, false, {}},
+        {-1, false, {}},
     };
     for (const Case& c : cases) {
         const std::optional<ZoomRatio> ratio = FixedViewSizeRatio(c.code);
@@ -91,11 +97,12 @@ TEST(ZoomScaleTest, ZoomTextShowsFitOrThePercentage) {
         const char* text;
     };
     const Case cases[] = {
-        {208, 100, false, "Fit"}, {1, 4, false, "25%"},   {3, 4, false, "75%"},  {2, 1, false, "200%"},
-        {150, 100, true, "150%"}, {1, 2, true, "50%"},    {1, 1, false, "100%"}, {5, 0, false, "500%"},
+        {208, 100, false, "Fit"}, {1, 4, false, "25%"}, {3, 4, false, "75%"},  {2, 1, false, "200%"},
+        {150, 100, true, "150%"}, {1, 2, true, "50%"},  {1, 1, false, "100%"}, {5, 0, false, "500%"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ZoomText(c.numerator, c.denominator, c.fromOther), c.text) << c.numerator << "/" << c.denominator;
+        EXPECT_EQ(ZoomText(c.numerator, c.denominator, c.fromOther), c.text)
+            << c.numerator << "/" << c.denominator;
 }
 
 TEST(ZoomScaleTest, TheZoomDialogIsCancelledWithoutARunnerAndRefusesZero) {
@@ -218,10 +225,10 @@ TEST(SheetGeometryTest, ThePasteboardSurroundsTheLabel) {
         int32_t pageLeft, pageTop;
     };
     const Case cases[] = {
-        {288, 108, 10, 10, false, 345, 129, 28, 10},     // 288 + 57.6, odd difference 57 halves to 28
+        {288, 108, 10, 10, false, 345, 129, 28, 10},  // 288 + 57.6, odd difference 57 halves to 28
         {288, 108, 100, 100, false, 864, 324, 288, 108},
         {288, 108, 0, 0, false, 288, 108, 0, 0},
-        {288, 108, 10, 10, true, 633, 129, 28, 10},      // facing pages widen by one label
+        {288, 108, 10, 10, true, 633, 129, 28, 10},  // facing pages widen by one label
         {100, 50, 25, 33, false, 150, 83, 25, 16},
         // A 200-inch label: the pasteboard gives way so the extent still
         // fits 16 bits, with a facing page too.
@@ -254,7 +261,7 @@ TEST(SheetGeometryTest, CornerEllipsesTruncateTheRadiusBeforeDoubling) {
         int32_t ellipse;
     };
     const Case cases[] = {
-        {UnitPoints, 4.5, 8}, {UnitInches, 0.25, 36}, {UnitPoints, 0, 0},
+        {UnitPoints, 4.5, 8},       {UnitInches, 0.25, 36}, {UnitPoints, 0, 0},
         {UnitCentimeters, 0.5, 28}, {UnitPoints, 0.4, 0},  // rounded, but under a point
     };
     for (const Case& c : cases) {
@@ -290,7 +297,9 @@ TEST_F(DocumentZoomTest, ViewSizesSetTheRatioAndTheScrollRange) {
         int32_t percent;
     };
     const Case cases[] = {
-        {kViewSize25, 1, 4, 25}, {kViewSize200, 2, 1, 200}, {kViewSize75, 3, 4, 75},
+        {kViewSize25, 1, 4, 25},
+        {kViewSize200, 2, 1, 200},
+        {kViewSize75, 3, 4, 75},
         // Fit: 900 x 330 pixels over 288 x 108 points.
         {kViewSizeFit, 305, 100, 305},
         {kViewSize100, 1, 1, 100},

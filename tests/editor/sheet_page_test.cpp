@@ -20,14 +20,16 @@ protected:
 
     // Draws one printer page at 300 dots per inch; each record drawn with
     // the cell it landed in (the test label is 288 x 108 points, no gaps).
-    std::vector<Cell> Draw(int16_t page, int32_t skip, int32_t column, int32_t row, int32_t from, int32_t to) {
+    std::vector<Cell> Draw(int16_t page, int32_t skip, int32_t column, int32_t row, int32_t from,
+                           int32_t to) {
         host::DrawRecording recording;
         host::DrawContext dc(recording, LetterCaps());
         doc->DrawSheetPage(dc, 300, 300, page, kPrintModePlain, skip, column, row, from, to);
         std::vector<Cell> cells;
         for (const host::DrawCall* call : recording.named("TextOut"))
             if (const int32_t n = RecordNumber(call->text); n && !call->points.empty())
-                cells.push_back(Cell{n, call->points[0].x / (288 * 300 / 72), call->points[0].y / (108 * 300 / 72)});
+                cells.push_back(
+                    Cell{n, call->points[0].x / (288 * 300 / 72), call->points[0].y / (108 * 300 / 72)});
         return cells;
     }
 

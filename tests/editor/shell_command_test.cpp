@@ -21,7 +21,11 @@ TEST(ShellCommandTest, ReadsTheSwitchesOfTheCommandLine) {
         {{"-P", "/home/u/a.lbl"}, ShellCommand::FilePrint, "/home/u/a.lbl", {}, {}},
         {{"--print", "/home/u/a.lbl"}, ShellCommand::FilePrint, "/home/u/a.lbl", {}, {}},
         {{"/pt", "/home/u/a.lbl", "Office"}, ShellCommand::FilePrintTo, "/home/u/a.lbl", "Office", {}},
-        {{"/PT", "/home/u/a.lbl", "Office", "drv", "port"}, ShellCommand::FilePrintTo, "/home/u/a.lbl", "Office", "drv"},
+        {{"/PT", "/home/u/a.lbl", "Office", "drv", "port"},
+         ShellCommand::FilePrintTo,
+         "/home/u/a.lbl",
+         "Office",
+         "drv"},
         {{"--print-to", "/home/u/a.lbl", "Office"}, ShellCommand::FilePrintTo, "/home/u/a.lbl", "Office", {}},
         {{"/dde"}, ShellCommand::FileWait, {}, {}, {}},
         // A path beginning with a slash is a file, however short.

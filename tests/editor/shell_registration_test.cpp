@@ -36,10 +36,12 @@ TEST_F(ShellRegistrationTest, WritesWhatIsMissingAndOnlyThat) {
                            "application/x-brevantlabels-databasememo;\n"),
               std::string::npos);
     const std::string mime = ReadFile(folder_ + "/mime/packages/zendrel.xml");
-    for (const char* piece : {"<glob pattern=\"*.lbl\"/>", "<glob pattern=\"*.dbl\"/>", "<glob pattern=\"*.mbl\"/>",
-                              "<comment>Brevant Labels Memo</comment>", "<comment>Brevant Labels Label</comment>"})
+    for (const char* piece :
+         {"<glob pattern=\"*.lbl\"/>", "<glob pattern=\"*.dbl\"/>", "<glob pattern=\"*.mbl\"/>",
+          "<comment>Brevant Labels Memo</comment>", "<comment>Brevant Labels Label</comment>"})
         EXPECT_NE(mime.find(piece), std::string::npos) << piece;
-    EXPECT_TRUE(QFile::exists(folder_ + "/icons/hicolor/scalable/mimetypes/application-x-brevantlabels-databasememo.svg"));
+    EXPECT_TRUE(QFile::exists(
+        folder_ + "/icons/hicolor/scalable/mimetypes/application-x-brevantlabels-databasememo.svg"));
 
     // Nothing changed: nothing written.
     EXPECT_TRUE(RegisterShellFileTypes("/opt/zendrel/bin/zendrel", false).isEmpty());
@@ -47,7 +49,8 @@ TEST_F(ShellRegistrationTest, WritesWhatIsMissingAndOnlyThat) {
     EXPECT_EQ(RegisterShellFileTypes("/usr/bin/zendrel", false),
               QStringList{folder_ + "/applications/zendrel.desktop"});
     zendrel::test::WriteFile(folder_ + "/mime/packages/zendrel.xml", "<mime-info/>");
-    EXPECT_EQ(RegisterShellFileTypes("/usr/bin/zendrel", false), QStringList{folder_ + "/mime/packages/zendrel.xml"});
+    EXPECT_EQ(RegisterShellFileTypes("/usr/bin/zendrel", false),
+              QStringList{folder_ + "/mime/packages/zendrel.xml"});
 }
 
 TEST_F(ShellRegistrationTest, QuotesTheProgramPathAsDesktopEntriesWantIt) {

@@ -72,7 +72,8 @@ TEST_F(SplashTest, AltCtrlAndShiftHeldSwitchToTheCredits) {
     ShowSplash(nullptr, 5000, SplashKind::About);
     CSplashWnd* splash = CurrentSplash();
     ASSERT_NE(splash, nullptr);
-    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(splash, &move);
     EXPECT_FALSE(Splash().creditsMode);
     input.setKey(host::vk::Menu, true);
@@ -129,7 +130,8 @@ TEST_F(SplashTest, AClickedLinkOpensOnceOrSaysWhyNot) {
     QTest::mouseClick(&link, Qt::LeftButton, {}, QPoint(5, 5));
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].request.text,
-              "Unable to open hyperlink:\n\nThere is no application associated\nwith the given filename extension.");
+              "Unable to open hyperlink:\n\nThere is no application associated\nwith the given filename "
+              "extension.");
     EXPECT_EQ(ui.beeps, std::vector<int>{3});
 }
 
@@ -146,7 +148,8 @@ TEST_F(CompanyWebTest, TheHelpItemOpensTheOneSetting) {
     host::WriteProfileString("Settings", "Company Web Address", "https://labels.zendrel.example/");
     host::SendCommand(cmd::CompanyWeb);
     SetUrlOpener({});
-    EXPECT_EQ(opened, (QList<QUrl>{QUrl("https://www.zendrel.example/"), QUrl("https://labels.zendrel.example/")}));
+    EXPECT_EQ(opened,
+              (QList<QUrl>{QUrl("https://www.zendrel.example/"), QUrl("https://labels.zendrel.example/")}));
     EXPECT_EQ(ui->beeps, (std::vector<int>{3, 3}));
     ASSERT_EQ(ui->boxes.size(), 2u);
     EXPECT_EQ(ui->boxes[0].request.caption, "Error");

@@ -184,7 +184,8 @@ TEST_F(TextBoxEditingTest, ALetterTheLabelTextCannotHoldIsRefusedWithABeep) {
     // go in, as does a composed one.
     for (const char* typed : {" ", "\xc5\x81", "\xc3\xb3", "d", "\xc5\xba", "e\xcc\x81"})
         Key(Qt::Key_unknown, QString::fromUtf8(typed));
-    EXPECT_EQ(Paragraphs(), (Texts{"hello \xf3" "d\xe9"}));
+    EXPECT_EQ(Paragraphs(), (Texts{"hello \xf3"
+                                   "d\xe9"}));
     EXPECT_EQ(ui.beeps, (std::vector<int>{1, 1}));
 }
 
@@ -276,7 +277,11 @@ TEST_F(TextBoxEditingTest, TypingTextTheBoxCannotHoldShowsTheOverflowMarkAtOnce)
     } cases[] = {
         // 5 units of text height: not one line fits; the mark is squeezed in.
         {"too low for a line", Rect{300, 120, 420, 131}, Point{-11, -6}, {"abc"}, 0},
-        {"typed past the bottom", Rect{300, 120, 420, 160}, Point{-11, -11}, {"ab", "cd", "ef", "gh", "ij"}, 4},
+        {"typed past the bottom",
+         Rect{300, 120, 420, 160},
+         Point{-11, -11},
+         {"ab", "cd", "ef", "gh", "ij"},
+         4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

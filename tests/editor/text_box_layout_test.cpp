@@ -71,7 +71,7 @@ protected:
     // Typed key by key into the view; '\r' is Return.
     void Type(const std::string& text) {
         for (const char c : text)
-            Press(c == '\r'   ? Qt::Key_Return
+            Press(c == '\r'  ? Qt::Key_Return
                   : c == ' ' ? Qt::Key_Space
                              : Qt::Key_A + (QChar(c).toUpper().unicode() - 'A'),
                   QString(QChar::fromLatin1(c)));
@@ -106,8 +106,9 @@ protected:
         TextLine line;
         for (int32_t i = 1; LineTableOf(box)->GetLine(i, &line); ++i) {
             EXPECT_FALSE(engine->LoadParagraph(line.paragraph));
-            out.push_back("[" + std::string(reinterpret_cast<const char*>(engine->Text()) + line.start, line.length) +
-                          (line.hyphenated ? "-" : "") + "] at " + std::to_string(line.y));
+            out.push_back(
+                "[" + std::string(reinterpret_cast<const char*>(engine->Text()) + line.start, line.length) +
+                (line.hyphenated ? "-" : "") + "] at " + std::to_string(line.y));
         }
         return out;
     }
@@ -145,15 +146,30 @@ TEST_F(TextBoxLayoutTest, EditingRedrawAndPrintBreakTheStoryAlike) {
         int32_t height;
         Texts lines;  // on paper, where the user compared them
     } cases[] = {
-        {"hyphenation in a 2.6 inch box", true, 187, 72,
+        {"hyphenation in a 2.6 inch box",
+         true,
+         187,
+         72,
          {"Please receive the pakage", "Internationalization telecommu-", "nications"}},
-        {"hyphenation where no hyphen of the whole word fits", true, 152, 72,
+        {"hyphenation where no hyphen of the whole word fits",
+         true,
+         152,
+         72,
          {"Please receive the pakage", "Internationalization", "telecommunications"}},
-        {"hyphenation where the whole word breaks earlier", true, 168, 72,
+        {"hyphenation where the whole word breaks earlier",
+         true,
+         168,
+         72,
          {"Please receive the pakage", "Internationalization telecom-", "munications"}},
-        {"hyphenation in a box that holds two lines", true, 168, 43,
+        {"hyphenation in a box that holds two lines",
+         true,
+         168,
+         43,
          {"Please receive the pakage", "Internationalization telecom-"}},
-        {"text wrap in a 2.6 inch box", false, 187, 72,
+        {"text wrap in a 2.6 inch box",
+         false,
+         187,
+         72,
          {"Please receive the pakage", "Internationalization", "telecommunications"}},
     };
     for (const auto& c : cases) {
@@ -189,7 +205,8 @@ TEST_F(TextBoxLayoutTest, EditingRedrawAndPrintBreakTheStoryAlike) {
         const int32_t pitch = first.depth + kSize;
         for (size_t i = 1; i < redrawn.size(); ++i) {
             EXPECT_EQ(redrawn[i].baseline - redrawn[i - 1].baseline, pitch) << "line " << i + 1;
-            EXPECT_NEAR(printed[i].baseline - printed[i - 1].baseline, pitch * kDpi / 72.0, 1.0) << "line " << i + 1;
+            EXPECT_NEAR(printed[i].baseline - printed[i - 1].baseline, pitch * kDpi / 72.0, 1.0)
+                << "line " << i + 1;
         }
     }
 }
@@ -205,9 +222,35 @@ TEST_F(TextBoxLayoutTest, EveryKeyLeavesTheLinesAFreshLayoutGives) {
     const Step left{Qt::Key_Left, ""}, back{Qt::Key_Backspace, "\b"}, del{Qt::Key_Delete, ""};
     // From the end of "telecommunications": the word shrinks from inside
     // until it fits the line above, then is split, joined and lengthened.
-    const Step steps[] = {left, left, left, left, left, back, back, back, back, back, back, back, back, back,
-                          back, back, back, del, {Qt::Key_O, "o"}, {Qt::Key_Space, " "}, back, left, left,
-                          back, back, {Qt::Key_Space, " "}, {Qt::Key_End, ""}, {Qt::Key_S, "s"}, {Qt::Key_S, "s"}};
+    const Step steps[] = {left,
+                          left,
+                          left,
+                          left,
+                          left,
+                          back,
+                          back,
+                          back,
+                          back,
+                          back,
+                          back,
+                          back,
+                          back,
+                          back,
+                          back,
+                          back,
+                          back,
+                          del,
+                          {Qt::Key_O, "o"},
+                          {Qt::Key_Space, " "},
+                          back,
+                          left,
+                          left,
+                          back,
+                          back,
+                          {Qt::Key_Space, " "},
+                          {Qt::Key_End, ""},
+                          {Qt::Key_S, "s"},
+                          {Qt::Key_S, "s"}};
     for (const bool hyphenation : {true, false}) {
         for (int32_t width = 140; width <= 200; width += 6) {
             for (const int32_t height : {43, 72}) {

@@ -128,17 +128,17 @@ TEST_F(TextToolbarTest, ShowTextAttributesShowsOnlyAKnownFace) {
         const char* shownSize;
     };
     const Case cases[] = {
-        {6, 2, 12, 2, "12"},
-        {6, 2, -1, -1, ""},        // sizes of face 2, but nothing shown
-        {6, -1, 12, -1, "12"},     // no face: none, not the last one shown
-        {6, -1111, -1111, -1, ""},
-        {4, 0, 999, -1, "999"},    // a size not listed is written in the edit
+        {6, 2, 12, 2, "12"},       {6, 2, -1, -1, ""},      // sizes of face 2, but nothing shown
+        {6, -1, 12, -1, "12"},                              // no face: none, not the last one shown
+        {6, -1111, -1111, -1, ""}, {4, 0, 999, -1, "999"},  // a size not listed is written in the edit
     };
     bar->ShowTextAttributes(6, 2, 12, 0, 0, 0);
     for (const Case& c : cases) {
         bar->ShowTextAttributes(c.flags, c.index, c.size, 0, 0, 0);
-        EXPECT_EQ(bar->FaceCombo()->currentIndex(), c.shownFace) << c.flags << " " << c.index << " " << c.size;
-        EXPECT_EQ(bar->SizeCombo()->lineEdit()->text().toStdString(), c.shownSize) << c.index << " " << c.size;
+        EXPECT_EQ(bar->FaceCombo()->currentIndex(), c.shownFace)
+            << c.flags << " " << c.index << " " << c.size;
+        EXPECT_EQ(bar->SizeCombo()->lineEdit()->text().toStdString(), c.shownSize)
+            << c.index << " " << c.size;
     }
     std::vector<int32_t> sizes;
     GlobalFontCatalog().GetSizes(2, sizes);
@@ -272,7 +272,8 @@ public:
         heldNothing.push_back(held == nullptr);
         if (auto* find = dynamic_cast<CChoosenFind*>(held)) {
             finds.push_back(*find);
-            TheMainFrame()->DatabaseToolBar()->FindCombo()->lineEdit()->setText(QString::fromStdString(find->text));
+            TheMainFrame()->DatabaseToolBar()->FindCombo()->lineEdit()->setText(
+                QString::fromStdString(find->text));
         }
         return true;
     }

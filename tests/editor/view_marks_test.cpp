@@ -72,7 +72,8 @@ TEST_F(ViewMarksTest, MovingASelectionLeavesNoHandlesBehind) {
     ASSERT_NE(Pointer()->SelectedAt(0)->Bounds(), b);
     EXPECT_EQ(AgainstFullRedraw(), "same") << "resized by a handle";
     doc->SelectTool(kRotateTool, 1);
-    UserDrag(Point{corner.x - 10, corner.y - 10}, {Point{corner.x + 10, corner.y}, Point{corner.x + 20, corner.y + 30}});
+    UserDrag(Point{corner.x - 10, corner.y - 10},
+             {Point{corner.x + 10, corner.y}, Point{corner.x + 20, corner.y + 30}});
     EXPECT_NE(Pointer()->SelectedAt(0)->attr.geometry.angle, 0);
     EXPECT_EQ(AgainstFullRedraw(), "same") << "rotated";
     doc->SelectTool(0, 1);

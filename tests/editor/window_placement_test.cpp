@@ -25,12 +25,19 @@ TEST_F(WindowPlacementTest, ReadsTheRectFieldsAtTheirFixedPlaces) {
         int position;
         int value;
     } cases[] = {
-        {"0040 0060 0740 0560", 0, 40}, {"0040 0060 0740 0560", 5, 60},  {"0040 0060 0740 0560", 15, 560},
-        {"-005 0010 0500 0400", 0, -5}, {"  12", 0, 12},                   {"0040", 5, 0},
-        {"0040 00", 5, 0},              {"12345 0060 0740 0560", 5, 60},  {"12345 0060 0740 0560", 0, 12345},
+        {"0040 0060 0740 0560", 0, 40},
+        {"0040 0060 0740 0560", 5, 60},
+        {"0040 0060 0740 0560", 15, 560},
+        {"-005 0010 0500 0400", 0, -5},
+        {"  12", 0, 12},
+        {"0040", 5, 0},
+        {"0040 00", 5, 0},
+        {"12345 0060 0740 0560", 5, 60},
+        {"12345 0060 0740 0560", 0, 12345},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(RectField(QString::fromLatin1(c.text), c.position), c.value) << c.text << " @" << c.position;
+        EXPECT_EQ(RectField(QString::fromLatin1(c.text), c.position), c.value)
+            << c.text << " @" << c.position;
 }
 
 TEST_F(WindowPlacementTest, AnEmptyProfileGivesTheDefaultPlace) {

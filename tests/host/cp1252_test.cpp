@@ -15,7 +15,9 @@ TEST(Cp1252, EveryByteRoundTrips) {
 
 TEST(Cp1252, HighRangeAndUnmappable) {
     EXPECT_EQ(host::FromCp1252("\x80\x93\x94\xfc"), QString::fromUtf8("€“”ü"));
-    EXPECT_EQ(host::ToCp1252(QString::fromUtf8("a€b✓")), "a\x80" "b?");
+    EXPECT_EQ(host::ToCp1252(QString::fromUtf8("a€b✓")),
+              "a\x80"
+              "b?");
     char buf[4];
     host::ToCp1252(QStringLiteral("abcdef"), buf, sizeof buf);
     EXPECT_STREQ(buf, "abc");
@@ -31,7 +33,10 @@ TEST(Cp1252, LettersTheCodePageLacksBecomeTheirClosestLetter) {
     const Case cases[] = {
         {"Polish name", "\xc5\x81ukasz Wa\xc5\x82\xc4\x99sa", "Lukasz Walesa", {0, 9, 10}},
         {"acute, dot and stroke", "Gda\xc5\x84sk \xc5\xbb\xc3\xb3\xc5\x82w", "Gdansk Z\xf3lw", {3, 7, 9}},
-        {"letters the code page holds stay", "M\xc3\xbcller \xc5\xa0koda \xe2\x82\xac", "M\xfcller \x8akoda \x80", {}},
+        {"letters the code page holds stay",
+         "M\xc3\xbcller \xc5\xa0koda \xe2\x82\xac",
+         "M\xfcller \x8akoda \x80",
+         {}},
         {"a decomposed accent joins its letter", "e\xcc\x81t\xc3\xa9", "\xe9t\xe9", {}},
         {"a decomposed accent the code page lacks", "n\xcc\x8c", "n", {0}},
         {"no closest letter", "\xce\xa9\xe2\x9c\x93\xd0\x96", "???", {0, 1, 2}},
@@ -51,8 +56,9 @@ TEST(Cp1252, LettersTheCodePageLacksBecomeTheirClosestLetter) {
 }
 
 TEST(Cp1252, CaseTables) {
-    struct Case { uint8_t upper, lower; } cases[] = {
-        {'A', 'a'}, {'Z', 'z'}, {0xC0, 0xE0}, {0xDE, 0xFE}, {0x8A, 0x9A}, {0x9F, 0xFF}};
+    struct Case {
+        uint8_t upper, lower;
+    } cases[] = {{'A', 'a'}, {'Z', 'z'}, {0xC0, 0xE0}, {0xDE, 0xFE}, {0x8A, 0x9A}, {0x9F, 0xFF}};
     for (auto c : cases) {
         EXPECT_EQ(host::ToLower1252(c.upper), c.lower);
         EXPECT_EQ(host::ToUpper1252(c.lower), c.upper);
@@ -67,7 +73,9 @@ TEST(Cp1252, CaseTables) {
 TEST(Cp1252, Utf8Validity) {
     EXPECT_TRUE(host::IsValidUtf8("plain"));
     EXPECT_TRUE(host::IsValidUtf8("\xc3\xbc"));
-    EXPECT_FALSE(host::IsValidUtf8("\xfc" "ber"));
+    EXPECT_FALSE(
+        host::IsValidUtf8("\xfc"
+                          "ber"));
 }
 
 }  // namespace

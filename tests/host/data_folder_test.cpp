@@ -29,7 +29,8 @@ TEST(DataFolder, FollowsTheEnvironmentAndIsCreated) {
 
 TEST(DataFolder, ProgramFileLiesInTheDataFolder) {
     // Every fixed-name file is made by replacing the program file's name.
-    EXPECT_EQ(QFileInfo(host::ProgramFilePath()).absolutePath(), QFileInfo(host::DataFolder()).absoluteFilePath());
+    EXPECT_EQ(QFileInfo(host::ProgramFilePath()).absolutePath(),
+              QFileInfo(host::DataFolder()).absoluteFilePath());
 }
 
 }  // namespace

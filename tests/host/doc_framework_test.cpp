@@ -59,9 +59,8 @@ protected:
         main_ = new host::MdiFrameWindow;
         host::SetMainFrame(main_);
         auto t = std::make_unique<host::DocTemplate>(
-            900, "Test\nTest\nTest\nTest (*.tst)\n.tst\nZendrel.Test\nTest File",
-            [] { return new TestDoc; }, [] { return new host::ChildFrame; },
-            [](QWidget* parent) { return new TestView(parent); });
+            900, "Test\nTest\nTest\nTest (*.tst)\n.tst\nZendrel.Test\nTest File", [] { return new TestDoc; },
+            [] { return new host::ChildFrame; }, [](QWidget* parent) { return new TestView(parent); });
         tmpl_ = t.get();
         host::TheDocManager().AddTemplate(std::move(t));
         host::SetApplicationTarget(&app_);

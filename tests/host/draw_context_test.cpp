@@ -113,9 +113,9 @@ TEST(DrawContextShapes, RectangleCoversLeftTopToRightBottomExclusive) {
     dc.setBrush(Brush::solid(0x0000FF));
     dc.rectangle(5, 6, 15, 12);
     EXPECT_EQ(InkBounds(image), (Rect{5, 6, 15, 12}));
-    EXPECT_EQ(image.pixel(5, 6), kBlack);     // the pen's border
+    EXPECT_EQ(image.pixel(5, 6), kBlack);  // the pen's border
     EXPECT_EQ(image.pixel(14, 11), kBlack);
-    EXPECT_EQ(image.pixel(6, 7), 0xFFFF0000); // the brush inside
+    EXPECT_EQ(image.pixel(6, 7), 0xFFFF0000);  // the brush inside
 }
 
 TEST(DrawContextShapes, NullPenFillIsOneUnitSmaller) {

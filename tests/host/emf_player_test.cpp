@@ -74,7 +74,15 @@ void SelectFont(EmfWriter& w, int32_t height, int32_t width, const std::string& 
 // The text at (x, y), placed by the text alignment.
 void TextRecord(EmfWriter& w, int32_t x, int32_t y, const std::string& chars = "HHH") {
     Bytes text;
-    text.raw(std::string(16, '\0')).u32(1).f32(0).f32(0).i32(x).i32(y).u32(uint32_t(chars.size())).u32(76).u32(0);
+    text.raw(std::string(16, '\0'))
+        .u32(1)
+        .f32(0)
+        .f32(0)
+        .i32(x)
+        .i32(y)
+        .u32(uint32_t(chars.size()))
+        .u32(76)
+        .u32(0);
     text.raw(std::string(16, '\0')).u32(0);
     for (char c : chars)
         text.u16(uint16_t(c));
@@ -251,10 +259,10 @@ TEST(EmfPlayer, ArcsPiesAndChords) {
     w.record(emr::SelectObject, {int32_t(0x80000007)});
     w.record(emr::Arc, {5, 5, 45, 45, 5, 25, 45, 25});
     const QImage page = Played(w);
-    EXPECT_EQ(page.pixel(70, 30), kRed);     // inside the pie's quarter
-    EXPECT_EQ(page.pixel(30, 30), kWhite);   // the top-left quarter stays empty
+    EXPECT_EQ(page.pixel(70, 30), kRed);    // inside the pie's quarter
+    EXPECT_EQ(page.pixel(30, 30), kWhite);  // the top-left quarter stays empty
     EXPECT_EQ(page.pixel(30, 70), kWhite);
-    EXPECT_EQ(page.pixel(150, 30), kBlue);   // upper half of the chord
+    EXPECT_EQ(page.pixel(150, 30), kBlue);  // upper half of the chord
     EXPECT_EQ(page.pixel(150, 70), kWhite);
     EXPECT_GT(Ink(page, Rect{10, 55, 90, 92}), 60);  // the lower arc in black
 }
@@ -371,7 +379,6 @@ TEST(EmfPlayer, FarOffArcsStayCheap) {
     EXPECT_GT(Ink(page, Rect{0, 0, 200, 100}), 0);
 }
 
-
 // A picture shown far larger than the surface it is drawn on (a zoomed-in
 // frame) with figures 2^30 units off: only the surface's rows are filled,
 // not the whole span the coordinates allow.
@@ -401,8 +408,9 @@ TEST(EmfPlayer, FiguresFarOffAZoomedPictureCostWhatTheSurfaceShows) {
             const Region corner = Region::fromRect(0, 0, 50, 40);
             dc.selectClipRegion(&corner);
         }
-        const zendrel::test::Cost cost =
-            zendrel::test::CostOf([&] { EXPECT_TRUE(PlayEnhMetafile(dc, *mf, Rect{-60000, -30000, 60000, 30000})); });
+        const zendrel::test::Cost cost = zendrel::test::CostOf([&] {
+            EXPECT_TRUE(PlayEnhMetafile(dc, *mf, Rect{-60000, -30000, 60000, 30000}));
+        });
         EXPECT_LT(cost.seconds, zendrel::test::SecondsAllowed(0.2));
         EXPECT_LT(cost.peakGrowthKb, 4 * 1024);
         EXPECT_GT(Ink(page, Rect{0, 0, 50, 40}), 0);

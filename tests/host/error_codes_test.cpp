@@ -52,11 +52,9 @@ TEST(ErrorCodes, MissingFolderIsPathNotFound) {
         std::string path;
         int32_t code;
     } cases[] = {
-        {ENOENT, base + "/missing.lbl", 2},
-        {ENOENT, base + "/nofolder/missing.lbl", 3},
+        {ENOENT, base + "/missing.lbl", 2},       {ENOENT, base + "/nofolder/missing.lbl", 3},
         {ENOENT, base + "/plain/missing.lbl", 3},  // the "folder" is a file
-        {ENOENT, "/missing-at-root", 2},
-        {ENOENT, "no-folder-given", 2},
+        {ENOENT, "/missing-at-root", 2},          {ENOENT, "no-folder-given", 2},
         {EACCES, base + "/nofolder/x", 5},
     };
     for (const Case& c : cases)

@@ -37,9 +37,9 @@ std::string Pcx(const QImage& i) { return EncodePcx(i); }
 std::string Sun(const QImage& i) { return EncodeSunRaster(i); }
 
 const FixtureCase kFixtures[] = {
-    {"bmp", "picture.bmp", imageformat::Bmp, Bmp},   {"png", "picture.png", imageformat::Png, Png},
-    {"jpeg", "picture.jpg", imageformat::Jpeg, Jpeg}, {"gif", "picture.gif", imageformat::Gif, Gif},
-    {"tiff", "picture.tif", imageformat::Tiff, Tiff}, {"pcx", "picture.pcx", imageformat::Pcx, Pcx},
+    {"bmp", "picture.bmp", imageformat::Bmp, Bmp},       {"png", "picture.png", imageformat::Png, Png},
+    {"jpeg", "picture.jpg", imageformat::Jpeg, Jpeg},    {"gif", "picture.gif", imageformat::Gif, Gif},
+    {"tiff", "picture.tif", imageformat::Tiff, Tiff},    {"pcx", "picture.pcx", imageformat::Pcx, Pcx},
     {"sun", "picture.ras", imageformat::SunRaster, Sun},
 };
 
@@ -122,7 +122,8 @@ TEST(ImagingFormats, MetafilesAndEpsAreToldApartButNotLoaded) {
         {"p.wmf", wmf.placeable(0, 0, 100, 100, 1440), imageformat::WindowsMetafile},
         {"plain.wmf", wmf.bytes(), imageformat::WindowsMetafile},
         {"p.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\n", imageformat::Eps},
-        {"b.eps", Bytes().u32(0xC6D3D0C5).u32(30).u32(4).u32(0).u32(0).u32(0).u32(0).u16(0xFFFF).raw("%!PS").data,
+        {"b.eps",
+         Bytes().u32(0xC6D3D0C5).u32(30).u32(4).u32(0).u32(0).u32(0).u32(0).u16(0xFFFF).raw("%!PS").data,
          imageformat::EpsWithoutTiff},
     };
     for (const auto& c : cases) {
@@ -158,7 +159,7 @@ TEST(ImagingFormats, ScaledLoadingDecodesJpegAtAboutTheSizeAsked) {
         int width, height;
     } cases[] = {
         {"big.jpg", Jpeg(SamplePicture(400, 200)), 112, 56},
-        {"small.jpg", Jpeg(SamplePicture(50, 40)), 50, 40},  // never enlarged
+        {"small.jpg", Jpeg(SamplePicture(50, 40)), 50, 40},   // never enlarged
         {"big.bmp", Bmp(SamplePicture(400, 200)), 400, 200},  // no scaling reader: whole
     };
     for (const auto& c : cases) {

@@ -217,9 +217,7 @@ TEST_F(InputTrackerTest, PollingNotesInputWithoutDispatching) {
         QTest::mousePress(&w, Qt::LeftButton);
         EXPECT_TRUE(Down(vk::Escape));
         EXPECT_TRUE(Down(vk::LButton));
-        {
-            host::PollingScope nested;
-        }
+        { host::PollingScope nested; }
         QTest::keyPress(&w, Qt::Key_B);
         EXPECT_EQ(w.keys, 0);
         EXPECT_EQ(w.presses, 0);

@@ -13,7 +13,17 @@ namespace {
 std::string Dib(int32_t w, int32_t h, uint16_t bits, uint32_t compression, uint32_t used, size_t tableEntries,
                 size_t pixelBytes, uint32_t headerSize = 40, uint32_t sizeImage = 0) {
     Bytes b;
-    b.u32(headerSize).i32(w).i32(h).u16(1).u16(bits).u32(compression).u32(sizeImage).u32(0).u32(0).u32(used).u32(0);
+    b.u32(headerSize)
+        .i32(w)
+        .i32(h)
+        .u16(1)
+        .u16(bits)
+        .u32(compression)
+        .u32(sizeImage)
+        .u32(0)
+        .u32(0)
+        .u32(used)
+        .u32(0);
     b.raw(std::string(headerSize - 40, '\0'));
     b.raw(std::string(tableEntries * 4, '\0'));
     b.raw(std::string(pixelBytes, '\0'));

@@ -26,18 +26,19 @@ private:
 };
 
 TEST_F(HandWrittenProfile, AValueIsTheRestOfItsLine) {
-    WriteFile(File(), "[Settings]\r\n"
-                      "Company Web Address=https://www.zendrel.example/a,b;c\r\n"
-                      "Padded =   two words  \r\n"
-                      "Quoted=\"  kept  \"\r\n"
-                      "Single='x,y'\r\n"
-                      "Half=\"open\r\n"
-                      "Twice=first\r\n"
-                      "Twice=second\r\n"
-                      "Back=C:\\dir\\file.lbl\r\n"
-                      "Escaped%20Name=old form\r\n"
-                      "[Window size]\n"
-                      "max=1\n");
+    WriteFile(File(),
+              "[Settings]\r\n"
+              "Company Web Address=https://www.zendrel.example/a,b;c\r\n"
+              "Padded =   two words  \r\n"
+              "Quoted=\"  kept  \"\r\n"
+              "Single='x,y'\r\n"
+              "Half=\"open\r\n"
+              "Twice=first\r\n"
+              "Twice=second\r\n"
+              "Back=C:\\dir\\file.lbl\r\n"
+              "Escaped%20Name=old form\r\n"
+              "[Window size]\n"
+              "max=1\n");
     const struct {
         const char* entry;
         const char* value;
@@ -52,15 +53,19 @@ TEST_F(HandWrittenProfile, AValueIsTheRestOfItsLine) {
         {"Escaped Name", "old form"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(host::GetProfileString("Settings", c.entry, "missing"), QString::fromLatin1(c.value)) << c.entry;
+        EXPECT_EQ(host::GetProfileString("Settings", c.entry, "missing"), QString::fromLatin1(c.value))
+            << c.entry;
     EXPECT_EQ(host::GetProfileInt("Window size", "max", 0), 1);
 }
 
 TEST_F(HandWrittenProfile, AValueIsWrittenAsItIsReadAndOtherLinesStay) {
-    WriteFile(File(), "[Settings]\nCompany Web Address=https://old.example/x,y\n[Recent File List]\nFile1=/a;b.lbl\n");
+    WriteFile(
+        File(),
+        "[Settings]\nCompany Web Address=https://old.example/x,y\n[Recent File List]\nFile1=/a;b.lbl\n");
     ASSERT_TRUE(host::WriteProfileString("Settings", "Company Web Address", "https://new.example/a,b;c"));
     const std::string written = ReadFile(File());
-    EXPECT_NE(written.find("\nCompany Web Address=https://new.example/a,b;c\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("\nCompany Web Address=https://new.example/a,b;c\n"), std::string::npos)
+        << written;
     EXPECT_NE(written.find("\nFile1=/a;b.lbl\n"), std::string::npos) << written;
     EXPECT_EQ(host::GetProfileString("Settings", "Company Web Address"), "https://new.example/a,b;c");
     EXPECT_EQ(host::GetProfileString("Recent File List", "File1"), "/a;b.lbl");
@@ -75,8 +80,16 @@ TEST(Profile, LivesInTheTestProfileFolder) {
 TEST(Profile, StringsRoundTrip) {
     // Texts the settings file could take for lists, escapes or numbers.
     const QString values[] = {
-        "0010 0010 0500 0400", "a, b, c", "semi;colon", "  padded  ", "@ByteArray(x)",
-        "back\\slash", "quote \"q\"", "line\nbreak", QString::fromUtf8("M\xc3\xbcller"), "",
+        "0010 0010 0500 0400",
+        "a, b, c",
+        "semi;colon",
+        "  padded  ",
+        "@ByteArray(x)",
+        "back\\slash",
+        "quote \"q\"",
+        "line\nbreak",
+        QString::fromUtf8("M\xc3\xbcller"),
+        "",
     };
     int i = 0;
     for (const QString& v : values) {

@@ -27,7 +27,10 @@ TEST(RegionCost, FarOffAndTallPolygonsStayCheap) {
         Point outside;
     } cases[] = {
         {"a box around everything", {{-kFar, -kFar}, {kFar, -kFar}, {kFar, kFar}, {-kFar, kFar}}, {0, 0}, {}},
-        {"a slanted band", {{-kFar, -kFar}, {-kFar + 40, -kFar}, {kFar, kFar - 40}, {kFar, kFar}}, {0, 0}, {500, 0}},
+        {"a slanted band",
+         {{-kFar, -kFar}, {-kFar + 40, -kFar}, {kFar, kFar - 40}, {kFar, kFar}},
+         {0, 0},
+         {500, 0}},
         // What the fuzzing found: six points spanning 30000 rows.
         {"a tall sliver",
          {{-4777, -29534}, {23000, -29524}, {23214, 100}, {-4000, 130}, {5000, -14767}, {-4777, -29529}},
@@ -62,7 +65,9 @@ TEST(RegionPolygon, HoldsTheLibrarysPixels) {
     int differing = 0;
     for (int round = 0; round < 20000; ++round) {
         const int range = round % 3 == 0 ? 8 : 90;
-        auto point = [&] { return Point{int32_t(random() % range) - range / 4, int32_t(random() % range) - range / 4}; };
+        auto point = [&] {
+            return Point{int32_t(random() % range) - range / 4, int32_t(random() % range) - range / 4};
+        };
         std::vector<std::vector<Point>> figures(1 + (round % 4 == 0 ? 1 : 0));
         for (auto& figure : figures) {
             figure.resize(3 + random() % 7);
@@ -192,7 +197,8 @@ TEST(RegionWithin, FiguresPastTheEdgeKeepTheirPixelsInside) {
             figure.push_back(Point{next(700) - 250, next(600) - 220});
         const Region whole = Region::polygons({figure}, FillMode::Alternate);
         const Region cut = host::PolygonsWithin({figure}, FillMode::Alternate, surface);
-        EXPECT_TRUE(whole.pixels().intersected(inside).xored(cut.pixels().intersected(inside)).isEmpty()) << n;
+        EXPECT_TRUE(whole.pixels().intersected(inside).xored(cut.pixels().intersected(inside)).isEmpty())
+            << n;
     }
 }
 

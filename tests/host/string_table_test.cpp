@@ -96,15 +96,16 @@ TEST_F(StringTableTest, FileIsWellFormedWithUniqueNumbers) {
 
 TEST_F(StringTableTest, LoaderHandlesEscapesAndEncoding) {
     std::string error;
-    ASSERT_TRUE(host::ParseStringTable("# comment\n"
-                                       "1\ta\\nb\n"
-                                       "\n"
-                                       "2\tc\\td\n"
-                                       "3\te\\\\nf\n"
-                                       "4\tcaf\xc3\xa9 \xe2\x82\xac\n"
-                                       "5\tx\\qy\n"
-                                       "6\ttrailing  \n",
-                                       &error))
+    ASSERT_TRUE(
+        host::ParseStringTable("# comment\n"
+                               "1\ta\\nb\n"
+                               "\n"
+                               "2\tc\\td\n"
+                               "3\te\\\\nf\n"
+                               "4\tcaf\xc3\xa9 \xe2\x82\xac\n"
+                               "5\tx\\qy\n"
+                               "6\ttrailing  \n",
+                               &error))
         << error;
     EXPECT_EQ(Text(1), "a\nb");
     EXPECT_EQ(Text(2), "c\td");

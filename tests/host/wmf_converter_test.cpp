@@ -33,7 +33,8 @@ WmfWriter Picture() {
     return w;
 }
 
-std::optional<std::vector<uint8_t>> Convert(const std::string& wmf, int32_t x, int32_t y, const Rect* window) {
+std::optional<std::vector<uint8_t>> Convert(const std::string& wmf, int32_t x, int32_t y,
+                                            const Rect* window) {
     return ConvertWmfToEmf(reinterpret_cast<const uint8_t*>(wmf.data()), wmf.size(), x, y, window);
 }
 
@@ -123,8 +124,9 @@ TEST(WmfConversion, DibBlitsKeepTheirRows) {
     w.record(meta::SetWindowExt, {50, 100});
     // rop, source height and width, source y and x, destination height,
     // width, y and x, then the DIB.
-    w.recordBytes(meta::DibStretchBlt,
-                  Bytes().u32(0x00CC0020).i16(2).i16(2).i16(0).i16(0).i16(10).i16(20).i16(0).i16(0).raw(packed).data);
+    w.recordBytes(
+        meta::DibStretchBlt,
+        Bytes().u32(0x00CC0020).i16(2).i16(2).i16(0).i16(0).i16(10).i16(20).i16(0).i16(0).raw(packed).data);
     w.recordBytes(meta::StretchDib, Bytes()
                                         .u32(0x00CC0020)
                                         .u16(0)

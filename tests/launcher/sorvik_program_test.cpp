@@ -27,8 +27,9 @@ protected:
         stubs_ = zendrel::test::MakeTempFolder();
         record_ = stubs_ + "/arguments";
         const QString stub = zendrel::test::WriteFile(
-            stubs_ + "/xdg-open", "#!/bin/sh\nprintf '%s\\0' \"$@\" > '" + record_.toStdString() + ".part'\nmv '" +
-                                      record_.toStdString() + ".part' '" + record_.toStdString() + "'\n");
+            stubs_ + "/xdg-open", "#!/bin/sh\nprintf '%s\\0' \"$@\" > '" + record_.toStdString() +
+                                      ".part'\nmv '" + record_.toStdString() + ".part' '" +
+                                      record_.toStdString() + "'\n");
         QFile::setPermissions(stub, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
@@ -89,7 +90,8 @@ TEST_F(SorvikProgramTest, TheOpenerGetsTheAddressAsItsOneArgument) {
 
 TEST_F(SorvikProgramTest, AnAddressTypedIntoTheProfileIsOpenedWithItsCommasAndSemicolons) {
     const std::string address = "https://www.zendrel.example/find?in=a,b;sort=c";
-    zendrel::test::WriteFile(profile_ + "/Zendrel.conf", "[Settings]\r\nCompany Web Address=" + address + "\r\n");
+    zendrel::test::WriteFile(profile_ + "/Zendrel.conf",
+                             "[Settings]\r\nCompany Web Address=" + address + "\r\n");
     const Outcome outcome = Run(WithStub());
     EXPECT_EQ(outcome.status, 0);
     const auto recorded = Recorded(5000);

@@ -64,10 +64,11 @@ TEST(OpenWebAddressTest, OnlyHttpAndHttpsAddressesWithAHostReachTheOpener) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.address);
         std::vector<Started> started;
-        const auto result = OpenWebAddress(QString::fromUtf8(c.address), [&](const QString& p, const QStringList& a) {
-            started.push_back({p, a});
-            return true;
-        });
+        const auto result =
+            OpenWebAddress(QString::fromUtf8(c.address), [&](const QString& p, const QStringList& a) {
+                started.push_back({p, a});
+                return true;
+            });
         EXPECT_EQ(IsOpenableWebAddress(QString::fromUtf8(c.address)), c.taken);
         if (c.taken) {
             EXPECT_EQ(result, WebOpenResult::Opened);
@@ -82,7 +83,8 @@ TEST(OpenWebAddressTest, OnlyHttpAndHttpsAddressesWithAHostReachTheOpener) {
 }
 
 TEST(OpenWebAddressTest, AnOpenerThatCannotStartIsReported) {
-    EXPECT_EQ(OpenWebAddress("https://www.zendrel.example/", [](const QString&, const QStringList&) { return false; }),
+    EXPECT_EQ(OpenWebAddress("https://www.zendrel.example/",
+                             [](const QString&, const QStringList&) { return false; }),
               WebOpenResult::OpenerNotStarted);
     EXPECT_STRNE(WebOpenFailureText(WebOpenResult::OpenerNotStarted), "");
     EXPECT_STRNE(WebOpenFailureText(WebOpenResult::Refused), "");

@@ -99,8 +99,7 @@ TEST_F(AlertTest, ByIdShowsGroupBasePlusIndex) {
     EXPECT_EQ(lastBox().buttons, host::BoxButtons::Ok);
 
     ShowErrorAlertById(GroupFileManager, 7, 28);
-    EXPECT_EQ(lastBox().text,
-              "Can't create temporary file.\nClose application and restart system. [28]");
+    EXPECT_EQ(lastBox().text, "Can't create temporary file.\nClose application and restart system. [28]");
 
     ui.queueAnswer(host::BoxCancel);
     EXPECT_EQ(ShowConfirmAlertById(GroupDatabase, 26, 0), 0);

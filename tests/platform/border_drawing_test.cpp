@@ -8,8 +8,8 @@
 
 namespace {
 
-FrameGeometry Box(int32_t x, int32_t y, int16_t w, int16_t h, int16_t pen, int16_t style, uint8_t flags = 0x0F,
-                  float angle = 0) {
+FrameGeometry Box(int32_t x, int32_t y, int16_t w, int16_t h, int16_t pen, int16_t style,
+                  uint8_t flags = 0x0F, float angle = 0) {
     FrameGeometry g;
     g.x = x;
     g.y = y;
@@ -63,8 +63,8 @@ TEST(BorderStrokes, SplitsByStyle) {
         BorderStrokes expected;
     };
     const Case cases[] = {
-        {2, 16, {3, 10, 3, -1, -1}}, {3, 16, {2, 7, 7, -1, -1}}, {4, 16, {7, 7, 2, -1, -1}},
-        {4, 2, {1, 1, 0, -1, -1}},   {5, 16, {2, 4, 4, 4, 2}},   {6, 16, {4, 3, 2, 3, 4}},
+        {2, 16, {3, 10, 3, -1, -1}}, {3, 16, {2, 7, 7, -1, -1}},   {4, 16, {7, 7, 2, -1, -1}},
+        {4, 2, {1, 1, 0, -1, -1}},   {5, 16, {2, 4, 4, 4, 2}},     {6, 16, {4, 3, 2, 3, 4}},
         {6, 4, {1, 1, 0, 1, 1}},     {1, 0, {-1, -1, -1, -1, -1}}, {10, 16, {-1, -1, -1, -1, -1}},
         {1, 7, {7, -1, -1, -1, -1}}, {9, -5, {5, -1, -1, -1, -1}}, {6, 1, {1, 0, 0, 1, 0}},
     };
@@ -185,8 +185,13 @@ TEST(BorderShapes, OneVisibleSideDrawsOnlyThatSideInEveryStyle) {
 // Only the visible sides show, whichever subset they are and whichever
 // way it is drawn (a ring, side lines, or an open polygon).
 TEST(BorderShapes, SideSubsetsDrawOnlyTheirSides) {
-    const uint8_t subsets[] = {0x0F, kSideLeft, kSideTop | kSideBottom, kSideLeft | kSideRight, kSideTop | kSideRight,
-                               kSideRight | kSideBottom | kSideLeft, kSideBottom};
+    const uint8_t subsets[] = {0x0F,
+                               kSideLeft,
+                               kSideTop | kSideBottom,
+                               kSideLeft | kSideRight,
+                               kSideTop | kSideRight,
+                               kSideRight | kSideBottom | kSideLeft,
+                               kSideBottom};
     for (uint8_t sides : subsets)
         for (int16_t style = 1; style <= 9; ++style) {
             QImage image = Blank(200, 120);
@@ -255,18 +260,10 @@ TEST(BorderShapes, EveryStyleStaysInsideTheFrame) {
                     Prepare(dc);
                     FrameGeometry g = Box(130, 130, 90, 50, width, style, 0x0F, angle);
                     switch (shape) {
-                    case Rectangle:
-                        DrawFrameBorder(dc, g);
-                        break;
-                    case Rounded:
-                        DrawRoundRectBorder(dc, g);
-                        break;
-                    case Ellipse:
-                        DrawEllipseBorder(dc, g, true, 0);
-                        break;
-                    case Arc:
-                        DrawEllipseBorder(dc, g, false, 3);
-                        break;
+                    case Rectangle: DrawFrameBorder(dc, g); break;
+                    case Rounded: DrawRoundRectBorder(dc, g); break;
+                    case Ellipse: DrawEllipseBorder(dc, g, true, 0); break;
+                    case Arc: DrawEllipseBorder(dc, g, false, 3); break;
                     }
                     Rect bounds;
                     GetGeometryBounds(g, &bounds);

@@ -41,7 +41,9 @@ protected:
         EXPECT_EQ(PathFromString((folder + name).c_str(), &r), 0);
         return r;
     }
-    std::string Contents(const std::string& name) { return ReadFile(QFile::decodeName((folder + name).c_str())); }
+    std::string Contents(const std::string& name) {
+        return ReadFile(QFile::decodeName((folder + name).c_str()));
+    }
     std::string folder;
 };
 

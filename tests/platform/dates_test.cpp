@@ -37,7 +37,8 @@ TEST_F(DateTest, CompletesTypedTextFromToday) {
         {"3/14/", "03/14/2026"},
         {"1-2-3", "01-02-2023"},
         {"11/22/3333", "11/22/3333"},
-        {"7/4", "12/17/2024"},  // the last separator typed stands before the year
+        {"7/4", "12/17/2024"},  // the last separator typed stands before the
+                                // year
         {"7/4/", "07/04/2026"},
         {"03/15/26", "03/15/2026"},
         {"", ""},
@@ -63,9 +64,7 @@ TEST_F(DateTest, CharactersBeforeTheFirstPlaceAreDropped) {
     EXPECT_EQ(complete("1/2//"), "/2/15/2026");
 }
 
-TEST_F(DateTest, CompleteWithBadFormatLeavesTheText) {
-    EXPECT_EQ(complete("3/4", 'X'), "3/4");
-}
+TEST_F(DateTest, CompleteWithBadFormatLeavesTheText) { EXPECT_EQ(complete("3/4", 'X'), "3/4"); }
 
 TEST_F(DateTest, FormatToday) {
     char buffer[11];
@@ -188,10 +187,10 @@ TEST(IsValidDateText, ShapeSeparatorsAndCalendar) {
         DateFormat format;
         bool valid;
     } cases[] = {
-        {"29-02-2024", 'E', true},  {"29.02.2024", 'E', false}, {"29/02/2024", 'A', false},
-        {"02/29/2024", 'A', true},  {"02:28:1999", 'a', true},  {"02/29/99", 'A', false},
-        {"12/31/26", 'A', true},    {"12/31/2O26", 'A', false}, {"1/31/2026", 'A', false},
-        {"12/31/2026 ", 'A', false}, {"", 'A', false},          {"12/31/2026", 'Z', false},
+        {"29-02-2024", 'E', true},   {"29.02.2024", 'E', false}, {"29/02/2024", 'A', false},
+        {"02/29/2024", 'A', true},   {"02:28:1999", 'a', true},  {"02/29/99", 'A', false},
+        {"12/31/26", 'A', true},     {"12/31/2O26", 'A', false}, {"1/31/2026", 'A', false},
+        {"12/31/2026 ", 'A', false}, {"", 'A', false},           {"12/31/2026", 'Z', false},
         {"12/3/ 2026", 'A', false},
     };
     for (const Case& c : cases)

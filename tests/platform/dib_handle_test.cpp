@@ -18,8 +18,8 @@ TEST(DibAlloc, LayoutAndSizeOfEachDepth) {
     const struct {
         int32_t w, h, bits;
         uint32_t entries, stride;
-    } cases[] = {{3, 2, 1, 2, 4}, {3, 2, 4, 16, 4}, {3, 2, 8, 256, 4}, {3, 2, 16, 0, 8},
-                 {3, 2, 24, 0, 12}, {3, 2, 32, 0, 12}, {33, 5, 1, 2, 8}, {9, 1, 24, 0, 28}};
+    } cases[] = {{3, 2, 1, 2, 4},   {3, 2, 4, 16, 4},  {3, 2, 8, 256, 4}, {3, 2, 16, 0, 8},
+                 {3, 2, 24, 0, 12}, {3, 2, 32, 0, 12}, {33, 5, 1, 2, 8},  {9, 1, 24, 0, 28}};
     for (const auto& c : cases) {
         Dib dib;
         ASSERT_EQ(AllocDib(dib.h, c.w, c.h, c.bits), 0) << c.bits;

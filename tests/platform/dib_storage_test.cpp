@@ -25,7 +25,9 @@ void Fill(DibHandle dib, int32_t bits) {
     ASSERT_EQ(AllocDib(dib, 4, 3, bits), 0);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 4; ++x)
-            SetDibPixelValue(dib, x, y, bits == 24 ? MakeColorRef(uint8_t(x * 60), uint8_t(y * 80), 7) : uint32_t(x + y) % 2);
+            SetDibPixelValue(
+                dib, x, y,
+                bits == 24 ? MakeColorRef(uint8_t(x * 60), uint8_t(y * 80), 7) : uint32_t(x + y) % 2);
     uint8_t* table = GetDibRecord(dib)->info + 40;
     if (bits <= 8)
         table[4 + 2] = 0xCC;
@@ -108,7 +110,9 @@ TEST(DibSerialise, StoredSizesPastTheDataAreRefusedWithoutAllocating) {
         {"size one past the file", Bytes().u32(uint32_t(dib.size() + 1)).raw(dib).data, 38},
         {"size cut inside the header", Bytes().u32(2).raw(dib).data, 13},
         {"only part of the size", std::string("\x10\x00", 2), 38},
-        {"header claiming a huge picture", Bytes().u32(uint32_t(dib.size())).raw(dib).data.replace(8, 4, std::string("\xFF\xFF\x00\x00", 4)), 13},
+        {"header claiming a huge picture",
+         Bytes().u32(uint32_t(dib.size())).raw(dib).data.replace(8, 4, std::string("\xFF\xFF\x00\x00", 4)),
+         13},
         {"negative size reads as empty", Bytes().i32(-5).data, 0},
     };
     for (const auto& c : cases) {
@@ -137,7 +141,8 @@ TEST(DibSerialise, BufferRoundTripAtAnOffset) {
     ASSERT_EQ(GetDibFromBuffer(back.h, buffer.data(), 10, int32_t(buffer.size())), 0);
     EXPECT_TRUE(SameBytes(back.h, dib.h));
     EXPECT_EQ(GetDibFromBuffer(back.h, buffer.data(), 10, int32_t(buffer.size()) - 1), 38);
-    EXPECT_EQ(GetDibFromBuffer(back.h, buffer.data(), int32_t(buffer.size()) - 2, int32_t(buffer.size())), 38);
+    EXPECT_EQ(GetDibFromBuffer(back.h, buffer.data(), int32_t(buffer.size()) - 2, int32_t(buffer.size())),
+              38);
 }
 
 TEST(DibSerialise, SwapFileRoundTrip) {

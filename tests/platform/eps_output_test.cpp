@@ -27,7 +27,9 @@ struct Text {
     std::string str() const { return static_cast<const char*>(h->data); }
 };
 
-std::string Sent(const host::DrawRecording& r) { return std::string(r.passThroughBytes.begin(), r.passThroughBytes.end()); }
+std::string Sent(const host::DrawRecording& r) {
+    return std::string(r.passThroughBytes.begin(), r.passThroughBytes.end());
+}
 
 std::vector<int32_t> Packets(const host::DrawRecording& r) {
     std::vector<int32_t> sizes;
@@ -160,7 +162,8 @@ TEST(BoundingBox, FoundAcrossChunksInTheSectionOrAtTheEnd) {
     EXPECT_EQ(box, (Rect{5, 6, 70, 80}));
 
     // "(atend)" is not a box: the trailer's comment is.
-    std::string atend = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: (atend)\n%%Pages: 1\n" + std::string(900, 'y');
+    std::string atend =
+        "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: (atend)\n%%Pages: 1\n" + std::string(900, 'y');
     atend += "\n%%Trailer\n%%BoundingBox: 1 2 3 4\n%%EOF\n";
     EXPECT_EQ(ReadEpsBoundingBox(Path(WriteFile(folder + "/a.eps", atend)), &box), 0);
     EXPECT_EQ(box, (Rect{1, 2, 3, 4}));
@@ -199,5 +202,7 @@ TEST(EpsRasterised, DevicesWithoutPassThroughGetThePictureDrawn) {
     EXPECT_EQ(page.pixel(15, 15), qRgb(255, 0, 0));  // the top-left quarter of the box
     EXPECT_EQ(page.pixel(45, 45), qRgb(255, 255, 255));
     EXPECT_EQ(page.pixel(5, 5), qRgb(255, 255, 255));
-    EXPECT_EQ(DrawEpsRasterized(dc, Path(WriteFile(MakeTempFolder() + "/nobox.eps", "%!PS\n")), Rect{0, 0, 5, 5}), 1);
+    EXPECT_EQ(
+        DrawEpsRasterized(dc, Path(WriteFile(MakeTempFolder() + "/nobox.eps", "%!PS\n")), Rect{0, 0, 5, 5}),
+        1);
 }

@@ -174,7 +174,8 @@ TEST_F(FileFunctionsTest, ReadAtKeepsThePosition) {
         std::string read;
     };
     const Case cases[] = {
-        {2, 5, 0, "23456"}, {10, 10, 0, "ABCD"}, {14, 3, 0, ""}, {40, 3, 0, ""}, {-1, 3, 131, ""}, {0, -1, 87, ""},
+        {2, 5, 0, "23456"}, {10, 10, 0, "ABCD"}, {14, 3, 0, ""},
+        {40, 3, 0, ""},     {-1, 3, 131, ""},    {0, -1, 87, ""},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(FileSeek(h.fd, SeekFromStart, 7), 0);
@@ -203,7 +204,7 @@ TEST_F(FileFunctionsTest, ShortWriteGives39) {
     Handle h;
     ASSERT_EQ(FileCreateAlways(Rec(path), FileAccessWrite, &h.fd), 0);
     auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old {};
+    rlimit old{};
     ::getrlimit(RLIMIT_FSIZE, &old);
     rlimit limited = old;
     limited.rlim_cur = 4096;
@@ -231,8 +232,8 @@ TEST_F(FileFunctionsTest, SeekOrigins) {
         int32_t position;  // after the seek, from a start at 50
     };
     const Case cases[] = {
-        {1, 0, 0, 0},    {1, 20, 0, 20},  {2, 0, 0, 100}, {2, -10, 0, 90}, {3, -5, 0, 45},
-        {0, 5, 0, 55},   {3, 0, 0, 50},   {1, -1, 131, 50}, {7, 0, 87, 50},
+        {1, 0, 0, 0},  {1, 20, 0, 20}, {2, 0, 0, 100},   {2, -10, 0, 90}, {3, -5, 0, 45},
+        {0, 5, 0, 55}, {3, 0, 0, 50},  {1, -1, 131, 50}, {7, 0, 87, 50},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(FileSeek(h.fd, SeekFromStart, 50), 0);
@@ -467,7 +468,7 @@ TEST_F(FileFunctionsTest, AReplacingFileThroughLinksToNoFileMakesTheFileTheyProm
     const struct {
         const char* what;
         std::vector<std::pair<const char*, const char*>> links;  // link, what it holds
-        const char* written;                                   // what the save makes
+        const char* written;                                     // what the save makes
     } cases[] = {
         {"into a folder", {{"a", "sub/made-a"}}, "sub/made-a"},
         {"a chain", {{"b", "sub/c"}, {"sub/c", "../made-b"}}, "made-b"},
@@ -500,7 +501,8 @@ TEST(FileFilterTest, BuildFileFilter) {
     EXPECT_EQ(std::string(buffer, 27), std::string("Data files (*.txt)\0*.txt\0\0\0", 27));
     EXPECT_EQ(FileFilterForDialog("Data files (*.txt)|*.txt|All Files (*.*)|*.*||").toStdString(),
               "Data files (*.txt *.TXT);;All Files (*)");
-    EXPECT_EQ(FileFilterForDialog("Pictures|*.bmp;*.PCX||").toStdString(), "Pictures (*.bmp *.BMP *.PCX *.pcx)");
+    EXPECT_EQ(FileFilterForDialog("Pictures|*.bmp;*.PCX||").toStdString(),
+              "Pictures (*.bmp *.BMP *.PCX *.pcx)");
 }
 
 TEST(OpenFileDialogTest, RemembersChosenFileAcrossUses) {

@@ -28,8 +28,8 @@ TEST(Rotation, RightAnglesAreExactAndOthersTruncate) {
         Point expected;
     };
     const Case cases[] = {
-        {0, {10, 0}},    {90, {0, -10}},  {90.7, {0, -10}}, {-90, {0, 10}},  {180, {-10, 0}},
-        {270, {0, 10}},  {-360, {10, 0}}, {45, {7, -7}},    {-45, {7, 7}},   {135, {-7, -7}},
+        {0, {10, 0}},   {90, {0, -10}},  {90.7, {0, -10}}, {-90, {0, 10}}, {180, {-10, 0}},
+        {270, {0, 10}}, {-360, {10, 0}}, {45, {7, -7}},    {-45, {7, 7}},  {135, {-7, -7}},
     };
     for (const Case& c : cases) {
         Point p{10, 0};
@@ -63,8 +63,13 @@ TEST(Rotation, VectorAnglesStayInTheirRange) {
         double dx, dy, angle, length;
     };
     const Case cases[] = {
-        {4, 0, 0, 4},      {0, -2, 90, 2},   {-3, 0, 180, 3},  {0, 5, 270, 5},
-        {1, -1, 45, std::sqrt(2.0)},          {-1, 1, 225, std::sqrt(2.0)}, {1, 1, -45, std::sqrt(2.0)},
+        {4, 0, 0, 4},
+        {0, -2, 90, 2},
+        {-3, 0, 180, 3},
+        {0, 5, 270, 5},
+        {1, -1, 45, std::sqrt(2.0)},
+        {-1, 1, 225, std::sqrt(2.0)},
+        {1, 1, -45, std::sqrt(2.0)},
         {-1, -1, 135, std::sqrt(2.0)},
     };
     for (const Case& c : cases) {
@@ -123,8 +128,8 @@ TEST(FrameGeometryMath, PolarToLineKeepsRightAnglesExactAndTruncatesTheRest) {
         int32_t x2, y2;
     };
     // From (5, 7): the quarter turns land on whole points; others truncate.
-    const Case cases[] = {{20, 0, 25, 7},    {20, 90, 5, -13}, {20, 180, -15, 7},  {20, 270, 5, 27},
-                          {20, -90, 5, 27},  {20, 360, 25, 7}, {20, 45, 19, -7},   {20, 135, -9, -7},
+    const Case cases[] = {{20, 0, 25, 7},    {20, 90, 5, -13},     {20, 180, -15, 7}, {20, 270, 5, 27},
+                          {20, -90, 5, 27},  {20, 360, 25, 7},     {20, 45, 19, -7},  {20, 135, -9, -7},
                           {10.5, 30, 14, 1}, {20, 177.138, -14, 6}};
     for (const Case& c : cases) {
         LineGeometry line;
@@ -249,7 +254,7 @@ TEST(FrameGeometryTransforms, InsetsAndScaling) {
     InsetGeometrySidesRotated(&turned, 3, 0x0F);
     EXPECT_EQ(turned.width, 96);  // 100 - 6, plus 1 and 1 more for a turned frame
     EXPECT_EQ(turned.height, 36);
-    EXPECT_EQ(turned.x, 3);       // the shift turns with the frame
+    EXPECT_EQ(turned.x, 3);  // the shift turns with the frame
     EXPECT_EQ(turned.y, -3);
 
     FrameGeometry s;
@@ -280,8 +285,8 @@ TEST(FrameGeometryHandles, HandlePointsAndBounds) {
         int32_t handle;
         Point p;
     };
-    for (Case c : {Case{1, {0, 0}}, Case{3, {100, 50}}, Case{5, {50, 0}}, Case{6, {100, 25}}, Case{7, {50, 50}},
-                   Case{8, {0, 25}}, Case{9, {0, 0}}, Case{0, {0, 0}}}) {
+    for (Case c : {Case{1, {0, 0}}, Case{3, {100, 50}}, Case{5, {50, 0}}, Case{6, {100, 25}},
+                   Case{7, {50, 50}}, Case{8, {0, 25}}, Case{9, {0, 0}}, Case{0, {0, 0}}}) {
         Point p{-1, -1};
         GetQuadHandlePoint(q, c.handle, &p);
         EXPECT_EQ(p, c.p) << c.handle;
@@ -305,15 +310,11 @@ TEST(FrameGeometryHandles, ResizingByHandles) {
         Rect expected;
     };
     const Case cases[] = {
-        {6, -150, 30, 0, {-50, 0, 0, 50}},   // an edge handle ignores the other axis
-        {7, 0, -80, 0, {0, -30, 100, 0}},
-        {5, 20, 10, 0, {0, 10, 100, 50}},
-        {8, 30, 0, 0, {30, 0, 100, 50}},
-        {3, 20, 5, 0, {0, 0, 120, 55}},
-        {1, 120, 70, 0, {100, 50, 120, 70}},
-        {3, 20, 0, 1, {0, 0, 120, 60}},      // proportions of the reference
-        {3, 20, 9, 2, {0, 0, 120, 50}},
-        {3, 20, 9, 3, {0, 0, 100, 59}},
+        {6, -150, 30, 0, {-50, 0, 0, 50}},  // an edge handle ignores the other axis
+        {7, 0, -80, 0, {0, -30, 100, 0}},    {5, 20, 10, 0, {0, 10, 100, 50}},
+        {8, 30, 0, 0, {30, 0, 100, 50}},     {3, 20, 5, 0, {0, 0, 120, 55}},
+        {1, 120, 70, 0, {100, 50, 120, 70}}, {3, 20, 0, 1, {0, 0, 120, 60}},  // proportions of the reference
+        {3, 20, 9, 2, {0, 0, 120, 50}},      {3, 20, 9, 3, {0, 0, 100, 59}},
     };
     const RotatedQuad reference = Box(0, 0, 100, 50);
     for (const Case& c : cases) {

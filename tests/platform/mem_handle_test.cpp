@@ -7,9 +7,7 @@
 
 namespace {
 
-std::string Bytes(MemHandle h) {
-    return std::string(static_cast<const char*>(h->data), MemHandleSize(h));
-}
+std::string Bytes(MemHandle h) { return std::string(static_cast<const char*>(h->data), MemHandleSize(h)); }
 
 TEST(MemHandleTest, NewGivesZeroedBlockAndNumbersHandles) {
     MemHandle a = MemHandleNew(0);
@@ -153,15 +151,13 @@ TEST(MemHandleTest, CompareTable) {
         int16_t expected;
     };
     const Case cases[] = {
-        {"abc", "abd", 3, 2}, {"abd", "abc", 3, 1}, {"abc", "abd", 2, 0},
+        {"abc", "abd", 3, 2}, {"abd", "abc", 3, 1},   {"abc", "abd", 2, 0},
         {"abc", "xyz", 0, 0}, {"\x80", "\x7F", 1, 1}, {"\x7F", "\x80", 1, 2},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MemCompare(c.a, c.b, c.count), c.expected) << c.a << " " << c.b << " " << c.count;
 }
 
-TEST(MemHandleTest, MissingDataResourceIsNull) {
-    EXPECT_EQ(LoadDataResource("NOSUCHTYPE", 1), nullptr);
-}
+TEST(MemHandleTest, MissingDataResourceIsNull) { EXPECT_EQ(LoadDataResource("NOSUCHTYPE", 1), nullptr); }
 
 }  // namespace

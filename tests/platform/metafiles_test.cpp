@@ -12,8 +12,8 @@
 
 using zendrel::test::Bytes;
 using zendrel::test::EmfWriter;
-using zendrel::test::WmfWriter;
 using zendrel::test::MakeTempFolder;
+using zendrel::test::WmfWriter;
 using zendrel::test::WriteFile;
 
 namespace {
@@ -69,7 +69,8 @@ TEST(WmfFiles, PlaceableAndPlainExtents) {
     EXPECT_EQ(mf->header().frame, (Rect{0, 0, 254000, 254000}));
 
     // A box of no width: both extents become 200.
-    mf = ReadWmfAsEmf(Name(WriteFile(folder + "/flat.wmf", RedSquare().placeable(0, 0, 0, 720, 1440))).c_str(), nullptr);
+    mf = ReadWmfAsEmf(
+        Name(WriteFile(folder + "/flat.wmf", RedSquare().placeable(0, 0, 0, 720, 1440))).c_str(), nullptr);
     ASSERT_TRUE(mf);
     EXPECT_EQ(mf->header().frame, (Rect{0, 0, 200, 200}));
 }
@@ -93,7 +94,8 @@ TEST(WmfFiles, RefusedHeadersAndSizes) {
         {"placeable-only.wmf", RedSquare().placeable(0, 0, 1440, 720, 1440).substr(0, 30)},
     };
     for (const auto& c : cases)
-        EXPECT_FALSE(ReadWmfAsEmf(Name(WriteFile(folder + "/" + c.name, c.bytes)).c_str(), nullptr)) << c.name;
+        EXPECT_FALSE(ReadWmfAsEmf(Name(WriteFile(folder + "/" + c.name, c.bytes)).c_str(), nullptr))
+            << c.name;
     EXPECT_FALSE(ReadWmfAsEmf(Name(folder + "/missing.wmf").c_str(), nullptr));
 }
 
@@ -150,7 +152,8 @@ TEST(MetafileBits, RoundTripAndNaturalSizes) {
 }
 
 TEST(MetafileBits, ReadFromAFileDrawnAndRendered) {
-    const QString file = WriteFile(MakeTempFolder() + "/red.wmf", RedSquare().placeable(0, 0, 1440, 720, 1440));
+    const QString file =
+        WriteFile(MakeTempFolder() + "/red.wmf", RedSquare().placeable(0, 0, 1440, 720, 1440));
     MemHandle bits = MemHandleNew(0);
     ASSERT_EQ(ReadMetafileBits(Path(file), bits), 0);
 

@@ -14,9 +14,9 @@ TEST(NumberingTest, NumberToLetters) {
         const char* expected;
     };
     const Case cases[] = {
-        {0, "0"},   {1, "A"},    {26, "Z"},    {27, "AA"},    {28, "AB"},   {52, "AZ"},
-        {53, "BA"}, {702, "ZZ"}, {703, "AAA"}, {-3, "-C"},    {-28, "-AB"}, {18278, "ZZZ"},
-        {18279, "AAAA"}, {32767, "AVLG"}, {-32768, "-AVLH"},
+        {0, "0"},     {1, "A"},       {26, "Z"},       {27, "AA"},      {28, "AB"},
+        {52, "AZ"},   {53, "BA"},     {702, "ZZ"},     {703, "AAA"},    {-3, "-C"},
+        {-28, "-AB"}, {18278, "ZZZ"}, {18279, "AAAA"}, {32767, "AVLG"}, {-32768, "-AVLH"},
     };
     for (const Case& c : cases) {
         unsigned char out[256];
@@ -31,10 +31,23 @@ TEST(NumberingTest, NumberToRoman) {
         const char* expected;
     };
     const Case cases[] = {
-        {0, "0"},       {1, "I"},    {4, "IV"},   {9, "IX"},     {14, "XIV"},
-        {40, "XL"},     {90, "XC"},  {400, "CD"}, {900, "CM"},   {1999, "MCMXCIX"},
-        {3888, "MMMDCCCLXXXVIII"},   {4000, "MMMM"}, {5000, ""}, {5001, "I"},
-        {12000, "MM"},  {-14, "-XIV"}, {-5000, "-"},
+        {0, "0"},
+        {1, "I"},
+        {4, "IV"},
+        {9, "IX"},
+        {14, "XIV"},
+        {40, "XL"},
+        {90, "XC"},
+        {400, "CD"},
+        {900, "CM"},
+        {1999, "MCMXCIX"},
+        {3888, "MMMDCCCLXXXVIII"},
+        {4000, "MMMM"},
+        {5000, ""},
+        {5001, "I"},
+        {12000, "MM"},
+        {-14, "-XIV"},
+        {-5000, "-"},
     };
     for (const Case& c : cases) {
         unsigned char out[256];
@@ -90,12 +103,9 @@ TEST(NumberingTest, TextToBits) {
         int32_t read;
     };
     const Case cases[] = {
-        {"101", 14, 1, 5, 3},
-        {"101", 14, 0, (1u << 13) | (1u << 11), 3},
-        {"1x1", 3, 1, 5, 3},
-        {"11111", 2, 1, 3, 2},
-        {"", 14, 1, 0, 0},
-        {"10000000000001", 14, 1, 0x2001, 14},
+        {"101", 14, 1, 5, 3}, {"101", 14, 0, (1u << 13) | (1u << 11), 3},
+        {"1x1", 3, 1, 5, 3},  {"11111", 2, 1, 3, 2},
+        {"", 14, 1, 0, 0},    {"10000000000001", 14, 1, 0x2001, 14},
     };
     for (const Case& c : cases) {
         uint32_t value = 0xFFFFFFFF;

@@ -81,7 +81,9 @@ TEST(PathRecordTest, QtNamesBecomeFileSystemBytesAndBack) {
     int32_t code = -1;
     const PathRecord path = PathOfText(name, &code);
     EXPECT_EQ(code, 0);
-    EXPECT_STREQ(path.folder, "/tmp/Stra\xc3\x9f" "e \xc3\xa9t\xc3\xa9/");
+    EXPECT_STREQ(path.folder,
+                 "/tmp/Stra\xc3\x9f"
+                 "e \xc3\xa9t\xc3\xa9/");
     EXPECT_STREQ(path.name, "Adressen.v1");
     EXPECT_STREQ(path.extension, ".dbl");
     EXPECT_EQ(TextOfPath(path), name);

@@ -31,7 +31,8 @@ QImage DecodeJpeg(MemHandle h) {
 }
 
 bool Near(QRgb a, QRgb b) {
-    return std::abs(qRed(a) - qRed(b)) < 48 && std::abs(qGreen(a) - qGreen(b)) < 48 && std::abs(qBlue(a) - qBlue(b)) < 48;
+    return std::abs(qRed(a) - qRed(b)) < 48 && std::abs(qGreen(a) - qGreen(b)) < 48 &&
+           std::abs(qBlue(a) - qBlue(b)) < 48;
 }
 
 struct Dib {
@@ -47,7 +48,7 @@ TEST(ReadPictureFile, EveryRasterFormatBecomesJpegData) {
         const char* file;
         std::string bytes;
     } cases[] = {
-        {"a.bmp", EncodeWithQt(sample, "bmp")}, {"a.png", EncodeWithQt(sample, "png")},
+        {"a.bmp", EncodeWithQt(sample, "bmp")},  {"a.png", EncodeWithQt(sample, "png")},
         {"a.jpg", EncodeWithQt(sample, "jpeg")}, {"a.gif", EncodeGif(sample)},
         {"a.tif", EncodeWithQt(sample, "tiff")}, {"a.pcx", EncodePcx(sample)},
         {"a.ras", EncodeSunRaster(sample)},
@@ -97,7 +98,8 @@ TEST(ReadPictureFile, MetafilesEpsAndUnreadableFiles) {
     MemHandleFree(&data);
 
     // EPS: identified, never loaded as a raster.
-    const PathRecord eps = Path(WriteFile(folder + "/c.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 5 5\n"));
+    const PathRecord eps =
+        Path(WriteFile(folder + "/c.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 5 5\n"));
     EXPECT_EQ(IdentifyPictureFile(eps, &creator, &kind), 1);
     EXPECT_EQ(kind, kPictureEps);
     EXPECT_EQ(ReadPictureFile(eps, &kind), nullptr);

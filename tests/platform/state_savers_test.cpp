@@ -56,9 +56,9 @@ TEST_F(BrushIndexTest, IndicesGiveSolidHollowHatchAndBitmapBrushes) {
         int darkPixels;  // for bitmap brushes: dark pixels in the top row
     };
     const Case withHatches[] = {
-        {-5, true, BrushStyle::Solid, 0, 0}, {0, true, BrushStyle::Solid, 0, 0},
-        {1, true, BrushStyle::Hollow, 0, 0}, {2, true, BrushStyle::Hatched, 0, 0},
-        {7, true, BrushStyle::Hatched, 5, 0}, {8, true, BrushStyle::Pattern, 0, 1},
+        {-5, true, BrushStyle::Solid, 0, 0},   {0, true, BrushStyle::Solid, 0, 0},
+        {1, true, BrushStyle::Hollow, 0, 0},   {2, true, BrushStyle::Hatched, 0, 0},
+        {7, true, BrushStyle::Hatched, 5, 0},  {8, true, BrushStyle::Pattern, 0, 1},
         {10, true, BrushStyle::Pattern, 0, 3}, {11, false, BrushStyle::Solid, 0, 0},
     };
     auto check = [&](const Case& c) {
@@ -86,8 +86,10 @@ TEST_F(BrushIndexTest, IndicesGiveSolidHollowHatchAndBitmapBrushes) {
 
     EnableHatchPatterns(0);
     const Case withoutHatches[] = {
-        {1, true, BrushStyle::Hollow, 0, 0}, {2, true, BrushStyle::Pattern, 0, 1},
-        {4, true, BrushStyle::Pattern, 0, 3}, {5, false, BrushStyle::Solid, 0, 0},
+        {1, true, BrushStyle::Hollow, 0, 0},
+        {2, true, BrushStyle::Pattern, 0, 1},
+        {4, true, BrushStyle::Pattern, 0, 3},
+        {5, false, BrushStyle::Solid, 0, 0},
     };
     for (const Case& c : withoutHatches)
         check(c);

@@ -70,9 +70,8 @@ TEST(PStringTest, EqualAndCompare) {
         int16_t order;
     };
     const Case cases[] = {
-        {"abc", "abd", false, -1}, {"", "", true, 0},    {"ab", "abc", false, -1},
-        {"b", "abc", false, 1},    {"abc", "ab", false, 1}, {"abc", "abc", true, 0},
-        {"\x80", "a", false, 1},
+        {"abc", "abd", false, -1}, {"", "", true, 0},       {"ab", "abc", false, -1}, {"b", "abc", false, 1},
+        {"abc", "ab", false, 1},   {"abc", "abc", true, 0}, {"\x80", "a", false, 1},
     };
     for (const Case& c : cases) {
         PString a;
@@ -109,14 +108,15 @@ TEST(CStringTest, CopyToFieldCutsTerminatesAndClearsTheRest) {
         std::string bytes;
     };
     const Case cases[] = {
-        {"short", [](char (&f)[6]) { CopyToField(f, "ab"); }, std::string("ab\0\0\0\0", 6)},
-        {"exact fit", [](char (&f)[6]) { CopyToField(f, "abcde"); }, std::string("abcde\0", 6)},
-        {"cut", [](char (&f)[6]) { CopyToField(f, "abcdefgh"); }, std::string("abcde\0", 6)},
-        {"empty", [](char (&f)[6]) { CopyToField(f, ""); }, std::string(6, '\0')},
-        {"null", [](char (&f)[6]) { CopyToField(f, static_cast<const char*>(nullptr)); }, std::string(6, '\0')},
-        {"no terminator", [&](char (&f)[6]) { CopyToField(f, unterminated); }, std::string("abcde\0", 6)},
-        {"string", [](char (&f)[6]) { CopyToField(f, std::string("xyz1234")); }, std::string("xyz12\0", 6)},
-        {"part of a text", [](char (&f)[6]) { CopyToField(f, std::string_view("12 Main", 2)); },
+        {"short", [](char(&f)[6]) { CopyToField(f, "ab"); }, std::string("ab\0\0\0\0", 6)},
+        {"exact fit", [](char(&f)[6]) { CopyToField(f, "abcde"); }, std::string("abcde\0", 6)},
+        {"cut", [](char(&f)[6]) { CopyToField(f, "abcdefgh"); }, std::string("abcde\0", 6)},
+        {"empty", [](char(&f)[6]) { CopyToField(f, ""); }, std::string(6, '\0')},
+        {"null", [](char(&f)[6]) { CopyToField(f, static_cast<const char*>(nullptr)); },
+         std::string(6, '\0')},
+        {"no terminator", [&](char(&f)[6]) { CopyToField(f, unterminated); }, std::string("abcde\0", 6)},
+        {"string", [](char(&f)[6]) { CopyToField(f, std::string("xyz1234")); }, std::string("xyz12\0", 6)},
+        {"part of a text", [](char(&f)[6]) { CopyToField(f, std::string_view("12 Main", 2)); },
          std::string("12\0\0\0\0", 6)},
     };
     for (const Case& c : cases) {
@@ -168,7 +168,7 @@ TEST(CStringTest, CompareStringsModes) {
         int16_t mode0, mode1, mode2;
     };
     const Case cases[] = {
-        {"abcd", "ab", 1, 0, 1},  {"ab", "abcd", -1, -1, 0}, {"ab", "ab", 0, 0, 0},
+        {"abcd", "ab", 1, 0, 1},    {"ab", "abcd", -1, -1, 0}, {"ab", "ab", 0, 0, 0},
         {"abc", "abd", -1, -1, -1}, {"\x80", "a", -1, -1, -1},  // signed bytes
         {"", "", 0, 0, 0},
     };
@@ -189,15 +189,9 @@ TEST(CStringTest, ReplaceAll) {
         const char* expected;  // null: no result
     };
     const Case cases[] = {
-        {"aaaa", "aa", "b", "bb"},
-        {"aaa", "aa", "b", "ba"},
-        {"a,b,c", ",", ", ", "a, b, c"},
-        {"abc", "x", "y", "abc"},
-        {"abc", "abc", "", ""},
-        {"abc", "", "y", nullptr},
-        {nullptr, "a", "b", nullptr},
-        {"abc", nullptr, "b", nullptr},
-        {"abc", "a", nullptr, nullptr},
+        {"aaaa", "aa", "b", "bb"},    {"aaa", "aa", "b", "ba"},       {"a,b,c", ",", ", ", "a, b, c"},
+        {"abc", "x", "y", "abc"},     {"abc", "abc", "", ""},         {"abc", "", "y", nullptr},
+        {nullptr, "a", "b", nullptr}, {"abc", nullptr, "b", nullptr}, {"abc", "a", nullptr, nullptr},
     };
     for (const Case& c : cases) {
         char* out = ReplaceAll(c.text, c.pattern, c.replacement);
@@ -218,8 +212,13 @@ TEST(NumberTextTest, LongToTextAndParseLong) {
         int32_t value;
     };
     const Case cases[] = {
-        {"123", 123}, {"  -45xyz", -45}, {"+7", 7}, {"abc", 0}, {"", 0},
-        {"99999999999", 2147483647}, {"-99999999999", -2147483647 - 1},
+        {"123", 123},
+        {"  -45xyz", -45},
+        {"+7", 7},
+        {"abc", 0},
+        {"", 0},
+        {"99999999999", 2147483647},
+        {"-99999999999", -2147483647 - 1},
     };
     for (const Case& c : cases) {
         int32_t out = -1;
@@ -235,11 +234,22 @@ TEST(NumberTextTest, RealToText) {
         const char* expected;
     };
     const Case cases[] = {
-        {3.25, 2, "3.25"},  {0.05, 2, "0.05"},   {2.999, 2, "2.99"}, {7.001, 2, "7"},
-        {-1.5, 7, "-1.5"},  {12.0, 2, "12"},     {1.75, -3, "1"},    {1.123456789, 9, "1.1234567"},
-        {0.0, 3, "0"},      {-0.001, 2, "-0"},   {123456.5, 0, "123456"},
+        {3.25, 2, "3.25"},
+        {0.05, 2, "0.05"},
+        {2.999, 2, "2.99"},
+        {7.001, 2, "7"},
+        {-1.5, 7, "-1.5"},
+        {12.0, 2, "12"},
+        {1.75, -3, "1"},
+        {1.123456789, 9, "1.1234567"},
+        {0.0, 3, "0"},
+        {-0.001, 2, "-0"},
+        {123456.5, 0, "123456"},
         // Binary values just below the decimal ones must not lose a digit.
-        {2.3, 1, "2.3"},    {0.29, 2, "0.29"},   {4.35, 2, "4.35"},  {1.0 - 0.71, 2, "0.29"},
+        {2.3, 1, "2.3"},
+        {0.29, 2, "0.29"},
+        {4.35, 2, "4.35"},
+        {1.0 - 0.71, 2, "0.29"},
         {1e300, 2, "9223372036854775807"},
     };
     for (const Case& c : cases) {

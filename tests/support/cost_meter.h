@@ -43,7 +43,8 @@ template <typename Work>
 Cost CostOf(Work&& work) {
     // Processor time, not the clock: a busy machine must not fail the test.
     const auto cpu = [](const rusage& r) {
-        return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) + double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+        return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
+               double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
     };
     const long reservedBefore = PeakReservedKb();
     rusage before{};
@@ -51,7 +52,8 @@ Cost CostOf(Work&& work) {
     work();
     rusage after{};
     getrusage(RUSAGE_SELF, &after);
-    return Cost{cpu(after) - cpu(before), after.ru_maxrss - before.ru_maxrss, PeakReservedKb() - reservedBefore};
+    return Cost{cpu(after) - cpu(before), after.ru_maxrss - before.ru_maxrss,
+                PeakReservedKb() - reservedBefore};
 }
 
 }  // namespace zendrel::test

@@ -117,7 +117,9 @@ std::string EncodePcx(const QImage& source) {
         for (int plane = 0; plane < 3; ++plane) {
             std::vector<uint8_t> row(size_t(bytesPerLine), 0);
             for (int x = 0; x < w; ++x)
-                row[size_t(x)] = uint8_t(plane == 0 ? qRed(line[x]) : plane == 1 ? qGreen(line[x]) : qBlue(line[x]));
+                row[size_t(x)] = uint8_t(plane == 0   ? qRed(line[x])
+                                         : plane == 1 ? qGreen(line[x])
+                                                      : qBlue(line[x]));
             for (size_t i = 0; i < row.size();) {
                 size_t run = 1;
                 while (i + run < row.size() && row[i + run] == row[i] && run < 63)
@@ -183,8 +185,8 @@ std::string WmfWriter::bytes(uint16_t objects) const {
     return head.data + body;
 }
 
-std::string WmfWriter::placeable(int16_t left, int16_t top, int16_t right, int16_t bottom, uint16_t unitsPerInch,
-                                 uint16_t objects) const {
+std::string WmfWriter::placeable(int16_t left, int16_t top, int16_t right, int16_t bottom,
+                                 uint16_t unitsPerInch, uint16_t objects) const {
     Bytes head;
     head.u32(0x9AC6CDD7).u16(0).i16(left).i16(top).i16(right).i16(bottom).u16(unitsPerInch).u32(0);
     uint16_t sum = 0;

@@ -18,7 +18,8 @@ std::atomic<int> gCounter{0};
 }  // namespace
 
 void PrepareEnvironment() {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     gRun = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/zendrel-test-XXXXXX");
     QDir().mkpath(gRun->path() + "/data");
     QDir().mkpath(gRun->path() + "/profile");

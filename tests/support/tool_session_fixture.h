@@ -117,7 +117,7 @@ inline std::string DiffBox(const QImage& a, const QImage& b) {
                 bottom = std::max(bottom, y);
                 ++n;
             }
-    return n == 0 ? std::string("same") : std::to_string(n) + " px in (" + std::to_string(left) + "," +
-                                               std::to_string(top) + ")-(" + std::to_string(right) + "," +
-                                               std::to_string(bottom) + ")";
+    return n == 0 ? std::string("same")
+                  : std::to_string(n) + " px in (" + std::to_string(left) + "," + std::to_string(top) +
+                        ")-(" + std::to_string(right) + "," + std::to_string(bottom) + ")";
 }

@@ -23,7 +23,8 @@ void SetText(unsigned char* out, const std::string& text) {
         out[i + 1] = uint8_t(text[i]);
 }
 
-FindReplaceRecord Record(const std::string& find, const std::string& replace, bool wholeWord, bool ignoreCase) {
+FindReplaceRecord Record(const std::string& find, const std::string& replace, bool wholeWord,
+                         bool ignoreCase) {
     FindReplaceRecord record;
     SetText(record.findText, find);
     SetText(record.replaceText, replace);

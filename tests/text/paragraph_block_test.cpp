@@ -27,7 +27,7 @@ TEST(ParagraphRecords, RunsArePackedWithOneWordPerAttribute) {
     ASSERT_EQ(TextRunSize(run.flags), 12 + 8);
     Bytes bytes(size_t(TextRunSize(run.flags)));
     WriteTextRun(run, bytes.data());
-    EXPECT_EQ(bytes, (Bytes{3, 0, 7, 1, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0x61, 0x02,  //
+    EXPECT_EQ(bytes, (Bytes{3,    0,    7,  1, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0x61, 0x02,  //
                             0xFF, 0xFF, 18, 0, 0x01, 0x40, 0xFC, 0xFF}));
     const TextRun back = ReadTextRun(bytes.data());
     EXPECT_EQ(back.values, run.values);
@@ -75,7 +75,8 @@ TEST(ParagraphRecords, OverridesAndTabStopsKeepTheirLayout) {
     tabs.stops[0] = TabStop{0x0A0B, 200, 7, kTabRight | 0x10, '.', 9};
     Bytes tabBytes(kParagraphTabBlockSize);
     WriteTabStopBlock(tabs, tabBytes.data());
-    EXPECT_EQ(Bytes(tabBytes.begin(), tabBytes.begin() + 12), (Bytes{1, 0, 0x0B, 0x0A, 200, 0, 7, 0x11, '.', 9, 0, 0}));
+    EXPECT_EQ(Bytes(tabBytes.begin(), tabBytes.begin() + 12),
+              (Bytes{1, 0, 0x0B, 0x0A, 200, 0, 7, 0x11, '.', 9, 0, 0}));
     EXPECT_EQ(ReadTabStopBlock(tabBytes.data()), tabs);
 }
 
@@ -114,7 +115,13 @@ struct BlockCase {
 };
 
 Bytes Block(int32_t styleId, uint16_t textLength, uint16_t runListSize, const Bytes& rest) {
-    Bytes b{uint8_t(styleId), 0, 0, 0, uint8_t(textLength), uint8_t(textLength >> 8), uint8_t(runListSize),
+    Bytes b{uint8_t(styleId),
+            0,
+            0,
+            0,
+            uint8_t(textLength),
+            uint8_t(textLength >> 8),
+            uint8_t(runListSize),
             uint8_t(runListSize >> 8)};
     b.insert(b.end(), rest.begin(), rest.end());
     return b;
@@ -137,13 +144,20 @@ TEST(ParagraphRecords, DamagedBlocksAreTold) {
         {"no text at all", Block(0, 0, 0, {}), 0, false},
         {"overrides flagged but missing", Block(0, 1, 0, {'\r'}), kParagraphHasOverrides, false},
         {"run list larger than the block", Block(0, 3, 400, withRun), kParagraphHasRuns, false},
-        {"runs do not fill their list", Block(0, 2, 16, [&] { Bytes b = run; b.insert(b.end(), {0, 0, 'i', '\r'}); return b; }()),
+        {"runs do not fill their list",
+         Block(0, 2, 16,
+               [&] {
+                   Bytes b = run;
+                   b.insert(b.end(), {0, 0, 'i', '\r'});
+                   return b;
+               }()),
          kParagraphHasRuns, false},
         {"run words past the list", Block(0, 3, 12, withRun), kParagraphHasRuns, false},
         {"runs flagged with an empty list", Block(0, 1, 0, {'\r'}), kParagraphHasRuns, false},
     };
     for (const BlockCase& c : cases)
-        EXPECT_EQ(IsSoundParagraphBlock(c.block.data(), uint32_t(c.block.size()), c.flags), c.sound) << c.what;
+        EXPECT_EQ(IsSoundParagraphBlock(c.block.data(), uint32_t(c.block.size()), c.flags), c.sound)
+            << c.what;
 }
 
 class ParagraphBlockTest : public TextEngineTest {};
@@ -157,7 +171,8 @@ TEST_F(ParagraphBlockTest, OptionalBlocksComeBeforeTheTextInTheirOrder) {
     ASSERT_TRUE(engine->SetRunAttributes(1, 2, RunStyle, bold, false));
     ASSERT_TRUE(engine->AddTabBlock());
     ASSERT_TRUE(engine->AddOverrides());
-    EXPECT_EQ(engine->Cursor().flags & (kParagraphHasRuns | kParagraphHasOverrides | kParagraphHasTabs), 0xE0);
+    EXPECT_EQ(engine->Cursor().flags & (kParagraphHasRuns | kParagraphHasOverrides | kParagraphHasTabs),
+              0xE0);
     EXPECT_EQ(engine->TextOffset(), 8 + 22 + 130 + 14);
     EXPECT_EQ(engine->RunListOffset(), 8 + 22 + 130);
     const auto* block = static_cast<const uint8_t*>(engine->HandleOf(engine->Cursor())->data);

@@ -39,7 +39,8 @@ Outline Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     const double rx = (right - left) / 2.0, ry = (bottom - top) / 2.0;
     for (int32_t i = 0; i < 22; ++i) {
         const double a = 2 * std::numbers::pi * i / 22;
-        polygon.push_back(Point{int32_t(std::lround(cx + rx * std::cos(a))), int32_t(std::lround(cy + ry * std::sin(a)))});
+        polygon.push_back(
+            Point{int32_t(std::lround(cx + rx * std::cos(a))), int32_t(std::lround(cy + ry * std::sin(a)))});
     }
     return Edges(polygon);
 }
@@ -70,7 +71,8 @@ TEST(Runaround, TheWidestFreeSpanBesideAnObstacleIsTaken) {
         {"a band below the rectangle is free", Box(100, 50, 140, 90), 102, 0, 200},
         {"an ellipse at its widest", Ellipse(100, 40, 180, 120), 86, 0, 100},
         {"an ellipse near its top is narrower", Ellipse(100, 40, 180, 120), 52, 0, 112},
-        {"a diamond, as a rotated square stands", Edges({{100, 40}, {140, 80}, {100, 120}, {60, 80}}), 80, 0, 60},
+        {"a diamond, as a rotated square stands", Edges({{100, 40}, {140, 80}, {100, 120}, {60, 80}}), 80, 0,
+         60},
         {"a diamond off the middle", Edges({{130, 40}, {170, 80}, {130, 120}, {90, 80}}), 80, 0, 90},
         {"two obstacles: the gap between them", Join(Box(0, 50, 30, 90), Box(150, 50, 200, 90)), 70, 30, 150},
     };
@@ -140,12 +142,14 @@ TEST(Runaround, ContourBlocksAreCheckedBeforeTheyAreRead) {
         {"one edge", {2, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0}, true, 2},
         {"a count past the bytes", {3, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0}, false, 0},
         {"a negative count", {0xFF, 0xFF, 0, 0}, false, 0},
-        {"a count past the limit", [] {
+        {"a count past the limit",
+         [] {
              std::vector<uint8_t> b(601 * 8 + 4, 0);
              b[0] = 0x59;
              b[1] = 0x02;
              return b;
-         }(), false, 0},
+         }(),
+         false, 0},
         {"shorter than its head", {1, 0}, false, 0},
     };
     for (const Case& c : cases) {

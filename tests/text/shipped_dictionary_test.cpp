@@ -18,8 +18,8 @@ namespace {
 
 using zendrel::test::MakeTempFolder;
 using zendrel::test::ReadFile;
-using zendrel::test::WriteFile;
 using zendrel::test::Word;
+using zendrel::test::WriteFile;
 
 std::string Shipped() {
     QFile f(host::ResourcePath(kOwnDictionaryName));
@@ -45,7 +45,8 @@ TEST_F(ShippedDictionaryTest, IsTheBuildsDictionaryOfTheWordList) {
     ASSERT_TRUE(OpenFile(d, WriteFile(MakeTempFolder() + "/shipped.dic", shipped)));
 
     // Words of every kind the list holds, in its own spelling.
-    for (const char* word : {"the", "receive", "Boston", "package's", "don't", "I'm", "a", "Z", "ax", "Hallowe'en"}) {
+    for (const char* word :
+         {"the", "receive", "Boston", "package's", "don't", "I'm", "a", "Z", "ax", "Hallowe'en"}) {
         SCOPED_TRACE(word);
         EXPECT_EQ(d.CheckWord(Word(word), kCheckOnly), kWordFound);
     }
@@ -90,7 +91,8 @@ TEST_F(ShippedDictionaryTest, MisspellingsAreMissingAndGetTheWordsOfTheirBucketS
         for (int32_t i = 0; i < d.SuggestionCount(); ++i)
             offered.emplace_back(reinterpret_cast<const char*>(d.Suggestion(i) + 1), d.Suggestion(i)[0]);
         ASSERT_EQ(offered.size(), c.count);
-        EXPECT_EQ(std::vector<std::string>(offered.begin(), offered.begin() + ptrdiff_t(c.first.size())), c.first);
+        EXPECT_EQ(std::vector<std::string>(offered.begin(), offered.begin() + ptrdiff_t(c.first.size())),
+                  c.first);
         EXPECT_NE(std::find(offered.begin(), offered.end(), c.among), offered.end());
     }
 }

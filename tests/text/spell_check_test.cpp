@@ -134,7 +134,13 @@ TEST_F(SpellCheckTest, WordsAreFoundFromTheCaretWithTheirApostrophesHyphensAndPe
         {"on punctuation after a word: that word", "end . next", 4, "end", 0},
         {"with its period", "end. next", 0, "end.", 0},
         {"with its apostrophe and s", "it's", 0, "it's", 0},
-        {"typographic apostrophe", "o\x92" "clock", 0, "o\x92" "clock", 0},
+        {"typographic apostrophe",
+         "o\x92"
+         "clock",
+         0,
+         "o\x92"
+         "clock",
+         0},
         {"hyphens", "x rock-n-roll", 1, "rock-n-roll", 2},
         {"digits are no part of words", "abc123def", 3, "def", 6},
         {"a word too long is passed over", std::string(254, 'a') + " next", 0, "next", 255},

@@ -56,9 +56,10 @@ TEST_F(StoryRecordTest, ASoundRecordReadsBackItsParagraphs) {
     uint16_t id = 0;
     const Bytes ab = PlainBlock(3, "ab\r");
     const Bytes cd = PlainBlock(3, "cd\r");
-    ASSERT_EQ(ReadStory(2, {StoredParagraph(ab, 0, int32_t(ab.size())), StoredParagraph(cd, 0, int32_t(cd.size()))},
-                        &id),
-              0);
+    ASSERT_EQ(
+        ReadStory(2, {StoredParagraph(ab, 0, int32_t(ab.size())), StoredParagraph(cd, 0, int32_t(cd.size()))},
+                  &id),
+        0);
     ASSERT_EQ(doc->StoryTable()->LoadEntry(id, kEntryHeld), 0);
     EXPECT_EQ(Paragraphs(), (Texts{"ab", "cd"}));
 }

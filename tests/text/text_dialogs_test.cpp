@@ -216,7 +216,9 @@ protected:
         QMouseEvent event(type, at, ruler->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
         QApplication::sendEvent(ruler, &event);
     }
-    static QPoint At(CTabRuler* ruler, int32_t position) { return {ruler->XOf(position), ruler->MarkerLine()}; }
+    static QPoint At(CTabRuler* ruler, int32_t position) {
+        return {ruler->XOf(position), ruler->MarkerLine()};
+    }
     static int UsedSlots(const TabStopBlock& tabs) {
         int n = 0;
         for (const TabStop& s : tabs.stops)
@@ -236,9 +238,15 @@ TEST_F(TabsDialogTest, MarkerLimits) {
         int32_t asked;
         int32_t held;
     } cases[] = {
-        {kRightMarginMarker, 10, 20},  {kRightMarginMarker, 250, 200}, {kFirstLineMarker, 0, 20},
-        {kFirstLineMarker, 190, 180},  {kLeftIndentMarker, -5, 0},     {kLeftIndentMarker, 181, 180},
-        {0, 21, 26},                   {3, 179, 174},                  {5, 100, 100},
+        {kRightMarginMarker, 10, 20},
+        {kRightMarginMarker, 250, 200},
+        {kFirstLineMarker, 0, 20},
+        {kFirstLineMarker, 190, 180},
+        {kLeftIndentMarker, -5, 0},
+        {kLeftIndentMarker, 181, 180},
+        {0, 21, 26},
+        {3, 179, 174},
+        {5, 100, 100},
     };
     for (const auto& c : cases)
         EXPECT_EQ(LimitMarkerPosition(d, c.marker, c.asked), c.held) << c.marker << " " << c.asked;

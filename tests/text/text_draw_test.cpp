@@ -90,7 +90,8 @@ protected:
 
     // The ink of one line, between its top and its depth.
     Ink LineInk(const TextLine& line, const Rect& box) {
-        return InkIn(page, QRect(QPoint(box.left, line.y - line.height), QPoint(box.right - 1, line.y + line.depth - 1)));
+        return InkIn(page, QRect(QPoint(box.left, line.y - line.height),
+                                 QPoint(box.right - 1, line.y + line.depth - 1)));
     }
 
     std::unique_ptr<CLabelsView> view;

@@ -50,7 +50,14 @@ TEST_F(TextEditingTest, KeysAtTheCaretEditTheStory) {
         {"delete removes at the caret", {"abc"}, 0, 1, {-vk::Delete}, {"ac"}, 0, 1},
         {"delete at the end mark joins", {"ab", "cd"}, 0, 2, {-vk::Delete}, {"abcd"}, 0, 2},
         {"delete at the story end does nothing", {"ab"}, 0, 2, {-vk::Delete}, {"ab"}, 0, 2},
-        {"keys that are navigation codes are typed", {""}, 0, 0, {'$', '#', '%', '&', '(', '\''}, {"$#%&('"}, 0, 6},
+        {"keys that are navigation codes are typed",
+         {""},
+         0,
+         0,
+         {'$', '#', '%', '&', '(', '\''},
+         {"$#%&('"},
+         0,
+         6},
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -83,7 +90,8 @@ TEST_F(TextEditingTest, ABreakKeepsTheLookOfTheSplitParagraphAndAJoinKeepsTheFir
     EXPECT_EQ(Paragraphs(), (Texts{"first", " half", "other"}));
     ASSERT_FALSE(engine->LoadParagraph(1));
     const ParagraphOverrides carried = engine->Overrides();
-    EXPECT_EQ(carried.mask & (OverrideAlignment | OverrideLeftIndent), OverrideAlignment | OverrideLeftIndent);
+    EXPECT_EQ(carried.mask & (OverrideAlignment | OverrideLeftIndent),
+              OverrideAlignment | OverrideLeftIndent);
     EXPECT_EQ(carried.alignment, kAlignCenter);
     EXPECT_EQ(carried.leftIndent, 7);
     EXPECT_EQ(engine->OwnTabs().stops[0].position, 40);
@@ -105,9 +113,9 @@ TEST_F(TextEditingTest, SmartQuotesOpenAfterSpacesAndCloseAfterLetters) {
         uint8_t expected;
     };
     const std::vector<Case> cases = {
-        {3, "a ", '"', 0xAB},  {3, "a", '"', 0xBB},   {3, "", '"', 0xAB},    {3, "a ", '\'', 0x60},
-        {3, "a", '\'', 0xB4},  {0, "a ", '"', 0x93},  {0, "a", '"', 0x94},   {2, "\t", '"', 0x84},
-        {0, "a ", 0x93, 0x93}, {0, "a", 0x93, 0x94},  {5, "a", '"', ')'},    {7, " ", '"', '{'},
+        {3, "a ", '"', 0xAB},  {3, "a", '"', 0xBB},  {3, "", '"', 0xAB},  {3, "a ", '\'', 0x60},
+        {3, "a", '\'', 0xB4},  {0, "a ", '"', 0x93}, {0, "a", '"', 0x94}, {2, "\t", '"', 0x84},
+        {0, "a ", 0x93, 0x93}, {0, "a", 0x93, 0x94}, {5, "a", '"', ')'},  {7, " ", '"', '{'},
         {9, "a", '"', '"'},
     };
     doc->textPreferences.smartQuotes = 1;
@@ -383,7 +391,8 @@ TEST_F(TextEditingTest, APasteThatWouldOverfillTheParagraphIsRefused) {
         clipboard.DeleteAll();
         ASSERT_NE(clipboard.NewEntry(false), 0);
         const std::string text(size_t(length - 1), 'c');
-        ASSERT_TRUE(clipboard.InsertChars(0, reinterpret_cast<const uint8_t*>(text.data()), uint16_t(text.size())));
+        ASSERT_TRUE(
+            clipboard.InsertChars(0, reinterpret_cast<const uint8_t*>(text.data()), uint16_t(text.size())));
         clipboard.UnloadAll(0);
         Edit({std::string(kTypingLimit - 100 - 1, 'x')}, 0, 0);
         ui->boxes.clear();

@@ -28,9 +28,7 @@ protected:
         story = text->ident.storyId;
     }
 
-    void Reflow() {
-        doc->FrameTable()->ReflowFrame(text->ident.frameId);
-    }
+    void Reflow() { doc->FrameTable()->ReflowFrame(text->ident.frameId); }
 
     void MoveTo(const Rect& box) {
         SetFrameBox(*text, box);
@@ -47,8 +45,8 @@ struct PageCase {
 
 TEST_F(TextFieldsTest, APageNumberIsWrittenInItsFormatAndShrinksOrGrowsWithIt) {
     const PageCase cases[] = {
-        {kPageArabic, "Page 12."},       {kPageRomanUpper, "Page XII."}, {kPageRomanLower, "Page xii."},
-        {kPageLettersUpper, "Page L."},  {kPageLettersLower, "Page l."},
+        {kPageArabic, "Page 12."},      {kPageRomanUpper, "Page XII."}, {kPageRomanLower, "Page xii."},
+        {kPageLettersUpper, "Page L."}, {kPageLettersLower, "Page l."},
     };
     doc->GoToPage(12);
     MakeFrame(kOnPasteboard);

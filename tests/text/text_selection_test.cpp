@@ -161,7 +161,8 @@ TEST_F(TextSelectionTest, APointFindsTheNearestCharacterBoundary) {
         int32_t x;
         uint16_t expected;
     };
-    for (const Case& k : std::vector<Case>{{middle - 1, 1}, {middle + 1, 2}, {b.x, 1}, {-1000, 0}, {100000, 6}}) {
+    for (const Case& k :
+         std::vector<Case>{{middle - 1, 1}, {middle + 1, 2}, {b.x, 1}, {-1000, 0}, {100000, 6}}) {
         Point at;
         int16_t h = 0;
         int32_t paragraph = -2;
@@ -271,7 +272,7 @@ TEST_F(TextSelectionTest, PageNumbersGoInWithTheirFormat) {
         const char* expected;
     };
     const std::vector<Case> cases = {
-        {kPageNumberDecimal, "<1 >"},      {kPageNumberRomanUpper, "<I >"}, {kPageNumberRomanLower, "<i >"},
+        {kPageNumberDecimal, "<1 >"},      {kPageNumberRomanUpper, "<I >"},   {kPageNumberRomanLower, "<i >"},
         {kPageNumberLettersUpper, "<A >"}, {kPageNumberLettersLower, "<a >"},
     };
     for (const Case& c : cases) {

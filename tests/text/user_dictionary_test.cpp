@@ -15,8 +15,8 @@ namespace {
 
 using zendrel::test::MakeTempFolder;
 using zendrel::test::ReadFile;
-using zendrel::test::WriteFile;
 using zendrel::test::Word;
+using zendrel::test::WriteFile;
 
 const std::string kEmptyFile(size_t(kEmptyDictionarySize), '\0');
 
@@ -107,8 +107,14 @@ TEST_F(UserDictionaryTest, AddLookUpAndRemoveIgnoreCaseAndSurviveClosing) {
     EXPECT_EQ(d.CheckWord(Word("ZenDrel"), kCheckOnly), kWordFound);
     EXPECT_EQ(d.CheckWord(Word("A"), kCheckOnly), kWordFound);
     // The typed closing quote and the typographic apostrophe read as the plain one.
-    EXPECT_EQ(d.CheckWord(Word("o\xB4" "clock"), kCheckOnly), kWordFound);
-    EXPECT_EQ(d.CheckWord(Word("O\x92" "CLOCK"), kCheckOnly), kWordFound);
+    EXPECT_EQ(d.CheckWord(Word("o\xB4"
+                               "clock"),
+                          kCheckOnly),
+              kWordFound);
+    EXPECT_EQ(d.CheckWord(Word("O\x92"
+                               "CLOCK"),
+                          kCheckOnly),
+              kWordFound);
     EXPECT_EQ(d.RemoveWord(Word("zendrel")), 0);
     EXPECT_EQ(d.RemoveWord(Word("zendrel")), 1);
     EXPECT_EQ(d.RemoveWord(Word("o'clock")), 0);
@@ -129,12 +135,8 @@ TEST_F(UserDictionaryTest, WordsThatCannotBeStoredOrBucketedAreRefused) {
         int32_t check;
     };
     const Case cases[] = {
-        {"", -1, kWordNotLookedUp},
-        {"1st", -1, kWordNotLookedUp},
-        {"'tis", -1, kWordNotLookedUp},
-        {"a!b", -1, kWordMissing},
-        {"caf\xE9", 1, kWordMissing},
-        {"z@b", -1, kWordNotLookedUp},
+        {"", -1, kWordNotLookedUp}, {"1st", -1, kWordNotLookedUp}, {"'tis", -1, kWordNotLookedUp},
+        {"a!b", -1, kWordMissing},  {"caf\xE9", 1, kWordMissing},  {"z@b", -1, kWordNotLookedUp},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);
