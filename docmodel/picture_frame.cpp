@@ -20,6 +20,7 @@
 #include "platform/rotation.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -30,6 +31,19 @@ constexpr ColorRef kWhite = 0xFFFFFF;
 constexpr ColorRef kPlaceholderGrey = 0xC0C0C0;
 constexpr int32_t kMetafileLimit = 300;
 constexpr float kSmallestScale = 10;
+// A damaged document's scale or picture size can reach far past any page;
+// the scaled side stays where the arithmetic after it cannot overflow.
+constexpr double kFarthestSide = 1 << 24;
+
+int32_t ScaledSide(int32_t low, int32_t high, float scale) {
+    const double side = (double(high) - double(low) + 1) * double(scale) / 100;
+    return int32_t(std::clamp(side, -kFarthestSide, kFarthestSide)) - 1;
+}
+
+int16_t ScaleStep(float scale, int32_t percent) {
+    const float step = scale * float(percent) / 100;
+    return int16_t(std::clamp(step, float(INT16_MIN), float(INT16_MAX)));
+}
 
 class WaitCursor {
 public:
@@ -374,8 +388,8 @@ void CPictureFrame::OffsetPicture(int32_t dx, int32_t dy) {
 
 void CPictureFrame::ScalePicture(int32_t dxPercent, int32_t dyPercent) {
     BeginChange(ChangeStep::kStart, RegionState::kStale);
-    const auto stepX = int16_t(placement.scaleX * float(dxPercent) / 100);
-    const auto stepY = int16_t(placement.scaleY * float(dyPercent) / 100);
+    const int16_t stepX = ScaleStep(placement.scaleX, dxPercent);
+    const int16_t stepY = ScaleStep(placement.scaleY, dyPercent);
     placement.scaleX = std::max(placement.scaleX + stepX, kSmallestScale);
     placement.scaleY = std::max(placement.scaleY + stepY, kSmallestScale);
     // Either step changes the picture's size, so either makes it redraw.
@@ -402,8 +416,8 @@ Rect CPictureFrame::GetPictureRect(bool toScreen, bool* scaled) const {
         r = Rect{0, 0, attr.geometry.width, attr.geometry.height};
     } else {
         const Rect& p = placement.pictureRect;
-        r.right = int32_t(double(p.right - p.left + 1) * placement.scaleX / 100) - 1;
-        r.bottom = int32_t(double(p.bottom - p.top + 1) * placement.scaleY / 100) - 1;
+        r.right = ScaledSide(p.left, p.right, placement.scaleX);
+        r.bottom = ScaledSide(p.top, p.bottom, placement.scaleY);
         needs = placement.scaleX != 100 || placement.scaleY != 100;
     }
     if (toScreen)

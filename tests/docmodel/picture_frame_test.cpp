@@ -490,6 +490,33 @@ TEST_F(PictureFrameTest, TheSwapRecordKeepsThePictureInTheSwapFile) {
 
 // A document's frames are read back through the store: a damaged scale
 // there is refused as it is from a file.
+// A damaged document's finite but far scale or picture size keeps the
+// picture's box and the next scaling step within reach (the sanitizers
+// stop on an out-of-range conversion).
+TEST_F(PictureFrameTest, AFarScaleKeepsThePictureBoxWithinReach) {
+    constexpr int32_t kFar = (1 << 24) - 1;
+    struct Case {
+        float scale;
+        Rect picture;
+        int32_t right;
+    };
+    const Case cases[] = {
+        {100, Rect{0, 0, 99, 49}, 99},
+        {-8.16703e+37f, Rect{0, 0, 99, 49}, -kFar - 2},
+        {3e38f, Rect{0, 0, 99, 49}, kFar},
+        {100, Rect{INT32_MIN, 0, INT32_MAX, 49}, kFar},
+    };
+    for (const Case& c : cases) {
+        CPictureFrame frame;
+        frame.placement.scaleWithBox = 0;
+        frame.placement.pictureRect = c.picture;
+        frame.placement.scaleX = c.scale;
+        EXPECT_EQ(frame.GetPictureRect(false, nullptr).right, c.right) << c.scale;
+        frame.ScalePicture(50, 50);
+        EXPECT_TRUE(std::isfinite(frame.placement.scaleX)) << c.scale;
+    }
+}
+
 TEST_F(PictureFrameTest, ANonFiniteScaleInTheStoreIsRefused) {
     CPictureFrame* frame = PlacePicture(Rect{300, 120, 400, 180}, SamplePng());
     ASSERT_NE(frame, nullptr);
