@@ -301,7 +301,7 @@ bool DelimitedTextOpen(FileHandle file, int32_t lineBufferSize, int32_t columnCa
 void DelimitedTextReset() {
     Reader& r = State();
     r.file = kInvalidFileHandle;
-    r.DropInput();
+    r.Rewind();
     r.chunk = {};
     r.line = {};
     r.columns = {};
@@ -311,10 +311,6 @@ void DelimitedTextReset() {
     r.columnWidth = 0;
     r.separator = 0;
     r.separatorIndex = 0;
-    r.lineNumber = 0;
-    r.breaks = 0;
-    r.lastByte = -1;
-    r.unclosedQuoteLine = 0;
 }
 
 int32_t DelimitedTextLongestLine() {
