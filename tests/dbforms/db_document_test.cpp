@@ -86,9 +86,9 @@ TEST_F(DBDocumentTest, AHeaderOfAnotherLayoutKeepsItsReservedWordsAndKeySearchTh
     bytes.replace(48, 12, reserved48);
     bytes.replace(64, 4, reserved64);
     // The find box's last text, and a search text that goes.
-    const std::string keySearch = "\x05" "Baker";
+    const std::string keySearch = "\005Baker";
     bytes.replace(2992, keySearch.size(), keySearch);
-    bytes.replace(2864, 6, "\x05" "Smith");
+    bytes.replace(2864, 6, "\005Smith");
     zendrel::test::WriteFile(path, bytes);
     {
         CDBDocument doc;
