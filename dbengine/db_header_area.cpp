@@ -62,6 +62,7 @@ int32_t SetDBHeaderDefaults(DBHeader* header, bool full) {
         d.viewRecords = header->viewRecords;
         d.deletedRecords = header->deletedRecords;
         d.emptyRecords = header->emptyRecords;
+        std::memcpy(d.keySearchText, header->keySearchText, sizeof d.keySearchText);
         std::memcpy(d.defaultData, header->defaultData, sizeof d.defaultData);
         std::memcpy(d.categoryNames, header->categoryNames, sizeof d.categoryNames);
     } else {

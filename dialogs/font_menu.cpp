@@ -23,10 +23,14 @@
 
 namespace {
 
+// Width 0 asks for a measurement; QSize() would be -1 x -1 and pass for a
+// measured size.
+const QSize kUnmeasured(0, 0);
+
 struct FontListGlobals {
     int32_t currentFace = CFontMenuWnd::kNoRow;
     std::unique_ptr<QFont> menuFont;
-    QSize measured;  // 0 until first measured
+    QSize measured = kUnmeasured;
 };
 
 FontListGlobals& Globals() {
@@ -58,19 +62,19 @@ void CFontMenuWnd::Create() {
     if (Globals().menuFont)
         return;
     Globals().menuFont = std::make_unique<QFont>(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
-    Globals().measured = QSize();
+    Globals().measured = kUnmeasured;
 }
 
 void CFontMenuWnd::Destroy() {
     Globals().menuFont.reset();
-    Globals().measured = QSize();
+    Globals().measured = kUnmeasured;
 }
 
 QFont CFontMenuWnd::MenuFont() {
     return Globals().menuFont ? *Globals().menuFont : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
 }
 
-void CFontMenuWnd::ForgetMeasurement() { Globals().measured = QSize(); }
+void CFontMenuWnd::ForgetMeasurement() { Globals().measured = kUnmeasured; }
 
 QSize CFontMenuWnd::MeasureFaces(const CFontCatalog& catalog) {
     if (Globals().measured.width() != 0)
@@ -178,7 +182,7 @@ void CFontListWidget::Prepare() {
     state_.catalog = catalog_;
     state_.faceCount = catalog_ ? catalog_->GetCount() : 0;
     state_.flags = FontListState::OwnFonts;
-    const QSize measured = catalog_ ? CFontMenuWnd::MeasureFaces(*catalog_) : QSize();
+    const QSize measured = catalog_ ? CFontMenuWnd::MeasureFaces(*catalog_) : kUnmeasured;
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int32_t screenHeight = screen ? screen->availableGeometry().height() : 600;
     const int frame =

@@ -210,13 +210,17 @@ TEST(DBHeaderTest, ResetForAnotherLayoutKeepsCountsDataAndCategories) {
     EXPECT_EQ(h.optionWords[8], 6228);
     EXPECT_EQ(h.reserved48[2], 156);
     EXPECT_EQ(h.reserved64, 164);
-    // Lost: sort, filters, search texts, user field names.
+    // The key search goes on where it was.
+    EXPECT_EQ(h.keySearchField, 716);
+    EXPECT_STREQ(h.keySearchText, "key");
+    // Lost: sort, filters, the other search texts, user field names.
     EXPECT_EQ(h.sortFields[2], -1);
     EXPECT_EQ(h.activeFilters, 0);
     EXPECT_EQ(h.descending, 0);
     EXPECT_STREQ(h.searchText, "");
     EXPECT_STREQ(h.findOneTexts[1], "");
-    EXPECT_STREQ(h.keySearchText, "");
+    EXPECT_STREQ(h.findAllTexts[27], "");
+    EXPECT_STREQ(h.queryText, "");
     EXPECT_STREQ(h.userFieldNames[FieldUserField1 - 1], "..........");
     EXPECT_EQ(h.layoutMark, 200);
 }

@@ -75,7 +75,7 @@ TEST_F(DBDocumentTest, AMemoFileOpensItsDatabase) {
     EXPECT_TRUE(ui.boxes.empty());
 }
 
-TEST_F(DBDocumentTest, AHeaderOfAnotherLayoutKeepsItsReservedWordsThroughOpenAndClose) {
+TEST_F(DBDocumentTest, AHeaderOfAnotherLayoutKeepsItsReservedWordsAndKeySearchThroughOpenAndClose) {
     const QString path = folder + "/people.dbl";
     NewDocument(path).reset();
     std::string bytes = zendrel::test::ReadFile(path);
@@ -85,6 +85,10 @@ TEST_F(DBDocumentTest, AHeaderOfAnotherLayoutKeepsItsReservedWordsThroughOpenAnd
     const std::string reserved64 = "\x11\x12\x13\x14";
     bytes.replace(48, 12, reserved48);
     bytes.replace(64, 4, reserved64);
+    // The find box's last text, and a search text that goes.
+    const std::string keySearch = "\005Baker";
+    bytes.replace(2992, keySearch.size(), keySearch);
+    bytes.replace(2864, 6, "\005Smith");
     zendrel::test::WriteFile(path, bytes);
     {
         CDBDocument doc;
@@ -92,12 +96,16 @@ TEST_F(DBDocumentTest, AHeaderOfAnotherLayoutKeepsItsReservedWordsThroughOpenAnd
         ASSERT_TRUE(doc.OnOpenDocument(path));
         doc.OnViewsReady(CDBDocument::BrowserView);
         doc.OnViewsReady(CDBDocument::FormView);
+        EXPECT_STREQ(doc.Header().keySearchText, "Baker");
+        EXPECT_STREQ(doc.Header().searchText, "");
     }
     const std::string after = zendrel::test::ReadFile(path);
     ASSERT_GE(after.size(), 8000u);
     EXPECT_EQ(after[47], char(200));
     EXPECT_EQ(after.substr(48, 12), reserved48);
     EXPECT_EQ(after.substr(64, 4), reserved64);
+    EXPECT_EQ(after.substr(2992, keySearch.size()), keySearch);
+    EXPECT_EQ(after[2864], 0);
 }
 
 TEST_F(DBDocumentTest, FilesThatCannotBeDatabasesAreRefused) {

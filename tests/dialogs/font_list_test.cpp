@@ -108,13 +108,13 @@ TEST(FontListWidget, HoldingAnArrowRowScrollsAFaceAtATime) {
     ASSERT_EQ(s.top, 0);
     QSignalSpy finished(&list, &CFontListWidget::finished);
     QTest::mouseMove(&list, QPoint(20, (s.visibleRows - 1) * kRow + 5));
-    QTRY_VERIFY_WITH_TIMEOUT(s.top >= 3, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.top >= 3; }, 2000));
     QTest::mouseMove(&list, QPoint(20, 3 * kRow + 5));
     const int32_t stopped = s.top;
     QTest::qWait(3 * CFontMenuWnd::kScrollStepMs);
     EXPECT_EQ(s.top, stopped);
     QTest::mouseMove(&list, QPoint(20, 5));
-    QTRY_VERIFY_WITH_TIMEOUT(s.top == 0, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.top == 0; }, 2000));
     // Letting go on an arrow row chooses nothing.
     QTest::mouseRelease(&list, Qt::LeftButton, Qt::NoModifier, QPoint(20, 5));
     EXPECT_EQ(finished.count(), 0);

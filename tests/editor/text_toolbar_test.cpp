@@ -25,6 +25,7 @@
 #include "support/label_doc_fixture.h"
 #include "editor/splash_wnd.h"
 #include "host/command_target.h"
+#include "host/cp1252.h"
 #include "host/doc_manager.h"
 
 #include <QAction>
@@ -34,6 +35,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <functional>
 #include <optional>
@@ -429,6 +431,78 @@ TEST_F(BarsOnDocumentTest, TheTextToolbarAndTheFontListChangeTheSelectedText) {
     const int32_t chosen = list->State().top + 1;
     EXPECT_EQ(TextFace(), chosen) << chosen;
     EXPECT_EQ(doc->PublishedTextAttributes().size, 27);
+}
+
+// Opened as the user opens them in a label window, the Text menu's font
+// list and the toolbar's face list are each wide enough for every name.
+TEST_F(BarsOnDocumentTest, TheFontListsAreAsWideAsTheirLongestName) {
+    const CFontCatalog& catalog = GlobalFontCatalog();
+    ASSERT_GE(catalog.GetCount(), 3);
+    auto name = [&](int32_t i) {
+        std::string face;
+        catalog.GetFaceName(i, face);
+        return host::FromCp1252(face);
+    };
+    QAction* textItem = nullptr;
+    QMenu* textMenu = nullptr;
+    QAction* fontItem = nullptr;
+    for (QAction* top : app->MainFrame()->menuBar()->actions()) {
+        for (QAction* a : top->menu() ? top->menu()->actions() : QList<QAction*>{}) {
+            if (host::CommandId(a) == cmd::FontMenu) {
+                textItem = top;
+                textMenu = top->menu();
+                fontItem = a;
+            }
+        }
+    }
+    ASSERT_TRUE(fontItem && fontItem->menu());
+    auto* fonts = qobject_cast<CFontMenu*>(fontItem->menu());
+    ASSERT_NE(fonts, nullptr);
+    // Typing in a text box, where the Font item is enabled.
+    doc->SelectTool(kTextToolId, 0);
+    dynamic_cast<CTextTool*>(doc->Tool(kTextToolId))->BeginEditing(text, true);
+    app->MainFrame()->menuBar()->setActiveAction(textItem);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return textMenu->isVisible(); }));
+    textMenu->setActiveAction(fontItem);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fonts->isVisible(); }));
+    CFontListWidget* list = fonts->List();
+    ASSERT_TRUE(list->isVisible());
+
+    const bool ownFonts = catalog.GetCount() < CFontMenuWnd::kOwnFontFaceLimit;
+    for (int32_t i = 0; i < catalog.GetCount(); ++i) {
+        QFont font = CFontMenuWnd::MenuFont();
+        if (ownFonts)
+            font.setFamily(name(i));
+        const int32_t need = CFontMenuWnd::NameLeft() + QFontMetrics(font).horizontalAdvance(name(i));
+        EXPECT_LE(need, list->width()) << name(i).toStdString();
+    }
+    EXPECT_GE(fonts->width(), list->width());
+    // Each face row shows its name, none of it cut at the right edge.
+    const QImage shot = list->grab().toImage();
+    const QColor back = list->palette().color(QPalette::Window);
+    const int32_t rows = std::min(list->State().visibleRows, catalog.GetCount());
+    for (int32_t row = 0; row < rows; ++row) {
+        if (CFontMenuWnd::FaceAtRow(list->State(), row) < 0)
+            continue;
+        int32_t inkRight = -1;
+        for (int y = row * CFontMenuWnd::kRowHeight; y < (row + 1) * CFontMenuWnd::kRowHeight; ++y)
+            for (int x = CFontMenuWnd::NameLeft(); x < shot.width(); ++x)
+                if (shot.pixelColor(x, y) != back)
+                    inkRight = std::max(inkRight, x);
+        EXPECT_GT(inkRight, CFontMenuWnd::NameLeft() + 5) << row;
+        EXPECT_LT(inkRight, shot.width() - 1) << row;
+    }
+    QTest::keyClick(list, Qt::Key_Escape);
+    QTest::keyClick(textMenu, Qt::Key_Escape);
+
+    CFontComboBox* faces = bar->FaceCombo();
+    faces->showPopup();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return faces->view()->isVisible(); }));
+    const QFontMetrics metrics(faces->font());  // names start 15 pixels into the item
+    for (int32_t i = 0; i < catalog.GetCount(); ++i)
+        EXPECT_LE(15 + metrics.horizontalAdvance(name(i)), faces->view()->viewport()->width())
+            << name(i).toStdString();
+    faces->hidePopup();
 }
 
 TEST_F(BarsOnDocumentTest, TheButtonsKeepShowingTheEditedTextsStyleAndAlignment) {
