@@ -153,7 +153,7 @@ TEST_F(RecordFormTest, TheWebButtonFollowsItsFieldWithinASecond) {
     EXPECT_FALSE(web->isEnabled());
     EXPECT_FALSE(mail->isEnabled());
     Type(frame, FieldWWW, "www.corvenna.example");
-    QTRY_VERIFY_WITH_TIMEOUT(web->isEnabled(), 1100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return web->isEnabled(); }, 1100));
     EXPECT_FALSE(mail->isEnabled());
     std::vector<QUrl> opened;
     SetUrlOpener([&](const QUrl& url) {
