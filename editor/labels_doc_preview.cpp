@@ -2,6 +2,7 @@
 // when it closes with Print; the view draws nothing meanwhile.
 #include "dbengine/db_engine.h"
 #include "dbengine/open_database_table.h"
+#include "dbforms/db_document.h"
 #include "dialogs/print_preview_dlg.h"
 #include "docmodel/curr_page.h"
 #include "docmodel/frame.h"
@@ -9,6 +10,8 @@
 #include "editor/labels_view.h"
 
 void CLabelsDoc::OnPrintPreview() {
+    if (!CommitDatabaseForms())
+        return;
     const bool merge = CurrentDatabase() != nullptr;
     // The preview goes through the records; the one shown before is the
     // one shown after, as with printing.

@@ -1,6 +1,7 @@
 // Printing of the label document: the print commands, the sheet drawing
 // that merges one record into each cell, and the page's print mode.
 #include "dbengine/open_database_table.h"
+#include "dbforms/db_document.h"
 #include "docmodel/curr_page.h"
 #include "docmodel/frame_table.h"
 #include "editor/command_ids.h"
@@ -42,6 +43,10 @@ public:
 }  // namespace
 
 void CLabelsDoc::PrintLabels() {
+    // The labels read the stored records: what a database form shows
+    // unstored is stored first, or nothing prints.
+    if (!CommitDatabaseForms())
+        return;
     const int16_t page = GetCurrentPage();
     CommitToolEdits();
     printManager_->Print();
@@ -58,6 +63,8 @@ void CLabelsDoc::PrintLabels() {
 }
 
 int32_t CLabelsDoc::PrintSheetOfActiveLabels(std::unique_ptr<host::PrintDevice> device) {
+    if (!CommitDatabaseForms())
+        return 0;
     const bool withDatabase = CurrentDatabase() != nullptr;
     const PrintModeFlags flags(true, false, !withDatabase);
     const int16_t page = GetCurrentPage();
