@@ -565,14 +565,6 @@ bool CDBDocument::CommitFormEdit() {
                         engine_->WorkingPosition() != -1);
 }
 
-bool CommitDatabaseForms() {
-    bool stored = true;
-    for (CDBDocument* document : OpenDatabases().documents)
-        if (document && !document->CommitFormEdit())
-            stored = false;
-    return stored;
-}
-
 void CDBDocument::ShowRecord(bool focus) {
     RecordToForm();
     UpdateCounters(RepaintNow::kNo, UseWorkingRow::kNo);

@@ -336,7 +336,3 @@ private:
     CMemoText* notesWindow_ = nullptr;
     CMemoPict* pictureWindow_ = nullptr;
 };
-
-// Commits the form of every open database window before labels are printed
-// from their records; false when an edit could not be stored.
-bool CommitDatabaseForms();

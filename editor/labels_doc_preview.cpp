@@ -2,7 +2,6 @@
 // when it closes with Print; the view draws nothing meanwhile.
 #include "dbengine/db_engine.h"
 #include "dbengine/open_database_table.h"
-#include "dbforms/db_document.h"
 #include "dialogs/print_preview_dlg.h"
 #include "docmodel/curr_page.h"
 #include "docmodel/frame.h"

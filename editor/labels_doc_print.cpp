@@ -1,7 +1,6 @@
 // Printing of the label document: the print commands, the sheet drawing
 // that merges one record into each cell, and the page's print mode.
 #include "dbengine/open_database_table.h"
-#include "dbforms/db_document.h"
 #include "docmodel/curr_page.h"
 #include "docmodel/frame_table.h"
 #include "editor/command_ids.h"
