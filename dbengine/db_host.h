@@ -57,6 +57,9 @@ public:
     // (from 1); 0 when no field has it. A null document answers the
     // default ranks: LastName, FirstName, Title, Company.
     virtual int32_t FastFillFieldPos(CDBDocument* document, int32_t rank) = 0;
+    // Stores the document's pending form edit as Return does; false when
+    // an edit could not be stored. Without forms nothing is pending.
+    virtual bool DocumentCommitForm(CDBDocument*) { return true; }
 };
 
 // The default fast-fill ranks.

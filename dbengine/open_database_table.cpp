@@ -135,6 +135,14 @@ int32_t PrepareBulkMailPrint() {
     return DatabaseHost().DocumentSetSortOrder(document, kBulkMailChoice, 0);
 }
 
+bool CommitDatabaseForms() {
+    bool stored = true;
+    for (CDBDocument* document : OpenDatabases().documents)
+        if (document && !DatabaseHost().DocumentCommitForm(document))
+            stored = false;
+    return stored;
+}
+
 CDBRecord* MergeRecord() {
     const OpenDatabaseTable& table = OpenDatabases();
     if (table.returnAddress)

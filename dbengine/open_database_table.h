@@ -49,6 +49,9 @@ int32_t OpenDatabaseName(int32_t n, char* buffer);
 void CurrentDatabaseName(char* buffer);
 // 0 to go on printing; nonzero to cancel.
 int32_t PrepareBulkMailPrint();
+// Stores the pending form edit of every open database before labels are
+// printed from their records; false when one could not be stored.
+bool CommitDatabaseForms();
 
 // The record the merge readers read: the committed record of the current
 // database, or null while return-address labels print or no database (or

@@ -46,6 +46,8 @@ int32_t CAppDBHost::DocumentSetSortOrder(CDBDocument* document, int32_t mode, in
     return document ? document->SetSortOrder(mode, value) : 1;
 }
 
+bool CAppDBHost::DocumentCommitForm(CDBDocument* document) { return !document || document->CommitFormEdit(); }
+
 int32_t CAppDBHost::FastFillFieldPos(CDBDocument* document, int32_t rank) {
     return document ? document->FastFillFieldPos(rank) : DefaultFastFillFieldPos(rank);
 }

@@ -19,4 +19,5 @@ public:
     // is refused, so nothing prints as bulk mail.
     int32_t DocumentSetSortOrder(CDBDocument* document, int32_t mode, int32_t value) override;
     int32_t FastFillFieldPos(CDBDocument* document, int32_t rank) override;
+    bool DocumentCommitForm(CDBDocument* document) override;
 };

@@ -555,6 +555,16 @@ void CDBDocument::ShowCommittedRecord() {
     RecordToForm();
 }
 
+bool CDBDocument::CommitFormEdit() {
+    const bool pending = formDirty_ && engine_->IsOpen();
+    const bool refused = pending && IsBulkMail();
+    RefreshRecordView(true);
+    // A store that failed leaves its change in the current record, or, for
+    // a record not yet in the file, no place for it.
+    return !pending || (!refused && !formDirty_ && !engine_->CurrentRecord().HasFlag(RecordChanged) &&
+                        engine_->WorkingPosition() != -1);
+}
+
 void CDBDocument::ShowRecord(bool focus) {
     RecordToForm();
     UpdateCounters(RepaintNow::kNo, UseWorkingRow::kNo);

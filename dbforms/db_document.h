@@ -125,6 +125,9 @@ public:
     void ApplyDefaultsToRecord();
     // The commit: stores the form's edits; true when something was stored.
     bool RefreshRecordView(bool refreshList);
+    // The commit as Return makes it; false when the form held an edit that
+    // was not stored (refused or failed, and told).
+    bool CommitFormEdit();
     bool GoToRow(int32_t row, CommitEdits commit, FocusEmptyRecord focus);
     void MoveBy(int32_t n);
     // 1 next, -1 previous, 2 last, -2 first.

@@ -9,6 +9,8 @@
 #include "editor/labels_view.h"
 
 void CLabelsDoc::OnPrintPreview() {
+    if (!CommitDatabaseForms())
+        return;
     const bool merge = CurrentDatabase() != nullptr;
     // The preview goes through the records; the one shown before is the
     // one shown after, as with printing.

@@ -42,6 +42,10 @@ public:
 }  // namespace
 
 void CLabelsDoc::PrintLabels() {
+    // The labels read the stored records: what a database form shows
+    // unstored is stored first, or nothing prints.
+    if (!CommitDatabaseForms())
+        return;
     const int16_t page = GetCurrentPage();
     CommitToolEdits();
     printManager_->Print();
@@ -58,6 +62,8 @@ void CLabelsDoc::PrintLabels() {
 }
 
 int32_t CLabelsDoc::PrintSheetOfActiveLabels(std::unique_ptr<host::PrintDevice> device) {
+    if (!CommitDatabaseForms())
+        return 0;
     const bool withDatabase = CurrentDatabase() != nullptr;
     const PrintModeFlags flags(true, false, !withDatabase);
     const int16_t page = GetCurrentPage();
