@@ -87,8 +87,8 @@ CLabelsDoc* CChildFrame::LabelDocument() const { return dynamic_cast<CLabelsDoc*
 
 void CChildFrame::ActivateFrame(bool showMaximized) {
     ShowDocumentIcon(SubWindow(), kLabelIcon);
-    // Also the size it comes back to when it is shown maximised, or when
-    // another window is maximised and this one takes over that state.
+    // Placed before it shows: that is also where it comes back to from
+    // maximised, whether it was made so or took over another's state.
     if (!placed_)
         PlaceInWorkspace(DefaultPlacement());
     host::ChildFrame::ActivateFrame(showMaximized);
@@ -143,7 +143,8 @@ QRect CChildFrame::DefaultPlacement() const {
     // The steps take a third of the height; a window after the last step
     // starts over at the corner.
     const int steps = std::max(0, area.height() / (3 * step));
-    const int others = int(mdi->subWindowList().size()) - (mdi->subWindowList().contains(sub) ? 1 : 0);
+    const QList<QMdiSubWindow*> windows = mdi->subWindowList();
+    const int others = int(windows.size()) - (windows.contains(sub) ? 1 : 0);
     const int k = others % (steps + 1);
     return QRect(area.left() + k * step, area.top() + k * step, area.width() - steps * step,
                  area.height() - steps * step);
