@@ -31,9 +31,12 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 constexpr int kMinimumTrackSize = 100;
+// New windows step down and right by a title bar, at least this much.
+constexpr int kLeastCascadeStep = 20;
 constexpr int kLabelIcon = 129;
 constexpr int kDatabaseIcon = 130;
 
@@ -84,6 +87,10 @@ CLabelsDoc* CChildFrame::LabelDocument() const { return dynamic_cast<CLabelsDoc*
 
 void CChildFrame::ActivateFrame(bool showMaximized) {
     ShowDocumentIcon(SubWindow(), kLabelIcon);
+    // Placed before it shows: that is also where it comes back to from
+    // maximised, whether it was made so or took over another's state.
+    if (!placed_)
+        PlaceInWorkspace(DefaultPlacement());
     host::ChildFrame::ActivateFrame(showMaximized);
     CMainFrame* main = TheMainFrame();
     if (!main)
@@ -110,6 +117,37 @@ void CChildFrame::PlaceInWorkspace(const QRect& wanted) {
     const QRect placed(r.left, r.top, r.right - r.left, r.bottom - r.top);
     if (placed != sub->geometry())
         sub->setGeometry(placed);
+    placed_ = true;
+}
+
+void CChildFrame::PlaceStored(const QRect& stored) {
+    QMdiSubWindow* sub = SubWindow();
+    if (!sub)
+        return;
+    // The view should have at least the room of the least window; the
+    // rulers, the scroll bar and the page bar come around it.
+    const QSize least = sub->minimumSizeHint().expandedTo(sub->minimumSize());
+    const QSize usable = least + QSize(kVerticalRulerWidth + ScrollBarWidth(this),
+                                       kHorizontalRulerHeight + (pageBar_ ? pageBar_->height() : 0));
+    const bool roomy = stored.width() >= usable.width() && stored.height() >= usable.height();
+    PlaceInWorkspace(roomy ? stored : DefaultPlacement());
+}
+
+QRect CChildFrame::DefaultPlacement() const {
+    QMdiSubWindow* sub = SubWindow();
+    QMdiArea* mdi = sub ? sub->mdiArea() : nullptr;
+    if (!mdi)
+        return sub ? sub->geometry() : geometry();
+    const QRect area = mdi->viewport()->rect();
+    const int step = std::max(kLeastCascadeStep, sub->style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    // The steps take a third of the height; a window after the last step
+    // starts over at the corner.
+    const int steps = std::max(0, area.height() / (3 * step));
+    const QList<QMdiSubWindow*> windows = mdi->subWindowList();
+    const int others = int(windows.size()) - (windows.contains(sub) ? 1 : 0);
+    const int k = others % (steps + 1);
+    return QRect(area.left() + k * step, area.top() + k * step, area.width() - steps * step,
+                 area.height() - steps * step);
 }
 
 void CChildFrame::OnMDIActivate(bool activate) {

@@ -50,6 +50,13 @@ public:
     // inside the workspace, no smaller than it can be; a maximised or
     // minimised window keeps its place.
     void PlaceInWorkspace(const QRect& wanted);
+    // A stored window rectangle, or the default place when the view would
+    // be too small there to work in.
+    void PlaceStored(const QRect& stored);
+    // Where a new window goes, in workspace coordinates: one step down and
+    // right of the last for each window already open, starting over at the
+    // corner, and as large as leaves room for the steps.
+    QRect DefaultPlacement() const;
 
     void SetZoomText(const QString& text);
     void SetPageText(int current, int count);
@@ -89,6 +96,8 @@ private:
     bool rulersShown_ = true;
     bool vscrollVisible_ = false;
     bool paletteWasVisible_ = true;
+    // Given a place before it was first shown; otherwise it takes the default.
+    bool placed_ = false;
 };
 
 class CChFrameDB : public host::ChildFrame {

@@ -22,6 +22,7 @@
 #include "text/text_manager.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
@@ -30,8 +31,6 @@
 
 namespace {
 
-constexpr uint8_t kMarkerFrames = 2;
-constexpr int32_t kMarkerSize = 4;
 constexpr int32_t kDefaultPictureSide = 100;
 constexpr int32_t kPastedLineHeight = 12;
 // The natural size of a metafile comes in tenths of a point.
@@ -152,9 +151,7 @@ int32_t CClipboardWnd::CopyFrames(CLabelsDoc* document, CFrame* const* frames, i
         frames[i]->WriteShifted(swapFile_->File(), origin);
         frames_.push_back(entry);
     }
-    QByteArray marker(kMarkerSize, '\0');
-    marker[0] = char(kMarkerFrames);
-    data->setData(kFrameFormat, marker);
+    data->setData(kFrameFormat, Marker(kMarkerFrames, QCoreApplication::applicationPid()));
     Place(data);
     Repaint();
     return 0;

@@ -10,23 +10,34 @@
 #include "host/emf_player.h"
 #include "host/enh_metafile.h"
 #include "host/mdi_frame.h"
+#include "platform/little_endian.h"
 #include "text/text_manager.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <cerrno>
 #include <memory>
+#include <signal.h>
 
 namespace {
 
 QPointer<CClipboardWnd> gWindow;
 std::unique_ptr<CSwapFile> gSwapFile;
+
+// The marker's kind bytes, then the maker's process id.
+constexpr int32_t kMarkerKindSize = 4;
+constexpr int32_t kMarkerSize = kMarkerKindSize + 4;
+
+// A process that exists, though it may be another user's.
+bool ProcessRuns(int32_t id) { return id > 0 && (::kill(pid_t(id), 0) == 0 || errno == EPERM); }
 
 }  // namespace
 
@@ -88,9 +99,29 @@ bool CClipboardWnd::OwnsClipboard() const {
     return data && placed_ && data == placed_.data();
 }
 
-bool CClipboardWnd::HoldsMarker() {
+QByteArray CClipboardWnd::Marker(uint8_t kind, int64_t processId) {
+    QByteArray marker(kMarkerSize, '\0');
+    marker[0] = char(kind);
+    PutLE32(reinterpret_cast<uint8_t*>(marker.data()) + kMarkerKindSize, uint32_t(processId));
+    return marker;
+}
+
+bool CClipboardWnd::HoldsStaleMarker() const {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    return data && (data->hasFormat(kTextFormat) || data->hasFormat(kFrameFormat));
+    if (!data)
+        return false;
+    for (const QString& format : {kTextFormat, kFrameFormat}) {
+        if (!data->hasFormat(format))
+            continue;
+        const QByteArray marker = data->data(format);
+        const int32_t maker =
+            marker.size() >= kMarkerSize
+                ? int32_t(GetLE32(reinterpret_cast<const uint8_t*>(marker.constData()) + kMarkerKindSize))
+                : 0;
+        if (maker == QCoreApplication::applicationPid() ? !OwnsClipboard() : !ProcessRuns(maker))
+            return true;
+    }
+    return false;
 }
 
 void CClipboardWnd::Place(QMimeData* data) {
@@ -125,13 +156,6 @@ CClipboardWnd::Format CClipboardWnd::PasteFormat(OwnData* own) const {
 
 // ---- copied text ----
 
-namespace {
-
-constexpr uint8_t kMarkerText = 1;
-constexpr int32_t kMarkerSize = 4;
-
-}  // namespace
-
 bool CClipboardWnd::CanPaste(int32_t tool) const {
     OwnData own = OwnNone;
     const Format format = PasteFormat(&own);
@@ -164,9 +188,7 @@ int32_t CClipboardWnd::CopyText(CLabelsDoc* document) {
         auto* data = new QMimeData();
         data->setText(
             host::FromCp1252(std::string_view(static_cast<const char*>(plain->data), MemHandleSize(plain))));
-        QByteArray marker(kMarkerSize, '\0');
-        marker[0] = char(kMarkerText);
-        data->setData(kTextFormat, marker);
+        data->setData(kTextFormat, Marker(kMarkerText, QCoreApplication::applicationPid()));
         Place(data);
         ownData_ = OwnText;
         shownFormat_ = FormatText;
@@ -301,8 +323,10 @@ int32_t CreateClipboardWindow(const PathRecord& programPath) {
     }
     gWindow = new CClipboardWnd(gSwapFile.get(), host::MainFrame());
     gWindow->Refresh();
-    // A marker left by an earlier run points at data that is gone.
-    if (CClipboardWnd::HoldsMarker())
+    // A marker left by a run that is gone points at data that is gone too;
+    // another copy still running keeps its own, and its picture or text
+    // pastes here as any other program's.
+    if (gWindow->HoldsStaleMarker())
         QGuiApplication::clipboard()->clear();
     return 0;
 }

@@ -22,6 +22,7 @@ class EnhMetafile;
 
 class CFrame;
 class CLabelsDoc;
+class QByteArray;
 class QMimeData;
 class CSwapFile;
 class CTextManager;
@@ -70,8 +71,16 @@ public:
     // Our marker counts only on data this process put there and still owns:
     // another copy of the program has its own table behind its marker.
     bool OwnsClipboard() const;
-    // A marker of either private format, whoever put it there.
-    static bool HoldsMarker();
+    // The marker block: the kind in the first byte, then the id of the
+    // process that made it, so that a later start tells a marker of a copy
+    // still running, whose picture or text others may paste, from one left
+    // by a run that is gone.
+    static constexpr uint8_t kMarkerText = 1;
+    static constexpr uint8_t kMarkerFrames = 2;
+    static QByteArray Marker(uint8_t kind, int64_t processId);
+    // A marker that names no process, or one that no longer runs, or this
+    // one before it has put anything there (a run gone with its pid).
+    bool HoldsStaleMarker() const;
     // The selected frames' records into the application swap file, a
     // picture of them beside the marker on the clipboard; 1 when there is
     // nothing to copy.

@@ -146,7 +146,7 @@ bool CLabelsDoc::RestoreDocPrefs() {
     if (auto* frame = dynamic_cast<CChildFrame*>(FrameOfView(view_))) {
         const Rect& r = docPrefs_.frameRect;
         // Whole and inside the workspace, whatever the record holds.
-        frame->PlaceInWorkspace(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+        frame->PlaceStored(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
     }
     GoToPage(docPrefs_.page);
     // A record with no usable zoom keeps the document's own.

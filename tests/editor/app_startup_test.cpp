@@ -10,29 +10,38 @@
 #include "dialogs/toolbar_draw_tools.h"
 #include "docmodel/font_catalog.h"
 #include "docmodel/swap_file.h"
+#include "docmodel/curr_page.h"
+#include "docmodel/frame.h"
 #include "editor/clipboard_wnd.h"
 #include "editor/command_ids.h"
 #include "editor/labels_doc.h"
 #include "editor/menu_resources.h"
+#include "editor/select_tool.h"
 #include "editor/splash_wnd.h"
 #include "host/doc_manager.h"
 #include "host/doc_template.h"
 #include "host/input_hook.h"
 #include "host/mdi_frame.h"
+#include "host/metafile_records.h"
 #include "platform/file_functions.h"
 #include "platform/swap_store.h"
+#include "support/label_doc_fixture.h"
+#include "support/picture_fixtures.h"
 #include "support/test_environment.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QProcess>
 #include <string>
 #include <vector>
 
@@ -347,6 +356,110 @@ TEST_F(AppStartup, ALeftOverMarkerOfAnEarlierRunIsTakenOffTheClipboard) {
     TheClipboardWnd()->close();
     EXPECT_NE(TheClipboardWnd(), nullptr);
     EXPECT_FALSE(TheClipboardWnd()->IsShown());
+}
+
+// Another copy of the program runs beside this one with frames copied: its
+// marker stays at start-up, and its picture, drawing or text pastes here as
+// any other program's. A marker of a run that is gone is taken off, also
+// one naming this process's id before it copied anything (an earlier run
+// that had the same id). Frames copied here then paste as frames.
+TEST_F(AppStartup, AMarkerOfACopyStillRunningStaysAndItsRenderingPastes) {
+    QProcess running;
+    running.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(running.waitForStarted());
+    QProcess ended;
+    ended.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(ended.waitForStarted());
+    const qint64 gone = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished());
+
+    QImage red(40, 30, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    zendrel::test::EmfWriter emf;
+    emf.record(host::emr::Rectangle, {0, 0, 10, 10});
+    const std::string drawing = emf.bytes(2540, 1270);
+    enum class Rendering { Picture, Drawing, Text };
+    const struct {
+        const char* what;
+        uint8_t kind;
+        qint64 maker;
+        Rendering rendering;
+        bool stays;
+        int16_t pasted;
+    } cases[] = {
+        {"frames of a run that is gone", CClipboardWnd::kMarkerFrames, gone, Rendering::Picture, false, 0},
+        {"frames naming this process", CClipboardWnd::kMarkerFrames, QCoreApplication::applicationPid(),
+         Rendering::Picture, false, 0},
+        {"frames of a running copy, its picture", CClipboardWnd::kMarkerFrames, running.processId(),
+         Rendering::Picture, true, kFramePicture},
+        {"frames of a running copy, a drawing", CClipboardWnd::kMarkerFrames, running.processId(),
+         Rendering::Drawing, true, kFramePicture},
+        {"text of a running copy", CClipboardWnd::kMarkerText, running.processId(), Rendering::Text, true,
+         kFrameText},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString format =
+            c.kind == CClipboardWnd::kMarkerText ? CClipboardWnd::kTextFormat : CClipboardWnd::kFrameFormat;
+        auto* theirs = new QMimeData;
+        theirs->setData(format, CClipboardWnd::Marker(c.kind, c.maker));
+        switch (c.rendering) {
+        case Rendering::Picture: theirs->setImageData(red); break;
+        case Rendering::Drawing:
+            theirs->setData(CClipboardWnd::kEmfFormat, QByteArray(drawing.data(), qsizetype(drawing.size())));
+            break;
+        case Rendering::Text: theirs->setText(QStringLiteral("theirs")); break;
+        }
+        QGuiApplication::clipboard()->setMimeData(theirs);
+
+        ASSERT_TRUE(Start(Command(ShellCommand::FileWait)));
+        const QMimeData* now = QGuiApplication::clipboard()->mimeData();
+        if (!c.stays) {
+            EXPECT_TRUE(!now || now->formats().isEmpty());
+            Stop();
+            continue;
+        }
+        ASSERT_NE(now, nullptr);
+        EXPECT_TRUE(now->hasFormat(format));
+        host::SendCommand(cmd::NewLabel);
+        auto* doc = dynamic_cast<CLabelsDoc*>(host::TheDocManager().Documents().front());
+        ASSERT_NE(doc, nullptr);
+        EXPECT_TRUE(host::QueryCommand(cmd::Paste).enabled);
+        host::SendCommand(cmd::Paste);
+        ASSERT_EQ(doc->CurrPage()->FrameCount(), 1);
+        EXPECT_EQ(doc->CurrPage()->FrameAt(0)->GetType(), c.pasted);
+        doc->SetModifiedFlag(false);
+        Stop();
+        // Leaving, this copy leaves the other one's marker alone.
+        now = QGuiApplication::clipboard()->mimeData();
+        EXPECT_TRUE(now && now->hasFormat(format));
+    }
+
+    ASSERT_TRUE(Start(Command(ShellCommand::FileWait)));
+    host::SendCommand(cmd::NewLabel);
+    auto* doc = dynamic_cast<CLabelsDoc*>(host::TheDocManager().Documents().front());
+    ASSERT_NE(doc, nullptr);
+    CFrame* box = zendrel::test::PlaceFrame(*doc, kFrameRect, Rect{300, 120, 340, 150});
+    ASSERT_NE(box, nullptr);
+    doc->SelectTool(0, 0);
+    auto* pointer = dynamic_cast<CSelectTool*>(doc->Tool(0));
+    ASSERT_NE(pointer, nullptr);
+    pointer->SelectFrameOrGroup(box, false);
+    host::SendCommand(cmd::Copy);
+    const QMimeData* ours = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(ours && ours->hasFormat(CClipboardWnd::kFrameFormat));
+    EXPECT_EQ(ours->data(CClipboardWnd::kFrameFormat),
+              CClipboardWnd::Marker(CClipboardWnd::kMarkerFrames, QCoreApplication::applicationPid()));
+    host::SendCommand(cmd::Paste);
+    ASSERT_EQ(doc->CurrPage()->FrameCount(), 2);
+    EXPECT_EQ(doc->CurrPage()->FrameAt(1)->GetType(), kFrameRect);
+    doc->SetModifiedFlag(false);
+    Stop();
+    // Its own marker goes with it.
+    ours = QGuiApplication::clipboard()->mimeData();
+    EXPECT_TRUE(!ours || !ours->hasFormat(CClipboardWnd::kFrameFormat));
+    running.kill();
+    running.waitForFinished();
 }
 
 TEST_F(AppStartup, AStartWithAFileShowsNoSplashAndEndsWhenTheFileFails) {

@@ -11,9 +11,12 @@
 #include "editor/ruler.h"
 #include "host/doc_manager.h"
 
+#include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QScrollBar>
 #include <QStyle>
 #include <QToolButton>
@@ -112,6 +115,90 @@ TEST_F(ChildFramesTest, ADatabaseWindowShowsBothPanesAndGrowsNoLarger) {
     EXPECT_EQ(frame->Browser()->GetDocument(), frame->Form()->GetDocument());
     EXPECT_LT(sub->maximumWidth(), QWIDGETSIZE_MAX);
     EXPECT_GE(sub->maximumWidth(), frame->Browser()->sizeHint().width() + frame->Form()->sizeHint().width());
+}
+
+// Windows made while another is maximised, as "New Label" leaves each one
+// and as a file opened then comes up: once nothing is maximised any more,
+// each has a size to work in and a place of its own, one step down and
+// right of the one made before it.
+TEST_F(ChildFramesTest, WindowsMadeBesideAMaximisedOneComeBackLargeAndCascaded) {
+    enum class Made { NewLabel, OpenedFile };
+    enum class Ended { RestorePressed, MaximisedClosed };
+    const struct {
+        const char* what;
+        Made second;
+        Ended ended;
+    } cases[] = {
+        {"new label, Restore pressed", Made::NewLabel, Ended::RestorePressed},
+        {"new label, maximised window closed", Made::NewLabel, Ended::MaximisedClosed},
+        {"opened file, Restore pressed", Made::OpenedFile, Ended::RestorePressed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Start(Command(ShellCommand::FileWait)));
+        QString path;
+        if (c.second == Made::OpenedFile) {
+            // A file with no window state kept for it.
+            path = data + "/kept.lbl";
+            ui->fileAnswers.push_back(path);
+            host::SendCommand(cmd::NewLabel);
+            host::SendCommand(cmd::FileSave);
+            host::SendCommand(cmd::FileClose);
+            Flush();
+            ASSERT_TRUE(QFile::remove(Data("BVLDocPref")));
+        }
+        QMdiArea* area = app->MainFrame()->MdiArea();
+        host::SendCommand(cmd::NewLabel);
+        host::SendCommand(cmd::NewLabel);
+        if (c.second == Made::OpenedFile)
+            ASSERT_NE(app->OpenDocumentFile(path), nullptr);
+        else
+            host::SendCommand(cmd::NewLabel);
+        Flush();
+        QMdiSubWindow* maximised = area->activeSubWindow();
+        ASSERT_NE(maximised, nullptr);
+        ASSERT_TRUE(maximised->isMaximized());
+        if (c.ended == Ended::RestorePressed) {
+            QAction* restore = nullptr;
+            for (QAction* a : maximised->systemMenu()->actions())
+                if (a->text() == QStringLiteral("&Restore"))
+                    restore = a;
+            ASSERT_NE(restore, nullptr);
+            restore->trigger();
+        } else {
+            host::SendCommand(cmd::FileClose);
+        }
+        Flush();
+        const QList<QMdiSubWindow*> windows = area->subWindowList(QMdiArea::CreationOrder);
+        ASSERT_EQ(windows.size(), c.ended == Ended::RestorePressed ? 3 : 2);
+        const QRect workspace = area->viewport()->rect();
+        for (qsizetype i = 0; i < windows.size(); ++i) {
+            const QRect shown = windows[i]->geometry();
+            SCOPED_TRACE(QStringLiteral("window %1 at %2,%3 %4x%5 in %6x%7")
+                             .arg(i + 1)
+                             .arg(shown.x())
+                             .arg(shown.y())
+                             .arg(shown.width())
+                             .arg(shown.height())
+                             .arg(workspace.width())
+                             .arg(workspace.height())
+                             .toStdString());
+            EXPECT_FALSE(windows[i]->isMaximized());
+            EXPECT_TRUE(workspace.contains(shown));
+            EXPECT_GE(shown.width(), workspace.width() / 2);
+            EXPECT_GE(shown.height(), workspace.height() / 2);
+            if (i == 0) {
+                EXPECT_EQ(shown.topLeft(), workspace.topLeft());
+            } else {
+                const QPoint step = shown.topLeft() - windows[i - 1]->geometry().topLeft();
+                EXPECT_GT(step.x(), 0);
+                EXPECT_EQ(step.x(), step.y());
+            }
+        }
+        host::SendCommand(cmd::AppExit);
+        Flush();
+        Stop();
+    }
 }
 
 }  // namespace

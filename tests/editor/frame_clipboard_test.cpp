@@ -11,6 +11,7 @@
 #include "support/test_environment.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMimeData>
 
@@ -63,7 +64,10 @@ TEST_F(FrameClipboardTest, CopiedFramesPasteAtTheMouseOrTheVisibleCornerKeepingT
 
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);
-    EXPECT_EQ(data->data(CClipboardWnd::kFrameFormat), QByteArray("\x02\0\0\0", 4));
+    // The kind, then the id of the process that made it.
+    const auto pid = uint32_t(QCoreApplication::applicationPid());
+    const char marker[] = {2, 0, 0, 0, char(pid), char(pid >> 8), char(pid >> 16), char(pid >> 24)};
+    EXPECT_EQ(data->data(CClipboardWnd::kFrameFormat), QByteArray(marker, sizeof marker));
     const QImage picture = qvariant_cast<QImage>(data->imageData());
     EXPECT_FALSE(picture.isNull());
     EXPECT_EQ(Clipboard().OwnDataKind(), CClipboardWnd::OwnFrames);

@@ -138,7 +138,8 @@ TEST_F(LabelDocumentInApp, QuickAddressDefaultsThatCannotBeWrittenAreToldOnce) {
 
 // Saved while maximised, the program left and started again: the window
 // reopened from the recent-file list is whole and inside the workspace,
-// and so it is whatever window the record holds.
+// and so it is whatever window the record holds. A record too small to
+// work in opens where a first new window comes up when it is restored.
 TEST_F(LabelDocumentInApp, AReopenedWindowIsWholeAndInsideTheWorkspace) {
     ASSERT_TRUE(Start(Command(ShellCommand::FileWait)));
     host::SendCommand(cmd::NewLabel);
@@ -157,11 +158,14 @@ TEST_F(LabelDocumentInApp, AReopenedWindowIsWholeAndInsideTheWorkspace) {
     const struct {
         const char* what;
         std::optional<Rect> stored;
+        bool atDefault;
     } cases[] = {
-        {"saved maximised", std::nullopt},
-        {"tiny at the right edge", Rect{1173, 300, 1248, 400}},
-        {"far outside", Rect{5000, -3000, 5040, -2990}},
-        {"larger than the screen", Rect{-400, -300, 4000, 3000}},
+        {"saved maximised", std::nullopt, false},
+        {"tiny at the right edge", Rect{1173, 300, 1248, 400}, true},
+        {"far outside", Rect{5000, -3000, 5040, -2990}, true},
+        {"larger than the screen", Rect{-400, -300, 4000, 3000}, false},
+        {"the least a window can be", Rect{0, 0, 120, 128}, true},
+        {"small but worth working in", Rect{30, 40, 330, 290}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -188,10 +192,64 @@ TEST_F(LabelDocumentInApp, AReopenedWindowIsWholeAndInsideTheWorkspace) {
         const QSize least = sub->minimumSizeHint().expandedTo(sub->minimumSize());
         EXPECT_GE(shown.width(), least.width());
         EXPECT_GE(shown.height(), least.height());
+        if (c.stored && !c.atDefault) {
+            const QRect stored(c.stored->left, c.stored->top, c.stored->right - c.stored->left,
+                               c.stored->bottom - c.stored->top);
+            // A record that fits is taken as it stands.
+            if (workspace.contains(stored)) {
+                EXPECT_EQ(shown, stored);
+            }
+        }
+        if (c.atDefault) {
+            EXPECT_GE(shown.width(), workspace.width() / 2);
+            EXPECT_GE(shown.height(), workspace.height() / 2);
+            host::SendCommand(cmd::FileClose);
+            Flush();
+            host::SendCommand(cmd::NewLabel);
+            QMdiSubWindow* fresh = app->MainFrame()->MdiArea()->activeSubWindow();
+            ASSERT_NE(fresh, nullptr);
+            fresh->showNormal();
+            EXPECT_EQ(shown, fresh->geometry());
+        }
         host::SendCommand(cmd::AppExit);
         Flush();
         Stop();
     }
+}
+
+// Two windows made maximised, Restore pressed, the second saved, the
+// program left and started again: the window comes back at the size it
+// was saved at, large enough to work in.
+TEST_F(LabelDocumentInApp, AWindowMadeBesideAMaximisedOneIsReopenedLargeEnoughToWorkIn) {
+    ASSERT_TRUE(Start(Command(ShellCommand::FileWait)));
+    host::SendCommand(cmd::NewLabel);
+    host::SendCommand(cmd::NewLabel);
+    QMdiSubWindow* sub = app->MainFrame()->MdiArea()->activeSubWindow();
+    ASSERT_NE(sub, nullptr);
+    ASSERT_TRUE(sub->isMaximized());
+    sub->showNormal();
+    const QRect saved = sub->geometry();
+    const QString path = zendrel::test::MakeTempFolder() + "/second.lbl";
+    ui->fileAnswers.push_back(path);
+    host::SendCommand(cmd::FileSave);
+    ASSERT_TRUE(QFileInfo::exists(path));
+    host::SendCommand(cmd::AppExit);
+    Flush();
+    Stop();
+
+    ASSERT_TRUE(Start(Command(ShellCommand::FileWait)));
+    Flush();
+    ASSERT_TRUE(host::SendCommand(cmd::RecentFile1));
+    Flush();
+    sub = app->MainFrame()->MdiArea()->activeSubWindow();
+    ASSERT_NE(sub, nullptr);
+    const QRect workspace = sub->mdiArea()->viewport()->rect();
+    EXPECT_EQ(sub->geometry(), saved);
+    EXPECT_GE(sub->width(), workspace.width() / 2);
+    EXPECT_GE(sub->height(), workspace.height() / 2);
+    host::SendCommand(cmd::AppExit);
+    Flush();
+    Stop();
 }
 
 }  // namespace
