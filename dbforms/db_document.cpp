@@ -700,8 +700,12 @@ void CDBDocument::RebuildView(int32_t commitMode) {
     // A record typed while the view was empty is stored too.
     if (commitMode == 1)
         RefreshRecordView(false);
-    if (commitMode == 1 || commitMode == 2)
+    if (commitMode == 1 || commitMode == 2) {
         engine_->RebuildView(CategoryWordsOf(header_), header_);
+        // A bulk-mail level too big for the view was dropped there.
+        if (engine_->BulkMailLevel() == 0)
+            header_.bulkMailLevel = 0;
+    }
     if (browser_) {
         browser_->List()->SetRowCount(0, false);
         browser_->SetRowCount(engine_->LiveRecordCount());
