@@ -17,6 +17,7 @@
 #include "platform/file_functions.h"
 #include "platform/mem_handle.h"
 #include "platform/replacing_files.h"
+#include "support/file_faults.h"
 #include "support/test_environment.h"
 
 #include <QDir>
@@ -34,6 +35,7 @@ namespace {
 
 using dbformstest::DBWindowTest;
 using dbformstest::MakeDatabase;
+using zendrel::test::HonourFileModes;
 using zendrel::test::MakeTempFolder;
 using zendrel::test::ReadFile;
 using zendrel::test::WriteFile;
@@ -596,6 +598,59 @@ TEST_F(SaveAsSwitchTest, AProbeThatCannotBeRemovedStopsTheOpenAndGoesAtTheNext) 
     EXPECT_TRUE(HoldsProbe(folder));
     EXPECT_EQ(OpenAndShow(folder + "/older.dbl"), "Older");
     EXPECT_TRUE(Strangers(folder).isEmpty()) << Strangers(folder).join(' ').toStdString();
+}
+
+// A Save As over a database linked into a folder that has since become
+// read-only left its marker there: the database stays shut, and the one
+// box names the marker and says what opens it.
+TEST_F(SaveAsSwitchTest, AMarkerThatCannotBeRemovedIsNamedInTheBox) {
+    const QString real = MakeTempFolder();
+    MakeVersion(real + "/kept.dbl", kOlder);
+    for (const char* extension : {".dbl", ".mbl"})
+        ASSERT_TRUE(QFile::link(real + "/kept" + extension, Data("older") + extension));
+    ASSERT_NE(OpenNewer(), nullptr);
+    {
+        const StepSeam seam([&](int32_t step) { return step == kFolderSyncedStep + 1 ? kShortWrite : 0; });
+        SaveAs(target);
+    }
+    CloseWindow();
+    const QString marker = real + "/kept.dbl.~copy.switch";
+    ASSERT_TRUE(QFileInfo::exists(marker));
+    const QFileDevice::Permissions open = QFileInfo(real).permissions();
+    ASSERT_TRUE(QFile::setPermissions(real, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    {
+        HonourFileModes modes;
+        EXPECT_EQ(OpenAndShow(target),
+                  "no window + box \"Erorr Open Database. [5]\nThe database opens once \"" +
+                      marker.toStdString() + "\" is removed.\"");
+        EXPECT_TRUE(QFileInfo::exists(marker));
+    }
+    // Removed by the user, who may write there; the folder stays read-only.
+    ASSERT_TRUE(QFile::remove(marker));
+    {
+        HonourFileModes modes;
+        EXPECT_EQ(OpenAndShow(target), "Newer");
+    }
+    QFile::setPermissions(real, open);
+}
+
+// A marker that cannot be read may say to switch: nothing of the switch is
+// undone on a guess, and the database opens once the marker can be read.
+TEST_F(SaveAsSwitchTest, AMarkerThatCannotBeReadKeepsTheNewFiles) {
+    const QString stopped = NewerOverOlderStoppedBefore(kMemoSwitchStep);
+    ASSERT_FALSE(stopped.isEmpty());
+    const QStringList underWay = LeftOver(stopped);
+    const QString marker = stopped + ".~copy.switch";
+    ASSERT_TRUE(underWay.contains(QFileInfo(marker).fileName()));
+    ASSERT_TRUE(QFile::setPermissions(marker, QFileDevice::Permissions()));
+    {
+        HonourFileModes modes;
+        EXPECT_EQ(OpenAndShow(stopped), "no window + box \"Erorr Open Database. [5]\"");
+    }
+    EXPECT_EQ(LeftOver(stopped).join(' ').toStdString(), underWay.join(' ').toStdString());
+    QFile::setPermissions(marker, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(OpenAndShow(stopped), "Newer");
+    EXPECT_TRUE(LeftOver(stopped).isEmpty()) << LeftOver(stopped).join(' ').toStdString();
 }
 
 }  // namespace
