@@ -331,12 +331,20 @@ void CDBEngine::RebuildView(const DBCategoryWords& categories, const DBHeader& c
     if (pendingMemoBytes_ == -1)
         pendingMemoBytes_ = int32_t(std::min<int64_t>(deletedMemoBytes, INT32_MAX));
     working.reset();
-    if (bulkMailLevel_ == 1 || bulkMailLevel_ == 2) {
-        const int32_t least = bulkMailLevel_ == 1 ? 500 : 200;
-        if (int32_t(keys.size()) < least) {
-            ShowInfoAlertById(GroupDatabase, bulkMailLevel_ == 1 ? kMsgFewerThan500 : kMsgFewerThan200, 0);
-            return;
+    if ((bulkMailLevel_ == 1 || bulkMailLevel_ == 2) &&
+        int32_t(keys.size()) < BulkMailLeastRecords(bulkMailLevel_)) {
+        ShowInfoAlertById(GroupDatabase, bulkMailLevel_ == 1 ? kMsgFewerThan500 : kMsgFewerThan200, 0);
+        // As the sort command does, the level goes and the records stay, in
+        // the order of the sort fields.
+        bulkMailLevel_ = 0;
+        for (ViewKey& k : keys) {
+            ReadRecordImage(k.position, current_.get(), -1);
+            BuildKeyOf(*current_, k.position, &keyEntry_);
+            k.key = keyEntry_.key;
         }
+        current_->Clear();
+    }
+    if (bulkMailLevel_ == 1 || bulkMailLevel_ == 2) {
         auto grouping = DatabaseHost().OpenWorking("BulkMail Sorting...", bulkMailLevel_ == 1 ? 5 : 7);
         GroupBulkMail(&keys, 5);
         grouping->Step();

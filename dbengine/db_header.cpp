@@ -152,3 +152,5 @@ int32_t ReadDBHeader(DBHeader* header, FileHandle file) {
     DecodeDBHeader(bytes, header);
     return 0;
 }
+
+int32_t BulkMailLeastRecords(int32_t level) { return level == 1 ? 500 : level == 2 ? 200 : 0; }

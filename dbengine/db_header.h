@@ -69,6 +69,11 @@ static_assert(offsetof(DBHeader, alwaysFastFill) == 6192);
 
 using DBHeaderBytes = std::array<uint8_t, kDBHeaderSize>;
 
+// The records a bulk-mail view needs: 500 at level 1 (First Class presort),
+// 200 at level 2 (Standard presort), none without one. A level asked of
+// fewer records is dropped, so that it never leaves a view empty.
+int32_t BulkMailLeastRecords(int32_t level);
+
 // The file form, field by field; the layout mark is always written as 200.
 void EncodeDBHeader(const DBHeader& header, DBHeaderBytes* bytes);
 void DecodeDBHeader(const DBHeaderBytes& bytes, DBHeader* header);

@@ -86,6 +86,9 @@ void ApplyDefaultDBHeader(DBHeader* header) {
     CopyMember(header, &DBHeader::exportSeparator);
     CopyMember(header, &DBHeader::sortFields);
     CopyMember(header, &DBHeader::bulkMailLevel);
+    // A level the new database's records cannot fill would hide them all.
+    if (header->totalRecords - header->deletedRecords < BulkMailLeastRecords(header->bulkMailLevel))
+        header->bulkMailLevel = 0;
     CopyMember(header, &DBHeader::descending);
     CopyMember(header, &DBHeader::dateFormat);
     CopyMember(header, &DBHeader::browseFieldIndex);

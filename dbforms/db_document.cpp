@@ -39,6 +39,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <string>
 
 namespace {
 
@@ -192,8 +193,18 @@ bool CDBDocument::OnOpenDocument(const QString& path) {
         return false;
     // A Save As over this database that stopped half way is finished or
     // undone before anything of it is read.
-    if (const int32_t code = ReplacingDatabaseFiles(path_).Settle(); code != 0)
-        return Fail(kOpenError, code);
+    ReplacingFiles stopped = ReplacingDatabaseFiles(path_);
+    if (const int32_t code = stopped.Settle(); code != 0) {
+        if (!stopped.OnlyMarkerLeft())
+            return Fail(kOpenError, code);
+        // The files are whole; only the marker, which must not stay to
+        // switch later copies, keeps the database shut: the user can mend it.
+        const std::string text =
+            std::string(kOpenError) + " [" + std::to_string(code) + "]\nThe database opens once \"" +
+            host::ToCp1252(QFile::decodeName(stopped.MarkerText().c_str())) + "\" is removed.";
+        ShowErrorAlertText(text.c_str());
+        return false;
+    }
     SetDBHeaderDefaults(&header_, true);
     SetFastFillKeys();
     SetModifiedFlag(false);
@@ -710,8 +721,12 @@ void CDBDocument::RebuildView(int32_t commitMode) {
     // A record typed while the view was empty is stored too.
     if (commitMode == 1)
         RefreshRecordView(false);
-    if (commitMode == 1 || commitMode == 2)
+    if (commitMode == 1 || commitMode == 2) {
         engine_->RebuildView(CategoryWordsOf(header_), header_);
+        // A bulk-mail level too big for the view was dropped there.
+        if (engine_->BulkMailLevel() == 0)
+            header_.bulkMailLevel = 0;
+    }
     if (browser_) {
         browser_->List()->SetRowCount(0, false);
         browser_->SetRowCount(engine_->LiveRecordCount());

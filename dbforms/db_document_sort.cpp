@@ -22,8 +22,6 @@ namespace {
 constexpr int32_t kSortLeadingItems = 2;
 constexpr int32_t kFewerThanMessage = 26;  // + the bulk-mail level
 constexpr int32_t kCategoryCaption = 10;   // working text + the operation
-constexpr int32_t kFirstClassLeast = 500;
-constexpr int32_t kStandardLeast = 200;
 }  // namespace
 
 int32_t CDBDocument::SetSortOrder(int32_t type, int32_t value) {
@@ -56,8 +54,7 @@ int32_t CDBDocument::SetSortOrder(int32_t type, int32_t value) {
         }
         const int32_t level = dialog.GetLevel();
         header_.bulkMailLevel = level;
-        const int32_t least = level == 1 ? kFirstClassLeast : kStandardLeast;
-        if (engine_->LiveRecordCount() < least) {
+        if (engine_->LiveRecordCount() < BulkMailLeastRecords(level)) {
             ShowInfoAlertById(GroupDatabase, kFewerThanMessage + level, 0);
             header_.bulkMailLevel = 0;
             // A bulk-mail view left from before would stay in force while

@@ -14,13 +14,16 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -109,20 +112,120 @@ std::string FolderOf(const PathRecord& path) {
            std::string(path.folder, strnlen(path.folder, sizeof path.folder));
 }
 
-int32_t TryFolderWritable(const std::string& folder) {
-    std::string templ = folder + "Z_@XXXXXX";
-    int fd = ::mkstemp(templ.data());
-    if (fd < 0)
-        return host::ErrorForPath(errno, templ.c_str());
-    ::close(fd);
-    PathRecord temp;
-    int32_t code = PathFromString(templ.c_str(), &temp);
+std::function<int32_t(FolderProbeStep)>& ProbeSeam() {
+    static std::function<int32_t(FolderProbeStep)> seam;
+    return seam;
+}
+
+int32_t ProbeStep(FolderProbeStep step) { return ProbeSeam() ? ProbeSeam()(step) : 0; }
+
+constexpr char kProbePrefix[] = "Z_@";
+// What mkstemp puts after the prefix: six letters or digits.
+constexpr size_t kProbeUniqueLength = 6;
+// A probe that another's clean-up took before it was held is made again.
+constexpr int kProbeAttempts = 4;
+
+bool IsProbeName(const char* name) {
+    if (std::strncmp(name, kProbePrefix, sizeof kProbePrefix - 1) != 0)
+        return false;
+    const char* unique = name + sizeof kProbePrefix - 1;
+    size_t length = 0;
+    for (; unique[length] != '\0'; ++length) {
+        const char c = unique[length];
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
+            return false;
+    }
+    return length == kProbeUniqueLength;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// A probe is held locked while it has a name, so one that can be locked
+// was left by a process that ended half way; only empty files of a
+// probe's name go.
+void RemoveLeftProbes(const std::string& folder) {
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir)
+        return;
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (IsProbeName(entry->d_name))
+            names.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    for (const std::string& name : names) {
+        const std::string path = folder + name;
+        struct stat named {};
+        if (::lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_size != 0)
+            continue;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat held {};
+        // Looked at again once locked: the name may have moved on.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && held.st_size == 0 &&
+            ::lstat(path.c_str(), &named) == 0 && SameFile(held, named))
+            ::unlink(path.c_str());
+        ::close(fd);
+    }
+}
+
+// The probe under a name, held by its open until it is removed; taken is
+// set when another's clean-up removed or held it first.
+int32_t TryNamedProbe(const std::string& folder, bool* taken) {
+    *taken = false;
+    if (const int32_t refused = ProbeStep(FolderProbeStep::MakeNamed); refused != 0)
+        return refused;
+    std::string name = folder + kProbePrefix + "XXXXXX";
+    const int made = ::mkstemp(name.data());
+    if (made < 0)
+        return host::ErrorForPath(errno, name.c_str());
+    ::close(made);
+    PathRecord probe;
+    int32_t code = PathFromString(name.c_str(), &probe);
     FileHandle handle = kInvalidFileHandle;
     if (code == 0)
-        code = FileOpenExisting(temp, FileAccessReadWrite, &handle);
+        code = ProbeStep(FolderProbeStep::Open);
+    if (code == 0) {
+        code = FileOpenExisting(probe, FileAccessReadWrite, &handle);
+        struct stat held {};
+        *taken = code == host::err::FileNotFound || code == host::err::SharingViolation ||
+                 (code == 0 && ::fstat(handle, &held) == 0 && held.st_nlink == 0);
+        if (*taken) {
+            FileClose(handle);
+            return code != 0 ? code : host::err::FileNotFound;
+        }
+    }
+    // Removed even when the open failed; a removal that fails is the
+    // answer, and the next probe here removes the file once it can.
+    int32_t removed = ProbeStep(FolderProbeStep::Remove);
+    if (removed == 0 && ::unlink(name.c_str()) != 0 && errno != ENOENT)
+        removed = host::LastSystemError();
     FileClose(handle);
-    // The probe file goes even when the open failed.
-    ::unlink(templ.c_str());
+    return code != 0 ? code : removed;
+}
+
+int32_t TryFolderWritable(const std::string& folder) {
+    RemoveLeftProbes(folder);
+    // A file without a name goes with the process, however it ends.
+    if (ProbeStep(FolderProbeStep::MakeUnnamed) == 0) {
+        const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            int32_t code = ProbeStep(FolderProbeStep::Open);
+            // Held as every open file is.
+            if (code == 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0)
+                code = host::LastSystemError();
+            ::close(fd);
+            return code;
+        }
+    }
+    // File systems without such files get a probe the next one can tell.
+    int32_t code = 0;
+    bool taken = true;
+    for (int attempt = 0; taken && attempt < kProbeAttempts; ++attempt)
+        code = TryNamedProbe(folder, &taken);
     return code;
 }
 
@@ -432,6 +535,10 @@ double GetDiskFreeBytes(const char* path) {
     if (free == 0)
         PlayBeep(BeepInformation);
     return free;
+}
+
+void SetFolderProbeSeamForTesting(std::function<int32_t(FolderProbeStep step)> seam) {
+    ProbeSeam() = std::move(seam);
 }
 
 int32_t CheckFolderWritable(const PathRecord& path, uint8_t showMessage) {

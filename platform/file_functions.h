@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 using FileHandle = int;
@@ -146,9 +147,17 @@ void SyncFolderOf(const std::string& file);
 // Free bytes available on the file system holding path (or its nearest
 // existing folder); a beep of kind 4 when the result is 0.
 double GetDiskFreeBytes(const char* path);
-// 0 when the record's folder takes a new file; else the error code, shown
-// as "Drive is locked." when showMessage is set.
+// 0 when the record's folder takes a new file that can be opened for
+// reading and writing and removed; else the error code, shown as "Drive is
+// locked." when showMessage is set. The probe is a file without a name
+// where the file system allows it; elsewhere it is named "Z_@" and six
+// letters or digits, held while it has that name, and one left by a
+// process that ended half way is removed by the next probe there.
 int32_t CheckFolderWritable(const PathRecord& path, uint8_t showMessage);
+// Seam for tests: called as each step of the probe begins; a non-zero
+// result fails the step unrun (a refused unnamed file is made named).
+enum class FolderProbeStep { MakeUnnamed, MakeNamed, Open, Remove };
+void SetFolderProbeSeamForTesting(std::function<int32_t(FolderProbeStep step)> seam);
 
 // "desc (pattern)|pattern|...||", with NUL instead of '|' when nulSeparator
 // is set; the buffer needs count x 194 + 2 bytes.

@@ -155,9 +155,13 @@ int32_t ReplacingFiles::Settle() {
         return 0;
     stage_ = Stage::Settle;
     step_ = 0;
+    // A marker that cannot be read may still say to switch: nothing is
+    // undone on a guess.
+    bool finish = false;
+    if (const int32_t code = ReadMarker(&finish); code != 0)
+        return code;
     // Each step leaves what this settles the same way again: the marker
     // goes last, once the new files' names are on disk.
-    const bool finish = MarkerFound();
     std::vector<Work> steps;
     for (const auto& file : files_) {
         steps.push_back([&file, finish] {
@@ -209,18 +213,35 @@ int32_t ReplacingFiles::WriteMarker() const {
     return code != 0 ? code : closed;
 }
 
-bool ReplacingFiles::MarkerFound() const {
+int32_t ReplacingFiles::ReadMarker(bool* found) const {
+    *found = false;
+    if (!NameExists(marker_))
+        return 0;
     PathRecord path;
+    if (const int32_t code = PathFromString(marker_.c_str(), &path); code != 0)
+        return code;
     FileHandle file = kInvalidFileHandle;
-    if (!NameExists(marker_) || PathFromString(marker_.c_str(), &path) != 0 ||
-        FileOpenExisting(path, FileAccessRead, &file) != 0)
-        return false;
+    if (const int32_t code = FileOpenExisting(path, FileAccessRead, &file); code != 0)
+        return code == host::err::FileNotFound ? 0 : code;
     char text[sizeof kSwitchMark] = {};
     int32_t count = int32_t(sizeof text);
-    const bool read = FileReadSome(file, &count, text) == 0;
+    const int32_t code = FileReadSome(file, &count, text);
     FileClose(file);
-    return read && size_t(count) == std::strlen(kSwitchMark) &&
-           std::memcmp(text, kSwitchMark, size_t(count)) == 0;
+    *found = code == 0 && size_t(count) == std::strlen(kSwitchMark) &&
+             std::memcmp(text, kSwitchMark, size_t(count)) == 0;
+    return code;
+}
+
+bool ReplacingFiles::OnlyMarkerLeft() const {
+    // Old files kept under second names are never taken back once a
+    // switch is settled.
+    if (!NameExists(marker_))
+        return false;
+    for (const auto& file : files_) {
+        if (NameExists(file->SideText()))
+            return false;
+    }
+    return true;
 }
 
 int32_t ReplacingFiles::SwitchFile(size_t index) {

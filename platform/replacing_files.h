@@ -34,6 +34,11 @@ public:
     // error that kept a switch from being settled (a crash or error at any
     // step of it leaves what the next Settle finishes the same way).
     int32_t Settle();
+    // The marker of a switch beside the first target, and whether it is all
+    // that keeps one open: no new file waits beside its target, so removing
+    // the marker by hand settles it.
+    const std::string& MarkerText() const { return marker_; }
+    bool OnlyMarkerLeft() const;
 
     // Seam for tests: called as each step begins, counted from 1 in each
     // stage (Create, Commit and the undoing of a failed Commit count on);
@@ -51,7 +56,9 @@ private:
     void KeepOldFiles();
     int32_t WriteMarker() const;
     bool LeftOver() const;
-    bool MarkerFound() const;
+    // 0 with found set when the marker says to switch; the error when a
+    // marker is there that cannot be read.
+    int32_t ReadMarker(bool* found) const;
     int32_t SwitchFile(size_t index);
     int32_t PutBack(int32_t code);
     int32_t PutBackFile(size_t index);

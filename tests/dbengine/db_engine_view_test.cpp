@@ -224,28 +224,41 @@ struct BulkCase {
     const char* name;
     int32_t level;
     int32_t records;
-    const char* message;  // null: the view holds them all
+    const char* message;  // null: the presort is made
 };
 
 class BulkThresholdTest : public ViewTest, public ::testing::WithParamInterface<BulkCase> {};
 
-TEST_P(BulkThresholdTest, TooFewRecordsLeaveAnEmptyView) {
+// Too few records for the level: told, and the level goes as the sort
+// command drops it; the view still holds every record, by its sort fields.
+TEST_P(BulkThresholdTest, TooFewRecordsDropTheLevelAndKeepEveryRecord) {
     const BulkCase& c = GetParam();
     std::vector<std::string> records;
+    // File order is the reverse of ZIP order.
     for (int32_t i = 0; i < c.records; ++i)
-        records.push_back(RecordBytes({{FieldZipCode, std::to_string(10000 + i * 7)}, {FieldState, "NY"}}));
+        records.push_back(
+            RecordBytes({{FieldZipCode, std::to_string(10000 + (c.records - i) * 7)}, {FieldState, "NY"}}));
     header.bulkMailLevel = c.level;
+    header.sortFields[0] = FieldZipCode;
+    header.sortFields[1] = header.sortFields[2] = -1;
     WriteDatabase(DatabaseBytes(records, &header));
     OpenDatabase();
+    EXPECT_EQ(engine->LiveRecordCount(), c.records);
+    const auto keys = ViewKeys();
+    ASSERT_EQ(int32_t(keys.size()), c.records);
     if (c.message) {
-        EXPECT_EQ(engine->LiveRecordCount(), 0);
-        EXPECT_TRUE(ViewKeys().empty());
+        EXPECT_EQ(engine->BulkMailLevel(), 0);
         ASSERT_EQ(ui.boxes.size(), 1u);
         EXPECT_EQ(ui.boxes[0].request.text, c.message);
         EXPECT_EQ(ui.boxes[0].request.icon, host::BoxIcon::Information);
+        EXPECT_EQ(keys.front(), std::to_string(10000 + 7) + " ");
+        EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+        const auto positions = ViewPositions();
+        EXPECT_TRUE(std::is_sorted(positions.rbegin(), positions.rend()));
     } else {
-        EXPECT_EQ(engine->LiveRecordCount(), c.records);
-        EXPECT_EQ(int32_t(ViewKeys().size()), c.records);
+        EXPECT_EQ(engine->BulkMailLevel(), c.level);
+        // 10007 to 10098 make the first three-digit group.
+        EXPECT_EQ(keys.front(), "110007        NY  ");
         EXPECT_TRUE(ui.boxes.empty());
     }
 }

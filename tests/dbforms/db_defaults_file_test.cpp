@@ -93,4 +93,28 @@ TEST_F(DefaultsFileTest, ANewHeaderTakesExactlyTheSettingsRangesAndNoNames) {
     EXPECT_STREQ(header.categoryNames[0], "Selected");
 }
 
+// A bulk-mail level is taken only where the header's records fill its view.
+TEST_F(DefaultsFileTest, ABulkMailLevelIsTakenOnlyOverEnoughRecords) {
+    LoadDefaultDBHeader();
+    ASSERT_EQ(LoadDefaultDBHeader(), 0);
+    const struct {
+        int32_t level;
+        int32_t total;
+        int32_t deleted;
+        int32_t taken;
+    } cases[] = {
+        {1, 0, 0, 0},   {2, 0, 0, 0},   {1, 500, 0, 1}, {1, 501, 2, 0},
+        {2, 200, 0, 2}, {2, 200, 1, 0}, {0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        DefaultDBHeader().bulkMailLevel = c.level;
+        DBHeader header;
+        SetDBHeaderDefaults(&header, true);
+        header.totalRecords = c.total;
+        header.deletedRecords = c.deleted;
+        ApplyDefaultDBHeader(&header);
+        EXPECT_EQ(header.bulkMailLevel, c.taken) << c.level << " over " << c.total << " - " << c.deleted;
+    }
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include "dbengine/open_database_table.h"
 #include "dbforms/brs_list_box.h"
 #include "dbforms/db_category_dialogs.h"
+#include "dbforms/db_defaults_file.h"
 #include "dbforms/db_document.h"
 #include "dbforms/db_find_dialogs.h"
 #include "dbforms/db_sort_dialogs.h"
@@ -19,6 +20,7 @@
 #include "editor/command_ids.h"
 #include "editor/main_frame.h"
 #include "host/command_target.h"
+#include "support/test_environment.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -59,6 +61,16 @@ protected:
         CChFrameDB* frame = OpenDatabase(file);
         EXPECT_NE(frame, nullptr);
         return frame;
+    }
+    // The last names of the window's rows, top to bottom.
+    static std::vector<std::string> RowNames(CChFrameDB* frame) {
+        CDBDocument* doc = Document(frame);
+        std::vector<std::string> names;
+        for (int32_t row = 0; row < List(frame)->RowCount(); ++row) {
+            doc->GoToRow(row, CommitEdits::kNo, FocusEmptyRecord::kNo);
+            names.push_back(TextOf(doc->Engine()->CurrentRecord(), FieldLastName));
+        }
+        return names;
     }
     QString file;
 };
@@ -381,6 +393,81 @@ TEST_F(FindSortTest, ARefusedBulkMailSortLeavesNoBulkMailView) {
     host::SendCommand(cmd::UpdateRecord);
     EXPECT_TRUE(ui->boxes.empty());
     EXPECT_EQ(TextOf(doc->Engine()->CommittedRecord(), FieldCity), "Paris");
+}
+
+// Defaults that ask for a bulk-mail order, as a "BVLDBPref" written
+// elsewhere may: a new database has too few records for it, so it starts
+// in the defaults' ordinary order and keeps what is typed into it.
+TEST_F(FindSortTest, ANewDatabaseOnBulkMailDefaultsShowsItsRecordsWhenReopened) {
+    for (const int32_t level : {1, 2}) {
+        SCOPED_TRACE(level);
+        LoadDefaultDBHeader();
+        DefaultDBHeader().bulkMailLevel = level;
+        ASSERT_EQ(SaveDefaultDBHeader(), 0);
+        ForgetDefaultDBHeader();
+        file = data + QStringLiteral("/new%1.dbl").arg(level);
+        CChFrameDB* frame = NewDatabase(file);
+        ASSERT_NE(frame, nullptr);
+        ASSERT_EQ(DefaultDBHeader().bulkMailLevel, level);
+        ui->boxes.clear();
+        for (const char* name : {"Oak", "Elm", "Ash"}) {
+            Type(frame, FieldLastName, name);
+            host::SendCommand(cmd::UpdateRecord);
+            host::SendCommand(cmd::NewRecord);
+        }
+        EXPECT_FALSE(Document(frame)->IsBulkMail());
+        host::SendCommand(cmd::FileClose);
+        Flush();
+        frame = OpenDatabase(file);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(RowNames(frame), (std::vector<std::string>{"Ash", "Elm", "Oak"}));
+        EXPECT_TRUE(ui->boxes.empty()) << ui->boxes.front().request.text;
+        host::SendCommand(cmd::FileClose);
+        Flush();
+    }
+}
+
+// A stored bulk-mail level over too few records: told once, and the level
+// goes as the sort command drops it; every record shows and can be edited.
+TEST_F(FindSortTest, AStoredBulkMailLevelOverTooFewRecordsOpensWithEveryRecord) {
+    const struct {
+        int32_t level;
+        int32_t records;
+        const char* told;
+    } cases[] = {
+        {1, 499, "The number of records is less then 500."},
+        {2, 199, "The number of records is less then 200."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        file = data + QStringLiteral("/stored%1.dbl").arg(c.level);
+        MakeDatabase(file, c.records);
+        std::string bytes = zendrel::test::ReadFile(file);
+        bytes[offsetof(DBHeader, bulkMailLevel) + 3] = char(c.level);
+        zendrel::test::WriteFile(file, bytes);
+        ui->boxes.clear();
+        CChFrameDB* frame = OpenDatabase(file);
+        ASSERT_NE(frame, nullptr);
+        CDBDocument* doc = Document(frame);
+        ASSERT_EQ(ui->boxes.size(), 1u);
+        EXPECT_EQ(ui->boxes[0].request.text, c.told);
+        EXPECT_EQ(List(frame)->RowCount(), c.records);
+        EXPECT_EQ(doc->FieldEditOf(FieldLastName)->text(), "Name00000");
+        EXPECT_FALSE(doc->IsBulkMail());
+        Type(frame, FieldCity, "Paris");
+        host::SendCommand(cmd::UpdateRecord);
+        EXPECT_EQ(TextOf(doc->Engine()->CommittedRecord(), FieldCity), "Paris");
+        host::SendCommand(cmd::FileClose);
+        Flush();
+        // The level dropped is not stored again.
+        ui->boxes.clear();
+        frame = OpenDatabase(file);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(List(frame)->RowCount(), c.records);
+        EXPECT_TRUE(ui->boxes.empty()) << ui->boxes.front().request.text;
+        host::SendCommand(cmd::FileClose);
+        Flush();
+    }
 }
 
 TEST_F(FindSortTest, CategoriesChangeOnlyTheViewsRecords) {

@@ -13,9 +13,11 @@
 #include "editor/child_frames.h"
 #include "editor/command_ids.h"
 #include "host/command_target.h"
+#include "host/error_codes.h"
 #include "platform/file_functions.h"
 #include "platform/mem_handle.h"
 #include "platform/replacing_files.h"
+#include "support/file_faults.h"
 #include "support/test_environment.h"
 
 #include <QDir>
@@ -23,7 +25,9 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +35,7 @@ namespace {
 
 using dbformstest::DBWindowTest;
 using dbformstest::MakeDatabase;
+using zendrel::test::HonourFileModes;
 using zendrel::test::MakeTempFolder;
 using zendrel::test::ReadFile;
 using zendrel::test::WriteFile;
@@ -80,6 +85,32 @@ public:
     StepSeam(const StepSeam&) = delete;
     StepSeam& operator=(const StepSeam&) = delete;
 };
+
+// The probe of the folder takes a file without a name where the file
+// system allows one; a named probe is what file systems without get.
+struct ProbeKind {
+    const char* name;
+    bool named;
+};
+const ProbeKind kProbeKinds[] = {{"unnamed probe", false}, {"named probe", true}};
+constexpr int32_t kNotSupported = 50;
+
+// Sees each step of the folder probe until it goes.
+class ProbeSeam {
+public:
+    ProbeSeam(bool named, std::function<int32_t(FolderProbeStep)> seam) {
+        SetFolderProbeSeamForTesting([named, seam = std::move(seam)](FolderProbeStep step) {
+            if (named && step == FolderProbeStep::MakeUnnamed)
+                return kNotSupported;
+            return seam(step);
+        });
+    }
+    ~ProbeSeam() { SetFolderProbeSeamForTesting({}); }
+    ProbeSeam(const ProbeSeam&) = delete;
+    ProbeSeam& operator=(const ProbeSeam&) = delete;
+};
+
+bool HoldsProbe(const QString& folder) { return !QDir(folder).entryList({"Z_@*"}, QDir::Files).isEmpty(); }
 
 class SaveAsSwitchTest : public DBWindowTest {
 protected:
@@ -157,6 +188,25 @@ protected:
         for (const char* own : {".dbl", ".mbl", ".ibl"})
             left.removeAll(base + own);
         return left;
+    }
+
+    // Every file of a folder other than the own files of the two versions.
+    static QStringList Strangers(const QString& folder) {
+        QStringList left =
+            QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const char* base : {"older", "newer"}) {
+            for (const char* own : {".dbl", ".mbl", ".ibl"})
+                left.removeAll(QString::fromLatin1(base) + own);
+        }
+        return left;
+    }
+
+    // A whole folder as it stands, copied into a new one.
+    static QString SnapshotFolder(const QString& folder) {
+        const QString copy = MakeTempFolder();
+        for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+            QFile::copy(folder + "/" + name, copy + "/" + name);
+        return copy;
     }
 
     // The database's files as they stand, in a folder of their own: what a
@@ -430,6 +480,177 @@ TEST_F(SaveAsSwitchTest, ASwitchUnderWayElsewhereIsLeftAlone) {
         FileClose(held);
     }
     EXPECT_EQ(OpenAndShow(stopped), "Newer");
+}
+
+// Stopped at any step, the probe of the folder as much as the switch, a
+// Save As leaves nothing in the user's folder that the next open does not
+// clear away.
+TEST_F(SaveAsSwitchTest, ASaveAsStoppedAtAnyStepLeavesNoOtherFileAfterTheNextOpen) {
+    for (const ProbeKind& kind : kProbeKinds) {
+        SCOPED_TRACE(kind.name);
+        const QString folder = MakeTempFolder();
+        MakeVersion(folder + "/older.dbl", kOlder);
+        MakeVersion(folder + "/newer.dbl", kNewer);
+        std::vector<QString> stopped;
+        bool watching = false;
+        const auto stop = [&] {
+            if (watching)
+                stopped.push_back(SnapshotFolder(folder));
+            return 0;
+        };
+        const ProbeSeam probe(kind.named, [&](FolderProbeStep) { return stop(); });
+        ASSERT_NE(OpenDatabase(folder + "/newer.dbl"), nullptr);
+        watching = true;
+        {
+            const StepSeam seam([&](int32_t) { return stop(); });
+            SaveAs(folder + "/older.dbl");
+        }
+        watching = false;
+        ASSERT_TRUE(ui->boxes.empty()) << ui->boxes.front().request.text;
+        CloseWindow();
+        stopped.push_back(SnapshotFolder(folder));
+        ASSERT_GE(stopped.size(), size_t(kSteps + 3));
+        if (kind.named) {
+            EXPECT_TRUE(std::any_of(stopped.begin(), stopped.end(), HoldsProbe));
+        }
+        for (const QString& left : stopped) {
+            SCOPED_TRACE(Strangers(left).join(' ').toStdString());
+            const std::string shown = OpenAndShow(left + "/older.dbl");
+            EXPECT_TRUE(shown == "Older" || shown == "Newer") << shown;
+            EXPECT_TRUE(Strangers(left).isEmpty()) << Strangers(left).join(' ').toStdString();
+        }
+    }
+}
+
+// The same for an open, stopped at any step of its probe or of settling
+// what a stopped Save As left.
+TEST_F(SaveAsSwitchTest, AnOpenStoppedAtAnyStepLeavesNoOtherFileAfterTheNextOpen) {
+    for (const ProbeKind& kind : kProbeKinds) {
+        SCOPED_TRACE(kind.name);
+        const QString folder = MakeTempFolder();
+        MakeVersion(folder + "/older.dbl", kOlder);
+        MakeVersion(folder + "/newer.dbl", kNewer);
+        std::vector<QString> stopped;
+        QString watched;
+        const auto stop = [&] {
+            if (!watched.isEmpty())
+                stopped.push_back(SnapshotFolder(watched));
+            return 0;
+        };
+        const ProbeSeam probe(kind.named, [&](FolderProbeStep) { return stop(); });
+        ASSERT_NE(OpenDatabase(folder + "/newer.dbl"), nullptr);
+        // A Save As stopped with the record file switched and the memo file
+        // not yet.
+        QString left;
+        {
+            const StepSeam seam([&](int32_t step) {
+                if (step == kMemoSwitchStep)
+                    left = SnapshotFolder(folder);
+                return 0;
+            });
+            SaveAs(folder + "/older.dbl");
+        }
+        CloseWindow();
+        ASSERT_FALSE(left.isEmpty());
+        ASSERT_FALSE(Strangers(left).isEmpty());
+        watched = left;
+        {
+            const StepSeam settle([&](int32_t) { return stop(); }, Stage::Settle);
+            EXPECT_EQ(OpenAndShow(left + "/older.dbl"), "Newer");
+        }
+        watched.clear();
+        stopped.push_back(SnapshotFolder(left));
+        ASSERT_GE(stopped.size(), 5u);
+        if (kind.named) {
+            EXPECT_TRUE(std::any_of(stopped.begin(), stopped.end(), HoldsProbe));
+        }
+        for (const QString& stoppedAt : stopped) {
+            EXPECT_EQ(OpenAndShow(stoppedAt + "/older.dbl"), "Newer");
+            EXPECT_TRUE(Strangers(stoppedAt).isEmpty()) << Strangers(stoppedAt).join(' ').toStdString();
+        }
+    }
+}
+
+// A probe an earlier run left goes at the next open; a file of the user's
+// that only looks like one stays.
+TEST_F(SaveAsSwitchTest, AProbeLeftInTheFolderGoesAtTheNextOpen) {
+    const QString folder = MakeTempFolder();
+    MakeVersion(folder + "/older.dbl", kOlder);
+    WriteFile(folder + "/Z_@k9Lm2P", "");
+    WriteFile(folder + "/Z_@notes1", "kept notes");
+    EXPECT_EQ(OpenAndShow(folder + "/older.dbl"), "Older");
+    EXPECT_EQ(Strangers(folder), QStringList{"Z_@notes1"});
+    EXPECT_EQ(ReadFile(folder + "/Z_@notes1"), "kept notes");
+}
+
+// A probe that cannot be removed says the folder is no place to work in;
+// the next open that can removes it.
+TEST_F(SaveAsSwitchTest, AProbeThatCannotBeRemovedStopsTheOpenAndGoesAtTheNext) {
+    const QString folder = MakeTempFolder();
+    MakeVersion(folder + "/older.dbl", kOlder);
+    {
+        const ProbeSeam probe(true, [](FolderProbeStep step) {
+            return step == FolderProbeStep::Remove ? int32_t(host::err::AccessDenied) : 0;
+        });
+        EXPECT_EQ(OpenAndShow(folder + "/older.dbl"), "no window + box \"Drive is locked.\"");
+    }
+    ASSERT_EQ(Strangers(folder).size(), 1);
+    EXPECT_TRUE(HoldsProbe(folder));
+    EXPECT_EQ(OpenAndShow(folder + "/older.dbl"), "Older");
+    EXPECT_TRUE(Strangers(folder).isEmpty()) << Strangers(folder).join(' ').toStdString();
+}
+
+// A Save As over a database linked into a folder that has since become
+// read-only left its marker there: the database stays shut, and the one
+// box names the marker and says what opens it.
+TEST_F(SaveAsSwitchTest, AMarkerThatCannotBeRemovedIsNamedInTheBox) {
+    const QString real = MakeTempFolder();
+    MakeVersion(real + "/kept.dbl", kOlder);
+    for (const char* extension : {".dbl", ".mbl"})
+        ASSERT_TRUE(QFile::link(real + "/kept" + extension, Data("older") + extension));
+    ASSERT_NE(OpenNewer(), nullptr);
+    {
+        const StepSeam seam([&](int32_t step) { return step == kFolderSyncedStep + 1 ? kShortWrite : 0; });
+        SaveAs(target);
+    }
+    CloseWindow();
+    const QString marker = real + "/kept.dbl.~copy.switch";
+    ASSERT_TRUE(QFileInfo::exists(marker));
+    const QFileDevice::Permissions open = QFileInfo(real).permissions();
+    ASSERT_TRUE(QFile::setPermissions(real, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    {
+        HonourFileModes modes;
+        EXPECT_EQ(OpenAndShow(target),
+                  "no window + box \"Erorr Open Database. [5]\nThe database opens once \"" +
+                      marker.toStdString() + "\" is removed.\"");
+        EXPECT_TRUE(QFileInfo::exists(marker));
+    }
+    // Removed by the user, who may write there; the folder stays read-only.
+    ASSERT_TRUE(QFile::remove(marker));
+    {
+        HonourFileModes modes;
+        EXPECT_EQ(OpenAndShow(target), "Newer");
+    }
+    QFile::setPermissions(real, open);
+}
+
+// A marker that cannot be read may say to switch: nothing of the switch is
+// undone on a guess, and the database opens once the marker can be read.
+TEST_F(SaveAsSwitchTest, AMarkerThatCannotBeReadKeepsTheNewFiles) {
+    const QString stopped = NewerOverOlderStoppedBefore(kMemoSwitchStep);
+    ASSERT_FALSE(stopped.isEmpty());
+    const QStringList underWay = LeftOver(stopped);
+    const QString marker = stopped + ".~copy.switch";
+    ASSERT_TRUE(underWay.contains(QFileInfo(marker).fileName()));
+    ASSERT_TRUE(QFile::setPermissions(marker, QFileDevice::Permissions()));
+    {
+        HonourFileModes modes;
+        EXPECT_EQ(OpenAndShow(stopped), "no window + box \"Erorr Open Database. [5]\"");
+    }
+    EXPECT_EQ(LeftOver(stopped).join(' ').toStdString(), underWay.join(' ').toStdString());
+    QFile::setPermissions(marker, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(OpenAndShow(stopped), "Newer");
+    EXPECT_TRUE(LeftOver(stopped).isEmpty()) << LeftOver(stopped).join(' ').toStdString();
 }
 
 }  // namespace

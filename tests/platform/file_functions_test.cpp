@@ -1,5 +1,6 @@
 #include "platform/file_functions.h"
 
+#include "host/error_codes.h"
 #include "host/ui_sink.h"
 #include "support/test_environment.h"
 
@@ -7,13 +8,17 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
+#include <functional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -417,6 +422,180 @@ TEST_F(FileFunctionsTest, CheckFolderWritable) {
     EXPECT_NE(CheckFolderWritable(Rec("/proc/x.lbl"), 1), 0);
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].request.text, "Drive is locked.");
+}
+
+// The probe names in a folder, sorted.
+std::vector<std::string> ProbeNames(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(folder.c_str());
+    while (const dirent* e = ::readdir(dir)) {
+        if (std::strncmp(e->d_name, "Z_@", 3) == 0)
+            names.emplace_back(e->d_name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool TakesUnnamedFiles(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+// Where the file system has no unnamed files the probe is named; a test
+// asks for that by refusing the unnamed one.
+constexpr int32_t kNotSupported = 50;
+
+struct ProbeKind {
+    const char* name;
+    bool named;
+};
+const ProbeKind kProbeKinds[] = {{"unnamed", false}, {"named", true}};
+
+// Refuses the unnamed file for a named probe and hands every step on.
+class ProbeSeam {
+public:
+    ProbeSeam(bool named, std::function<int32_t(FolderProbeStep)> seam) {
+        SetFolderProbeSeamForTesting([named, seam = std::move(seam)](FolderProbeStep step) {
+            if (named && step == FolderProbeStep::MakeUnnamed)
+                return kNotSupported;
+            return seam ? seam(step) : 0;
+        });
+    }
+    ~ProbeSeam() { SetFolderProbeSeamForTesting({}); }
+    ProbeSeam(const ProbeSeam&) = delete;
+    ProbeSeam& operator=(const ProbeSeam&) = delete;
+};
+
+// While a probe runs, its name is seen only where it has one; once it ends
+// nothing of it is left.
+TEST_F(FileFunctionsTest, AProbeShowsANameOnlyWhereTheFileSystemNeedsOne) {
+    for (const ProbeKind& kind : kProbeKinds) {
+        SCOPED_TRACE(kind.name);
+        if (!kind.named && !TakesUnnamedFiles(folder))
+            continue;
+        std::vector<std::pair<FolderProbeStep, size_t>> seen;
+        {
+            const ProbeSeam seam(kind.named, [&](FolderProbeStep step) {
+                seen.emplace_back(step, ProbeNames(folder).size());
+                return 0;
+            });
+            EXPECT_EQ(CheckFolderWritable(Rec(folder + "x.dbl"), 0), 0);
+        }
+        using S = FolderProbeStep;
+        const std::vector<std::pair<FolderProbeStep, size_t>> expected =
+            kind.named ? std::vector<std::pair<S, size_t>>{{S::MakeNamed, 0}, {S::Open, 1}, {S::Remove, 1}}
+                       : std::vector<std::pair<S, size_t>>{{S::MakeUnnamed, 0}, {S::Open, 0}};
+        EXPECT_EQ(seen, expected);
+        EXPECT_TRUE(ProbeNames(folder).empty());
+    }
+}
+
+// A process that dies at any step of its probe leaves at most a name that
+// the next probe in the folder removes.
+TEST_F(FileFunctionsTest, AProbeKilledAtAnyStepIsGoneAfterTheNextProbe) {
+    // Forked: the child works in this test's folder.
+    ::testing::FLAGS_gtest_death_test_style = "fast";
+    for (const ProbeKind& kind : kProbeKinds) {
+        for (const FolderProbeStep at :
+             {FolderProbeStep::MakeNamed, FolderProbeStep::Open, FolderProbeStep::Remove}) {
+            SCOPED_TRACE(std::string(kind.name) + " killed at step " + std::to_string(int(at)));
+            const bool named = kind.named || !TakesUnnamedFiles(folder);
+            EXPECT_EXIT(
+                {
+                    const ProbeSeam seam(kind.named, [at](FolderProbeStep step) {
+                        if (step == at)
+                            ::_exit(0);
+                        return 0;
+                    });
+                    CheckFolderWritable(Rec(folder + "x.dbl"), 0);
+                    ::_exit(1);
+                },
+                ::testing::ExitedWithCode(named || at == FolderProbeStep::Open ? 0 : 1), "");
+            // Only a probe killed with its name made leaves one.
+            EXPECT_EQ(ProbeNames(folder).size(), named && at != FolderProbeStep::MakeNamed ? 1u : 0u);
+            EXPECT_EQ(CheckFolderWritable(Rec(folder + "x.dbl"), 0), 0);
+            EXPECT_TRUE(ProbeNames(folder).empty());
+        }
+    }
+}
+
+// Only empty files of a probe's exact name that no one holds are removed.
+TEST_F(FileFunctionsTest, LeftProbesGoButNothingElse) {
+    const struct {
+        const char* name;
+        const char* content;  // null: a link to an empty file; "/": a folder
+        bool removed;
+    } cases[] = {
+        {"Z_@a1B2c3", "", true},   {"Z_@ZZZ999", "", true},      {"Z_@notes1", "my notes", false},
+        {"Z_@a1B2c", "", false},   {"Z_@a1B2c34", "", false},    {"Z_@a1-2c3", "", false},
+        {"z_@a1B2c3", "", false},  {"Z_@a1B2c3.txt", "", false}, {"Z_@link01", nullptr, false},
+        {"Z_@fold01", "/", false},
+    };
+    Make("empty.txt", "");
+    for (const auto& c : cases) {
+        if (!c.content)
+            ASSERT_EQ(::symlink((folder + "empty.txt").c_str(), (folder + c.name).c_str()), 0);
+        else if (std::string(c.content) == "/")
+            ASSERT_EQ(::mkdir((folder + c.name).c_str(), 0755), 0);
+        else
+            Make(c.name, c.content);
+    }
+    // A probe of a process still at work is held: it stays.
+    const std::string held = Make("Z_@held00", "");
+    Handle holder;
+    ASSERT_EQ(FileOpenExisting(Rec(held), FileAccessRead, &holder.fd), 0);
+    EXPECT_EQ(CheckFolderWritable(Rec(folder + "x.dbl"), 0), 0);
+    for (const auto& c : cases) {
+        struct stat st {};
+        EXPECT_EQ(::lstat((folder + c.name).c_str(), &st) != 0, c.removed) << c.name;
+    }
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(held)));
+    EXPECT_EQ(Contents(folder + "Z_@notes1"), "my notes");
+    // Let go, it is the next probe's to remove.
+    FileClose(holder.fd);
+    holder.fd = kInvalidFileHandle;
+    EXPECT_EQ(CheckFolderWritable(Rec(folder + "x.dbl"), 0), 0);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(held)));
+}
+
+// A probe that cannot be removed fails the test of the folder, and the next
+// probe there removes it.
+TEST_F(FileFunctionsTest, AProbeThatCannotBeRemovedIsToldAndGoesNextTime) {
+    host::RecordingUiSink ui;
+    {
+        const ProbeSeam seam(true, [](FolderProbeStep step) {
+            return step == FolderProbeStep::Remove ? int32_t(host::err::AccessDenied) : 0;
+        });
+        EXPECT_EQ(CheckFolderWritable(Rec(folder + "x.dbl"), 1), host::err::AccessDenied);
+    }
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].request.text, "Drive is locked.");
+    EXPECT_EQ(ProbeNames(folder).size(), 1u);
+    EXPECT_EQ(CheckFolderWritable(Rec(folder + "x.dbl"), 1), 0);
+    EXPECT_TRUE(ProbeNames(folder).empty());
+    EXPECT_EQ(ui.boxes.size(), 1u);
+}
+
+// Another probe of the same folder while one is held leaves it alone.
+TEST_F(FileFunctionsTest, AProbeAtWorkIsLeftToItsMaker) {
+    std::vector<std::string> seenInside;
+    int depth = 0;
+    const ProbeSeam seam(true, [&](FolderProbeStep step) {
+        if (step == FolderProbeStep::Remove && depth++ == 0) {
+            const std::vector<std::string> before = ProbeNames(folder);
+            EXPECT_EQ(CheckFolderWritable(Rec(folder + "y.dbl"), 0), 0);
+            seenInside = ProbeNames(folder);
+            EXPECT_EQ(seenInside, before);
+        }
+        return 0;
+    });
+    EXPECT_EQ(CheckFolderWritable(Rec(folder + "x.dbl"), 0), 0);
+    EXPECT_EQ(seenInside.size(), 1u);
+    EXPECT_TRUE(ProbeNames(folder).empty());
 }
 
 TEST_F(FileFunctionsTest, AReplacingFileTakesTheTargetsPlaceOnlyWhenCommitted) {

@@ -32,12 +32,12 @@ bool SetOverride(bool on) {
     __user_cap_data_struct data[2] = {};
     if (syscall(SYS_capget, &header, data) != 0)
         return false;
-    const unsigned bit = 1u << CAP_DAC_OVERRIDE;
-    const bool had = (data[0].effective & bit) != 0;
+    const unsigned bits = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+    const bool had = (data[0].effective & bits) == bits;
     if (on)
-        data[0].effective |= bit;
+        data[0].effective |= bits;
     else
-        data[0].effective &= ~bit;
+        data[0].effective &= ~bits;
     return syscall(SYS_capset, &header, data) == 0 && had != on;
 }
 

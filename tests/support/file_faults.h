@@ -19,7 +19,7 @@ private:
 };
 
 // File modes bind the superuser too while it lives, so a read-only file
-// opens read-only whoever runs the tests.
+// opens read-only, and an unreadable one not at all, whoever runs the tests.
 class HonourFileModes {
 public:
     HonourFileModes();
