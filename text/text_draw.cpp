@@ -402,6 +402,16 @@ void CTextManager::DrawTextFrame(int32_t firstLine, int32_t lastLine, bool erase
     DrawOverflowMark(dc);
     dc.selectClipRegion(previousClip ? &*previousClip : nullptr);
     LoadParagraph(current);
+    if (erase)
+        ShowRedrawnText();
+}
+
+void CTextManager::ShowRedrawnText() {
+    // Lines drawn over what the window shows, while editing, reach only the
+    // view's picture; the window shows them at its next paint, which the
+    // caret brings only while it is in sight, not in text out of the frame.
+    if (document_ && document_->View())
+        document_->View()->update();
 }
 
 void CTextManager::RepaintFrame(CFrame* frame, bool erase) {
@@ -418,6 +428,8 @@ void CTextManager::RepaintFrame(CFrame* frame, bool erase) {
         document_->DrawingContext().fillRect(r, host::Brush::solid(kWhite));
     }
     DrawTextFrame(1, lines->LineCount(), false, 0);
+    if (erase)
+        ShowRedrawnText();
     if (frame && document_->currentTool == 1)
         frame_ = ToolFrame();
 }

@@ -400,6 +400,7 @@ private:
     uint16_t RewriteField(uint16_t offset, uint16_t oldLength, const uint8_t* text, uint16_t length);
     void DrawRule(const TextLine& line, const ParagraphRule& rule, bool above, host::DrawContext& dc);
     void DrawOverflowMark(host::DrawContext& dc);
+    void ShowRedrawnText();
     void SelectLook(const CharFormat& format, uint8_t ch, host::DrawContext& dc);
     // Walking along an aligned line: the extra points each gap receives.
     struct JustifyWalk {
