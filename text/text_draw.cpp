@@ -98,6 +98,42 @@ int32_t CTextManager::NextJustifyExtra(JustifyWalk& walk, uint8_t ch, int32_t in
     return extra;
 }
 
+CTextManager::LineWalk CTextManager::StartLineWalk(const TextLine& line) const {
+    LineWalk walk;
+    walk.justify = StartJustifyWalk(line);
+    walk.along = line.left;
+    walk.tabs = line.hasTabs != 0;
+    return walk;
+}
+
+int32_t CTextManager::TabGapOnLine(const TextLine& line, uint16_t offset, uint8_t* leader) const {
+    for (int32_t t = 0; t < kLineTabSlots; ++t)
+        if (line.tabOffsets[size_t(t)] == offset) {
+            if (leader)
+                *leader = line.tabs[size_t(t)].leader;
+            return line.tabs[size_t(t)].gap;
+        }
+    if (leader)
+        *leader = kSpace;
+    return Preferences().tabWidth;
+}
+
+int32_t CTextManager::LayoutAdvance(const CharFormat& format, uint8_t ch, int32_t indexOnLine) {
+    if (ch == kReturn)
+        return 0;
+    measurer_->SelectFont(FontFor(format, LookSize(format, ch)));
+    const uint8_t glyph = format.smallCaps > 0 && IsLowerAscii(ch) ? uint8_t(ch - 'a' + 'A') : ch;
+    int32_t advance = measurer_->CharWidth(glyph);
+    if (indexOnLine > 0)
+        advance += TrackingOf(format) + KerningOf(format, -500);
+    return advance;
+}
+
+int32_t CTextManager::TabAdvanceOnScreen(LineWalk& walk, int32_t gap, int32_t x) const {
+    walk.along += gap;
+    return document_->DocToScreen(walk.along) - x;
+}
+
 // ---- measuring on the screen ----
 
 void CTextManager::SelectLook(const CharFormat& format, uint8_t ch, host::DrawContext& dc) {
@@ -186,7 +222,7 @@ void CTextManager::DrawLine(const TextLine& source, uint16_t from) {
     int32_t x = zoom(line.left);
     const bool spacing = styleChar_.tracking != 0 || styleChar_.kerning != 0;
     if (line.hasRuns || line.hasTabs || spacing || alignmentOffset_ < 0) {
-        JustifyWalk walk = StartJustifyWalk(line);
+        LineWalk walk = StartLineWalk(line);
         const int32_t insideLeft = zoom(std::max(frameRect_.left, line.left));
         const int32_t insideRight = zoom(std::min(frameRect_.right, source.right));
         for (uint16_t k = line.start; k < line.End(); ++k) {
@@ -200,14 +236,8 @@ void CTextManager::DrawLine(const TextLine& source, uint16_t from) {
             SelectLook(c, ch, dc);
             int32_t advance = 0;
             if (ch == kTab) {
-                int32_t gap = Preferences().tabWidth;
                 uint8_t leader = kSpace;
-                for (int32_t t = 0; t < kLineTabSlots; ++t)
-                    if (line.tabOffsets[size_t(t)] == k) {
-                        gap = line.tabs[size_t(t)].gap;
-                        leader = line.tabs[size_t(t)].leader;
-                    }
-                advance = zoom(gap);
+                advance = TabAdvanceOnScreen(walk, TabGapOnLine(line, k, &leader), x);
                 if (leader != kSpace && leader != 0 && k >= from) {
                     const int32_t leaderWidth = std::max(1, dc.charWidth(leader));
                     dc.moveTo(x, baseline);
@@ -229,8 +259,12 @@ void CTextManager::DrawLine(const TextLine& source, uint16_t from) {
                 advance = dc.charWidth(glyph);
                 if (indexOnLine > 0)
                     advance += zoom(TrackingOf(c) + KerningOf(c, -500));
+                if (walk.tabs)
+                    walk.along += LayoutAdvance(c, ch, indexOnLine);
             }
-            const int32_t extra = zoom(NextJustifyExtra(walk, ch, indexOnLine));
+            const int32_t extraPoints = NextJustifyExtra(walk.justify, ch, indexOnLine);
+            walk.along += extraPoints;
+            const int32_t extra = zoom(extraPoints);
             if (extra > 0 && (c.face & 4) && k >= from) {
                 dc.moveTo(x + advance, baseline);
                 DrawSpaces(extra);
@@ -402,6 +436,16 @@ void CTextManager::DrawTextFrame(int32_t firstLine, int32_t lastLine, bool erase
     DrawOverflowMark(dc);
     dc.selectClipRegion(previousClip ? &*previousClip : nullptr);
     LoadParagraph(current);
+    if (erase)
+        ShowRedrawnText();
+}
+
+void CTextManager::ShowRedrawnText() {
+    // Lines drawn over what the window shows, while editing, reach only the
+    // view's picture; the window shows them at its next paint, which the
+    // caret brings only while it is in sight, not in text out of the frame.
+    if (document_ && document_->View())
+        document_->View()->update();
 }
 
 void CTextManager::RepaintFrame(CFrame* frame, bool erase) {
@@ -418,6 +462,8 @@ void CTextManager::RepaintFrame(CFrame* frame, bool erase) {
         document_->DrawingContext().fillRect(r, host::Brush::solid(kWhite));
     }
     DrawTextFrame(1, lines->LineCount(), false, 0);
+    if (erase)
+        ShowRedrawnText();
     if (frame && document_->currentTool == 1)
         frame_ = ToolFrame();
 }
@@ -461,28 +507,8 @@ void CTextManager::CaretPoint(int32_t* x, int32_t* top, int16_t* height) {
     TextLine line;
     if (!document_ || !lines || index == 0 || !lines->GetLine(index, &line))
         return;
-    host::DrawContext& dc = document_->DrawingContext();
-    CacheParagraphFormats();
-    const bool lastOfParagraph = line.End() >= TextLength();
-    if (paragraphFormat_.alignment == kAlignJustifyButLast && lastOfParagraph)
-        alignmentOffset_ = 0;
-    else
-        ComputeLineAlignment(&line, paragraphFormat_.alignment);
-    const host::FontSpec savedFont = dc.font();
-    const ColorRef savedColor = dc.textColor();
-    JustifyWalk walk = StartJustifyWalk(line);
-    int32_t px = document_->DocToScreen(line.left);
-    const uint8_t* text = Text();
-    for (uint16_t k = line.start; k < caretOffset_ && k < line.End(); ++k) {
-        int32_t advance = MeasureCharOnScreen(k, dc);
-        if (k == line.start && text[k] != kTab) {
-            const CharLook look = LookAt(k);
-            advance -= document_->DocToScreen(TrackingOf(look.format) + KerningOf(look.format, -500));
-        }
-        px += advance + document_->DocToScreen(NextJustifyExtra(walk, text[k], k - line.start));
-    }
-    dc.setFont(savedFont);
-    dc.setTextColor(savedColor);
+    const std::vector<int32_t> xs = BoundaryXs(line);
+    const int32_t px = xs[std::min<size_t>(caretOffset_ - line.start, xs.size() - 1)];
     Rect bounds = frameRect_;
     document_->DocToScreenRect(&bounds);
     const int32_t inset = std::max(1, document_->DocToScreen(1));
@@ -490,7 +516,6 @@ void CTextManager::CaretPoint(int32_t* x, int32_t* top, int16_t* height) {
     *top = document_->DocToScreen(line.y - line.height);
     if (caretOffset_ <= line.End() && line.paragraph >= current_)
         *height = int16_t(line.height + line.depth);
-    ForgetRun();
 }
 
 void CTextManager::SelectUnitAtCaret(uint16_t* from, uint16_t* to, int32_t unit) {

@@ -285,8 +285,9 @@ void CTextManager::RelayoutEdited(bool redrawAll) {
     if (CTextTool* tool = TextTool())
         tool->AttachEngineToFrame();
     if (redrawAll && Lines()) {
-        DrawTextFrame(1, Lines()->LineCount(), true, 0);
+        // Cleared first: the overflow mark drawn with the lines lies below them.
         ClearBelowLastLine(true);
+        DrawTextFrame(1, Lines()->LineCount(), true, 0);
     }
     if (endMoved)
         table->InvalidateChainFrom(frame->ident.frameId);

@@ -486,8 +486,9 @@ void CTextManager::StoreTextEnd() {
 void CTextManager::RedrawLines(int32_t first, int32_t last) {
     if (!document_ || !frame_ || first > last)
         return;
-    DrawTextFrame(first, last, true, 0);
+    // Cleared first: the overflow mark drawn with the lines lies below them.
     ClearBelowLastLine(true);
+    DrawTextFrame(first, last, true, 0);
 }
 
 bool CTextManager::SharesParagraphWithLineBefore(int32_t index) const {

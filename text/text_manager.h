@@ -400,6 +400,7 @@ private:
     uint16_t RewriteField(uint16_t offset, uint16_t oldLength, const uint8_t* text, uint16_t length);
     void DrawRule(const TextLine& line, const ParagraphRule& rule, bool above, host::DrawContext& dc);
     void DrawOverflowMark(host::DrawContext& dc);
+    void ShowRedrawnText();
     void SelectLook(const CharFormat& format, uint8_t ch, host::DrawContext& dc);
     // Walking along an aligned line: the extra points each gap receives.
     struct JustifyWalk {
@@ -411,6 +412,22 @@ private:
     };
     JustifyWalk StartJustifyWalk(const TextLine& line) const;
     static int32_t NextJustifyExtra(JustifyWalk& walk, uint8_t ch, int32_t indexOnLine);
+    // Walking along a line at the zoom. Characters advance by their widths
+    // there, which add up differently from the points layout measured, so
+    // the walk keeps layout's own x too: the text after a tab starts where
+    // layout put it, on every line, at every zoom and on paper.
+    struct LineWalk {
+        JustifyWalk justify;
+        int32_t along = 0;  // layout's x in points, justification gaps included
+        bool tabs = false;
+    };
+    LineWalk StartLineWalk(const TextLine& line) const;
+    // The tab's gap on the line, and its leader.
+    int32_t TabGapOnLine(const TextLine& line, uint16_t offset, uint8_t* leader) const;
+    // The advance layout gave a character that is not a tab, in points.
+    int32_t LayoutAdvance(const CharFormat& format, uint8_t ch, int32_t indexOnLine);
+    // Moves the walk over a tab; the tab's advance at the zoom from x.
+    int32_t TabAdvanceOnScreen(LineWalk& walk, int32_t gap, int32_t x) const;
     CTextLineTable* Lines() const;
     CFrame* ToolFrame() const;
     CTextTool* TextTool() const;

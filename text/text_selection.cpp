@@ -106,17 +106,26 @@ std::vector<int32_t> CTextManager::BoundaryXs(TextLine line) {
     const host::FontSpec savedFont = dc.font();
     const ColorRef savedColor = dc.textColor();
     AlignForWalk(&line);
-    JustifyWalk walk = StartJustifyWalk(line);
+    LineWalk walk = StartLineWalk(line);
     const uint8_t* text = Text();
     int32_t x = document_->DocToScreen(line.left);
     xs.push_back(x);
     for (uint16_t k = line.start; k < line.End() && k < TextLength(); ++k) {
-        int32_t advance = MeasureCharOnScreen(k, dc);
-        if (k == line.start && text[k] != kTab) {
+        const int32_t indexOnLine = k - line.start;
+        int32_t advance = 0;
+        if (text[k] == kTab) {
+            advance = TabAdvanceOnScreen(walk, TabGapOnLine(line, k, nullptr), x);
+        } else {
+            advance = MeasureCharOnScreen(k, dc);
             const CharLook look = LookAt(k);
-            advance -= document_->DocToScreen(TrackingOf(look.format) + KerningOf(look.format, -500));
+            if (indexOnLine == 0)
+                advance -= document_->DocToScreen(TrackingOf(look.format) + KerningOf(look.format, -500));
+            if (walk.tabs)
+                walk.along += LayoutAdvance(look.format, text[k], indexOnLine);
         }
-        x += advance + document_->DocToScreen(NextJustifyExtra(walk, text[k], k - line.start));
+        const int32_t extra = NextJustifyExtra(walk.justify, text[k], indexOnLine);
+        walk.along += extra;
+        x += advance + document_->DocToScreen(extra);
         xs.push_back(x);
     }
     dc.setFont(savedFont);

@@ -15,10 +15,14 @@
 #include "support/test_environment.h"
 
 #include <QFile>
+#include <QPageLayout>
+#include <QProcess>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace zendrel::test {
 
@@ -92,6 +96,56 @@ inline int32_t RecordNumber(const std::string& text) {
 inline host::DeviceCaps LetterCaps(int32_t offsetPoints = 0) {
     const int32_t o = offsetPoints * 300 / 72;
     return host::PrinterCaps(300, 2550, 3300, o, o, 2550 - 2 * o, 3300 - 2 * o);
+}
+
+inline QString RunTool(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+inline int PdfPages(const QString& pdf) {
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(RunTool("pdfinfo", {pdf}));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+struct PdfWord {
+    int page;
+    QString text;
+    double xMin, yMin, xMax, yMax;
+};
+
+// Every word of the PDF with its box in points.
+inline std::vector<PdfWord> PdfWords(const QString& pdf) {
+    const QString html = RunTool("pdftotext", {"-bbox", pdf, "-"});
+    std::vector<PdfWord> words;
+    int page = 0;
+    const QRegularExpression wordRe(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    for (const QString& line : html.split('\n')) {
+        if (line.contains(QStringLiteral("<page ")))
+            ++page;
+        const QRegularExpressionMatch m = wordRe.match(line);
+        if (m.hasMatch())
+            words.push_back(PdfWord{page, m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(),
+                                    m.captured(3).toDouble(), m.captured(4).toDouble()});
+    }
+    return words;
+}
+
+inline const PdfWord* FindWord(const std::vector<PdfWord>& words, const QString& text) {
+    for (const PdfWord& w : words)
+        if (w.text == text)
+            return &w;
+    return nullptr;
+}
+
+// Letter without margins, in points.
+inline QPageLayout LetterLayout() {
+    return QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Point);
 }
 
 struct DialogAnswer {

@@ -36,50 +36,6 @@ using namespace zendrel::test;
 
 namespace {
 
-QString RunTool(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(60000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-int PdfPages(const QString& pdf) {
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(RunTool("pdfinfo", {pdf}));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
-struct Word {
-    int page;
-    QString text;
-    double xMin, yMin, xMax, yMax;
-};
-
-// Every word of the PDF with its box in points.
-std::vector<Word> PdfWords(const QString& pdf) {
-    const QString html = RunTool("pdftotext", {"-bbox", pdf, "-"});
-    std::vector<Word> words;
-    int page = 0;
-    const QRegularExpression wordRe(QStringLiteral(
-        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
-    for (const QString& line : html.split('\n')) {
-        if (line.contains(QStringLiteral("<page ")))
-            ++page;
-        const QRegularExpressionMatch m = wordRe.match(line);
-        if (m.hasMatch())
-            words.push_back(Word{page, m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(),
-                                 m.captured(3).toDouble(), m.captured(4).toDouble()});
-    }
-    return words;
-}
-
-const Word* FindWord(const std::vector<Word>& words, const QString& text) {
-    for (const Word& w : words)
-        if (w.text == text)
-            return &w;
-    return nullptr;
-}
-
 // The page content of the PDF: its streams inflated, split into tokens.
 QStringList PdfContentTokens(const QString& pdf) {
     QFile file(pdf);
@@ -135,11 +91,6 @@ int EmptyStatePairs(const QStringList& tokens) {
     return empty;
 }
 
-QPageLayout LetterLayout() {
-    return QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                       QPageLayout::Point);
-}
-
 // Clicks Cancel of the progress window as the page starts.
 class CancellingDevice : public PrintFixture::ForwardingDeviceBase {
 public:
@@ -180,12 +131,12 @@ TEST_F(PrintPdfTest, RecordsLandInTheirCellsAsText) {
     PrintTo(std::make_unique<host::PdfPrintDevice>(pdf, LetterLayout(), 300));
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_EQ(PdfPages(pdf), 2);
-    const std::vector<Word> words = PdfWords(pdf);
+    const std::vector<PdfWord> words = PdfWords(pdf);
     // Each record is its own word in its cell (288 x 108 points, no
     // margins); the third column and the last rows lie past the paper.
     for (int32_t record : {1, 2, 4, 20, 31, 35}) {
         SCOPED_TRACE(record);
-        const Word* w = FindWord(words, QStringLiteral("R%1").arg(record, 5, 10, QLatin1Char('0')));
+        const PdfWord* w = FindWord(words, QStringLiteral("R%1").arg(record, 5, 10, QLatin1Char('0')));
         ASSERT_NE(w, nullptr);
         const int32_t index = (record - 1) % 30;
         EXPECT_EQ(w->page, record <= 30 ? 1 : 2);
@@ -198,13 +149,13 @@ TEST_F(PrintPdfTest, RecordsLandInTheirCellsAsText) {
     RunTool("pdftoppm", {"-r", "72", "-f", "1", "-l", "1", "-png", "-singlefile", pdf, png});
     QImage image(png + ".png");
     ASSERT_FALSE(image.isNull());
-    const Word* first = FindWord(words, QStringLiteral("R00001"));
+    const PdfWord* first = FindWord(words, QStringLiteral("R00001"));
     int dark = 0;
     for (int y = int(first->yMin); y <= int(first->yMax); ++y)
         for (int x = int(first->xMin); x <= int(first->xMax); ++x)
             dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
     EXPECT_GT(dark, 5);
-    const Word* second = FindWord(words, QStringLiteral("R00044"));
+    const PdfWord* second = FindWord(words, QStringLiteral("R00044"));
     ASSERT_NE(second, nullptr);
     QImage second_page;
     RunTool("pdftoppm", {"-r", "72", "-f", "2", "-l", "2", "-png", "-singlefile", pdf, png});
@@ -276,8 +227,8 @@ TEST_F(PrintPdfTest, WhiteBackgroundsPrintOnlyOverWhatLiesBeneath) {
         RunTool("pdftoppm", {"-r", "300", "-f", "1", "-l", "1", "-singlefile", "-png", pdf, png});
         const QImage image(png + ".png");
         ASSERT_FALSE(image.isNull());
-        const std::vector<Word> words = PdfWords(pdf);
-        const Word* first = FindWord(words, QStringLiteral("R00001"));
+        const std::vector<PdfWord> words = PdfWords(pdf);
+        const PdfWord* first = FindWord(words, QStringLiteral("R00001"));
         ASSERT_NE(first, nullptr);
         int ink = 0;
         for (int py = int(first->yMin * 300 / 72); py <= int(first->yMax * 300 / 72); ++py)
@@ -309,8 +260,8 @@ TEST_F(PrintPdfTest, ATiledLabelPrintsItsRightEdge) {
     field->SetFieldId(FieldLastName);
     PrintTo(std::make_unique<host::PdfPrintDevice>(pdf, LetterLayout(), 300));
     EXPECT_EQ(PdfPages(pdf), 4);
-    const std::vector<Word> words = PdfWords(pdf);
-    const Word* w = FindWord(words, QStringLiteral("R00001"));
+    const std::vector<PdfWord> words = PdfWords(pdf);
+    const PdfWord* w = FindWord(words, QStringLiteral("R00001"));
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->page, 2);
     // The second tile starts 612 - 25 points into the label.

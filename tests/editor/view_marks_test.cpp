@@ -6,7 +6,11 @@
 
 #include "dialogs/align_dlg.h"
 #include "dialogs/modal_dialog.h"
+#include "docmodel/story_table.h"
+#include "docmodel/text_frame.h"
 #include "editor/text_tool.h"
+#include "text/text_line.h"
+#include "text/text_manager.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -186,6 +190,62 @@ TEST_F(ViewMarksTest, TypedTextShowsWhatARedrawShows) {
             EXPECT_EQ(AgainstFullRedraw(), "same") << line;
             text->ShowCaret();
         }
+    }
+}
+
+// A box whose last line takes the rest of its paragraph out of sight while
+// it is typed shows its overflow mark at once, as a redraw shows it, with
+// the caret in the hidden text.
+TEST_F(ViewMarksTest, TypingTextOutOfABoxShowsTheOverflowMark) {
+    const struct {
+        const char* what;
+        bool hyphenation;
+        int32_t width;
+        int32_t height;
+    } cases[] = {
+        {"hyphenation, one line", true, 130, 30},
+        {"hyphenation, two lines", true, 160, 43},
+        {"hyphenation, a hyphen drawn on the last line", true, 190, 43},
+        {"text wrap, two lines", false, 115, 43},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        view.reset();
+        ToolSessionTest::SetUp();
+        LabelPrefs prefs = doc->GetLabelPrefs();
+        prefs.lineEndMode = c.hyphenation ? 1 : 0;
+        prefs.textWrap = c.hyphenation ? 0 : 1;
+        doc->SetLabelPrefs(prefs);
+        doc->ApplyLabelPrefs(false);
+        const Point from{300, 115};
+        doc->SelectTool(kTextFrameTool, 1);
+        UserDrag(from, {Point{from.x + c.width / 2, from.y + c.height / 2},
+                        Point{from.x + c.width, from.y + c.height}});
+        auto* text = dynamic_cast<CTextTool*>(Current());
+        ASSERT_NE(text->Frame(), nullptr);
+        CFrame* box = text->Frame();
+        const std::string typed = "Please receive the package internationalization telecommunications";
+        for (size_t i = 0; i < typed.size(); ++i) {
+            QTest::keyClicks(view.get(), QString(QChar::fromLatin1(typed[i])));
+            text->HideCaret();
+            ASSERT_EQ(AgainstFullRedraw(), "same") << "typed " << typed.substr(0, i + 1);
+            text->ShowCaret();
+        }
+        ASSERT_EQ(text->Frame(), box);
+        // The rest of the one paragraph lies out of sight, and the mark says so.
+        CTextManager* engine = doc->StoryTable()->TextManager();
+        TextLine last;
+        ASSERT_TRUE(LineTableOf(box)->GetLine(LineTableOf(box)->LineCount(), &last));
+        ASSERT_EQ(last.paragraph, 0);
+        ASSERT_FALSE(engine->LoadParagraph(0));
+        ASSERT_LT(last.End() + 1, engine->TextLength());
+        Rect area;
+        dynamic_cast<CTextFrame*>(box)->GetTextRect(&area);
+        doc->DocToScreenRect(&area);
+        const Point scrolled = view->ScrollPosition();
+        text->HideCaret();
+        LetItPaint();
+        EXPECT_EQ(qGray(OnScreen().pixel(area.right - 8 - scrolled.x, area.bottom - 8 - scrolled.y)), 0);
     }
 }
 }  // namespace
