@@ -333,10 +333,13 @@ public:
     bool TextBeingEdited() const;
 
     // ---- dialog commands ----
-    // "Create Color..."; false for other commands.
+    // "Create Color..." and "Return Address Info..."; false for other commands.
     bool OnDialogCommand(int id);
     bool OnUpdateDialogCommand(int id, host::CommandState& state);
     void OnCreateColor();
+    // "Return Address Info...": the return-address values edited in the
+    // field dialog; merge fields that show them are redrawn.
+    void OnReturnAddressInfo();
     // The character, paragraph and tab dialogs, the page dialogs, the guide
     // grid, the ruler units and the preferences; false for other commands.
     bool OnTextPageDialogCommand(int id);
