@@ -326,11 +326,14 @@ public:
     void FinishFrameDialog();
 
     // ---- text commands ----
-    // Find/Replace Text and the three spelling checks, enabled while the
-    // text tool edits a frame; false for other commands.
+    // Import Text, Find/Replace Text and the three spelling checks, enabled
+    // while the text tool edits a frame; false for other commands.
     bool OnTextCommand(int id);
     bool OnUpdateTextCommand(int id, host::CommandState& state);
     bool TextBeingEdited() const;
+    // "Import Text...": a text file chosen by the user goes into the edited
+    // story at the caret. 1 when no text is edited.
+    int32_t ImportText();
 
     // ---- dialog commands ----
     // "Create Color..." and "Return Address Info..."; false for other commands.
