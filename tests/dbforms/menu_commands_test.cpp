@@ -270,7 +270,6 @@ enum class Place { Menu, Toolbar, Key };
 enum class Send {
     Once,
     Twice,  // a toggle, put back as it was
-    Not,    // see the row's reason
 };
 
 struct Row {
@@ -281,7 +280,9 @@ struct Row {
     Rule enabled;
     Place place = Place::Menu;
     Send send = Send::Once;
-    const char* why = nullptr;
+    // The submenu item of a list whose first command this is; the others
+    // stay as they are.
+    Rule popup = Rule::Always;
 };
 
 Row One(unsigned windows, int id, const char* text, Rule rule, Place place = Place::Menu) {
@@ -292,6 +293,11 @@ Row Many(unsigned windows, cmd::Range ids, const char* text, Rule rule, Place pl
 }
 Row Toggle(unsigned windows, int id, const char* text, Rule rule) {
     return {windows, id, id, text, rule, Place::Menu, Send::Twice};
+}
+// The first command of a submenu whose item greys by the popup rule.
+Row Heads(Row row, Rule popup) {
+    row.popup = popup;
+    return row;
 }
 
 // Every command of the three menu bars, the toolbars and the keys.
@@ -326,7 +332,7 @@ std::vector<Row> CommandTable() {
         One(kLabel, cmd::FileSave, "Save", R::Always),
         One(kLabel, cmd::ImportFrameText, "Import Text...", R::Txt),
         One(kLabel, cmd::ImportGraphics, "Import Graphics...", R::Always),
-        One(kLabel, cmd::ExportText, "Export > Database...", R::Never),
+        Heads(One(kLabel, cmd::ExportText, "Export > Database...", R::Never), R::Never),
         One(kLabel, cmd::LabelSetup, "Label Setup...", R::Always),
         One(kLabel, cmd::PageSetup, "Page Setup...", R::Always),
         One(kLabel, cmd::PrintPreview, "Print Preview", R::Always),
@@ -373,28 +379,28 @@ std::vector<Row> CommandTable() {
         One(kLabel, cmd::PlaceBarcode, "Place Barcode...", R::Always),
         One(kLabel, cmd::PlaceCounter, "Place Counter...", R::Always),
         One(kLabel, cmd::PlaceAddress, "Place QuickAddress...", R::Always),
-        Many(kLabel, cmd::GraphicFields, "Place Database Field list", R::NotTxt),
+        Heads(Many(kLabel, cmd::GraphicFields, "Place Database Field list", R::NotTxt), R::NotTxt),
         One(kLabel, cmd::MakeBarcode, "Make Object a Barcode", R::Coded),
         // Text.
-        Many(kLabel, cmd::Fonts, "Font list", R::Textable),
-        Many(kLabel, cmd::Sizes, "Size 8 ... 72", R::Textable),
+        Heads(Many(kLabel, cmd::Fonts, "Font list", R::Textable), R::Textable),
+        Heads(Many(kLabel, cmd::Sizes, "Size 8 ... 72", R::Textable), R::Textable),
         One(kLabel, cmd::Larger, "Larger", R::Textable),
         One(kLabel, cmd::Smaller, "Smaller", R::Textable),
         One(kLabel, cmd::OtherSize, "Size Other...", R::Textable),
-        One(kLabel, cmd::Plain, "Plane", R::Textable),
+        Heads(One(kLabel, cmd::Plain, "Plane", R::Textable), R::Textable),
         Many(kLabel, cmd::Styles, "Bold, Italic, Underline", R::Textable),
         One(kLabel, cmd::Caps, "All Caps", R::TextableNoCode),
         One(kLabel, cmd::Superscript, "Superscript", R::TextableNoCode),
         One(kLabel, cmd::Subscript, "Subscript", R::TextableNoCode),
-        Many(kLabel, cmd::TextColors, "text Color list", R::TxtOrCoded18),
-        Many(kLabel, cmd::TextShades, "text Shade 0% ... 100%", R::TxtOrCoded18),
+        Heads(Many(kLabel, cmd::TextColors, "text Color list", R::TxtOrCoded18), R::TxtOrCoded18),
+        Heads(Many(kLabel, cmd::TextShades, "text Shade 0% ... 100%", R::TxtOrCoded18), R::TxtOrCoded18),
         One(kLabel, cmd::OtherTextShade, "text Shade Other...", R::TxtOrCoded18),
         Many(kLabel, cmd::Alignments, "Alignment", R::Txt),
         One(kLabel, cmd::Tabs, "Tabs...", R::Txt),
         Many(kLabel, cmd::Spacings, "Line Spacing", R::Txt),
         One(kLabel, cmd::PageNumberFirst, "Insert Page Number 1, 2, 3, 4", R::Txt),
         Many(kLabel, cmd::PageNumbers, "Insert Page Number I, i, A, a", R::Txt),
-        Many(kLabel, cmd::TextFields, "Insert Database Field list", R::Txt),
+        Heads(Many(kLabel, cmd::TextFields, "Insert Database Field list", R::Txt), R::Txt),
         One(kLabel, cmd::CharacterInfo, "Character Info...", R::TxtOrCoded18),
         One(kLabel, cmd::ParagraphInfo, "Paragraph Info...", R::Txt),
         One(kLabel, cmd::SpellWord, "Spelling Word", R::Txt),
@@ -402,17 +408,18 @@ std::vector<Row> CommandTable() {
         One(kLabel, cmd::SpellStory, "Spelling Story", R::Txt),
         // Graphics: the shade, pattern, background and width lists grey
         // only as submenus.
-        Many(kLabel, cmd::LineColors, "border Color list", R::NotTxt),
-        Many(kLabel, cmd::LineShades, "border Shade 0% ... 100%", R::Always),
+        Heads(Many(kLabel, cmd::LineColors, "border Color list", R::NotTxt), R::NotTxt),
+        Heads(Many(kLabel, cmd::LineShades, "border Shade 0% ... 100%", R::Always), R::NotTxt),
         One(kLabel, cmd::OtherLineShade, "border Shade Other...", R::Always),
-        Many(kLabel, cmd::FillColors, "Fill Color list", R::NotTxt),
-        Many(kLabel, cmd::FillShades, "Fill Shade 0% ... 100%", R::Always),
+        Heads(Many(kLabel, cmd::FillColors, "Fill Color list", R::NotTxt), R::NotTxt),
+        Heads(Many(kLabel, cmd::FillShades, "Fill Shade 0% ... 100%", R::Always), R::NotTxt),
         One(kLabel, cmd::OtherFillShade, "Fill Shade Other...", R::Always),
-        Many(kLabel, cmd::Patterns, "Fill Pattern list", R::Always),
-        Many(kLabel, cmd::Backgrounds, "Background Color list", R::Always),
-        Many(kLabel, cmd::Widths, "Line Windth 1 pt ... 12 pt", R::Always),
+        Heads(Many(kLabel, cmd::Patterns, "Fill Pattern list", R::Always), R::NotTxt),
+        Heads(Many(kLabel, cmd::Backgrounds, "Background Color list", R::Always), R::NotTxt),
+        Heads(Many(kLabel, cmd::Widths, "Line Windth 1 pt ... 12 pt", R::Always), R::NotTxt),
         One(kLabel, cmd::OtherWidth, "Other Width...", R::Always),
-        Many(kLabel, {cmd::LineStyles.first, cmd::LineStyles.first + 5}, "Line Style 1-6", R::NotTxt),
+        Heads(Many(kLabel, {cmd::LineStyles.first, cmd::LineStyles.first + 5}, "Line Style 1-6", R::NotTxt),
+              R::NotTxt),
         Many(kLabel, {cmd::LineStyles.first + 6, cmd::LineStyles.last}, "Line Style 7-9", R::BoxStyle),
         // The text toolbar and the tool palette.
         One(kLabel, cmd::FaceBox, "toolbar Font", R::FaceBox, Place::Toolbar),
@@ -732,21 +739,26 @@ protected:
 
     // Every item of the menu bar shown now with its state, as each menu
     // shows it when it opens.
-    std::map<int, bool> OpenEveryMenu() {
-        std::map<int, bool> items;
+    // Submenu items are keyed by their submenu's first command.
+    void OpenEveryMenu(std::map<int, bool>& items, std::map<int, bool>& popups) {
         std::vector<QMenu*> pending = main->MenuBarPopups(main->CurrentMenuBar());
         while (!pending.empty()) {
             QMenu* menu = pending.back();
             pending.pop_back();
             emit menu->aboutToShow();
             for (QAction* a : menu->actions()) {
-                if (a->menu())
+                if (a->menu()) {
                     pending.push_back(a->menu());
-                else if (int id = host::CommandId(a))
+                    for (QAction* first : a->menu()->actions())
+                        if (int id = host::CommandId(first)) {
+                            popups[id] = a->isEnabled();
+                            break;
+                        }
+                } else if (int id = host::CommandId(a)) {
                     items[id] = a->isEnabled();
+                }
             }
         }
-        return items;
     }
 
     // The command as its item, button or key sends it, with every dialog
@@ -813,7 +825,15 @@ TEST_F(MenuCommandsTest, EveryCommandReachesItsWindowAndIsEnabledAsTheTableSays)
         Arrange(s);
         if (HasFatalFailure())
             return;
-        const std::map<int, bool> items = OpenEveryMenu();
+        std::map<int, bool> items;
+        std::map<int, bool> popups;
+        OpenEveryMenu(items, popups);
+        for (const auto& [id, enabled] : popups) {
+            const std::vector<const Row*> rows = rowsOf(s.window, id);
+            ASSERT_EQ(rows.size(), 1u) << "submenu of " << id << " of the " << WindowName(s.window);
+            EXPECT_EQ(enabled, Holds(rows[0]->popup, s, id, std::min(files, 4)))
+                << "the submenu of " << rows[0]->text << " (" << id << ")";
+        }
         for (const auto& [id, enabled] : items) {
             const std::vector<const Row*> rows = rowsOf(s.window, id);
             ASSERT_EQ(rows.size(), 1u) << "menu item " << id << " of the " << WindowName(s.window);
@@ -841,7 +861,7 @@ TEST_F(MenuCommandsTest, EveryCommandReachesItsWindowAndIsEnabledAsTheTableSays)
 
     // Every command that is ever enabled reaches a handler of its window.
     for (const Row& r : table) {
-        if (r.send == Send::Not || !sendIn.count(&r))
+        if (!sendIn.count(&r))
             continue;
         const Situation& s = kSituations[size_t(sendIn[&r])];
         SCOPED_TRACE(std::string(r.text) + " in " + s.name);
