@@ -71,7 +71,7 @@ void CLabelsDoc::OnReturnAddressInfo() {
         std::strcpy(name, kUnnamedUserField);
     EditReturnAddressValues(db ? db->Header().userFieldNames : unnamed, db ? db->Header().dateFormat : 0,
                             view_);
-    // Merge fields show the return address while no database is current.
+    // Frames that merge the return address show the new values.
     currPage_->SetRedrawState(kRedrawDrawn);
     currPage_->RefreshDataFrames();
     if (currPage_->UpdateAlignLinks())

@@ -53,7 +53,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace menu_commands_test {
 
 using dbformstest::DBWindowTest;
 using dbformstest::MakeDatabase;
@@ -87,7 +87,7 @@ std::string ReturnAddress(int32_t field) {
     return text;
 }
 
-class ReturnAddressTest : public DBWindowTest {
+class ReturnAddressInfoTest : public DBWindowTest {
 protected:
     void TearDown() override {
         SetModalScript({});
@@ -122,7 +122,7 @@ protected:
     }
 };
 
-TEST_F(ReturnAddressTest, ALabelWindowEditsTheReturnAddressWithoutADatabase) {
+TEST_F(ReturnAddressInfoTest, ALabelWindowEditsTheReturnAddressWithoutADatabase) {
     CChildFrame* window = NewLabelWindow();
     ASSERT_NE(window, nullptr);
     char street[256] = "12 Elm Street";
@@ -157,7 +157,7 @@ TEST_F(ReturnAddressTest, ALabelWindowEditsTheReturnAddressWithoutADatabase) {
     EXPECT_EQ(ReturnAddress(FieldLastName), "Harbour");
 }
 
-TEST_F(ReturnAddressTest, ALabelWindowShowsTheCurrentDatabasesUserFields) {
+TEST_F(ReturnAddressInfoTest, ALabelWindowShowsTheCurrentDatabasesUserFields) {
     const QString file = data + "/address.dbl";
     MakeDatabase(file, 3);
     CChFrameDB* db = OpenDatabase(file);
@@ -881,4 +881,4 @@ TEST_F(MenuCommandsTest, EveryCommandReachesItsWindowAndIsEnabledAsTheTableSays)
     }
 }
 
-}  // namespace
+}  // namespace menu_commands_test

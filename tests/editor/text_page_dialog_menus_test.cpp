@@ -174,6 +174,7 @@ TEST_F(TextPageDialogMenusTest, ImportTextFillsTheEditedStory) {
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write("Dear reader,\r\nthank you.\nBye");
     out.close();
+    doc->SetModifiedFlag(false);
     ui->fileAnswers.push_back(file);
     item->trigger();
     ASSERT_EQ(ui->fileDialogs.size(), 1u);
