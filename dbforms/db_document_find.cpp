@@ -7,7 +7,6 @@
 #include "dbforms/db_find_dialogs.h"
 #include "dbforms/view_browser.h"
 #include "dialogs/modal_dialog.h"
-#include "dbengine/return_address.h"
 #include "dialogs/toolbar_db.h"
 #include "editor/labels_app.h"
 #include "editor/main_frame.h"
@@ -191,21 +190,5 @@ void CDBDocument::Query() {
 }
 
 void CDBDocument::EditReturnAddress() {
-    std::array<std::string, 28> texts;
-    for (int32_t pos = 1; pos <= FieldListCount(FieldListForm); ++pos) {
-        const int32_t field = FieldAtListPos(pos, FieldListForm);
-        char text[256] = {};
-        ReturnAddressFieldText(field, false, text);
-        texts[size_t(field - 1)] = text;
-    }
-    CDlgFindOne dialog(CDlgFindOne::ReturnAddressMode, texts, header_.userFieldNames, header_.dateFormat);
-    if (RunModalDialog(dialog) != QDialog::Accepted)
-        return;
-    texts = dialog.FieldValues();
-    for (int32_t pos = 1; pos <= FieldListCount(FieldListForm); ++pos) {
-        const int32_t field = FieldAtListPos(pos, FieldListForm);
-        char text[256] = {};
-        StrCopyBounded(text, texts[size_t(field - 1)].c_str(), sizeof text);
-        ReturnAddressFieldText(field, true, text);
-    }
+    EditReturnAddressValues(header_.userFieldNames, header_.dateFormat, nullptr);
 }

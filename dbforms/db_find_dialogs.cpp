@@ -5,8 +5,10 @@
 #include "dbengine/field_table.h"
 #include "dbengine/merge_readers.h"
 #include "dbengine/open_database_table.h"
+#include "dbengine/return_address.h"
 #include "dbforms/db_document.h"
 #include "dbforms/record_edits.h"
+#include "dialogs/modal_dialog.h"
 #include "host/cp1252.h"
 #include "host/mdi_frame.h"
 #include "platform/alerts.h"
@@ -287,6 +289,28 @@ void CDlgFindOne::Finish() {
         FindOneWindow() = nullptr;
     UpdateCurrentToolbar();
     deleteLater();
+}
+
+bool EditReturnAddressValues(const char (*userFieldNames)[32], int32_t dateFormat, QWidget* parent) {
+    std::array<std::string, 28> texts;
+    const int32_t count = FieldListCount(FieldListForm);
+    for (int32_t pos = 1; pos <= count; ++pos) {
+        const int32_t field = FieldAtListPos(pos, FieldListForm);
+        char text[256] = {};
+        ReturnAddressFieldText(field, false, text);
+        texts[size_t(field - 1)] = text;
+    }
+    CDlgFindOne dialog(CDlgFindOne::ReturnAddressMode, texts, userFieldNames, dateFormat, parent);
+    if (RunModalDialog(dialog) != QDialog::Accepted)
+        return false;
+    texts = dialog.FieldValues();
+    for (int32_t pos = 1; pos <= count; ++pos) {
+        const int32_t field = FieldAtListPos(pos, FieldListForm);
+        char text[256] = {};
+        StrCopyBounded(text, texts[size_t(field - 1)].c_str(), sizeof text);
+        ReturnAddressFieldText(field, true, text);
+    }
+    return true;
 }
 
 // ---- Search All Fields

@@ -67,6 +67,12 @@ private:
     QPushButton* activate_ = nullptr;
 };
 
+// "Return Address Info" of either window: the field dialog in its third mode
+// on the return-address values, which take what the user typed on OK. The
+// user field names and the date format are the current database's, if any.
+// True on OK.
+bool EditReturnAddressValues(const char (*userFieldNames)[32], int32_t dateFormat, QWidget* parent);
+
 class CDlgSearchAll : public QDialog {
     Q_OBJECT
 public:

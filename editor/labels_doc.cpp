@@ -110,7 +110,7 @@ bool CLabelsDoc::OnUpdateCommand(int id, host::CommandState& state) {
         OnUpdateFrameCommand(id, state) || OnUpdateDialogCommand(id, state) ||
         OnUpdateRoutedCommand(id, state) || OnUpdateInfoCommand(id, state))
         return true;
-    if (id == cmd::LabelSetup) {
+    if (id == cmd::LabelSetup || id == cmd::PreviousPage || id == cmd::NextPage) {
         state.Enable(true);
         return true;
     }

@@ -326,17 +326,23 @@ public:
     void FinishFrameDialog();
 
     // ---- text commands ----
-    // Find/Replace Text and the three spelling checks, enabled while the
-    // text tool edits a frame; false for other commands.
+    // Import Text, Find/Replace Text and the three spelling checks, enabled
+    // while the text tool edits a frame; false for other commands.
     bool OnTextCommand(int id);
     bool OnUpdateTextCommand(int id, host::CommandState& state);
     bool TextBeingEdited() const;
+    // "Import Text...": a text file chosen by the user goes into the edited
+    // story at the caret. 1 when no text is edited.
+    int32_t ImportText();
 
     // ---- dialog commands ----
-    // "Create Color..."; false for other commands.
+    // "Create Color..." and "Return Address Info..."; false for other commands.
     bool OnDialogCommand(int id);
     bool OnUpdateDialogCommand(int id, host::CommandState& state);
     void OnCreateColor();
+    // "Return Address Info...": the return-address values edited in the
+    // field dialog; merge fields that show them are redrawn.
+    void OnReturnAddressInfo();
     // The character, paragraph and tab dialogs, the page dialogs, the guide
     // grid, the ruler units and the preferences; false for other commands.
     bool OnTextPageDialogCommand(int id);

@@ -196,6 +196,15 @@ bool CLabelsDoc::OnUpdateRoutedCommand(int id, host::CommandState& state) {
         return true;
     };
     auto rule = [&listRule](bool on, int check = 0) { return listRule(on, on, check); };
+    // The other submenus (alignment, spacing, page numbers) keep their item
+    // as it is, as the class library leaves a popup it is not told about.
+    auto itemRule = [&state](bool on, int check = 0) {
+        if (!state.forPopup) {
+            state.Enable(on);
+            state.SetCheck(check);
+        }
+        return true;
+    };
 
     switch (id) {
     case cmd::Cut: return rule(CanEdit(kEditCut));
@@ -270,13 +279,15 @@ bool CLabelsDoc::OnUpdateRoutedCommand(int id, host::CommandState& state) {
     if (cmd::TextShades.Has(id))
         return rule(txt || coded18, id * 10 == frame.textShade + cmd::TextShades.first * 10 ? 1 : 0);
     if (cmd::Alignments.Has(id))
-        return rule(txt, text.alignment == id - cmd::Alignments.first + 1 ? 1 : 0);
+        return itemRule(txt, text.alignment == id - cmd::Alignments.first + 1 ? 1 : 0);
     if (cmd::AlignButtons.Has(id))
         return rule(flag132 || ToolbarControlEnabled(134),
                     ShownAlignment(text.alignment) == id - cmd::AlignButtons.first + 1 ? 1 : 0);
     if (cmd::Spacings.Has(id))
-        return rule(txt, text.lineSpacing == kSpacingCodes[size_t(id - cmd::Spacings.first)] ? 1 : 0);
-    if (id == cmd::PageNumberFirst || cmd::PageNumbers.Has(id) || cmd::TextFields.Has(id))
+        return itemRule(txt, text.lineSpacing == kSpacingCodes[size_t(id - cmd::Spacings.first)] ? 1 : 0);
+    if (id == cmd::PageNumberFirst || cmd::PageNumbers.Has(id))
+        return itemRule(txt);
+    if (cmd::TextFields.Has(id))
         return rule(txt);
     if (cmd::LineColors.Has(id))
         return rule(notxt, frame.lineColor == id - cmd::LineColors.first ? 1 : 0);

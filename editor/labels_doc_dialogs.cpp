@@ -1,12 +1,19 @@
+#include "dbengine/field_table.h"
+#include "dbengine/open_database_table.h"
+#include "dbforms/db_document.h"
+#include "dbforms/db_find_dialogs.h"
 #include "dialogs/create_color_dlg.h"
 #include "dialogs/font_replace_dlg.h"
 #include "dialogs/modal_dialog.h"
 #include "docmodel/doc_font_table.h"
 #include "docmodel/curr_page.h"
+#include "docmodel/frame.h"
 #include "editor/command_ids.h"
 #include "editor/labels_doc.h"
 #include "editor/labels_view.h"
 #include "editor/main_frame.h"
+
+#include <cstring>
 
 namespace {
 
@@ -16,6 +23,10 @@ constexpr int16_t kPictureTool = 15;
 
 // "Import Graphics..." leaves its item as it is.
 bool CLabelsDoc::OnUpdateDialogCommand(int id, host::CommandState& state) {
+    if (id == cmd::ReturnAddress) {
+        state.Enable(true);
+        return true;
+    }
     return id == cmd::CreateColor || id == cmd::ImportGraphics || OnUpdateTextPageDialogCommand(id, state);
 }
 
@@ -27,6 +38,10 @@ bool CLabelsDoc::OnDialogCommand(int id) {
     }
     if (OnTextPageDialogCommand(id))
         return true;
+    if (id == cmd::ReturnAddress) {
+        OnReturnAddressInfo();
+        return true;
+    }
     if (id != cmd::CreateColor)
         return false;
     OnCreateColor();
@@ -46,6 +61,21 @@ void CLabelsDoc::OnCreateColor() {
     currPage_->RedrawPage(PageRedraw::kPlain);
     if (view_)
         view_->update();
+}
+
+void CLabelsDoc::OnReturnAddressInfo() {
+    CDBDocument* db = CurrentDatabase();
+    // Without a database the user fields have no names to show.
+    char unnamed[kFieldCount][32] = {};
+    for (auto& name : unnamed)
+        std::strcpy(name, kUnnamedUserField);
+    EditReturnAddressValues(db ? db->Header().userFieldNames : unnamed, db ? db->Header().dateFormat : 0,
+                            view_);
+    // Frames that merge the return address show the new values.
+    currPage_->SetRedrawState(kRedrawDrawn);
+    currPage_->RefreshDataFrames();
+    if (currPage_->UpdateAlignLinks())
+        RefreshLabelView();
 }
 
 bool CLabelsDoc::RunFontReplacement() {

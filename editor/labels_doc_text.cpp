@@ -1,13 +1,17 @@
 #include "dialogs/find_replace_dlg.h"
+#include "docmodel/curr_page.h"
+#include "docmodel/frame.h"
+#include "docmodel/frame_table.h"
 #include "docmodel/story_table.h"
 #include "editor/command_ids.h"
+#include "editor/file_choosers.h"
 #include "editor/labels_doc.h"
 #include "editor/labels_view.h"
 #include "editor/text_tool.h"
+#include "platform/alerts.h"
+#include "platform/mem_handle.h"
 #include "text/spell_check.h"
 #include "text/text_manager.h"
-
-namespace {}  // namespace
 
 CDlgFindReplace* CLabelsDoc::FindReplaceDialog() const { return findReplaceDlg_.data(); }
 
@@ -17,13 +21,43 @@ bool CLabelsDoc::TextBeingEdited() const {
 }
 
 bool CLabelsDoc::OnUpdateTextCommand(int id, host::CommandState& state) {
-    if (id != cmd::FindReplace && (id < cmd::SpellWord || id > cmd::SpellStory))
+    if (id != cmd::FindReplace && id != cmd::ImportFrameText && (id < cmd::SpellWord || id > cmd::SpellStory))
         return false;
     state.Enable(TextBeingEdited());
     return true;
 }
 
+int32_t CLabelsDoc::ImportText() {
+    auto* tool = TextBeingEdited() ? dynamic_cast<CTextTool*>(Tool(kTextToolId)) : nullptr;
+    CFrame* frame = tool ? tool->Frame() : nullptr;
+    if (!frame)
+        return 1;
+    MemHandle text = nullptr;
+    int32_t result = ImportTextFile(&text);
+    if (result != 0 || MemHandleSize(text) < 1) {
+        ShowErrorAlert("Error import text", 0);
+    } else {
+        tool->AttachEngineToFrame();
+        result = storyTable_->ImportText(text, frame->ident.storyId);
+        frame->BeginChange(ChangeStep::kStart, RegionState::kStale);
+        frame->MarkContentChanged(true);
+        frameTable_->ReflowFrame(frame->ident.frameId);
+        currPage_->RedrawPage(PageRedraw::kMarks);
+        tool->AttachEngineToFrame();
+        storyTable_->TextManager()->ContinueInNextFrame(true);
+        SetModifiedFlag();
+    }
+    RefreshLabelView();
+    currPage_->SetRedrawState(kRedrawNeeded);
+    MemHandleFree(&text);
+    return result;
+}
+
 bool CLabelsDoc::OnTextCommand(int id) {
+    if (id == cmd::ImportFrameText) {
+        ImportText();
+        return true;
+    }
     if (id == cmd::FindReplace) {
         if (findReplaceDlg_) {
             findReplaceDlg_->Reactivate();

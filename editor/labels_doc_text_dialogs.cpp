@@ -249,7 +249,14 @@ void CLabelsDoc::OnTabs() {
 
 bool CLabelsDoc::OnUpdateTextPageDialogCommand(int id, host::CommandState& state) {
     switch (id) {
-    case cmd::CharacterInfo: state.Enable(EditingTool(this) || SelectingTool(this)); return true;
+    case cmd::CharacterInfo: {
+        // Of frames, only those whose text has one font carry character settings.
+        const CSelectTool* pointer = SelectingTool(this);
+        const int16_t kind = pointer ? pointer->GetFrameKind() : int16_t(0);
+        state.Enable(TextBeingEdited() || (kind >= kFrameBarcode && kind <= kFrameField) ||
+                     kind == kFrameNotes);
+        return true;
+    }
     case cmd::ParagraphInfo:
     case cmd::Tabs: state.Enable(TextBeingEdited()); return true;
     case cmd::DeletePage: state.Enable(GetPageCount() > 1); return true;

@@ -205,9 +205,11 @@ TEST_F(CommandTableTest, PopupsFollowTheRuleOfTheirFirstItem) {
     QAction* lineShades = popupOf(cmd::LineShades.first);
     ASSERT_NE(lineShades, nullptr);
     EXPECT_TRUE(lineShades->isEnabled());
+    // Alignment is no list: its submenu stays as it is while its items grey.
     QAction* alignment = popupOf(cmd::AlignLeft);
     ASSERT_NE(alignment, nullptr);
-    EXPECT_FALSE(alignment->isEnabled());
+    EXPECT_TRUE(alignment->isEnabled());
+    EXPECT_FALSE(host::QueryCommand(cmd::AlignLeft).enabled);
 
     doc->SelectTool(kTextToolId, 0);
     popupOf(cmd::LineShades.first);

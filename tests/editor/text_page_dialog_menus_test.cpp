@@ -8,21 +8,28 @@
 #include "dialogs/preferences_dlg.h"
 #include "docmodel/curr_page.h"
 #include "docmodel/frame.h"
+#include "docmodel/frame_table.h"
+#include "docmodel/story_table.h"
 #include "editor/child_frames.h"
 #include "editor/command_ids.h"
 #include "editor/labels_doc.h"
 #include "editor/page_bar.h"
 #include "editor/select_tool.h"
+#include "editor/text_tool.h"
 #include "host/command_target.h"
 #include "support/label_doc_fixture.h"
+#include "text/text_manager.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -129,13 +136,73 @@ TEST_F(TextPageDialogMenusTest, TextItemsNeedTextOrFrames) {
         EXPECT_TRUE(Choose(item).isEmpty()) << id;
         EXPECT_FALSE(item->isEnabled()) << id;
     }
+    // A box carries no character settings; a barcode's one line of text does.
     CFrame* box = zendrel::test::PlaceFrame(*doc, kFrameRect, Rect{300, 120, 340, 160});
-    ASSERT_NE(box, nullptr);
+    CFrame* barcode = zendrel::test::PlaceFrame(*doc, kFrameBarcode, Rect{300, 170, 400, 200});
+    ASSERT_TRUE(box && barcode);
     doc->SelectTool(0, 1);
     auto* pointer = dynamic_cast<CSelectTool*>(doc->Tool(0));
     ASSERT_NE(pointer, nullptr);
     pointer->SelectFrameOrGroup(box, false);
+    EXPECT_TRUE(Choose(Item(cmd::CharacterInfo)).isEmpty());
+    EXPECT_FALSE(Item(cmd::CharacterInfo)->isEnabled());
+    pointer->DeselectAll(false);
+    pointer->SelectFrameOrGroup(barcode, false);
     EXPECT_EQ(Choose(Item(cmd::CharacterInfo)), QStringLiteral("Character Info"));
+}
+
+// File > Import Text... puts the chosen file into the edited story, a
+// paragraph per line; without a usable file it says so.
+TEST_F(TextPageDialogMenusTest, ImportTextFillsTheEditedStory) {
+    QAction* item = Item(cmd::ImportFrameText);
+    ASSERT_NE(item, nullptr);
+    host::UpdateAction(item);
+    EXPECT_FALSE(item->isEnabled());
+
+    CFrame* box = zendrel::test::PlaceFrame(*doc, kFrameText, Rect{300, 120, 460, 200});
+    ASSERT_NE(box, nullptr);
+    const uint16_t story = doc->FrameTable()->NewStoryForFrame(box, true);
+    doc->StoryTable()->LoadEntry(story, kEntryHeld);
+    doc->FrameTable()->ReflowFrame(box->ident.frameId);
+    doc->SelectTool(kTextToolId, 0);
+    dynamic_cast<CTextTool*>(doc->Tool(kTextToolId))->BeginEditing(box, true);
+    host::UpdateAction(item);
+    ASSERT_TRUE(item->isEnabled());
+
+    const QString file = Data("letter.txt");
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("Dear reader,\r\nthank you.\nBye");
+    out.close();
+    doc->SetModifiedFlag(false);
+    ui->fileAnswers.push_back(file);
+    item->trigger();
+    ASSERT_EQ(ui->fileDialogs.size(), 1u);
+    EXPECT_EQ(ui->fileDialogs[0].title, QStringLiteral("Select text file"));
+    EXPECT_TRUE(ui->boxes.empty());
+    CTextManager* engine = doc->StoryTable()->TextManager();
+    ASSERT_EQ(doc->StoryTable()->LoadEntry(story, kEntryHeld), 0);
+    std::vector<std::string> paragraphs;
+    for (int32_t i = 0; i < engine->Count(); ++i) {
+        ASSERT_EQ(engine->LoadParagraph(i), 0);
+        const auto* text = reinterpret_cast<const char*>(engine->Text());
+        paragraphs.emplace_back(text, engine->TextLength() > 0 ? engine->TextLength() - 1 : 0);
+    }
+    // The paragraph of the caret is split, the lines go between its halves.
+    EXPECT_EQ(paragraphs, (std::vector<std::string>{"", "Dear reader,", "thank you.", "Bye", ""}));
+    EXPECT_TRUE(doc->IsModified());
+
+    // A cancelled choice and an empty file are both refused with the alert.
+    QFile empty(Data("empty.txt"));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    ui->fileAnswers.push_back(Data("empty.txt"));
+    item->trigger();
+    item->trigger();
+    ASSERT_EQ(ui->boxes.size(), 2u);
+    for (const auto& shown : ui->boxes)
+        EXPECT_EQ(shown.request.text, "Error import text");
+    EXPECT_EQ(engine->Count(), 5);
 }
 
 TEST_F(TextPageDialogMenusTest, ViewSizeOtherZoomsToTheTypedPercent) {
