@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -98,6 +99,11 @@ int32_t ReadFully(FileHandle handle, char* buffer, int32_t count, int32_t* got) 
         *got += int32_t(n);
     }
     return 0;
+}
+
+std::function<int32_t(FileHandle)>& WriteSeam() {
+    static std::function<int32_t(FileHandle)> seam;
+    return seam;
 }
 
 struct PtrRelease {
@@ -282,6 +288,10 @@ int32_t FileWrite(FileHandle handle, const void* buffer, int32_t count) {
         return host::err::InvalidHandle;
     if (count < 0)
         return host::err::InvalidParameter;
+    if (WriteSeam()) {
+        if (const int32_t refused = WriteSeam()(handle); refused != 0)
+            return refused;
+    }
     const auto* bytes = static_cast<const char*>(buffer);
     int32_t done = 0;
     while (done < count) {
@@ -292,6 +302,8 @@ int32_t FileWrite(FileHandle handle, const void* buffer, int32_t count) {
     }
     return 0;
 }
+
+void SetFileWriteSeamForTesting(std::function<int32_t(FileHandle)> seam) { WriteSeam() = std::move(seam); }
 
 int32_t FileSeek(FileHandle handle, int32_t origin, int32_t offset) {
     if (!IsFile(handle))

@@ -2,6 +2,10 @@
 // Ways to make file operations fail the way a full or locked-down disk
 // makes them fail, undone when the object goes.
 
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+
 namespace zendrel::test {
 
 // Writes past the limit fail (with the signal such writes raise ignored)
@@ -29,6 +33,26 @@ public:
 
 private:
     bool dropped_ = false;
+};
+
+// While it lives, the nth write (counted from 1) to a file whose name ends
+// in one of the suffixes fails unrun with no space left on the disk (112);
+// every other write goes through.
+class FailingWrite {
+public:
+    FailingWrite(int32_t nth, std::initializer_list<std::string> suffixes);
+    ~FailingWrite();
+    FailingWrite(const FailingWrite&) = delete;
+    FailingWrite& operator=(const FailingWrite&) = delete;
+    // Whether the nth write came.
+    bool Failed() const { return seen_ >= nth_; }
+    // The file the failed write went to ("" before it came).
+    const std::string& FailedFile() const { return failedFile_; }
+
+private:
+    int32_t nth_;
+    int32_t seen_ = 0;
+    std::string failedFile_;
 };
 
 }  // namespace zendrel::test
