@@ -439,7 +439,9 @@ int32_t CDBEngine::UpdateRecord(ComputeRow computeRow, KeepCurrent keep) {
         row_ = computeRow == ComputeRow::kYes ? CurrentRow(false) : -1;
         AdjustCachedRows(row_, true);
     }
-    if (int32_t code = StoreCurrent(position_, row_, outcome >= UpdateMoved); code != 0) {
+    // A moved record is in the file already: writing it again could only
+    // fail after the old copy was given up.
+    if (int32_t code = move ? 0 : StoreCurrent(position_, row_, outcome >= UpdateMoved); code != 0) {
         // Not stored: the edit stays pending in the current record.
         current_->SetFlag(RecordChanged, true);
         ShowFileErrorAlert(code);

@@ -313,11 +313,12 @@ MemHandle CDBMemoFile::ReadBlock(int32_t offset, int32_t* kind, int32_t* tag) {
     return data;
 }
 
+// The header goes last: until it is written the place reads as it did.
 int32_t CDBMemoFile::WriteBlockAt(int32_t offset, MemHandle data, int32_t kind, int32_t tag) {
     const auto length = int32_t(MemHandleSize(data));
-    if (int32_t code = WriteHeader(file_, offset, kind, tag, length); code != 0)
+    if (int32_t code = WriteAt(file_, offset + kMemoBlockHeaderSize, data->data, length); code != 0)
         return code;
-    return WriteAt(file_, offset + kMemoBlockHeaderSize, data->data, length);
+    return WriteHeader(file_, offset, kind, tag, length);
 }
 
 MemoFreeEntry CDBMemoFile::FreeEntryAt(int32_t index) {

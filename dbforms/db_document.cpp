@@ -842,8 +842,9 @@ bool CDBDocument::AddRecord(bool asNew) {
         }
     }
     if (!added) {
-        // The form shows again the record the engine holds, notes and
-        // picture too, so nothing of the refused one is stored with it.
+        // Back to the record the form showed, notes and picture too, so
+        // nothing emptied for the refused one is stored with it.
+        ReturnToShownRecord();
         engine_->RevertCurrentRecord(true);
         ShowRecord(true);
         if (browser_)

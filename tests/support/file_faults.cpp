@@ -67,10 +67,7 @@ FailingWrite::FailingWrite(int32_t nth, std::initializer_list<std::string> suffi
         for (const std::string& end : ends)
             counted = counted || (file.size() >= end.size() &&
                                   file.compare(file.size() - end.size(), end.size(), end) == 0);
-        if (!counted || ++seen_ != nth_)
-            return 0;
-        failedFile_ = file;
-        return host::ErrorFromErrno(ENOSPC);
+        return counted && ++seen_ >= nth_ ? host::ErrorFromErrno(ENOSPC) : 0;
     });
 }
 

@@ -36,8 +36,9 @@ private:
 };
 
 // While it lives, the nth write (counted from 1) to a file whose name ends
-// in one of the suffixes fails unrun with no space left on the disk (112);
-// every other write goes through.
+// in one of the suffixes, and every such write after it, fails unrun with
+// no space left on the disk (112), as on a disk that filled up; writes to
+// other files go through.
 class FailingWrite {
 public:
     FailingWrite(int32_t nth, std::initializer_list<std::string> suffixes);
@@ -46,13 +47,10 @@ public:
     FailingWrite& operator=(const FailingWrite&) = delete;
     // Whether the nth write came.
     bool Failed() const { return seen_ >= nth_; }
-    // The file the failed write went to ("" before it came).
-    const std::string& FailedFile() const { return failedFile_; }
 
 private:
     int32_t nth_;
     int32_t seen_ = 0;
-    std::string failedFile_;
 };
 
 }  // namespace zendrel::test
