@@ -24,6 +24,7 @@
 #include "platform/dates.h"
 #include "platform/picture_kind.h"
 #include "support/file_faults.h"
+#include "support/test_environment.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -34,6 +35,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <gtest/gtest.h>
+#include <sys/statvfs.h>
 
 #include <algorithm>
 #include <cstring>
@@ -842,6 +844,52 @@ TEST_F(DBExchangeTest, ImportsAndTheMergeOnAFullDiskAddOnlyWholeRecords) {
             if (!failed)
                 break;
         }
+    }
+}
+
+// The import as a user met it: 775 lines with notes into a database on a
+// disk with room for a part of them. The import stops at the first notes
+// not written, tells it and the count, and every record it added, read back
+// once there is room, holds its own notes.
+TEST_F(DBExchangeTest, ATextImportOntoAFillingDiskKeepsEveryRecordWithItsNotes) {
+    const QString disk = zendrel::test::MakeTempFolder();
+    dbformstest::SmallDisk small(disk);
+    if (!small.mounted())
+        GTEST_SKIP() << "no file system of its own can be mounted here";
+    auto notesOf = [](int32_t i) {
+        return "Notes of Line" + std::to_string(i) + std::string(size_t(100 + i % 97), '.');
+    };
+    std::string lines;
+    for (int32_t i = 0; i < 775; ++i)
+        lines +=
+            std::string(3, '\t') + "Line" + std::to_string(i) + std::string(18, '\t') + notesOf(i) + "\r\n";
+    WriteAll(Data("lines.txt"), lines);
+    file = disk + "/people.dbl";
+    MakeDatabase(file, 0);
+    struct statvfs room {};
+    ASSERT_EQ(::statvfs(QFile::encodeName(disk).constData(), &room), 0);
+    const auto freeBytes = size_t(room.f_bavail) * size_t(room.f_frsize);
+    ASSERT_GT(freeBytes, size_t(100 * 1024));
+    WriteAll(disk + "/filler", std::string(freeBytes - 60 * 1024, 'f'));
+    CChFrameDB* frame = OpenDatabase(file);
+    ASSERT_NE(frame, nullptr);
+    CDBDocument* doc = Document(frame);
+    ui->boxes.clear();
+    Import(Data("lines.txt"));
+    const int32_t added = doc->Engine()->LiveRecordCount();
+    EXPECT_GT(added, 0);
+    EXPECT_LT(added, 775);
+    ASSERT_EQ(ui->boxes.size(), 2u);
+    EXPECT_EQ(ui->boxes[0].request.text.rfind("I/O File error. [", 0), 0u) << ui->boxes[0].request.text;
+    EXPECT_EQ(ui->boxes[1].request.text, std::to_string(added) + " records were added.");
+    QFile::remove(disk + "/filler");
+    Close();
+    const auto stored = ByLastName(file);
+    EXPECT_EQ(stored.size(), size_t(added));
+    for (int32_t i = 0; i < added; ++i) {
+        const auto line = stored.find("Line" + std::to_string(i));
+        ASSERT_NE(line, stored.end()) << i;
+        EXPECT_EQ(line->second.fields[FieldNotes - 1], notesOf(i)) << i;
     }
 }
 

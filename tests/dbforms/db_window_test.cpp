@@ -31,13 +31,13 @@
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/statvfs.h>
 
 namespace {
 
 using dbformstest::DBWindowTest;
 using dbformstest::MakeDatabase;
+using dbformstest::SmallDisk;
 using zendrel::test::ReadFile;
 using zendrel::test::WriteFile;
 
@@ -50,26 +50,6 @@ void Patch(const QString& file, size_t offset, const std::string& bytes) {
     content.replace(offset, bytes.size(), bytes);
     WriteFile(file, content);
 }
-
-// A small file system of its own on a folder, while it lives; none where
-// this process may not mount one.
-class SmallDisk {
-public:
-    explicit SmallDisk(const QString& folder) : folder_(QFile::encodeName(folder)) {
-        mounted_ = ::mount("tmpfs", folder_.constData(), "tmpfs", 0, "size=256k") == 0;
-    }
-    ~SmallDisk() {
-        if (mounted_)
-            ::umount2(folder_.constData(), MNT_DETACH);
-    }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-    bool mounted() const { return mounted_; }
-
-private:
-    QByteArray folder_;
-    bool mounted_ = false;
-};
 
 std::vector<std::string> Texts(const std::vector<host::RecordingUiSink::Shown>& boxes) {
     std::vector<std::string> texts;
