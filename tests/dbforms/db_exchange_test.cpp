@@ -847,6 +847,39 @@ TEST_F(DBExchangeTest, ImportsAndTheMergeOnAFullDiskAddOnlyWholeRecords) {
     }
 }
 
+// A split whose new memo file fills up at its first, second, ... write: one
+// box, and the new database holds only whole records with their own notes
+// and pictures.
+TEST_F(DBExchangeTest, ASplitOntoAFullDiskWritesOnlyWholeRecords) {
+    constexpr int32_t kCards = 4;
+    ASSERT_NE(Open("cards.dbl", kCards, FillNotedCards), nullptr);
+    for (int32_t n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        const QString split = Data(QStringLiteral("split-%1.dbl").arg(n));
+        ui->boxes.clear();
+        bool failed = false;
+        {
+            zendrel::test::FailingWrite full(n, {QStringLiteral("/split-%1.mbl").arg(n).toStdString()});
+            Run(cmd::Split, split);
+            failed = full.Failed();
+        }
+        std::vector<std::string> boxes;
+        for (const auto& b : ui->boxes)
+            boxes.push_back(b.request.text);
+        EXPECT_EQ(boxes,
+                  failed ? std::vector<std::string>{"I/O File error. [112]"} : std::vector<std::string>{});
+        const auto stored = ByLastName(split);
+        EXPECT_EQ(stored.size() < size_t(kCards), failed);
+        for (const auto& [name, record] : stored) {
+            const int32_t i = std::stoi(name.substr(4));
+            EXPECT_EQ(record.fields[FieldNotes - 1], CardNotes(i)) << name;
+            EXPECT_EQ(record.fields[FieldImage - 1], CardPicture(i)) << name;
+        }
+        if (!failed)
+            break;
+    }
+}
+
 // The import as a user met it: 775 lines with notes into a database on a
 // disk with room for a part of them. The import stops at the first notes
 // not written, tells it and the count, and every record it added, read back
