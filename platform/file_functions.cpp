@@ -101,11 +101,6 @@ int32_t ReadFully(FileHandle handle, char* buffer, int32_t count, int32_t* got) 
     return 0;
 }
 
-std::function<int32_t(FileHandle)>& WriteSeam() {
-    static std::function<int32_t(FileHandle)> seam;
-    return seam;
-}
-
 struct PtrRelease {
     void operator()(void* p) const { MemRelease(p); }
 };
@@ -282,6 +277,15 @@ int32_t FileRead(FileHandle handle, void* buffer, int32_t count) {
     int32_t got = 0;
     return ReadFully(handle, static_cast<char*>(buffer), count, &got);
 }
+
+namespace {
+
+std::function<int32_t(FileHandle)>& WriteSeam() {
+    static std::function<int32_t(FileHandle)> seam;
+    return seam;
+}
+
+}  // namespace
 
 int32_t FileWrite(FileHandle handle, const void* buffer, int32_t count) {
     if (!IsFile(handle))
