@@ -316,7 +316,8 @@ MemHandle CDBRecord::GetFieldValue(int32_t field, int32_t* length, bool singleLi
     return value;
 }
 
-int32_t CDBRecord::SetField(int32_t field, const void* source, int32_t length, int32_t kind, int32_t tag) {
+int32_t CDBRecord::SetField(int32_t field, const void* source, int32_t length, int32_t kind, int32_t tag,
+                            int32_t* keptBlock) {
     const DBFieldType type = FieldType(field);
     if (type == 0)
         return 0;
@@ -344,7 +345,7 @@ int32_t CDBRecord::SetField(int32_t field, const void* source, int32_t length, i
     }
     if (type == DBFieldMemoRef) {
         MemHandle owned = handle ? nullptr : HandleOf(bytes, count);
-        const int32_t code = WriteMemo(field, handle ? handle : owned, kind, tag);
+        const int32_t code = WriteMemo(field, handle ? handle : owned, kind, tag, keptBlock);
         MemHandleFree(&owned);
         return code;
     }

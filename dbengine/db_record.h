@@ -118,8 +118,9 @@ public:
     // The field's value as a new handle without terminator, null when empty.
     MemHandle GetFieldValue(int32_t field, int32_t* length, bool singleLine, int32_t* kind, int32_t* tag);
     // length: kFieldSource... or a byte count. 0, or the error of a memo
-    // write that failed.
-    int32_t SetField(int32_t field, const void* source, int32_t length, int32_t kind, int32_t tag);
+    // write that failed; keptBlock as WriteMemo's kept.
+    int32_t SetField(int32_t field, const void* source, int32_t length, int32_t kind, int32_t tag,
+                     int32_t* keptBlock = nullptr);
 
 private:
     struct FieldTypeEntry {
