@@ -817,7 +817,13 @@ bool CDBDocument::AddRecord(bool asNew) {
         if (!StoreFormEdits(true))
             return false;
     } else if (asNew) {
-        // The copy gets blocks of its own; the shown record keeps its.
+        // The copy gets blocks of its own; the shown record keeps its, so
+        // changed notes or a changed picture are never written over them.
+        CDBRecord& record = engine_->CurrentRecord();
+        if (IsPictureModified())
+            record.SetMemoRef(FieldImage, 0);
+        if (IsNotesModified())
+            record.SetMemoRef(FieldNotes, 0);
         FormMemoBlocks blocks;
         if (const int32_t code = FormToRecord(&blocks); code == 0)
             copy = engine_->AddDuplicateRecord(ComputeRow::kYes, KeepCurrent::kYes);

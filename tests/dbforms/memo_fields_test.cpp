@@ -39,6 +39,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 #include <string>
 
 namespace {
@@ -515,6 +516,27 @@ TEST_F(MemoFieldsTest, ANewRecordThatCannotBeAddedLeavesTheShownNotesAlone) {
     Flush();
     EXPECT_TRUE(NotesByName(file) == (std::multimap<std::string, std::string>{
                                          {"Name0", ""}, {"Name1", "the notes"}, {"Name2", ""}}));
+}
+
+// Notes changed to a text of the same length, then Add As New Record: the
+// copy holds the new notes, the record it was made from keeps its own.
+TEST_F(MemoFieldsTest, AddAsNewLeavesTheNotesOfTheRecordItCopies) {
+    CDBDocument* doc = OpenWithMemos("old notes", {}, 0);
+    ASSERT_NE(doc, nullptr);
+    CMemoText* notes = doc->NotesWindow();
+    notes->setFocus();
+    notes->selectAll();
+    TypeText(notes, "new notes");
+    ASSERT_TRUE(doc->IsNotesModified());
+    host::SendCommand(cmd::AddAsNewRecord);
+    host::SendCommand(cmd::FileClose);
+    Flush();
+    const auto stored = NotesByName(file);
+    EXPECT_EQ(stored.count("Name1"), 2u);
+    std::multiset<std::string> name1;
+    for (auto [it, end] = stored.equal_range("Name1"); it != end; ++it)
+        name1.insert(it->second);
+    EXPECT_EQ(name1, (std::multiset<std::string>{"new notes", "old notes"}));
 }
 
 TEST_F(MemoFieldsTest, ABlockOfTheWrongKindIsDroppedAtTheNextCommit) {
