@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -438,7 +439,9 @@ int32_t CDBEngine::UpdateRecord(ComputeRow computeRow, KeepCurrent keep) {
         row_ = computeRow == ComputeRow::kYes ? CurrentRow(false) : -1;
         AdjustCachedRows(row_, true);
     }
-    if (int32_t code = StoreCurrent(position_, row_, outcome >= UpdateMoved); code != 0) {
+    // A moved record is in the file already: writing it again could only
+    // fail after the old copy was given up.
+    if (int32_t code = move ? 0 : StoreCurrent(position_, row_, outcome >= UpdateMoved); code != 0) {
         // Not stored: the edit stays pending in the current record.
         current_->SetFlag(RecordChanged, true);
         ShowFileErrorAlert(code);
@@ -467,18 +470,35 @@ int32_t CDBEngine::MarkOldCopyDeleted(int32_t position) {
     return 0;
 }
 
+// The copy gets blocks of its own. Should a block or the record not be
+// written, the blocks made for it go and the record is as it was.
 int32_t CDBEngine::AddDuplicateRecord(ComputeRow computeRow, KeepCurrent keep) {
+    const std::vector<uint8_t> original(current_->Image(), current_->Image() + current_->BufferLength());
+    std::vector<int32_t> copies;
+    int32_t code = 0;
     for (int32_t field : {FieldImage, FieldNotes}) {
         int32_t kind = 0;
         int32_t tag = 0;
         MemHandle data = current_->ReadMemo(field, &kind, &tag);
         current_->SetMemoRef(field, 0);
         if (data) {
-            current_->SetMemoRef(field, memo_.WriteNewBlock(data, kind, tag));
+            const int32_t copy = memo_.WriteNewBlock(data, kind, tag, &code);
             MemHandleFree(&data);
+            if (code != 0)
+                break;
+            current_->SetMemoRef(field, copy);
+            copies.push_back(copy);
         }
     }
-    return AddRecord(computeRow, keep);
+    if (code != 0)
+        ShowFileErrorAlert(code);
+    const int32_t position = code == 0 ? AddRecord(computeRow, keep) : -1;
+    if (position < 0) {
+        for (const int32_t copy : copies)
+            memo_.FreeBlock(copy);
+        std::copy(original.begin(), original.end(), current_->Image());
+    }
+    return position;
 }
 
 int32_t CDBEngine::DeleteRecord(bool keep) {

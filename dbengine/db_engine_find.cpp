@@ -395,15 +395,26 @@ int32_t CDBEngine::ApplyFieldOperation(int32_t operation, int32_t field, const c
             break;
         default: break;
         }
+        // A notes or picture block the record leaves goes once the record
+        // is stored without it; one not written ends the operation, told.
+        int32_t kept = 0;
         if (change) {
-            current_->SetField(field, result.c_str(), kFieldSourceCString, memoKind, 0);
+            if (const int32_t code =
+                    current_->SetField(field, result.c_str(), kFieldSourceCString, memoKind, 0, &kept);
+                code != 0) {
+                ShowFileErrorAlert(code);
+                break;
+            }
             ++changed;
         }
         if (UpdateRecord(ComputeRow::kNo, KeepCurrent::kYes) == UpdateNothing &&
             current_->HasFlag(RecordChanged)) {
+            if (kept != 0)
+                memo_.FreeBlock(current_->MemoBlockOffset(field));
             changed -= change ? 1 : 0;
             break;
         }
+        memo_.FreeBlock(kept);
         progress->Step();
     }
     cacheEnabled_ = cacheWas;

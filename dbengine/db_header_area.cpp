@@ -102,7 +102,7 @@ int32_t SetDBHeaderDefaults(DBHeader* header, bool full) {
     return kDBHeaderAreaSize;
 }
 
-int32_t WriteDBHeaderArea(FileHandle file, const DBHeader& header, bool restorePosition) {
+int32_t WriteDBHeaderArea(FileHandle file, const DBHeader& header, bool restorePosition, int32_t* error) {
     int32_t saved = 0;
     FileTell(file, &saved);
     int32_t code = FileSeek(file, SeekFromStart, 0);
@@ -114,6 +114,8 @@ int32_t WriteDBHeaderArea(FileHandle file, const DBHeader& header, bool restoreP
     }
     if (restorePosition)
         FileSeek(file, SeekFromStart, saved);
+    if (error)
+        *error = code;
     return code == 0 ? kDBHeaderAreaSize : -1;
 }
 

@@ -30,8 +30,10 @@ int32_t CheckDBHeader(const DBHeader& header, bool report);
 int32_t SetDBHeaderDefaults(DBHeader* header, bool full);
 
 // The header at offset 0 and the filler up to 8000; the file position is
-// put back when asked. 8000, or -1 when any write failed.
-int32_t WriteDBHeaderArea(FileHandle file, const DBHeader& header, bool restorePosition);
+// put back when asked. 8000, or -1 when any write failed (its error in
+// *error).
+int32_t WriteDBHeaderArea(FileHandle file, const DBHeader& header, bool restorePosition,
+                          int32_t* error = nullptr);
 // Whether a file shorter than the header area gets a default one.
 enum class CreateWhenShort : uint8_t { kNo, kYes };
 // Whether a header that cannot be read is reported as damaged.

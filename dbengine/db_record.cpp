@@ -223,24 +223,36 @@ MemHandle CDBRecord::ReadMemo(int32_t field, int32_t* kind, int32_t* tag) {
     return data;
 }
 
-void CDBRecord::WriteMemo(int32_t field, MemHandle data, int32_t kind, int32_t tag) {
+int32_t CDBRecord::WriteMemo(int32_t field, MemHandle data, int32_t kind, int32_t tag, int32_t* kept) {
+    if (kept)
+        *kept = 0;
     if (FieldType(field) != DBFieldMemoRef)
-        return;
+        return 0;
     const int32_t old = MemoBlockOffset(field);
-    if (!data) {
-        if (old != 0 && memo_)
-            memo_->FreeBlock(old);
+    if (!data || MemHandleSize(data) == 0 || !memo_ || !memo_->IsOpen()) {
+        // Without a memo file there is no block to give up either: notes
+        // and pictures then read as none.
+        if (old != 0 && memo_ && memo_->IsOpen()) {
+            if (kept)
+                *kept = old;
+            else
+                memo_->FreeBlock(old);
+        }
         SetMemoRef(field, 0);
-        return;
+        return 0;
     }
-    int32_t offset = 0;
-    if (memo_) {
-        if (old != 0)
-            offset = memo_->RewriteBlock(old, data, kind, tag);
-        if (offset == 0)
-            offset = memo_->WriteNewBlock(data, kind, tag);
-    }
+    int32_t error = 0;
+    int32_t offset = old != 0 ? memo_->RewriteBlock(old, data, kind, tag, &error, kept != nullptr) : 0;
+    const bool moved = offset != 0 && offset != old;
+    // A reference to no block (a damaged record) gets a new one.
+    if (offset == 0 && error == 0)
+        offset = memo_->WriteNewBlock(data, kind, tag, &error);
+    if (offset == 0)
+        return error;
+    if (kept && moved)
+        *kept = old;
     SetMemoRef(field, offset);
+    return 0;
 }
 
 void CDBRecord::FreeMemoRef(int32_t field, bool freeBlock) {
@@ -304,10 +316,11 @@ MemHandle CDBRecord::GetFieldValue(int32_t field, int32_t* length, bool singleLi
     return value;
 }
 
-void CDBRecord::SetField(int32_t field, const void* source, int32_t length, int32_t kind, int32_t tag) {
+int32_t CDBRecord::SetField(int32_t field, const void* source, int32_t length, int32_t kind, int32_t tag,
+                            int32_t* keptBlock) {
     const DBFieldType type = FieldType(field);
     if (type == 0)
-        return;
+        return 0;
     // The source as bytes: its text form for every source but a handle.
     char text[kFieldTextBufferSize] = {};
     const uint8_t* bytes = nullptr;
@@ -332,13 +345,13 @@ void CDBRecord::SetField(int32_t field, const void* source, int32_t length, int3
     }
     if (type == DBFieldMemoRef) {
         MemHandle owned = handle ? nullptr : HandleOf(bytes, count);
-        WriteMemo(field, handle ? handle : owned, kind, tag);
+        const int32_t code = WriteMemo(field, handle ? handle : owned, kind, tag, keptBlock);
         MemHandleFree(&owned);
-        return;
+        return code;
     }
     if (type == DBFieldCategories && length == kFieldSourceInt) {
         SetCategories(CategoryMask(source ? *static_cast<const int32_t*>(source) : 0));
-        return;
+        return 0;
     }
     const int32_t kept = std::min(count, kFieldTextBufferSize - 1);
     if (kept > 0 && bytes != reinterpret_cast<const uint8_t*>(text))
@@ -358,4 +371,5 @@ void CDBRecord::SetField(int32_t field, const void* source, int32_t length, int3
     }
     default: SetFieldText(field, text); break;
     }
+    return 0;
 }

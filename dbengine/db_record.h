@@ -106,14 +106,21 @@ public:
     // The field's memo block; null when there is none or it is of the other
     // kind (the reference is then dropped and the kind reported as 100).
     MemHandle ReadMemo(int32_t field, int32_t* kind, int32_t* tag);
-    void WriteMemo(int32_t field, MemHandle data, int32_t kind, int32_t tag);
+    // 0, or the error of a write that failed: the field then refers to its
+    // old block, which still holds the old data. Without data the block is
+    // given up. With kept given, a block the field moves away from is not
+    // freed but handed back (0 for none), for the caller to free once no
+    // stored record refers to it any more.
+    int32_t WriteMemo(int32_t field, MemHandle data, int32_t kind, int32_t tag, int32_t* kept = nullptr);
     void FreeMemoRef(int32_t field, bool freeBlock);
     void FreeMemoBlocks(bool freeBlock);
 
     // The field's value as a new handle without terminator, null when empty.
     MemHandle GetFieldValue(int32_t field, int32_t* length, bool singleLine, int32_t* kind, int32_t* tag);
-    // length: kFieldSource... or a byte count.
-    void SetField(int32_t field, const void* source, int32_t length, int32_t kind, int32_t tag);
+    // length: kFieldSource... or a byte count. 0, or the error of a memo
+    // write that failed; keptBlock as WriteMemo's kept.
+    int32_t SetField(int32_t field, const void* source, int32_t length, int32_t kind, int32_t tag,
+                     int32_t* keptBlock = nullptr);
 
 private:
     struct FieldTypeEntry {

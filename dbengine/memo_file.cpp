@@ -313,11 +313,12 @@ MemHandle CDBMemoFile::ReadBlock(int32_t offset, int32_t* kind, int32_t* tag) {
     return data;
 }
 
+// The header goes last: until it is written the place reads as it did.
 int32_t CDBMemoFile::WriteBlockAt(int32_t offset, MemHandle data, int32_t kind, int32_t tag) {
     const auto length = int32_t(MemHandleSize(data));
-    if (int32_t code = WriteHeader(file_, offset, kind, tag, length); code != 0)
+    if (int32_t code = WriteAt(file_, offset + kMemoBlockHeaderSize, data->data, length); code != 0)
         return code;
-    return WriteAt(file_, offset + kMemoBlockHeaderSize, data->data, length);
+    return WriteHeader(file_, offset, kind, tag, length);
 }
 
 MemoFreeEntry CDBMemoFile::FreeEntryAt(int32_t index) {
@@ -331,13 +332,22 @@ void CDBMemoFile::SetFreeEntry(int32_t index, const MemoFreeEntry& entry) { SetA
 // Best fit: a free block of exactly the size, or one that leaves room for a
 // free block of its own; else the last free block when it ends the file;
 // else the end of the file. A failed write leaves the file as it was.
-int32_t CDBMemoFile::WriteNewBlock(MemHandle data, int32_t kind, int32_t tag) {
-    if (!IsOpen() || !writable_ || !data || MemHandleSize(data) == 0)
+int32_t CDBMemoFile::WriteNewBlock(MemHandle data, int32_t kind, int32_t tag, int32_t* error) {
+    int32_t ignored = 0;
+    int32_t& code = error ? *error : ignored;
+    code = 0;
+    if (!IsOpen() || !data || MemHandleSize(data) == 0)
         return 0;
+    if (!writable_) {
+        code = host::err::AccessDenied;
+        return 0;
+    }
     const int64_t need64 = int64_t(MemHandleSize(data)) + kMemoBlockHeaderSize;
     const int32_t length = FileLength();
-    if (need64 + length > std::numeric_limits<int32_t>::max())
+    if (need64 + length > std::numeric_limits<int32_t>::max()) {
+        code = host::err::DiskFull;
         return 0;
+    }
     const auto need = int32_t(need64);
 
     int32_t best = -1;
@@ -352,10 +362,10 @@ int32_t CDBMemoFile::WriteNewBlock(MemHandle data, int32_t kind, int32_t tag) {
     }
     if (best >= 0) {
         const MemoFreeEntry e = bestEntry;
-        if (e.size > need &&
-            WriteHeader(file_, e.offset + need, kMemoFreeKind, 0, e.size - need - kMemoBlockHeaderSize) != 0)
+        if (e.size > need && (code = WriteHeader(file_, e.offset + need, kMemoFreeKind, 0,
+                                                 e.size - need - kMemoBlockHeaderSize)) != 0)
             return 0;
-        if (WriteBlockAt(e.offset, data, kind, tag) != 0) {
+        if ((code = WriteBlockAt(e.offset, data, kind, tag)) != 0) {
             WriteHeader(file_, e.offset, kMemoFreeKind, 0, e.size - kMemoBlockHeaderSize);
             return 0;
         }
@@ -371,8 +381,8 @@ int32_t CDBMemoFile::WriteNewBlock(MemHandle data, int32_t kind, int32_t tag) {
         if (last.offset + last.size == length) {
             // The block runs on past the end, or ends short of it when the
             // rest could not hold a free block.
-            if (WriteBlockAt(last.offset, data, kind, tag) != 0 ||
-                FileSetLength(file_, last.offset + need) != 0) {
+            if ((code = WriteBlockAt(last.offset, data, kind, tag)) != 0 ||
+                (code = FileSetLength(file_, last.offset + need)) != 0) {
                 FileSetLength(file_, length);
                 WriteHeader(file_, last.offset, kMemoFreeKind, 0, last.size - kMemoBlockHeaderSize);
                 return 0;
@@ -381,30 +391,44 @@ int32_t CDBMemoFile::WriteNewBlock(MemHandle data, int32_t kind, int32_t tag) {
             return last.offset;
         }
     }
-    if (WriteBlockAt(length, data, kind, tag) != 0) {
+    if ((code = WriteBlockAt(length, data, kind, tag)) != 0) {
         FileSetLength(file_, length);
         return 0;
     }
     return length;
 }
 
-int32_t CDBMemoFile::RewriteBlock(int32_t offset, MemHandle data, int32_t kind, int32_t tag) {
-    if (!IsOpen() || !writable_ || !data)
+// A block that moves is written whole before the old one is given up, so
+// a write that fails leaves the old data where the record finds it.
+int32_t CDBMemoFile::RewriteBlock(int32_t offset, MemHandle data, int32_t kind, int32_t tag, int32_t* error,
+                                  bool keepOld) {
+    int32_t ignored = 0;
+    int32_t& code = error ? *error : ignored;
+    code = 0;
+    if (!IsOpen() || !data)
         return 0;
     BlockHeader header;
     if (!ReadsAsBlock(offset, &header) || header.kind == kMemoFreeKind)
         return 0;
+    if (!writable_) {
+        code = host::err::AccessDenied;
+        return 0;
+    }
     const int32_t newKind = kind == 0 ? header.kind : kind;
     if (uint32_t(header.length) == MemHandleSize(data)) {
-        if (WriteAt(file_, offset + kMemoBlockHeaderSize, data->data, header.length) != 0)
+        if ((code = WriteAt(file_, offset + kMemoBlockHeaderSize, data->data, header.length)) != 0)
             return 0;
         if ((newKind != header.kind || tag != header.tag) &&
-            WriteHeader(file_, offset, newKind, tag, header.length) != 0)
+            (code = WriteHeader(file_, offset, newKind, tag, header.length)) != 0)
             return 0;
         return offset;
     }
-    FreeBlock(offset);
-    return WriteNewBlock(data, newKind, tag);
+    const int32_t moved = WriteNewBlock(data, newKind, tag, &code);
+    // Should the old block stay marked in use, it is only space lost until
+    // the next pack.
+    if (moved != 0 && !keepOld)
+        FreeBlock(offset);
+    return moved;
 }
 
 // The block joins the free list at its place and merges with free
@@ -435,8 +459,12 @@ int32_t CDBMemoFile::FreeBlock(int32_t offset) {
     if (size < kMemoBlockHeaderSize)
         return 0;
     const MemoFreeEntry entry{offset, int32_t(size)};
-    InsertAt(place, &entry, 1);
+    // Listed only once the file says so: a block still marked in use in the
+    // file is never handed out again.
     int32_t code = WriteHeader(file_, offset, kMemoFreeKind, 0, entry.size - kMemoBlockHeaderSize);
+    if (code != 0)
+        return code;
+    InsertAt(place, &entry, 1);
     for (int32_t i = 0; i + 1 < GetCount();) {
         MemoFreeEntry e = FreeEntryAt(i);
         const MemoFreeEntry next = FreeEntryAt(i + 1);

@@ -54,12 +54,19 @@ public:
     int32_t BlockInfo(int32_t offset, int32_t* kind, int32_t* tag);
     // The block's data in a new handle; null for offset 0 or no block there.
     MemHandle ReadBlock(int32_t offset, int32_t* kind, int32_t* tag);
-    // The new block's offset; 0 when nothing was written.
-    int32_t WriteNewBlock(MemHandle data, int32_t kind, int32_t tag);
+    // The new block's offset; 0 when nothing was written, with the reason
+    // in *error (0 for no data or no open file). A failed write leaves the
+    // file's blocks as they were.
+    int32_t WriteNewBlock(MemHandle data, int32_t kind, int32_t tag, int32_t* error = nullptr);
     // In place when the length is unchanged (kind 0 keeps the kind), else
-    // moved; the resulting offset, 0 on failure.
-    int32_t RewriteBlock(int32_t offset, MemHandle data, int32_t kind, int32_t tag);
-    // 0 or the read error.
+    // into a new block before the old one is freed, or kept for the caller
+    // to free when keepOld is set. The resulting offset; 0 on failure, with
+    // the error in *error (0 when there is no block there to rewrite), and
+    // the old block still holds its data.
+    int32_t RewriteBlock(int32_t offset, MemHandle data, int32_t kind, int32_t tag, int32_t* error = nullptr,
+                         bool keepOld = false);
+    // 0 or the read or write error; a block whose free header could not be
+    // written stays in use.
     int32_t FreeBlock(int32_t offset);
     int32_t FreeSpace();
     MemoFreeEntry FreeEntryAt(int32_t index);

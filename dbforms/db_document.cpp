@@ -103,8 +103,13 @@ CDBDocument::~CDBDocument() {
     } else {
         engine_->SyncHeaderCounts(false, &header_);
         header_.currentRow = engine_->CurrentRow(true);
-        WriteDBHeaderArea(engine_->RecordFile(), header_, true);
-        if (header_.damaged != 0 || header_.indexOutOfStep != 0) {
+        int32_t code = 0;
+        const bool written = WriteDBHeaderArea(engine_->RecordFile(), header_, true, &code) >= 0;
+        // Told unless the form's last edits, stored as the window closed,
+        // already failed on the same file; the file is then in doubt too.
+        if (!commitFailed_)
+            ShowFileErrorAlert(code);
+        if (!written || header_.damaged != 0 || header_.indexOutOfStep != 0) {
             // Committed edits still reach the file (the close flushes the
             // cache), but a file in doubt is not packed.
             DBHeader empty = header_;
@@ -489,9 +494,10 @@ void CDBDocument::RecordToForm() {
     formLoading_ = false;
 }
 
-void CDBDocument::FormToRecord() {
+int32_t CDBDocument::FormToRecord(FormMemoBlocks* blocks) {
+    *blocks = FormMemoBlocks{};
     if (!formDirty_)
-        return;
+        return 0;
     CDBRecord& record = engine_->CurrentRecord();
     for (int32_t pos = 1; pos <= FieldListCount(FieldListForm); ++pos) {
         const int32_t field = FieldAtListPos(pos, FieldListForm);
@@ -527,18 +533,30 @@ void CDBDocument::FormToRecord() {
         if (kind != expected)
             record.SetMemoRef(field, 0);
     };
+    // The stored copy keeps its blocks until the record is stored anew.
+    auto write = [&record, blocks](size_t slot, int32_t field, MemHandle data, int32_t kind, int32_t tag) {
+        const int32_t before = record.MemoBlockOffset(field);
+        const int32_t code = record.WriteMemo(field, data, kind, tag, &blocks->replaced[slot]);
+        const int32_t after = record.MemoBlockOffset(field);
+        if (after != before)
+            blocks->written[slot] = after;
+        return code;
+    };
     if (IsPictureModified()) {
         dropForeignReference(FieldImage, kMemoPicture);
         int32_t kind = 0;
         MemHandle picture = GetPictureValue(&kind);
-        record.WriteMemo(FieldImage, picture, kMemoPicture, kind);
+        if (const int32_t code = write(0, FieldImage, picture, kMemoPicture, kind); code != 0)
+            return code;
     }
     if (IsNotesModified()) {
         dropForeignReference(FieldNotes, kMemoNotes);
         int32_t memoValue = 0;
         MemHandle notes = GetNotesValue(&memoValue);
-        record.WriteMemo(FieldNotes, notes, kMemoNotes, memoValue);
+        if (const int32_t code = write(1, FieldNotes, notes, kMemoNotes, memoValue); code != 0)
+            return code;
     }
+    return 0;
 }
 
 void CDBDocument::ClearForm() {
@@ -561,19 +579,15 @@ void CDBDocument::ClearForm() {
 }
 
 void CDBDocument::ShowCommittedRecord() {
-    RefreshRecordView(true);
+    if (!StoreFormEdits(true))
+        return;
     engine_->RevertCurrentRecord(true);
     RecordToForm();
 }
 
 bool CDBDocument::CommitFormEdit() {
-    const bool pending = formDirty_ && engine_->IsOpen();
-    const bool refused = pending && IsBulkMail();
-    RefreshRecordView(true);
-    // A store that failed leaves its change in the current record, or, for
-    // a record not yet in the file, no place for it.
-    return !pending || (!refused && !formDirty_ && !engine_->CurrentRecord().HasFlag(RecordChanged) &&
-                        engine_->WorkingPosition() != -1);
+    const bool refused = formDirty_ && engine_->IsOpen() && IsBulkMail();
+    return StoreFormEdits(true) && !refused;
 }
 
 void CDBDocument::ShowRecord(bool focus) {
@@ -597,10 +611,16 @@ void CDBDocument::ApplyDefaultsToRecord() {
     record.SetFlag(RecordChanged, false);
 }
 
+bool CDBDocument::StoreFormEdits(bool refreshList) {
+    RefreshRecordView(refreshList);
+    return !commitFailed_;
+}
+
 bool CDBDocument::RefreshRecordView(bool refreshList) {
     const bool fastFill = FastFillPending();
     fastFillStartRow_ = -1;
     fastFillArmed_ = false;
+    commitFailed_ = false;
     if (!formDirty_ || !engine_->IsOpen()) {
         if (fastFill && engine_->IsOpen())
             RecordToForm();
@@ -616,8 +636,32 @@ bool CDBDocument::RefreshRecordView(bool refreshList) {
     engine_->RevertCurrentRecord(true);
     if (fastFill)
         RestoreTypedTexts();
-    FormToRecord();
-    int32_t r = engine_->UpdateRecord(ComputeRow::kYes, KeepCurrent::kYes);
+    FormMemoBlocks blocks;
+    const int32_t memoError = FormToRecord(&blocks);
+    const CDBRecord& record = engine_->CurrentRecord();
+    const bool toStore = engine_->WorkingPosition() == -1 || record.HasFlag(RecordChanged);
+    int32_t r = memoError == 0 ? engine_->UpdateRecord(ComputeRow::kYes, KeepCurrent::kYes) : UpdateNothing;
+    CDBMemoFile& memo = engine_->MemoFile();
+    if (memoError != 0 || (r == UpdateNothing && toStore)) {
+        // The stored record still refers to its old blocks; the typed
+        // values stay in the form for another try.
+        for (const int32_t offset : blocks.written)
+            memo.FreeBlock(offset);
+        engine_->RevertCurrentRecord(true);
+        ShowFileErrorAlert(memoError);
+        commitFailed_ = true;
+        host::Ui().setWaitCursor(false);
+        return false;
+    }
+    // The old blocks go once the record that no longer refers to them is in
+    // the file, not only in the record cache; else they stay, unused.
+    const bool replaced = blocks.replaced[0] != 0 || blocks.replaced[1] != 0;
+    const bool cached = r == UpdateInPlace || r == UpdateRekeyed;
+    if (replaced && (!cached || engine_->StoreCurrent(engine_->CommittedPosition(), engine_->CommittedRow(),
+                                                      true) == 0)) {
+        for (const int32_t offset : blocks.replaced)
+            memo.FreeBlock(offset);
+    }
     formDirty_ = false;
     if (r == UpdateAdded) {
         if (browser_)
@@ -657,8 +701,8 @@ void CDBDocument::StartFastFillAtEmptyRecord(bool focus) {
 bool CDBDocument::GoToRow(int32_t row, CommitEdits commit, FocusEmptyRecord focus) {
     if (!browser_ || row < 0 || row >= browser_->GetRowCount())
         return false;
-    if (commit == CommitEdits::kYes)
-        RefreshRecordView(true);
+    if (commit == CommitEdits::kYes && !StoreFormEdits(true))
+        return false;
     engine_->GoToRow(row, SeekIndex::kNo, KeepCurrent::kYes);
     ShowRecord(true);
     browser_->EnsureRowVisible(engine_->CommittedRow());
@@ -671,7 +715,8 @@ bool CDBDocument::GoToRow(int32_t row, CommitEdits commit, FocusEmptyRecord focu
 void CDBDocument::MoveBy(int32_t n) {
     if (!browser_ || engine_->LiveRecordCount() == 0)
         return;
-    RefreshRecordView(true);
+    if (!StoreFormEdits(true))
+        return;
     engine_->RevertCurrentRecord(true);
     if (engine_->CommittedRow() == -1) {
         // A new record not in the view moves from where it would stand.
@@ -699,7 +744,14 @@ void CDBDocument::OnListSelChange() {
     if (!browser_ || engine_->LiveRecordCount() == 0)
         return;
     const int32_t selected = browser_->GetSelectedRow();
-    if (RefreshRecordView(true)) {
+    const bool stored = RefreshRecordView(true);
+    if (commitFailed_) {
+        // The form keeps its record, and the list shows it.
+        browser_->SelectRow(engine_->CommittedRow());
+        browser_->EnsureRowVisible(engine_->CommittedRow());
+        return;
+    }
+    if (stored) {
         browser_->SelectRow(selected);
         browser_->EnsureRowVisible(selected);
     }
@@ -763,8 +815,7 @@ bool CDBDocument::ShowEmptyRowFirst() {
 }
 
 void CDBDocument::NewRecord() {
-    RefreshRecordView(true);
-    if (IsBulkMail())
+    if (!StoreFormEdits(true) || IsBulkMail())
         return;
     ApplyDefaultsToRecord();
     AddRecord(false);
@@ -783,11 +834,28 @@ bool CDBDocument::AddRecord(bool asNew) {
             fastFillStartRow_ = -1;
         }
         formDirty_ = true;
-        RefreshRecordView(true);
+        if (!StoreFormEdits(true))
+            return false;
     } else if (asNew) {
-        FormToRecord();
-        copy = engine_->AddDuplicateRecord(ComputeRow::kYes, KeepCurrent::kYes);
-        if (copy >= 0 && browser_)
+        // The copy gets blocks of its own; the shown record keeps its, so
+        // changed notes or a changed picture are never written over them.
+        CDBRecord& record = engine_->CurrentRecord();
+        if (IsPictureModified())
+            record.SetMemoRef(FieldImage, 0);
+        if (IsNotesModified())
+            record.SetMemoRef(FieldNotes, 0);
+        FormMemoBlocks blocks;
+        if (const int32_t code = FormToRecord(&blocks); code == 0)
+            copy = engine_->AddDuplicateRecord(ComputeRow::kYes, KeepCurrent::kYes);
+        else
+            ShowFileErrorAlert(code);
+        for (const int32_t offset : blocks.written)
+            engine_->MemoFile().FreeBlock(offset);
+        if (copy < 0) {
+            engine_->RevertCurrentRecord(true);
+            return false;
+        }
+        if (browser_)
             browser_->AddRows(1);
     }
     bool added = true;
@@ -799,8 +867,16 @@ bool CDBDocument::AddRecord(bool asNew) {
             browser_->AddRows(1);
         }
     }
-    if (!added)
+    if (!added) {
+        // Back to the record the form showed, notes and picture too, so
+        // nothing emptied for the refused one is stored with it.
+        ReturnToShownRecord();
+        engine_->RevertCurrentRecord(true);
+        ShowRecord(true);
+        if (browser_)
+            browser_->SelectRow(engine_->CommittedRow());
         return false;
+    }
     ShowRecord(true);
     if (browser_) {
         browser_->EnsureRowVisible(engine_->CommittedRow());
@@ -834,7 +910,8 @@ void CDBDocument::FieldsOperations() {
     if (dialog.DoModal() != QDialog::Accepted)
         return;
     const FieldsOperationChoice choice = LastFieldsOperation();
-    RefreshRecordView(false);
+    if (!StoreFormEdits(false))
+        return;
     // Visit the records in file order: no sort while the operation runs.
     const int32_t sortFields[3] = {header_.sortFields[0], header_.sortFields[1], header_.sortFields[2]};
     const int32_t bulkMail = header_.bulkMailLevel;
@@ -890,14 +967,16 @@ void CDBDocument::OnFileSaveAs() {
     if (!ChooseFileBeside(request, &to, &chosen))
         return;
     CDlgWorking working(true, WorkingText(kWorkingCopying).c_str(), nullptr, engine_->LiveRecordCount());
-    // The copy must hold every committed edit and the header as it is now.
-    RefreshRecordView(true);
+    // The copy must hold every committed edit and the header as it is now;
+    // edits that cannot be stored end the command, their failure told.
+    if (!StoreFormEdits(true))
+        return;
     GoToRow(0, CommitEdits::kNo, FocusEmptyRecord::kYes);
     engine_->FlushCache();
     engine_->SyncHeaderCounts(false, &header_);
     header_.currentRow = engine_->CurrentRow(true);
-    WriteDBHeaderArea(engine_->RecordFile(), header_, true);
-    if (const int32_t code = CopyFiles(to); code != 0) {
+    int32_t code = 0;
+    if (WriteDBHeaderArea(engine_->RecordFile(), header_, true, &code) < 0 || (code = CopyFiles(to)) != 0) {
         ShowErrorAlertById(GroupDatabase, kMessageCopyFailed, code);
         return;
     }

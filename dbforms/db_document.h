@@ -115,7 +115,16 @@ public:
     // ---- Moving records between the engine and the form.
     void ApplyHeaderToForm(bool dateDefault);
     void RecordToForm();
-    void FormToRecord();
+    // The memo blocks a commit wrote for the edit and those the record
+    // moved away from, by field (Image, Notes); 0 for none.
+    struct FormMemoBlocks {
+        std::array<int32_t, 2> written{};
+        std::array<int32_t, 2> replaced{};
+    };
+    // Stores the form into the current record, the blocks of the record's
+    // stored copy kept; 0, or the error of a notes or picture block that
+    // could not be written.
+    int32_t FormToRecord(FormMemoBlocks* blocks);
     void ClearForm();
     void ShowRecord(bool focus);
     // Shows the engine's stored copy of the record again (after a change
@@ -124,9 +133,16 @@ public:
     void ShowCommittedRecord();
     void ApplyDefaultsToRecord();
     // The commit: stores the form's edits; true when something was stored.
+    // Edits that could not be stored stay in the form (still dirty), the
+    // failure told once, and nothing of them reaches the file.
     bool RefreshRecordView(bool refreshList);
-    // The commit as Return makes it; false when the form held an edit that
-    // was not stored (refused or failed, and told).
+    // The commit before an operation that leaves the record or works on
+    // the stored records: false when the form's edits could not be stored,
+    // and the operation does not go on.
+    bool StoreFormEdits(bool refreshList);
+    // The commit before labels print from the stored records: false also
+    // when the edit was refused, so nothing prints what the form does not
+    // show.
     bool CommitFormEdit();
     bool GoToRow(int32_t row, CommitEdits commit, FocusEmptyRecord focus);
     void MoveBy(int32_t n);
@@ -255,6 +271,9 @@ private:
     FileHandle OpenImportFile(const char* title, const char* suffix, const char* filter);
     // Appends the engine's current record; false when it was refused.
     bool AppendImportedRecord();
+    // Whether the imported record's notes and picture were written (code
+    // 0); else the failure is shown and the blocks written for it go.
+    bool MemoBlocksWritten(int32_t code);
     void FinishImport(int32_t added, bool stopped, int32_t replacedRecords);
     static void DropLastNameFromFirstName(CDBRecord& record);
     // The export's target, chosen and created; false when there is none.
@@ -322,6 +341,8 @@ private:
     std::unique_ptr<CDBEngine> engine_;
     PathRecord path_;
     bool formDirty_ = false;
+    // The last commit failed; its edits are still in the form.
+    bool commitFailed_ = false;
     bool formLoading_ = false;
     bool notOpened_ = true;
     bool formReady_ = true;

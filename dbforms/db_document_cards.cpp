@@ -79,6 +79,15 @@ bool CDBDocument::AppendImportedRecord() {
     return true;
 }
 
+bool CDBDocument::MemoBlocksWritten(int32_t code) {
+    if (code == 0)
+        return true;
+    // The record is not added: the blocks already written for it go.
+    engine_->CurrentRecord().FreeMemoBlocks(true);
+    ShowFileErrorAlert(code);
+    return false;
+}
+
 void CDBDocument::FinishImport(int32_t added, bool stopped, int32_t replacedRecords) {
     engine_->GoToRecordAt(-1, -1, SeekIndex::kNo, KeepCurrent::kNo);
     LoadUserFieldNames(header_.userFieldNames);
@@ -109,7 +118,8 @@ void CDBDocument::ImportVCardFile() {
     // while a busy window is up.
     std::optional<CDlgDBProgress> progress;
     progress.emplace(name.c_str(), WorkingText(kWorkingImporting).c_str(), count, 1, 0);
-    RefreshRecordView(false);
+    if (!StoreFormEdits(false))
+        return;
     engine_->FlushCache();
     CDBRecord& record = engine_->CurrentRecord();
     int32_t added = 0;
@@ -122,21 +132,22 @@ void CDBDocument::ImportVCardFile() {
         if (cards.SelectCard(n) != 0)
             break;
         const bool replaced = ExchangedTextReplacements() != replacedBefore;
-        for (int32_t id = 1; id <= 28; ++id) {
+        int32_t memoError = 0;
+        for (int32_t id = 1; id <= 28 && memoError == 0; ++id) {
             MemHandle value = cards.GetCardText(id);
             if (!value)
                 continue;
             if (id == FieldNotes)
-                record.WriteMemo(FieldNotes, value, kMemoNotes, 0);
+                memoError = record.WriteMemo(FieldNotes, value, kMemoNotes, 0);
             else if (id == FieldImage)
-                record.WriteMemo(FieldImage, value, kMemoPicture, kPictureJpeg);
+                memoError = record.WriteMemo(FieldImage, value, kMemoPicture, kPictureJpeg);
             else if (id == FieldDate)
                 record.SetFieldText(id, StoredDateText(ValueText(value), header_.dateFormat).c_str());
             else
                 record.SetField(id, value, kFieldSourceHandle, 0, 0);
             MemHandleFree(&value);
         }
-        if (!AppendImportedRecord()) {
+        if (!MemoBlocksWritten(memoError) || !AppendImportedRecord()) {
             stopped = true;
             break;
         }
@@ -163,7 +174,10 @@ void CDBDocument::ImportLdifFile() {
     const std::string name = engine_->DatabaseName();
     std::optional<CDlgDBProgress> progress;
     progress.emplace(name.c_str(), WorkingText(kWorkingImporting).c_str(), engine_->LiveRecordCount(), 1, 0);
-    RefreshRecordView(false);
+    if (!StoreFormEdits(false)) {
+        FileClose(file);
+        return;
+    }
     engine_->FlushCache();
     CDBRecord& record = engine_->CurrentRecord();
     int32_t added = 0;
@@ -176,7 +190,8 @@ void CDBDocument::ImportLdifFile() {
         engine_->GoToRecordAt(-1, -1, SeekIndex::kNo, KeepCurrent::kNo);
         const int64_t replacedBefore = ExchangedTextReplacements();
         const int32_t result = ldif.ReadRecord();
-        for (int32_t id = 1; id <= 28; ++id) {
+        int32_t memoError = 0;
+        for (int32_t id = 1; id <= 28 && memoError == 0; ++id) {
             char internal[kFieldNameBufferSize];
             FieldNameToBuffer(id, internal, false);
             if (ldif.FindEntry(BuildLdifFieldMap(internal, 0, nullptr), false) < 0)
@@ -189,11 +204,12 @@ void CDBDocument::ImportLdifFile() {
                 MemHandle bytes = MemHandleNew(uint32_t(value.size()));
                 std::memcpy(bytes->data, value.data(), value.size());
                 if (id == FieldNotes) {
-                    record.WriteMemo(FieldNotes, bytes, kMemoNotes, 0);
+                    memoError = record.WriteMemo(FieldNotes, bytes, kMemoNotes, 0);
                 } else {
                     EnhMetafileHandle metafile;
                     const bool emf = BitsToEmf(&metafile, bytes) == 0;
-                    record.WriteMemo(FieldImage, bytes, kMemoPicture, emf ? kPictureWmf : kPictureJpeg);
+                    memoError =
+                        record.WriteMemo(FieldImage, bytes, kMemoPicture, emf ? kPictureWmf : kPictureJpeg);
                 }
                 MemHandleFree(&bytes);
             } else if (id == FieldCategories) {
@@ -220,7 +236,7 @@ void CDBDocument::ImportLdifFile() {
                 DropLastNameFromFirstName(record);
         }
         const bool replaced = ExchangedTextReplacements() != replacedBefore;
-        if (!AppendImportedRecord()) {
+        if (!MemoBlocksWritten(memoError) || !AppendImportedRecord()) {
             stopped = true;
             break;
         }
@@ -275,7 +291,10 @@ void CDBDocument::ExportRecords(ExportFile& out,
     const std::string defaultName = host::ToCp1252(DefaultFileName("_exp"));
     CDlgDBProgress progress(defaultName.c_str(), WorkingText(kWorkingExporting).c_str(),
                             engine_->LiveRecordCount(), kExportShowThreshold, 0);
-    RefreshRecordView(false);
+    if (!StoreFormEdits(false)) {
+        out.Discard();
+        return;
+    }
     engine_->FlushCache();
     CDBRecord record;
     record.SetMemoFile(&engine_->MemoFile());

@@ -145,7 +145,8 @@ void CDBDocument::ImportTextFile() {
     // while a busy window is up.
     std::optional<CDlgDBProgress> progress;
     progress.emplace(name.c_str(), WorkingText(kWorkingImporting).c_str(), engine_->LiveRecordCount(), 1, 0);
-    RefreshRecordView(false);
+    if (!StoreFormEdits(false))
+        return;
     engine_->FlushCache();
     CDBRecord& record = engine_->CurrentRecord();
     int32_t added = 0;
@@ -161,6 +162,7 @@ void CDBDocument::ImportTextFile() {
         DelimitedTextLineSpan(&lineStart, &lineEnd);
         const auto firstReplaced = std::lower_bound(replacedAt.begin(), replacedAt.end(), size_t(lineStart));
         const bool replaced = firstReplaced != replacedAt.end() && int64_t(*firstReplaced) < lineEnd;
+        int32_t noteError = 0;
         for (int32_t field = 1; field <= 28; ++field) {
             const int32_t column = mapping[field - 1];
             if (column == 0 || column > DelimitedTextColumnCount())
@@ -181,12 +183,16 @@ void CDBDocument::ImportTextFile() {
                 } else {
                     MemHandle notes = MemHandleNewClear(uint32_t(length + 1));
                     std::memcpy(notes->data, text, length);
-                    record.WriteMemo(FieldNotes, notes, kMemoNotes, 0);
+                    noteError = record.WriteMemo(FieldNotes, notes, kMemoNotes, 0);
                     MemHandleFree(&notes);
                 }
             } else {
                 record.SetFieldText(field, OnOneLine(text).c_str());
             }
+        }
+        if (!MemoBlocksWritten(noteError)) {
+            stopped = true;
+            break;
         }
         record.SetFlag(RecordGrew | RecordChanged | RecordEmpty, false);
         // The engine has told of its refusal or its failed write, and left
@@ -248,7 +254,10 @@ void CDBDocument::ExportTextFile() {
         return;
     CDlgDBProgress progress(defaultName.c_str(), WorkingText(kWorkingExporting).c_str(),
                             engine_->LiveRecordCount(), kExportShowThreshold, 0);
-    RefreshRecordView(false);
+    if (!StoreFormEdits(false)) {
+        out->Discard();
+        return;
+    }
     engine_->FlushCache();
     CDBRecord record;
     record.SetMemoFile(&engine_->MemoFile());

@@ -70,7 +70,8 @@ int32_t CDBDocument::FindOneSearch(int32_t direction) {
         PlayBeep(BeepDefault);
         return -1;
     }
-    RefreshRecordView(true);
+    if (!StoreFormEdits(true))
+        return -1;
     const int32_t r = engine_->Find(direction, FindOneKind, header_);
     if (r == -1) {
         PlayBeep(BeepDefault);
@@ -100,7 +101,8 @@ void CDBDocument::SearchAllFields(int32_t type) {
         PlayBeep(BeepDefault);
         return;
     }
-    RefreshRecordView(true);
+    if (!StoreFormEdits(true))
+        return;
     const int32_t r = type == 4 ? engine_->Find(FindFromFirst, FindKeyKind, header_)
                                 : engine_->Find(type, FindSearchKind, header_);
     if (r == -1) {

@@ -39,17 +39,23 @@ std::string TemplateString(host::DocTemplate* t, host::DocTemplate::DocStringInd
 
 // The notes and picture of one record written anew into another memo file:
 // the copy's references are dropped first, so it never points into the
-// source's file.
-void CopyMemoBlocks(CDBRecord& source, CDBRecord& copy) {
+// source's file. 0, or the error of a block not written: the copy then
+// refers to no block, and the error has been shown.
+int32_t CopyMemoBlocks(CDBRecord& source, CDBRecord& copy) {
     copy.FreeMemoBlocks(false);
     for (const int32_t field : {FieldImage, FieldNotes}) {
         int32_t kind = 0;
         int32_t tag = 0;
         MemHandle block = source.ReadMemo(field, &kind, &tag);
-        if (block)
-            copy.WriteMemo(field, block, kind, tag);
+        const int32_t code = block ? copy.WriteMemo(field, block, kind, tag) : 0;
         MemHandleFree(&block);
+        if (code != 0) {
+            copy.FreeMemoBlocks(true);
+            ShowFileErrorAlert(code);
+            return code;
+        }
     }
+    return 0;
 }
 
 }  // namespace
@@ -127,6 +133,8 @@ void CDBDocument::MergeDatabase() {
         if (!good)
             return;
     }
+    if (!StoreFormEdits(false))
+        return;
     auto source = std::make_unique<CDBEngine>();
     if (source->Open(path, 0, 2) != 0) {
         ShowDBError(nullptr, kMessageCannotMerge);
@@ -142,7 +150,6 @@ void CDBDocument::MergeDatabase() {
     std::optional<CDlgDBProgress> progress;
     progress.emplace(name.c_str(), WorkingText(kWorkingMerging).c_str(),
                      header.totalRecords - header.deletedRecords, kShowThreshold, 0);
-    RefreshRecordView(false);
     engine_->FlushCache();
     engine_->AdjustCachedRows(-1, true);
     CDBRecord record;
@@ -159,8 +166,7 @@ void CDBDocument::MergeDatabase() {
         }
         engine_->GoToRecordAt(-1, -1, SeekIndex::kNo, KeepCurrent::kNo);
         copy.CopyFrom(record);
-        CopyMemoBlocks(record, copy);
-        if (!AppendImportedRecord()) {
+        if (CopyMemoBlocks(record, copy) != 0 || !AppendImportedRecord()) {
             stopped = true;
             break;
         }
@@ -186,7 +192,7 @@ void CDBDocument::SplitDatabase() {
     host::FileDialogRequest request = DatabaseFileRequest(true, "Save current split file as:");
     request.fileName = DefaultFileName("_spl");
     PathRecord path;
-    if (!ChooseFileBeside(request, &path))
+    if (!ChooseFileBeside(request, &path) || !StoreFormEdits(false))
         return;
     auto target = std::make_unique<CDBEngine>();
     if (target->Create(path) != 0)
@@ -203,7 +209,6 @@ void CDBDocument::SplitDatabase() {
                         header_.bulkMailLevel, header_.descending);
     CDlgDBProgress progress(defaultName.c_str(), WorkingText(kWorkingSplitting).c_str(),
                             engine_->LiveRecordCount(), kShowThreshold, 0);
-    RefreshRecordView(false);
     engine_->FlushCache();
     CDBRecord record;
     record.SetMemoFile(&engine_->MemoFile());
@@ -218,7 +223,8 @@ void CDBDocument::SplitDatabase() {
                 continue;
             target->GoToRecordAt(-1, -1, SeekIndex::kNo, KeepCurrent::kNo);
             copy.CopyFrom(record);
-            CopyMemoBlocks(record, copy);
+            if (CopyMemoBlocks(record, copy) != 0)
+                break;
             copy.SetFlag(RecordGrew | RecordChanged, false);
             // A full disk ends the split with the engine's file error; the
             // records written so far stay, and the header counts them.

@@ -230,8 +230,7 @@ void CDBDocument::Undo() {
 // ---- Record commands
 
 void CDBDocument::DuplicateRecord() {
-    RefreshRecordView(true);
-    if (IsBulkMail())
+    if (!StoreFormEdits(true) || IsBulkMail())
         return;
     engine_->RevertCurrentRecord(true);
     const int32_t copy = engine_->AddDuplicateRecord(ComputeRow::kYes, KeepCurrent::kYes);
@@ -322,9 +321,8 @@ void CDBDocument::RestoreOrder(const int32_t* kept) {
 void CDBDocument::DeleteDuplicateRecords() {
     if (engine_->LiveRecordCount() == 0 || IsBulkMail())
         return;
-    if (ShowConfirmAlert("Delete All Duplicate Records ?", 0) != 1)
+    if (ShowConfirmAlert("Delete All Duplicate Records ?", 0) != 1 || !StoreFormEdits(false))
         return;
-    RefreshRecordView(false);
     engine_->FlushCache();
     engine_->AdjustCachedRows(-1, true);
     int32_t kept[5];
@@ -372,10 +370,9 @@ void CDBDocument::DeleteDuplicateRecords() {
 void CDBDocument::DeleteAllRecords() {
     if (engine_->LiveRecordCount() == 0 || IsBulkMail())
         return;
-    if (ShowConfirmAlert("Delete All Records ?", 0) != 1)
+    if (ShowConfirmAlert("Delete All Records ?", 0) != 1 || !StoreFormEdits(false))
         return;
     host::Ui().setWaitCursor(true);
-    RefreshRecordView(false);
     engine_->FlushCache();
     engine_->AdjustCachedRows(-1, true);
     int32_t kept[5];

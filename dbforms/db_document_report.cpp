@@ -69,9 +69,8 @@ void CDBDocument::WriteReportFile(int32_t bulk) {
     request.defaultSuffix = QStringLiteral("txt");
     request.fileName = name;
     const std::unique_ptr<ExportFile> out = CreateExportFile(request);
-    if (!out)
+    if (!out || !StoreFormEdits(false))
         return;
-    RefreshRecordView(false);
     engine_->FlushCache();
     const std::string progressName = host::ToCp1252(name);
     CDBRecord record;

@@ -25,7 +25,8 @@ constexpr int32_t kCategoryCaption = 10;   // working text + the operation
 }  // namespace
 
 int32_t CDBDocument::SetSortOrder(int32_t type, int32_t value) {
-    RefreshRecordView(false);
+    if (!StoreFormEdits(false))
+        return 0;
     if (type == 0) {
         const int32_t words[5] = {header_.sortFields[0], header_.sortFields[1], header_.sortFields[2],
                                   header_.bulkMailLevel, header_.descending};
@@ -101,9 +102,8 @@ void CDBDocument::SelectViewCategories() {
 void CDBDocument::ChangeCategories(int32_t operation) {
     CDlgCategories dialog(QString::fromStdString(WorkingText(kCategoryCaption + operation)),
                           header_.categoryNames, false);
-    if (RunModalDialog(dialog) != QDialog::Accepted)
+    if (RunModalDialog(dialog) != QDialog::Accepted || !StoreFormEdits(false))
         return;
-    RefreshRecordView(false);
     DBCategoryWords words;
     words.showAll = 0;
     std::copy(dialog.Checks().begin(), dialog.Checks().end(), words.chosen);
@@ -150,7 +150,8 @@ void CDBDocument::NameUserFields() {
 void CDBDocument::DataEntryOptions() {
     CPSDataEntry sheet(nullptr, false);
     sheet.LoadHeader(header_);
-    if (RunModalDialog(sheet) != QDialog::Accepted) {
+    // Stored in the date format it was typed in, before the options change.
+    if (RunModalDialog(sheet) != QDialog::Accepted || !StoreFormEdits(true)) {
         header_.sortFields[0] = engine_->SortField(0);
         header_.sortFields[1] = engine_->SortField(1);
         header_.sortFields[2] = engine_->SortField(2);
@@ -158,8 +159,6 @@ void CDBDocument::DataEntryOptions() {
         header_.descending = engine_->IsDescending() ? 1 : 0;
         return;
     }
-    // Stored in the date format it was typed in, before the options change.
-    RefreshRecordView(true);
     sheet.StoreHeader(&header_);
     ShowCommittedRecord();
     const bool sortChanged =

@@ -7,6 +7,7 @@
 #include "dialogs/value_record.h"
 #include "host/ui_sink.h"
 #include "platform/alerts.h"
+#include "platform/file_error_once.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -298,7 +299,9 @@ void CDlgPreferences::OnMakeDefault() {
     if (!TakeControls(&prefs))
         return;
     // A default that did not reach the file must not look stored.
-    ShowFileErrorAlert(WriteLabelPrefs(prefs));
+    const int32_t code = WriteLabelPrefs(prefs);
+    ShowFileErrorAlert(code);
+    LabelPrefsFileAlert().Shown(code);
 }
 
 void CDlgPreferences::accept() {

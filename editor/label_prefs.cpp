@@ -2,6 +2,7 @@
 
 #include "editor/labels_app.h"
 #include "host/data_folder.h"
+#include "platform/file_error_once.h"
 #include "platform/file_functions.h"
 #include "platform/little_endian.h"
 #include "platform/path_record.h"
@@ -186,6 +187,11 @@ int32_t WriteLabelPrefFlags(const LabelPrefFlags& flags) {
     uint8_t bytes[kLabelPrefFlagsSize];
     EncodeLabelPrefFlags(flags, bytes);
     return WritePart(kLabelPrefFlagsOffset, kLabelPrefFlagsSize, bytes);
+}
+
+FileErrorAlertOnce& LabelPrefsFileAlert() {
+    static FileErrorAlertOnce alert;
+    return alert;
 }
 
 LabelPrefFlags& QuickAddressDefaults() {

@@ -89,6 +89,11 @@ int32_t ReadLabelPrefFlags(LabelPrefFlags* flags);
 // whole; 0 or the error code.
 int32_t WriteLabelPrefs(const LabelPrefs& prefs);
 int32_t WriteLabelPrefFlags(const LabelPrefFlags& flags);
+// The alert of the writes of "BVLLBPref" that the program makes on its own:
+// a file that cannot be written is told once, not again at each window
+// closed, nor after "Make Default" has told it.
+class FileErrorAlertOnce;
+FileErrorAlertOnce& LabelPrefsFileAlert();
 
 // The one copy of the Quick Address defaults, read from the file when
 // first asked for.

@@ -78,8 +78,7 @@ CLabelsDoc::~CLabelsDoc() {
     if (openFile_ != kInvalidFileHandle)
         FileClose(openFile_);
     // Every document writes the flags: a folder that takes no file is told once.
-    static FileErrorAlertOnce flagsNotWritten;
-    flagsNotWritten.Report(WriteLabelPrefFlags(QuickAddressDefaults()));
+    LabelPrefsFileAlert().Report(WriteLabelPrefFlags(QuickAddressDefaults()));
     caret_->Shutdown();
     caret_.reset();
     storyTable_.reset();

@@ -23,6 +23,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -380,11 +381,24 @@ int32_t FileRead(FileHandle handle, void* buffer, int32_t count) {
     return ReadFully(handle, static_cast<char*>(buffer), count, &got);
 }
 
+namespace {
+
+std::function<int32_t(FileHandle)>& WriteSeam() {
+    static std::function<int32_t(FileHandle)> seam;
+    return seam;
+}
+
+}  // namespace
+
 int32_t FileWrite(FileHandle handle, const void* buffer, int32_t count) {
     if (!IsFile(handle))
         return host::err::InvalidHandle;
     if (count < 0)
         return host::err::InvalidParameter;
+    if (WriteSeam()) {
+        if (const int32_t refused = WriteSeam()(handle); refused != 0)
+            return refused;
+    }
     const auto* bytes = static_cast<const char*>(buffer);
     int32_t done = 0;
     while (done < count) {
@@ -395,6 +409,8 @@ int32_t FileWrite(FileHandle handle, const void* buffer, int32_t count) {
     }
     return 0;
 }
+
+void SetFileWriteSeamForTesting(std::function<int32_t(FileHandle)> seam) { WriteSeam() = std::move(seam); }
 
 int32_t FileSeek(FileHandle handle, int32_t origin, int32_t offset) {
     if (!IsFile(handle))

@@ -69,6 +69,9 @@ int32_t FileClose(FileHandle handle);
 int32_t FileRead(FileHandle handle, void* buffer, int32_t count);
 // 39 when fewer than count bytes went out.
 int32_t FileWrite(FileHandle handle, const void* buffer, int32_t count);
+// Seam for tests: called as each FileWrite begins; a non-zero result fails
+// that write unrun with the result, as a full disk fails it.
+void SetFileWriteSeamForTesting(std::function<int32_t(FileHandle handle)> seam);
 // One read or write of up to *count bytes; *count becomes the bytes moved.
 int32_t FileReadSome(FileHandle handle, int32_t* count, void* buffer);
 int32_t FileWriteSome(FileHandle handle, int32_t* count, const void* buffer);

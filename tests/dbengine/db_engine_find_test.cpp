@@ -1,6 +1,7 @@
 #include "dbengine/db_engine.h"
 
 #include "engine_fixture.h"
+#include "file_fixture.h"
 #include "host/input.h"
 
 #include <gtest/gtest.h>
@@ -276,6 +277,61 @@ TEST_P(FieldOperationTest, ChangesOneFieldOfEveryRecord) {
     EXPECT_EQ(engine->LiveRecordCount(), int32_t(c.before.size()));
     EXPECT_TRUE(engine->IsCacheEnabled());
     EXPECT_TRUE(EngineBoxes().empty());
+}
+
+// Set on the Notes of three records, the disk full at the first, second,
+// ... write to the memo file or the record file: a change that fails is
+// told once, and every record holds its old notes or the new ones, the new
+// ones as often as counted.
+TEST_F(EngineTest, SettingNotesOnAFullDiskKeepsEachRecordsOldOrNewNotes) {
+    const std::string given = "notes set on every record, longer than any before";
+    for (const char* suffix : {"/test.mbl", "/test.dbl"}) {
+        for (int32_t n = 1;; ++n) {
+            SCOPED_TRACE(std::string(suffix) + ", write " + std::to_string(n));
+            CreateDatabase();
+            for (int32_t i = 0; i < 3; ++i) {
+                engine->GoToRecordAt(-1, -1, SeekIndex::kNo, KeepCurrent::kNo);
+                CDBRecord& r = engine->CurrentRecord();
+                r.SetFieldText(FieldLastName, ("Name" + std::to_string(i)).c_str());
+                r.SetField(FieldNotes, ("old " + std::to_string(i)).c_str(), kFieldSourceCString, kMemoNotes,
+                           0);
+                r.SetFlag(RecordEmpty, false);
+                ASSERT_GE(engine->AddRecord(ComputeRow::kNo, KeepCurrent::kYes), 0);
+            }
+            Rebuild();
+            ui.boxes.clear();
+            host.engineBoxes.clear();
+            int32_t changed = 0;
+            bool failed = false;
+            {
+                dbtest::FailingWrite full(n, {suffix});
+                changed = engine->ApplyFieldOperation(FieldOpSet, FieldNotes, given.c_str(), "");
+                failed = full.Failed();
+            }
+            // An old block that could not be marked free only stays unused.
+            const size_t boxes = ui.boxes.size() + host.engineBoxes.size();
+            EXPECT_LE(boxes, 1u);
+            EXPECT_EQ(changed < 3, boxes == 1);
+            int32_t setOnes = 0;
+            for (int32_t position : ViewPositions()) {
+                CDBRecord record;
+                record.SetMemoFile(&engine->MemoFile());
+                engine->ReadRecordImage(position, &record, -1);
+                int32_t kind = 0;
+                MemHandle notes = record.ReadMemo(FieldNotes, &kind, nullptr);
+                const std::string text =
+                    notes ? std::string(static_cast<const char*>(notes->data), MemHandleSize(notes)) : "";
+                MemHandleFree(&notes);
+                const std::string old = "old " + Field(record, FieldLastName).substr(4);
+                EXPECT_TRUE(text == old || text == given) << text;
+                setOnes += text == given ? 1 : 0;
+            }
+            EXPECT_EQ(setOnes, changed);
+            CloseDatabase();
+            if (!failed)
+                break;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string>
 
+#include <sys/stat.h>
+
 namespace {
 
 using dbtest::HandleOf;
@@ -304,6 +306,71 @@ TEST_F(RecordMemoTest, ReferencesSetAndFreed) {
     EXPECT_EQ(record.FieldLength(FieldImage), 0);
     record.SetMemoRef(FieldImage, -20);
     EXPECT_EQ(Value(record, FieldImage), "<null>");
+}
+
+// A note made longer, shorter or rewritten in place while every write to
+// the memo file fails: the record keeps pointing at the old note, which
+// reads as before, and the failure comes back to the caller.
+TEST_F(RecordMemoTest, AFailedWriteKeepsTheReferenceAndTheOldNotes) {
+    record.SetField(FieldNotes, "the old notes", kFieldSourceCString, kMemoNotes, 0);
+    record.SetField(FieldImage, "picture", kFieldSourceCString, kMemoPicture, 0);
+    const int32_t offset = record.MemoBlockOffset(FieldNotes);
+    for (const char* notes : {"the new notes, longer than before", "short", "THE NEW NOTES"}) {
+        SCOPED_TRACE(notes);
+        MemHandle h = HandleOf(notes);
+        {
+            dbtest::FailingWrite full(1, {".mbl"});
+            EXPECT_EQ(record.WriteMemo(FieldNotes, h, kMemoNotes, 0), 112);
+            EXPECT_TRUE(full.Failed());
+        }
+        MemHandleFree(&h);
+        EXPECT_EQ(record.MemoBlockOffset(FieldNotes), offset);
+        EXPECT_EQ(Value(record, FieldNotes), "the old notes");
+        EXPECT_EQ(Value(record, FieldImage), "picture");
+        EXPECT_EQ(memo.FreeSpace(), 0);
+    }
+}
+
+// The form's commit keeps the stored copy's block until the record that no
+// longer refers to it is stored.
+TEST_F(RecordMemoTest, AKeptBlockStaysUntilItsCallerFreesIt) {
+    record.SetField(FieldNotes, "old", kFieldSourceCString, kMemoNotes, 0);
+    const int32_t old = record.MemoBlockOffset(FieldNotes);
+    int32_t kept = -1;
+    MemHandle h = HandleOf("new and longer");
+    EXPECT_EQ(record.WriteMemo(FieldNotes, h, kMemoNotes, 0, &kept), 0);
+    EXPECT_EQ(kept, old);
+    EXPECT_NE(record.MemoBlockOffset(FieldNotes), old);
+    EXPECT_EQ(memo.FreeSpace(), 0);
+    int32_t kind = 0;
+    MemHandle stored = memo.ReadBlock(old, &kind, nullptr);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(std::string(static_cast<char*>(stored->data), MemHandleSize(stored)), "old");
+    MemHandleFree(&stored);
+    // In place nothing is left behind; emptied, the block is handed back.
+    EXPECT_EQ(record.WriteMemo(FieldNotes, h, kMemoNotes, 0, &kept), 0);
+    EXPECT_EQ(kept, 0);
+    const int32_t now = record.MemoBlockOffset(FieldNotes);
+    EXPECT_EQ(record.WriteMemo(FieldNotes, nullptr, kMemoNotes, 0, &kept), 0);
+    EXPECT_EQ(kept, now);
+    EXPECT_EQ(Text(record, FieldNotes), "0");
+    EXPECT_EQ(memo.FreeSpace(), 0);
+    MemHandleFree(&h);
+}
+
+TEST_F(RecordMemoTest, AReadOnlyMemoFileRefusesNewNotesAndKeepsTheOld) {
+    record.SetField(FieldNotes, "kept", kFieldSourceCString, kMemoNotes, 0);
+    const int32_t offset = record.MemoBlockOffset(FieldNotes);
+    memo.Close();
+    ::chmod(path.c_str(), 0444);
+    {
+        dbtest::HonourFileModes modes;
+        ASSERT_EQ(memo.Open(dbtest::PathOf(path)), 0);
+    }
+    ASSERT_FALSE(memo.IsWritable());
+    EXPECT_EQ(record.SetField(FieldNotes, "changed", kFieldSourceCString, kMemoNotes, 0), 5);
+    EXPECT_EQ(record.MemoBlockOffset(FieldNotes), offset);
+    EXPECT_EQ(Value(record, FieldNotes), "kept");
 }
 
 TEST(RecordWithoutMemoTest, MemoFieldsStayEmpty) {

@@ -19,6 +19,7 @@ bool Exists(const std::string& file);
 // A new handle holding the bytes of s.
 MemHandle HandleOf(const std::string& s);
 
+using zendrel::test::FailingWrite;
 using zendrel::test::FileSizeLimit;
 using zendrel::test::HonourFileModes;
 

@@ -59,6 +59,17 @@ protected:
             list.emplace_back(memo.FreeEntryAt(i).offset, memo.FreeEntryAt(i).size);
         return list;
     }
+    // The free space as byte ranges, neighbours joined.
+    std::vector<std::pair<int32_t, int32_t>> FreeRanges() {
+        std::vector<std::pair<int32_t, int32_t>> ranges;
+        for (const auto& [offset, size] : FreeList()) {
+            if (!ranges.empty() && ranges.back().second == offset)
+                ranges.back().second = offset + size;
+            else
+                ranges.emplace_back(offset, offset + size);
+        }
+        return ranges;
+    }
     std::string Contents() { return dbtest::Read(file); }
     CDBMemoFile memo;
     std::string file;
@@ -298,6 +309,71 @@ TEST_F(MemoFileTest, FailedWriteLeavesTheFileAsItWas) {
     }
     EXPECT_EQ(Contents(), before);
     EXPECT_EQ(memo.FreeSpace(), 100);
+}
+
+// A rewrite, moved or in place, stopped by a full disk at any of its
+// writes: the old data still reads at its offset unless a whole new block
+// took over, and the file's blocks are what the free list says they are.
+TEST_F(MemoFileTest, ARewriteStoppedAtAnyWriteKeepsTheOldDataReadable) {
+    const std::string old = "the old notes";
+    const struct {
+        const char* name;
+        std::string tail;  // after the old block and its free neighbour
+        std::string data;
+    } cases[] = {
+        {"moved to the end", Block(2, "other"), std::string(300, 'n')},
+        {"moved into a free block with room left", Sized(-1, 400) + Block(2, "other"), std::string(100, 'n')},
+        {"moved into the free block that ends the file", Block(2, "other") + Sized(-1, 60),
+         std::string(200, 'n')},
+        {"in place", Block(2, "other"), "THE NEW NOTES"},
+    };
+    for (const auto& c : cases) {
+        for (int32_t n = 1;; ++n) {
+            SCOPED_TRACE(std::string(c.name) + ", write " + std::to_string(n));
+            ASSERT_EQ(OpenWith(kHead + Block(2, old) + Sized(-1, 40) + c.tail), 0);
+            MemHandle h = HandleOf(c.data);
+            int32_t error = -1;
+            int32_t result = 0;
+            bool failed = false;
+            {
+                dbtest::FailingWrite full(n, {".mbl"});
+                result = memo.RewriteBlock(16, h, 0, 0, &error);
+                failed = full.Failed();
+            }
+            MemHandleFree(&h);
+            if (result == 0) {
+                EXPECT_TRUE(failed);
+                EXPECT_EQ(error, 112);
+                EXPECT_EQ(Read(16), old);
+            } else {
+                EXPECT_EQ(error, 0);
+                EXPECT_EQ(Read(result), c.data);
+            }
+            const auto inMemory = FreeRanges();
+            memo.Close();
+            ASSERT_EQ(memo.Open(dbtest::PathOf(file)), 0);
+            EXPECT_EQ(FreeRanges(), inMemory);
+            if (result == 0)
+                EXPECT_EQ(Read(16), old);
+            else
+                EXPECT_EQ(Read(result), c.data);
+            memo.Close();
+            if (!failed)
+                break;
+        }
+    }
+}
+
+TEST_F(MemoFileTest, AFreeHeaderNotWrittenLeavesTheBlockInUse) {
+    ASSERT_EQ(OpenWith(kHead + Block(2, "notes") + Block(2, "other")), 0);
+    {
+        dbtest::FailingWrite full(1, {".mbl"});
+        EXPECT_EQ(memo.FreeBlock(16), 112);
+    }
+    EXPECT_TRUE(FreeList().empty());
+    EXPECT_EQ(Read(16), "notes");
+    // Nothing hands the block out again.
+    EXPECT_NE(Write(std::string(5, 'x')), 16);
 }
 
 TEST_F(MemoFileTest, PackCompactsAndRelocates) {

@@ -23,6 +23,8 @@
 #include "host/print_device.h"
 #include "platform/dates.h"
 #include "platform/picture_kind.h"
+#include "support/file_faults.h"
+#include "support/test_environment.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -33,6 +35,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <gtest/gtest.h>
+#include <sys/statvfs.h>
 
 #include <algorithm>
 #include <cstring>
@@ -746,6 +749,181 @@ TEST_F(DBExchangeTest, MergeAppendsTheLiveRecordsInStoredOrderAndLeavesTheSource
     EXPECT_EQ(stored.records[2].fields[FieldImage - 1], "PICTURE");
     EXPECT_EQ(stored.records[2].pictureTag, kPictureWmf);
     EXPECT_EQ(stored.records[3].fields[FieldLastName - 1], "Abe");
+}
+
+// Notes long and short, and pictures on every other record.
+std::string CardNotes(int32_t i) {
+    return "Notes of Card" + std::to_string(i) + std::string(size_t(40 * i), 'n');
+}
+std::string CardPicture(int32_t i) {
+    return i % 2 == 0 ? "\xFF\xD8\xFF\xE0 picture of Card" + std::to_string(i) : std::string();
+}
+void FillNotedCards(int32_t i, CDBRecord& r) {
+    r.SetFieldText(FieldLastName, ("Card" + std::to_string(i)).c_str());
+    r.SetField(FieldNotes, CardNotes(i).c_str(), kFieldSourceCString, kMemoNotes, 0);
+    const std::string picture = CardPicture(i);
+    if (!picture.empty())
+        r.SetField(FieldImage, picture.data(), int32_t(picture.size()), kMemoPicture, kPictureJpeg);
+}
+void FillOwnNotes(int32_t i, CDBRecord& r) {
+    r.SetFieldText(FieldLastName, ("Own" + std::to_string(i)).c_str());
+    r.SetField(FieldNotes, ("notes of its own " + std::to_string(i)).c_str(), kFieldSourceCString, kMemoNotes,
+               0);
+}
+
+// An import or merge of four records into a database of two, its disk full
+// at the first, second, ... write to its memo file until one runs whole:
+// the failure is told once, the count says how many records came, and
+// every record, old or added, holds its own notes and picture.
+TEST_F(DBExchangeTest, ImportsAndTheMergeOnAFullDiskAddOnlyWholeRecords) {
+    constexpr int32_t kCards = 4;
+    const QString source = Data("cards.dbl");
+    MakeDatabase(source, kCards, FillNotedCards);
+    std::string lines;
+    for (int32_t i = 0; i < kCards; ++i)
+        lines +=
+            std::string(3, '\t') + "Card" + std::to_string(i) + std::string(18, '\t') + CardNotes(i) + "\r\n";
+    WriteAll(Data("cards.txt"), lines);
+    ASSERT_NE(OpenDatabase(source), nullptr);
+    Run(cmd::ExportVCard, Data("cards.vcf"));
+    Run(cmd::ExportLdif, Data("cards.ldif"));
+    Close();
+
+    const struct {
+        const char* name;
+        std::function<void()> run;
+        bool pictures;
+    } cases[] = {
+        {"text", [&] { Import(Data("cards.txt")); }, false},
+        {"vCard", [&] { Run(cmd::ImportVCard, Data("cards.vcf")); }, true},
+        {"LDIF", [&] { Run(cmd::ImportLdif, Data("cards.ldif")); }, true},
+        {"merge", [&] { Run(cmd::Merge, source); }, true},
+    };
+    for (const auto& c : cases) {
+        for (int32_t n = 1;; ++n) {
+            const QString name = QStringLiteral("%1-%2").arg(c.name).arg(n);
+            SCOPED_TRACE(name.toStdString());
+            CDBDocument* doc = Open(name + ".dbl", 2, FillOwnNotes);
+            ASSERT_NE(doc, nullptr);
+            ui->boxes.clear();
+            bool failed = false;
+            {
+                zendrel::test::FailingWrite full(n, {"/" + name.toStdString() + ".mbl"});
+                c.run();
+                failed = full.Failed();
+            }
+            std::vector<std::string> boxes;
+            for (const auto& b : ui->boxes)
+                boxes.push_back(b.request.text);
+            const int32_t added = doc->Engine()->LiveRecordCount() - 2;
+            if (failed) {
+                EXPECT_EQ(boxes, (std::vector<std::string>{"I/O File error. [112]",
+                                                           std::to_string(added) + " records were added."}));
+                EXPECT_LT(added, kCards);
+            } else {
+                EXPECT_TRUE(boxes.empty()) << boxes.front();
+                EXPECT_EQ(added, kCards);
+            }
+            Close();
+            const auto stored = ByLastName(file);
+            EXPECT_EQ(stored.size(), size_t(2 + added));
+            for (int32_t i = 0; i < 2; ++i) {
+                const std::string own = "Own" + std::to_string(i);
+                EXPECT_EQ(stored.count(own) ? stored.at(own).fields[FieldNotes - 1] : "<missing>",
+                          "notes of its own " + std::to_string(i));
+            }
+            // The records come in file order, each whole.
+            for (int32_t i = 0; i < kCards; ++i) {
+                const auto card = stored.find("Card" + std::to_string(i));
+                EXPECT_EQ(card != stored.end(), i < added) << i;
+                if (card == stored.end())
+                    continue;
+                EXPECT_EQ(card->second.fields[FieldNotes - 1], CardNotes(i)) << i;
+                EXPECT_EQ(card->second.fields[FieldImage - 1], c.pictures ? CardPicture(i) : "") << i;
+            }
+            if (!failed)
+                break;
+        }
+    }
+}
+
+// A split whose new memo file fills up at its first, second, ... write: one
+// box, and the new database holds only whole records with their own notes
+// and pictures.
+TEST_F(DBExchangeTest, ASplitOntoAFullDiskWritesOnlyWholeRecords) {
+    constexpr int32_t kCards = 4;
+    ASSERT_NE(Open("cards.dbl", kCards, FillNotedCards), nullptr);
+    for (int32_t n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        const QString split = Data(QStringLiteral("split-%1.dbl").arg(n));
+        ui->boxes.clear();
+        bool failed = false;
+        {
+            zendrel::test::FailingWrite full(n, {QStringLiteral("/split-%1.mbl").arg(n).toStdString()});
+            Run(cmd::Split, split);
+            failed = full.Failed();
+        }
+        std::vector<std::string> boxes;
+        for (const auto& b : ui->boxes)
+            boxes.push_back(b.request.text);
+        EXPECT_EQ(boxes,
+                  failed ? std::vector<std::string>{"I/O File error. [112]"} : std::vector<std::string>{});
+        const auto stored = ByLastName(split);
+        EXPECT_EQ(stored.size() < size_t(kCards), failed);
+        for (const auto& [name, record] : stored) {
+            const int32_t i = std::stoi(name.substr(4));
+            EXPECT_EQ(record.fields[FieldNotes - 1], CardNotes(i)) << name;
+            EXPECT_EQ(record.fields[FieldImage - 1], CardPicture(i)) << name;
+        }
+        if (!failed)
+            break;
+    }
+}
+
+// The import as a user met it: 775 lines with notes into a database on a
+// disk with room for a part of them. The import stops at the first notes
+// not written, tells it and the count, and every record it added, read back
+// once there is room, holds its own notes.
+TEST_F(DBExchangeTest, ATextImportOntoAFillingDiskKeepsEveryRecordWithItsNotes) {
+    const QString disk = zendrel::test::MakeTempFolder();
+    dbformstest::SmallDisk small(disk);
+    if (!small.mounted())
+        GTEST_SKIP() << "no file system of its own can be mounted here";
+    auto notesOf = [](int32_t i) {
+        return "Notes of Line" + std::to_string(i) + std::string(size_t(100 + i % 97), '.');
+    };
+    std::string lines;
+    for (int32_t i = 0; i < 775; ++i)
+        lines +=
+            std::string(3, '\t') + "Line" + std::to_string(i) + std::string(18, '\t') + notesOf(i) + "\r\n";
+    WriteAll(Data("lines.txt"), lines);
+    file = disk + "/people.dbl";
+    MakeDatabase(file, 0);
+    struct statvfs room {};
+    ASSERT_EQ(::statvfs(QFile::encodeName(disk).constData(), &room), 0);
+    const auto freeBytes = size_t(room.f_bavail) * size_t(room.f_frsize);
+    ASSERT_GT(freeBytes, size_t(100 * 1024));
+    WriteAll(disk + "/filler", std::string(freeBytes - 60 * 1024, 'f'));
+    CChFrameDB* frame = OpenDatabase(file);
+    ASSERT_NE(frame, nullptr);
+    CDBDocument* doc = Document(frame);
+    ui->boxes.clear();
+    Import(Data("lines.txt"));
+    const int32_t added = doc->Engine()->LiveRecordCount();
+    EXPECT_GT(added, 0);
+    EXPECT_LT(added, 775);
+    ASSERT_EQ(ui->boxes.size(), 2u);
+    EXPECT_EQ(ui->boxes[0].request.text.rfind("I/O File error. [", 0), 0u) << ui->boxes[0].request.text;
+    EXPECT_EQ(ui->boxes[1].request.text, std::to_string(added) + " records were added.");
+    QFile::remove(disk + "/filler");
+    Close();
+    const auto stored = ByLastName(file);
+    EXPECT_EQ(stored.size(), size_t(added));
+    for (int32_t i = 0; i < added; ++i) {
+        const auto line = stored.find("Line" + std::to_string(i));
+        ASSERT_NE(line, stored.end()) << i;
+        EXPECT_EQ(line->second.fields[FieldNotes - 1], notesOf(i)) << i;
+    }
 }
 
 TEST_F(DBExchangeTest, ASplitOfAFilteredSortedViewReopensWithItsOrderAndNames) {

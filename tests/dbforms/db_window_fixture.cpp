@@ -18,6 +18,7 @@
 #include <QMdiSubWindow>
 #include <QTest>
 #include <cstdio>
+#include <sys/mount.h>
 
 namespace dbformstest {
 
@@ -51,6 +52,15 @@ void MakeDatabase(const QString& file, int32_t count, const RecordFiller& fill) 
     engine.SyncHeaderCounts(false, &header);
     WriteDBHeaderArea(engine.RecordFile(), header, false);
     engine.Close(header.discardIndex != 0 ? DiscardIndex::kYes : DiscardIndex::kNo, ShowProgress::kNo);
+}
+
+SmallDisk::SmallDisk(const QString& folder) : folder_(QFile::encodeName(folder)) {
+    mounted_ = ::mount("tmpfs", folder_.constData(), "tmpfs", 0, "size=256k") == 0;
+}
+
+SmallDisk::~SmallDisk() {
+    if (mounted_)
+        ::umount2(folder_.constData(), MNT_DETACH);
 }
 
 void DBWindowTest::SetUp() {

@@ -4,6 +4,7 @@
 #include "dbengine/db_record.h"
 #include "support/app_fixture.h"
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
 
@@ -19,6 +20,21 @@ using RecordFiller = std::function<void(int32_t index, CDBRecord& record)>;
 // Record i gets LastName "Name%05d" and FirstName "First%d" unless a
 // filler says otherwise.
 void MakeDatabase(const QString& file, int32_t count, const RecordFiller& fill = {});
+
+// A small file system of its own (256 KB) on a folder, while it lives;
+// none where this process may not mount one.
+class SmallDisk {
+public:
+    explicit SmallDisk(const QString& folder);
+    ~SmallDisk();
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool mounted() const { return mounted_; }
+
+private:
+    QByteArray folder_;
+    bool mounted_ = false;
+};
 
 class DBWindowTest : public AppFixture {
 protected:

@@ -9,28 +9,35 @@
 #include "dbforms/db_document.h"
 #include "dbforms/view_browser.h"
 #include "dbforms/view_data_entry.h"
+#include "dialogs/modal_dialog.h"
+#include "dialogs/preferences_dlg.h"
 #include "editor/child_frames.h"
 #include "editor/command_ids.h"
 #include "host/command_target.h"
 #include "host/mdi_frame.h"
+#include "support/file_faults.h"
 #include "support/test_environment.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSplitter>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/statvfs.h>
 
 namespace {
 
 using dbformstest::DBWindowTest;
 using dbformstest::MakeDatabase;
+using dbformstest::SmallDisk;
 using zendrel::test::ReadFile;
 using zendrel::test::WriteFile;
 
@@ -43,26 +50,6 @@ void Patch(const QString& file, size_t offset, const std::string& bytes) {
     content.replace(offset, bytes.size(), bytes);
     WriteFile(file, content);
 }
-
-// A small file system of its own on a folder, while it lives; none where
-// this process may not mount one.
-class SmallDisk {
-public:
-    explicit SmallDisk(const QString& folder) : folder_(QFile::encodeName(folder)) {
-        mounted_ = ::mount("tmpfs", folder_.constData(), "tmpfs", 0, "size=256k") == 0;
-    }
-    ~SmallDisk() {
-        if (mounted_)
-            ::umount2(folder_.constData(), MNT_DETACH);
-    }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-    bool mounted() const { return mounted_; }
-
-private:
-    QByteArray folder_;
-    bool mounted_ = false;
-};
 
 std::vector<std::string> Texts(const std::vector<host::RecordingUiSink::Shown>& boxes) {
     std::vector<std::string> texts;
@@ -287,6 +274,124 @@ TEST_F(DBWindowTest, AFailedSaveAsStaysOnTheOldFiles) {
         Flush();
         EXPECT_NE(ReadFile(file).find("Still Here"), std::string::npos) << blocker;
     }
+}
+
+// The header written back as the window closes does not reach the file:
+// one box, and the file, left unpacked, opens again with every record.
+TEST_F(DBWindowTest, ClosingAWindowWhoseHeaderCannotBeWrittenTellsIt) {
+    const QString file = data + "/people.dbl";
+    MakeDatabase(file, 150);
+    CChFrameDB* frame = OpenDatabase(file);
+    ASSERT_NE(frame, nullptr);
+    CDBDocument* doc = Document(frame);
+    // Enough deleted records for the close to pack the file.
+    for (int32_t i = 0; i < 100; ++i) {
+        doc->Engine()->GoToRow(0, SeekIndex::kYes, KeepCurrent::kYes);
+        ASSERT_EQ(doc->Engine()->DeleteRecord(true), 1);
+    }
+    doc->Engine()->FlushCache();
+    const std::string records = ReadFile(file);
+    ui->boxes.clear();
+    {
+        zendrel::test::FailingWrite full(1, {"/people.dbl"});
+        host::SendCommand(cmd::FileClose);
+        Flush();
+        EXPECT_TRUE(full.Failed());
+    }
+    EXPECT_EQ(OpenDatabaseCount(), 0);
+    EXPECT_EQ(Texts(ui->boxes), std::vector<std::string>{"I/O File error. [112]"});
+    EXPECT_TRUE(ReadFile(file) == records);
+    ui->boxes.clear();
+    frame = OpenDatabase(file);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(ui->boxes.empty()) << ui->boxes.front().request.text;
+    EXPECT_EQ(List(frame)->RowCount(), 50);
+}
+
+// One cause, one box: a file-size limit or a data folder that takes no file
+// met by a command, and then by what it goes on to do.
+TEST_F(DBWindowTest, EveryFailureIsToldByOneBox) {
+    // The fourth record, lengthened past its place in the file.
+    auto grow = [this](CChFrameDB* frame) {
+        Document(frame)->GoToRow(3, CommitEdits::kYes, FocusEmptyRecord::kYes);
+        Type(frame, FieldStreet, "A street name long enough to move the record to the end of its file");
+    };
+    auto command = [](int id) {
+        return [id] {
+            host::SendCommand(id);
+            Flush();
+        };
+    };
+    const struct {
+        const char* name;
+        long limit;  // bytes beyond the record file's size
+        bool edit;
+        std::function<void()> run;
+        const char* box;
+    } cases[] = {
+        {"an edit, then New Record", 0, true, command(cmd::NewRecord), "I/O File error. [39]"},
+        {"an edit, then Duplicate Record", 0, true, command(cmd::DuplicateRecord), "I/O File error. [39]"},
+        {"an edit, then Save As", 0, true,
+         [&] {
+             ui->fileAnswers.push_back(data + "/copy.dbl");
+             command(cmd::FileSaveAs)();
+         },
+         "I/O File error. [39]"},
+        {"an edit, then closing the window", 0, true, command(cmd::FileClose), "I/O File error. [39]"},
+        {"New Record, then closing the window", 0, false,
+         [&] {
+             command(cmd::NewRecord)();
+             command(cmd::FileClose)();
+         },
+         "I/O File error. [39]"},
+        {"Save As with no room for the header", -30000, false,
+         [&] {
+             ui->fileAnswers.push_back(data + "/copy.dbl");
+             command(cmd::FileSaveAs)();
+         },
+         "Error coping DataBase file. [39]"},
+        {"closing a window with no room for the header", -30000, false, command(cmd::FileClose),
+         "I/O File error. [39]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = data + "/limited.dbl";
+        MakeDatabase(file, 400);
+        CChFrameDB* frame = OpenDatabase(file);
+        ASSERT_NE(frame, nullptr);
+        if (c.edit)
+            grow(frame);
+        ui->boxes.clear();
+        {
+            zendrel::test::FileSizeLimit limit(long(QFileInfo(file).size()) + c.limit);
+            c.run();
+        }
+        EXPECT_EQ(Texts(ui->boxes), std::vector<std::string>{c.box});
+        if (OpenDatabaseCount() != 0)
+            command(cmd::FileClose)();
+        ASSERT_EQ(OpenDatabaseCount(), 0);
+    }
+
+    // "Make Default", then closing the label window, which writes the file
+    // of the label preferences again.
+    ASSERT_NE(NewLabelWindow(), nullptr);
+    const QFileDevice::Permissions open = QFileInfo(data).permissions();
+    ASSERT_TRUE(QFile::setPermissions(data, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    ui->boxes.clear();
+    {
+        zendrel::test::HonourFileModes modes;
+        SetModalScript([](QDialog& shown) {
+            if (auto* dialog = dynamic_cast<CDlgPreferences*>(&shown)) {
+                dialog->MakeDefaultButton()->click();
+                dialog->CancelButton()->click();
+            }
+        });
+        command(cmd::Preferences)();
+        SetModalScript(nullptr);
+        command(cmd::FileClose)();
+    }
+    QFile::setPermissions(data, open);
+    EXPECT_EQ(Texts(ui->boxes), std::vector<std::string>{"Access is denied. [5]"});
 }
 
 TEST_F(DBWindowTest, TheLastOfManyRecordsIsEditedAndReadBack) {

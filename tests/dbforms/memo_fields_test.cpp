@@ -19,6 +19,7 @@
 #include "host/ui_sink.h"
 #include "platform/imaging_bitmaps.h"
 #include "platform/picture_kind.h"
+#include "support/file_faults.h"
 #include "support/picture_fixtures.h"
 #include "support/test_environment.h"
 
@@ -37,6 +38,9 @@
 #include <QUrl>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <map>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -359,6 +363,180 @@ TEST_F(MemoFieldsTest, AShownRecordKeepsItsNotesAndPictureWhenAnotherRecordWasSh
     char city[kFieldTextBufferSize] = {};
     doc->Engine()->CurrentRecord().GetFieldText(FieldCity, city);
     EXPECT_STREQ(city, "Paris");
+}
+
+// The notes of every live record of a closed database (or of a copy of an
+// open one's files), by last name.
+std::multimap<std::string, std::string> NotesByName(const QString& file) {
+    std::multimap<std::string, std::string> notes;
+    CDBEngine engine;
+    PathRecord path = PathOfText(file);
+    if (engine.Open(path, 0, 2) != 0)
+        return notes;
+    CDBRecord record;
+    record.SetMemoFile(&engine.MemoFile());
+    const int32_t size = engine.RecordFileSize();
+    for (int32_t at = kDefaultDataStart; at >= 0 && at < size - 1;) {
+        const int32_t next = engine.ReadRecordImage(at, &record, -1);
+        if (!record.HasFlag(RecordDeleted)) {
+            char name[kFieldTextBufferSize] = {};
+            record.GetFieldText(FieldLastName, name);
+            int32_t kind = 0;
+            MemHandle h = record.ReadMemo(FieldNotes, &kind, nullptr);
+            notes.emplace(name, BytesOf(h));
+            MemHandleFree(&h);
+        }
+        at = next;
+    }
+    engine.Close(DiscardIndex::kYes, ShowProgress::kNo);
+    return notes;
+}
+
+// A long note pasted in the Notes dialog and committed by going to the
+// next record while the disk is full, at each write of the memo file or of
+// the record file: one box, the record stays with the note in its window,
+// the files hold the old note; with room again the next move stores it.
+TEST_F(MemoFieldsTest, ALongNoteThatCannotBeStoredStaysInTheWindowUntilItIs) {
+    const std::string typed(4000, 'L');
+    const std::multimap<std::string, std::string> before = {
+        {"Name0", ""}, {"Name1", "the old notes"}, {"Name2", ""}};
+    const std::multimap<std::string, std::string> after = {{"Name0", ""}, {"Name1", typed}, {"Name2", ""}};
+    for (const char* suffix : {"/memos.mbl", "/memos.dbl"}) {
+        for (int32_t n = 1;; ++n) {
+            SCOPED_TRACE(std::string(suffix) + ", write " + std::to_string(n));
+            CDBDocument* doc = OpenWithMemos("the old notes", {}, 0);
+            ASSERT_NE(doc, nullptr);
+            SetModalScript([&](QDialog& shown) {
+                auto* dialog = dynamic_cast<CDlgMemo*>(&shown);
+                ASSERT_NE(dialog, nullptr);
+                dialog->Edit()->selectAll();
+                QApplication::clipboard()->setText(QString::fromStdString(typed));
+                dialog->Edit()->paste();
+                dialog->OkButton()->click();
+            });
+            frame->Form()->findChild<QPushButton*>("1314")->click();
+            CMemoText* notes = doc->NotesWindow();
+            ASSERT_TRUE(notes->Text1252() == typed);
+            ui->boxes.clear();
+            bool failed = false;
+            {
+                zendrel::test::FailingWrite full(n, {suffix});
+                Key(notes, Qt::Key_Down, Qt::ControlModifier);
+                failed = full.Failed();
+            }
+            // An old block that could not be marked free only stays unused.
+            if (doc->Engine()->CommittedRow() == 1) {
+                EXPECT_TRUE(failed);
+                ASSERT_EQ(ui->boxes.size(), 1u);
+                EXPECT_EQ(ui->boxes[0].request.text, "I/O File error. [112]");
+                EXPECT_TRUE(notes->Text1252() == typed);
+                EXPECT_TRUE(doc->IsFormDirty());
+                // What the files hold now: the record with its old note.
+                for (const char* ext : {".dbl", ".mbl"}) {
+                    QFile::remove(data + "/held" + ext);
+                    ASSERT_TRUE(QFile::copy(data + "/memos" + ext, data + "/held" + ext));
+                }
+                EXPECT_EQ(NotesByName(data + "/held.dbl"), before);
+                // With room again the same move stores it.
+                ui->boxes.clear();
+                Key(notes, Qt::Key_Down, Qt::ControlModifier);
+            }
+            EXPECT_TRUE(ui->boxes.empty()) << ui->boxes.front().request.text;
+            EXPECT_EQ(doc->Engine()->CommittedRow(), 2);
+            host::SendCommand(cmd::FileClose);
+            Flush();
+            EXPECT_TRUE(NotesByName(file) == after);
+            if (!failed)
+                break;
+        }
+    }
+}
+
+// Duplicate Record on a full disk, at each write of the copy's notes and
+// picture or of its record: one box, no copy, the original keeps both.
+TEST_F(MemoFieldsTest, ADuplicateThatCannotBeWrittenWholeIsNotAdded) {
+    const std::string picture = Jpeg(10, 10);
+    for (const char* suffix : {"/memos.mbl", "/memos.dbl"}) {
+        for (int32_t n = 1;; ++n) {
+            SCOPED_TRACE(std::string(suffix) + ", write " + std::to_string(n));
+            CDBDocument* doc = OpenWithMemos("the notes", picture, kPictureJpeg);
+            ASSERT_NE(doc, nullptr);
+            ui->boxes.clear();
+            bool failed = false;
+            {
+                zendrel::test::FailingWrite full(n, {suffix});
+                host::SendCommand(cmd::DuplicateRecord);
+                failed = full.Failed();
+            }
+            const bool added = doc->Engine()->LiveRecordCount() == 4;
+            EXPECT_EQ(added, !failed);
+            if (failed) {
+                EXPECT_EQ(ui->boxes.size(), 1u);
+                EXPECT_EQ(ui->boxes.front().request.text, "I/O File error. [112]");
+            } else {
+                EXPECT_TRUE(ui->boxes.empty()) << ui->boxes.front().request.text;
+            }
+            EXPECT_EQ(StoredMemo(doc, FieldNotes), "the notes");
+            EXPECT_EQ(StoredMemo(doc, FieldImage), picture);
+            host::SendCommand(cmd::FileClose);
+            Flush();
+            std::multimap<std::string, std::string> expected = {
+                {"Name0", ""}, {"Name1", "the notes"}, {"Name2", ""}};
+            if (added)
+                expected.emplace("Name1", "the notes");
+            EXPECT_TRUE(NotesByName(file) == expected);
+            if (!failed)
+                break;
+        }
+    }
+}
+
+// A New Record the full disk refuses: the shown record comes back whole,
+// and the next move stores nothing that was emptied for the new one.
+TEST_F(MemoFieldsTest, ANewRecordThatCannotBeAddedLeavesTheShownNotesAlone) {
+    const std::string picture = Jpeg(10, 10);
+    CDBDocument* doc = OpenWithMemos("the notes", picture, kPictureJpeg);
+    ASSERT_NE(doc, nullptr);
+    ui->boxes.clear();
+    {
+        zendrel::test::FailingWrite full(1, {"/memos.dbl"});
+        host::SendCommand(cmd::NewRecord);
+    }
+    EXPECT_EQ(doc->Engine()->LiveRecordCount(), 3);
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].request.text, "I/O File error. [112]");
+    CMemoText* notes = doc->NotesWindow();
+    EXPECT_EQ(notes->Text1252(), "the notes");
+    EXPECT_FALSE(doc->IsNotesModified());
+    EXPECT_FALSE(doc->IsPictureModified());
+    const int32_t row = doc->Engine()->CommittedRow();
+    Key(notes, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(doc->Engine()->CommittedRow(), row + 1);
+    host::SendCommand(cmd::FileClose);
+    Flush();
+    EXPECT_TRUE(NotesByName(file) == (std::multimap<std::string, std::string>{
+                                         {"Name0", ""}, {"Name1", "the notes"}, {"Name2", ""}}));
+}
+
+// Notes changed to a text of the same length, then Add As New Record: the
+// copy holds the new notes, the record it was made from keeps its own.
+TEST_F(MemoFieldsTest, AddAsNewLeavesTheNotesOfTheRecordItCopies) {
+    CDBDocument* doc = OpenWithMemos("old notes", {}, 0);
+    ASSERT_NE(doc, nullptr);
+    CMemoText* notes = doc->NotesWindow();
+    notes->setFocus();
+    notes->selectAll();
+    TypeText(notes, "new notes");
+    ASSERT_TRUE(doc->IsNotesModified());
+    host::SendCommand(cmd::AddAsNewRecord);
+    host::SendCommand(cmd::FileClose);
+    Flush();
+    const auto stored = NotesByName(file);
+    EXPECT_EQ(stored.count("Name1"), 2u);
+    std::multiset<std::string> name1;
+    for (auto [it, end] = stored.equal_range("Name1"); it != end; ++it)
+        name1.insert(it->second);
+    EXPECT_EQ(name1, (std::multiset<std::string>{"new notes", "old notes"}));
 }
 
 TEST_F(MemoFieldsTest, ABlockOfTheWrongKindIsDroppedAtTheNextCommit) {

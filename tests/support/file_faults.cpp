@@ -1,10 +1,16 @@
 #include "support/file_faults.h"
 
+#include "host/error_codes.h"
+#include "platform/file_functions.h"
+
+#include <cerrno>
+#include <climits>
 #include <csignal>
 #include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <vector>
 
 namespace zendrel::test {
 
@@ -49,5 +55,22 @@ HonourFileModes::~HonourFileModes() {
     if (dropped_)
         SetOverride(true);
 }
+
+FailingWrite::FailingWrite(int32_t nth, std::initializer_list<std::string> suffixes) : nth_(nth) {
+    std::vector<std::string> ends(suffixes);
+    SetFileWriteSeamForTesting([this, ends](FileHandle handle) {
+        char name[PATH_MAX + 1] = {};
+        const std::string link = "/proc/self/fd/" + std::to_string(handle);
+        const ssize_t length = ::readlink(link.c_str(), name, PATH_MAX);
+        const std::string file(name, length > 0 ? size_t(length) : 0);
+        bool counted = false;
+        for (const std::string& end : ends)
+            counted = counted || (file.size() >= end.size() &&
+                                  file.compare(file.size() - end.size(), end.size(), end) == 0);
+        return counted && ++seen_ >= nth_ ? host::ErrorFromErrno(ENOSPC) : 0;
+    });
+}
+
+FailingWrite::~FailingWrite() { SetFileWriteSeamForTesting({}); }
 
 }  // namespace zendrel::test
