@@ -59,7 +59,9 @@ void CDBDocument::PrintDatabaseReport() {
     int32_t order[kReportFields] = {};
     int32_t kind = 0;
     int32_t maxLength = 100;
-    if (!ChooseReport(order, &kind, &maxLength))
+    // The report reads the stored records: what the form shows unstored is
+    // stored first, or nothing prints.
+    if (!ChooseReport(order, &kind, &maxLength) || !StoreFormEdits(false))
         return;
     const bool roster = kind == 1;
     const std::string name = engine_->DatabaseName();
@@ -100,7 +102,6 @@ void CDBDocument::PrintDatabaseReport() {
     const int32_t line = body.ascent + body.descent + body.externalLeading;
     const int32_t twoSpaces = dc->textExtent("  ", 2).cx;
 
-    RefreshRecordView(false);
     engine_->FlushCache();
     CDBRecord record;
     record.SetMemoFile(&engine_->MemoFile());

@@ -1172,6 +1172,28 @@ TEST_F(DBExchangeTest, ThePrintedReportRunsOnToMorePagesAndSaysWhyItFails) {
     EXPECT_EQ(ui->boxes[0].request.text, "Printing error  [112]");
 }
 
+TEST_F(DBExchangeTest, AReportAfterAnEditThatCannotBeStoredPrintsNothing) {
+    file = Data("limited.dbl");
+    MakeDatabase(file, 40);
+    CChFrameDB* frame = OpenDatabase(file);
+    ASSERT_NE(frame, nullptr);
+    Document(frame)->GoToRow(3, CommitEdits::kYes, FocusEmptyRecord::kYes);
+    Type(frame, FieldStreet, "A street name long enough to move the record to the end of its file");
+    SetModalScript([](QDialog& d) { d.accept(); });
+    host::RecordingPrintDevice recording(host::PrinterCaps(72, 2000, 840, 20, 20, 1960, 800));
+    host::SetPrintDeviceFactory([&](QPrinter&) { return std::make_unique<ForwardingDevice>(recording); });
+    ui->boxes.clear();
+    {
+        zendrel::test::FileSizeLimit limit(long(QFileInfo(file).size()));
+        host::SendCommand(cmd::QuickReport);
+        Flush();
+    }
+    host::SetPrintDeviceFactory({});
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].request.text, "I/O File error. [39]");
+    EXPECT_TRUE(recording.steps.empty());
+}
+
 TEST_F(DBExchangeTest, APrintToAFileWithoutThePrintDialogAsksForTheFileAndBeforeReplacingOne) {
     // Enough records for the bulk-mail order of level 2.
     ASSERT_NE(Open("addresses.dbl", 200), nullptr);
