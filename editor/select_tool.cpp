@@ -78,7 +78,7 @@ void CSelectTool::DeselectAll(bool redraw) {
     if (redraw) {
         XorHandles(false);
         for (int32_t i = 0; i < selectionCount_; ++i)
-            selection_[size_t(i)]->DrawEdge(dc, false, false, false);
+            selection_[size_t(i)]->DrawEdge(dc, false, false, true);
     }
     for (int32_t i = 0; i < selectionCount_; ++i)
         selection_[size_t(i)]->SetSelected(false);
@@ -102,9 +102,9 @@ void CSelectTool::DrawSelection(bool skipInPreview) {
         return;
     host::DrawContext& dc = document_->DrawingContext();
     for (int32_t i = 0; i < selectionCount_; ++i)
-        selection_[size_t(i)]->DrawEdge(dc, true, false, false);
+        selection_[size_t(i)]->DrawEdge(dc, true, false, true);
     for (int32_t i = 0; i < groupCount_; ++i)
-        groups_[size_t(i)]->DrawEdge(dc, true, false, false);
+        groups_[size_t(i)]->DrawEdge(dc, true, false, true);
     XorHandles(false);
 }
 
@@ -175,7 +175,7 @@ void CSelectTool::ToggleFrame(CFrame* frame, bool redraw) {
         if (!redraw)
             return;
         frame->SetSelected(false);
-        frame->DrawEdge(document_->DrawingContext(), false, false, false);
+        frame->DrawEdge(document_->DrawingContext(), false, false, true);
         std::copy(found + 1, end, found);
         --selectionCount_;
     } else {
