@@ -77,6 +77,7 @@ void CSelectTool::DeselectAll(bool redraw) {
     host::DrawContext& dc = document_->DrawingContext();
     if (redraw) {
         XorHandles(false);
+        CCurrPage::StackHold hold(*document_->CurrPage());
         for (int32_t i = 0; i < selectionCount_; ++i)
             selection_[size_t(i)]->DrawEdge(dc, false, false, true);
     }
@@ -101,10 +102,13 @@ void CSelectTool::DrawSelection(bool skipInPreview) {
     if (selectionCount_ == 0 || (skipInPreview && document_->previewing))
         return;
     host::DrawContext& dc = document_->DrawingContext();
-    for (int32_t i = 0; i < selectionCount_; ++i)
-        selection_[size_t(i)]->DrawEdge(dc, true, false, true);
-    for (int32_t i = 0; i < groupCount_; ++i)
-        groups_[size_t(i)]->DrawEdge(dc, true, false, true);
+    {
+        CCurrPage::StackHold hold(*document_->CurrPage());
+        for (int32_t i = 0; i < selectionCount_; ++i)
+            selection_[size_t(i)]->DrawEdge(dc, true, false, true);
+        for (int32_t i = 0; i < groupCount_; ++i)
+            groups_[size_t(i)]->DrawEdge(dc, true, false, true);
+    }
     XorHandles(false);
 }
 
