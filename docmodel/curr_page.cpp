@@ -686,6 +686,14 @@ void CCurrPage::DrawSelectionMarks(host::DrawContext& dc) {
     }
 }
 
+CCurrPage::StackHold::StackHold(CCurrPage& page) : page_(page), held_(page.drawingFrames_) {
+    if (!held_)
+        page_.RenewStackKey();
+    page_.drawingFrames_ = true;
+}
+
+CCurrPage::StackHold::~StackHold() { page_.drawingFrames_ = held_; }
+
 bool CCurrPage::ClipBelowFrame(const CFrame* frame, host::Region* region, bool) {
     // Worked out again only when a frame, its region or the order changed.
     if (!drawingFrames_)

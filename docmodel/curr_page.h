@@ -138,6 +138,19 @@ public:
     void DrawSelectionMarks(host::DrawContext& dc);
     // Logical units of the view.
     bool ClipBelowFrame(const CFrame* frame, host::Region* region, bool flag);
+    // For edges drawn one frame after another with nothing changed between
+    // them: the stack is renewed once, not for every frame's clip.
+    class StackHold {
+    public:
+        explicit StackHold(CCurrPage& page);
+        ~StackHold();
+        StackHold(const StackHold&) = delete;
+        StackHold& operator=(const StackHold&) = delete;
+
+    private:
+        CCurrPage& page_;
+        bool held_;
+    };
     void GetUncoveredRegion(host::Region* region);
     // Makes the region of every frame that has none made.
     void MakeFrameRegions();

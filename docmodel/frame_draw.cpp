@@ -370,11 +370,16 @@ void CFrame::StrokeShape(host::DrawContext& dc, int32_t width) {
     dc.frameRegion(host::Region::fromRect(bounds_), dc.brush(), width, width);
 }
 
-void CFrame::DrawEdge(host::DrawContext& dc, bool selected, bool thinOutline, bool) {
+void CFrame::DrawEdge(host::DrawContext& dc, bool selected, bool thinOutline, bool clip) {
     if (Printing())
         return;
     const bool showEdges = document_ ? document_->showFrameEdges != 0 : true;
     if ((showEdges || ident.placement != 1) && attr.visible) {
+        // Drawn on its own, the edge keeps under the opaque frames above as
+        // it does when the whole frame is drawn.
+        std::optional<host::Region> previousClip;
+        if (clip)
+            SetClip(dc, &previousClip);
         const bool screenAids = document_ && document_->screenAids;
         CRop2Saver rop(dc);
         host::Region region;
@@ -406,6 +411,8 @@ void CFrame::DrawEdge(host::DrawContext& dc, bool selected, bool thinOutline, bo
             brush.Set(kBlack, kWhite, 0, kBrushSetText | kBrushSetBack | kBrushHalftone);
             dc.frameRegion(region, dc.brush(), 1, 1);
         }
+        if (clip)
+            dc.selectClipRegion(previousClip ? &*previousClip : nullptr);
     }
     markShown_ = selected ? 1 : 0;
 }

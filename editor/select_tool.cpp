@@ -77,8 +77,9 @@ void CSelectTool::DeselectAll(bool redraw) {
     host::DrawContext& dc = document_->DrawingContext();
     if (redraw) {
         XorHandles(false);
+        CCurrPage::StackHold hold(*document_->CurrPage());
         for (int32_t i = 0; i < selectionCount_; ++i)
-            selection_[size_t(i)]->DrawEdge(dc, false, false, false);
+            selection_[size_t(i)]->DrawEdge(dc, false, false, true);
     }
     for (int32_t i = 0; i < selectionCount_; ++i)
         selection_[size_t(i)]->SetSelected(false);
@@ -101,10 +102,13 @@ void CSelectTool::DrawSelection(bool skipInPreview) {
     if (selectionCount_ == 0 || (skipInPreview && document_->previewing))
         return;
     host::DrawContext& dc = document_->DrawingContext();
-    for (int32_t i = 0; i < selectionCount_; ++i)
-        selection_[size_t(i)]->DrawEdge(dc, true, false, false);
-    for (int32_t i = 0; i < groupCount_; ++i)
-        groups_[size_t(i)]->DrawEdge(dc, true, false, false);
+    {
+        CCurrPage::StackHold hold(*document_->CurrPage());
+        for (int32_t i = 0; i < selectionCount_; ++i)
+            selection_[size_t(i)]->DrawEdge(dc, true, false, true);
+        for (int32_t i = 0; i < groupCount_; ++i)
+            groups_[size_t(i)]->DrawEdge(dc, true, false, true);
+    }
     XorHandles(false);
 }
 
@@ -175,7 +179,7 @@ void CSelectTool::ToggleFrame(CFrame* frame, bool redraw) {
         if (!redraw)
             return;
         frame->SetSelected(false);
-        frame->DrawEdge(document_->DrawingContext(), false, false, false);
+        frame->DrawEdge(document_->DrawingContext(), false, false, true);
         std::copy(found + 1, end, found);
         --selectionCount_;
     } else {

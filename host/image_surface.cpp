@@ -300,14 +300,18 @@ void ImageSurface::drawShape(const ShapeJob& job) {
         if (job.penPaint.width <= 1) {
             ThinLinePixels(job, clip.boundingRect(), &penOn, &penOff);
         } else {
+            // A wide line puts width / 2 units above (left of) its points and
+            // the rest below (right): an odd width is centred on the pixels
+            // it passes through, an even one on the grid line above them.
+            const double shift = job.penPaint.width % 2 != 0 ? 0.5 : 0.0;
             QPainterPath centre;
             for (size_t i = 0; i < job.lines.size(); ++i) {
                 const auto& line = job.lines[i];
                 if (line.empty())
                     continue;
-                centre.moveTo(line[0].x + 0.5, line[0].y + 0.5);
+                centre.moveTo(line[0].x + shift, line[0].y + shift);
                 for (size_t k = 1; k < line.size(); ++k)
-                    centre.lineTo(line[k].x + 0.5, line[k].y + 0.5);
+                    centre.lineTo(line[k].x + shift, line[k].y + shift);
                 if (i < job.closed.size() && job.closed[i])
                     centre.closeSubpath();
             }

@@ -170,12 +170,19 @@ TEST(ThumbnailPane, DrawsThumbnailsNamesAndOneSelectionFrame) {
             nameInk = nameInk || QColor(s.pixel(x, y)).lightness() < 128;
     EXPECT_TRUE(nameInk);
 
-    // The frame inverts a 2-pixel band around the cell.
-    const QPoint corner(a.left - 1, a.top - 1);
+    // The frame inverts a 2-pixel band around the cell, one pixel off it
+    // on every side.
+    const QPoint corner(a.left - 2, a.top - 2);
     EXPECT_EQ(pane->surface().pixel(corner), kWhite);
     QTest::mouseClick(pane.get(), Qt::LeftButton, {}, CellCentre(*pane, 0));
     EXPECT_EQ(pane->Selection(), 0);
     EXPECT_EQ(pane->surface().pixel(corner), kBlack);
+    EXPECT_EQ(pane->surface().pixel(a.left - 3, a.top - 3), kBlack);
+    EXPECT_EQ(pane->surface().pixel(a.left - 1, a.top - 1), kWhite);
+    EXPECT_EQ(pane->surface().pixel(a.right + 1, a.bottom + 1), kBlack);
+    EXPECT_EQ(pane->surface().pixel(a.right + 2, a.bottom + 2), kBlack);
+    EXPECT_EQ(pane->surface().pixel(a.right, a.bottom), kWhite);
+    EXPECT_EQ(pane->surface().pixel(a.right + 3, a.bottom + 3), kWhite);
     QTest::mouseClick(pane.get(), Qt::LeftButton, {}, CellCentre(*pane, 0));
     EXPECT_EQ(pane->surface().pixel(corner), kBlack);
     pane->invalidateAll();

@@ -76,11 +76,14 @@ TEST_F(SheetBackgroundTest, ASquareLabelHasAHeavierBottomAndRightEdge) {
     EXPECT_NE(At(image, 400, 109), kBlackPixel);
     EXPECT_EQ(At(image, 288, 150), kBlackPixel);
     EXPECT_NE(At(image, 289, 150), kBlackPixel);
-    // Bottom and right: the one-pixel frame and a two-pixel line.
+    // Bottom and right: the one-pixel frame and a two-pixel line along
+    // the rectangle's edge, half of it on the frame: two pixels in all.
     EXPECT_EQ(At(image, 400, 215), kBlackPixel);
     EXPECT_EQ(At(image, 400, 216), kBlackPixel);
+    EXPECT_EQ(At(image, 400, 217), kWhitePixel);
     EXPECT_EQ(At(image, 575, 150), kBlackPixel);
     EXPECT_EQ(At(image, 576, 150), kBlackPixel);
+    EXPECT_EQ(At(image, 577, 150), kWhitePixel);
     EXPECT_EQ(At(image, 400, 150), kWhitePixel);  // the printable inside
 }
 

@@ -248,4 +248,52 @@ TEST_F(ViewMarksTest, TypingTextOutOfABoxShowsTheOverflowMark) {
         EXPECT_EQ(qGray(OnScreen().pixel(area.right - 8 - scrolled.x, area.bottom - 8 - scrolled.y)), 0);
     }
 }
+
+// A new rectangle is opaque: white inside, over a white background. The
+// edge and selection mark of a rectangle below it stay hidden where it
+// covers them, whether they are drawn with the frame or on their own as
+// the selection changes.
+TEST_F(ViewMarksTest, MarksOfAFrameStayUnderTheOpaqueFrameAboveIt) {
+    doc->SelectTool(4, 1);
+    UserDrag(Point{300, 110}, {Point{330, 130}, Point{380, 170}});
+    doc->SelectTool(4, 1);
+    UserDrag(Point{350, 140}, {Point{380, 160}, Point{430, 200}});
+    ASSERT_EQ(doc->CurrPage()->FrameCount(), 2);
+    ASSERT_TRUE(doc->CurrPage()->FrameAt(1)->IsOpaque());
+    // Where the lower rectangle's right and bottom edges pass under the
+    // upper one.
+    const Point hidden[] = {{379, 155}, {378, 160}, {365, 169}, {360, 168}};
+    auto coveredStaysWhite = [&] {
+        LetItPaint();
+        const QImage shown = OnScreen();
+        std::string dark;
+        for (const Point& p : hidden)
+            if (shown.pixel(p.x, p.y) != 0xFFFFFFFF)
+                dark += "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
+        return dark.empty() ? std::string("white") : dark;
+    };
+    EXPECT_EQ(coveredStaysWhite(), "white") << "both drawn";
+    EXPECT_EQ(AgainstFullRedraw(), "same") << "both drawn";
+    const Point lower{310, 120};
+    const Point upper{420, 190};
+    const Point empty{600, 250};
+    const struct {
+        const char* what;
+        Point click;
+        Qt::KeyboardModifiers keys;
+    } clicks[] = {
+        {"nothing selected", empty, {}},
+        {"the lower one picked", lower, {}},
+        {"the upper one added with Shift", upper, Qt::ShiftModifier},
+        {"the lower one taken out with Shift", lower, Qt::ShiftModifier},
+        {"the lower one picked again", lower, {}},
+        {"nothing selected again", empty, {}},
+    };
+    for (const auto& c : clicks) {
+        UserDrag(c.click, {}, c.keys);
+        EXPECT_EQ(coveredStaysWhite(), "white") << c.what;
+        EXPECT_EQ(AgainstFullRedraw(), "same") << c.what;
+    }
+    EXPECT_EQ(Pointer()->SelectionCount(), 0);
+}
 }  // namespace

@@ -149,6 +149,32 @@ TEST(DrawContextShapes, LinesLeaveOutTheirLastPoint) {
     EXPECT_EQ(InkCount(image), 24);
 }
 
+// A wide pen lays width / 2 units above (left of) its line and the rest
+// below (right): a 2-unit line along y = 10 covers rows 9 and 10, so one
+// drawn along the bottom of a rectangle takes in the rectangle's last row.
+TEST(DrawContextShapes, WideLinesLieHalfAboveTheirPoints) {
+    const struct {
+        int32_t width;
+        int32_t first;  // first row (column) covered
+        int32_t last;
+    } cases[] = {{2, 9, 10}, {3, 9, 11}, {4, 8, 11}, {5, 8, 12}};
+    for (const auto& c : cases) {
+        QImage image = White();
+        DrawContext dc(image);
+        dc.setPen(Pen{PenStyle::Solid, c.width, 0});
+        dc.moveTo(2, 10);
+        dc.lineTo(16, 10);
+        dc.moveTo(30, 2);
+        dc.lineTo(30, 25);
+        for (int32_t k = 0; k < 20; ++k) {
+            const bool inside = k >= c.first && k <= c.last;
+            EXPECT_EQ(image.pixel(8, k) == kBlack, inside) << "width " << c.width << ", row " << k;
+            EXPECT_EQ(image.pixel(k + 20, 15) == kBlack, inside)
+                << "width " << c.width << ", column " << k + 20;
+        }
+    }
+}
+
 TEST(DrawContextShapes, ViewportAndWindowOriginsMoveTheDrawing) {
     QImage image = White();
     DrawContext dc(image);
