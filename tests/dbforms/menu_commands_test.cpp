@@ -673,8 +673,14 @@ protected:
         case Pick::None: break;
         }
         if (s.extras) {
+            const uint16_t rectId = rect->ident.frameId;
+            const uint16_t rect2Id = rect2->ident.frameId;
             doc->InsertPages(1, 1, -2, 0);
+            // Going to a page unloads the frames of the page left.
             doc->GoToPage(1);
+            rect = doc->FrameTable()->GetShownFrame(rectId);
+            rect2 = doc->FrameTable()->GetShownFrame(rect2Id);
+            ASSERT_TRUE(rect && rect2);
             pointer->SelectFrameOrGroup(rect, false);
             pointer->DoEdit(kEditCopy);
             pointer->DeselectAll(false);
