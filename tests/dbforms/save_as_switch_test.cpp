@@ -36,7 +36,10 @@ namespace {
 using dbformstest::DBWindowTest;
 using dbformstest::MakeDatabase;
 using zendrel::test::HonourFileModes;
+using zendrel::test::kProbeKinds;
 using zendrel::test::MakeTempFolder;
+using zendrel::test::ProbeKind;
+using zendrel::test::ProbeSeam;
 using zendrel::test::ReadFile;
 using zendrel::test::WriteFile;
 
@@ -84,30 +87,6 @@ public:
     ~StepSeam() { ReplacingFiles::SetStepSeamForTesting({}); }
     StepSeam(const StepSeam&) = delete;
     StepSeam& operator=(const StepSeam&) = delete;
-};
-
-// The probe of the folder takes a file without a name where the file
-// system allows one; a named probe is what file systems without get.
-struct ProbeKind {
-    const char* name;
-    bool named;
-};
-const ProbeKind kProbeKinds[] = {{"unnamed probe", false}, {"named probe", true}};
-constexpr int32_t kNotSupported = 50;
-
-// Sees each step of the folder probe until it goes.
-class ProbeSeam {
-public:
-    ProbeSeam(bool named, std::function<int32_t(FolderProbeStep)> seam) {
-        SetFolderProbeSeamForTesting([named, seam = std::move(seam)](FolderProbeStep step) {
-            if (named && step == FolderProbeStep::MakeUnnamed)
-                return kNotSupported;
-            return seam(step);
-        });
-    }
-    ~ProbeSeam() { SetFolderProbeSeamForTesting({}); }
-    ProbeSeam(const ProbeSeam&) = delete;
-    ProbeSeam& operator=(const ProbeSeam&) = delete;
 };
 
 bool HoldsProbe(const QString& folder) { return !QDir(folder).entryList({"Z_@*"}, QDir::Files).isEmpty(); }

@@ -2,6 +2,7 @@
 
 #include "host/error_codes.h"
 #include "host/ui_sink.h"
+#include "support/file_faults.h"
 #include "support/test_environment.h"
 
 #include <QFile>
@@ -23,7 +24,10 @@
 
 namespace {
 
+using zendrel::test::kProbeKinds;
 using zendrel::test::MakeTempFolder;
+using zendrel::test::ProbeKind;
+using zendrel::test::ProbeSeam;
 using zendrel::test::ReadFile;
 using zendrel::test::WriteFile;
 
@@ -444,31 +448,6 @@ bool TakesUnnamedFiles(const std::string& folder) {
     ::close(fd);
     return true;
 }
-
-// Where the file system has no unnamed files the probe is named; a test
-// asks for that by refusing the unnamed one.
-constexpr int32_t kNotSupported = 50;
-
-struct ProbeKind {
-    const char* name;
-    bool named;
-};
-const ProbeKind kProbeKinds[] = {{"unnamed", false}, {"named", true}};
-
-// Refuses the unnamed file for a named probe and hands every step on.
-class ProbeSeam {
-public:
-    ProbeSeam(bool named, std::function<int32_t(FolderProbeStep)> seam) {
-        SetFolderProbeSeamForTesting([named, seam = std::move(seam)](FolderProbeStep step) {
-            if (named && step == FolderProbeStep::MakeUnnamed)
-                return kNotSupported;
-            return seam ? seam(step) : 0;
-        });
-    }
-    ~ProbeSeam() { SetFolderProbeSeamForTesting({}); }
-    ProbeSeam(const ProbeSeam&) = delete;
-    ProbeSeam& operator=(const ProbeSeam&) = delete;
-};
 
 // While a probe runs, its name is seen only where it has one; once it ends
 // nothing of it is left.

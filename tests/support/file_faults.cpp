@@ -73,4 +73,16 @@ FailingWrite::FailingWrite(int32_t nth, std::initializer_list<std::string> suffi
 
 FailingWrite::~FailingWrite() { SetFileWriteSeamForTesting({}); }
 
+ProbeSeam::ProbeSeam(bool named, std::function<int32_t(FolderProbeStep)> seam) {
+    // The error of a file system that has no unnamed files.
+    constexpr int32_t kNotSupported = 50;
+    SetFolderProbeSeamForTesting([named, seam = std::move(seam)](FolderProbeStep step) {
+        if (named && step == FolderProbeStep::MakeUnnamed)
+            return kNotSupported;
+        return seam ? seam(step) : 0;
+    });
+}
+
+ProbeSeam::~ProbeSeam() { SetFolderProbeSeamForTesting({}); }
+
 }  // namespace zendrel::test

@@ -2,7 +2,10 @@
 // Ways to make file operations fail the way a full or locked-down disk
 // makes them fail, undone when the object goes.
 
+#include "platform/file_functions.h"
+
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -51,6 +54,24 @@ public:
 private:
     int32_t nth_;
     int32_t seen_ = 0;
+};
+
+// The two probes of a folder: an unnamed file where the file system takes
+// one, a named one where it does not.
+struct ProbeKind {
+    const char* name;
+    bool named;
+};
+inline constexpr ProbeKind kProbeKinds[] = {{"unnamed probe", false}, {"named probe", true}};
+
+// Sees each step of the folder probe while it lives; for a named probe the
+// unnamed file is refused, as a file system without them refuses it.
+class ProbeSeam {
+public:
+    ProbeSeam(bool named, std::function<int32_t(FolderProbeStep)> seam);
+    ~ProbeSeam();
+    ProbeSeam(const ProbeSeam&) = delete;
+    ProbeSeam& operator=(const ProbeSeam&) = delete;
 };
 
 }  // namespace zendrel::test
