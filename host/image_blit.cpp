@@ -42,7 +42,15 @@ bool StretchImageVisible(DrawContext& dc, int32_t x, int32_t y, int32_t w, int32
                               int64_t(std::max(sy, sy + sh)) <= image.height();
     if (sourceInside && std::abs(double(w) * double(h)) <= kDirectPixels)
         return dc.stretchImage(x, y, w, h, image, sx, sy, sw, sh, rop);
+    return StretchImageSampled(dc, x, y, w, h, image, sx, sy, sw, sh, rop);
+}
 
+bool StretchImageSampled(DrawContext& dc, int32_t x, int32_t y, int32_t w, int32_t h, const QImage& image,
+                         int32_t sx, int32_t sy, int32_t sw, int32_t sh, uint32_t rop) {
+    if (image.isNull() || w == 0 || h == 0 || sw == 0 || sh == 0)
+        return false;
+    if (dc.target() == DrawTarget::Recording || dc.target() == DrawTarget::Measuring)
+        return dc.stretchImage(x, y, w, h, image, sx, sy, sw, sh, rop);
     const Rect clip = dc.clipBox();
     if (clip.isEmpty())
         return true;
