@@ -3,16 +3,37 @@
 // 1200 x 900 window surface. The picture is held against the one drawn
 // before the drawing was made faster. A redraw uses the figures' pixels the
 // one before converted; the redraw with nothing kept measures the first.
+//
+// Then text boxes far larger than any page, as a damaged or foreign
+// document holds them, saved with the program's own writer, opened again
+// and drawn by the label view: the largest box with a quick-address block
+// of the same size, turned by 4e-37 degrees with a transparent fill, and a
+// long thin box turned by 30 degrees. And the transparency mask of a
+// 4,000 x 4,000 picture. Each comes with the resident memory before it
+// (base) and the peak from then on.
 #include "app_bench_main.h"
 #include "reference_image.h"
+#include "docmodel/curr_page.h"
+#include "docmodel/frame.h"
+#include "docmodel/frame_blocks.h"
+#include "docmodel/frame_table.h"
+#include "docmodel/story_table.h"
+#include "editor/labels_doc.h"
+#include "editor/labels_view.h"
 #include "host/figure_cache.h"
 #include "host/window_surface.h"
 #include "platform/border_drawing.h"
+#include "platform/dib_drawing.h"
 #include "platform/fill_pattern_source.h"
 #include "platform/state_savers.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -136,6 +157,154 @@ BENCHMARK(BM_RedrawCrowdedSpread)->Unit(benchmark::kMillisecond);
 
 void BM_RedrawCrowdedSpreadNothingKept(benchmark::State& state) { RedrawCrowdedSpread(state, false); }
 BENCHMARK(BM_RedrawCrowdedSpreadNothingKept)->Unit(benchmark::kMillisecond);
+
+// ---- frames far larger than the page ----
+
+// A field of /proc/self/status in MB (VmRSS now, VmHWM the peak).
+double StatusMegabytes(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0)
+            return std::atof(line.c_str() + std::strlen(field)) / 1024.0;
+    return 0;
+}
+
+// The peak resident memory starts again from what is resident now.
+void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+CLabelType BenchLabel() {
+    CLabelType type;
+    type.Clear();
+    std::strcpy(type.itemNumber, "bench");
+    type.width = 8;
+    type.height = 6;
+    type.across = 1;
+    type.down = 1;
+    type.unit = UnitInches;
+    return type;
+}
+
+struct LargeBox {
+    int16_t kind;
+    int16_t width;
+    int16_t height;
+    float angle;
+};
+
+// A document holding the boxes at the page's corner with a transparent
+// fill, written by the program's own writer into the file.
+bool SaveLargeBoxes(const QString& path, const std::vector<LargeBox>& boxes) {
+    CLabelsDoc doc;
+    doc.autoDelete = false;
+    if (!doc.CreateNew(BenchLabel()))
+        return false;
+    doc.GoToPage(1);
+    for (const LargeBox& b : boxes) {
+        CFrame* frame = doc.CreateFrame(b.kind);
+        if (!frame)
+            return false;
+        const int32_t x = doc.viewBlock.pageLeft;
+        const int32_t y = doc.viewBlock.pageTop;
+        frame->SetBounds(Rect{x, y, x + b.width, y + b.height});
+        frame->attr.geometry.angle = b.angle;
+        frame->attr.fillPattern = 1;
+        frame->attr.backColor = kNoBackground;
+        frame->Recalc(true);
+        if (b.kind == kFrameText) {
+            const uint16_t story = frame->ident.storyId != 0 && frame->ident.storyId != 0xFFFF
+                                       ? frame->ident.storyId
+                                       : doc.FrameTable()->NewStoryForFrame(frame, true);
+            const char words[] = "Corvenna labels\rturned by nothing at all";
+            if (MemHandle block = MemHandleNew(sizeof words - 1)) {
+                std::memcpy(block->data, words, sizeof words - 1);
+                doc.StoryTable()->ImportText(block, story);
+                MemHandleFree(&block);
+            }
+        }
+    }
+    return doc.OnSaveDocument(path);
+}
+
+// Opens the file in a label view of 1200 x 900 and times its full redraw.
+void RedrawLargeBoxes(benchmark::State& state, const std::vector<LargeBox>& boxes) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("large.lbl"));
+    if (!SaveLargeBoxes(path, boxes)) {
+        state.SkipWithError("the document was not saved");
+        return;
+    }
+    // The peak counts from before the document is opened: its first drawing
+    // when the view shows it is in it.
+    state.counters["base_MB"] = StatusMegabytes("VmRSS:");
+    ResetPeakMemory();
+    CLabelsDoc doc;
+    doc.autoDelete = false;
+    if (!doc.OnOpenDocument(path)) {
+        state.SkipWithError("the document was not opened");
+        return;
+    }
+    CLabelsView view;
+    view.AttachDocument(&doc);
+    view.resize(1200, 900);
+    view.OnInitialUpdate();
+    doc.GoToPage(1);
+    view.ScrollTo(400, 300);
+    for (auto _ : state) {
+        doc.RefreshLabelView();
+        view.UpdateNow();
+        benchmark::DoNotOptimize(view.Surface().image().constBits());
+    }
+    state.counters["peak_MB"] = StatusMegabytes("VmHWM:");
+    state.counters["frames"] = doc.CurrPage()->FrameCount();
+}
+
+// The box of the report: the largest a geometry holds, turned by 4e-37
+// degrees, as a text box and as a quick-address block.
+void BM_RedrawLargestBoxesTurnedByNothing(benchmark::State& state) {
+    RedrawLargeBoxes(state, {{kFrameText, 32767, 32767, 4e-37f}, {kFrameAddress, 32767, 32767, 4e-37f}});
+}
+BENCHMARK(BM_RedrawLargestBoxesTurnedByNothing)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A box as long as a geometry allows and 100 points high, turned by 30
+// degrees: its whole turned bitmap would be hundreds of millions of pixels.
+void BM_RedrawLongBoxTurned(benchmark::State& state) {
+    RedrawLargeBoxes(state, {{kFrameText, 32767, 100, 30.0f}});
+}
+BENCHMARK(BM_RedrawLongBoxTurned)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The transparency mask of a 4,000 x 4,000 picture of 24 bits, white
+// where the picture is white.
+void BM_MaskOf4000By4000Picture(benchmark::State& state) {
+    constexpr int32_t kSide = 4000;
+    DibHandle picture = NewDibHandle();
+    DibHandle mask = NewDibHandle();
+    if (!picture || !mask || AllocDib(picture, kSide, kSide, 24) != 0) {
+        state.SkipWithError("no picture");
+        FreeDibHandle(&picture);
+        FreeDibHandle(&mask);
+        return;
+    }
+    uint8_t* bits = GetDibRecord(picture)->bits;
+    const uint32_t stride = DibRowBytes(picture);
+    for (int32_t y = 0; y < kSide; ++y)
+        for (int32_t x = 0; x < kSide; ++x) {
+            const bool white = ((x / 40) + (y / 40)) % 2 == 0;
+            uint8_t* p = bits + size_t(stride) * size_t(y) + size_t(3 * x);
+            p[0] = p[1] = p[2] = white ? 0xFF : uint8_t(x * y);
+        }
+    state.counters["base_MB"] = StatusMegabytes("VmRSS:");
+    ResetPeakMemory();
+    for (auto _ : state) {
+        if (MakeDibMask(picture, mask, 0xFFFFFF) != 0)
+            state.SkipWithError("no mask");
+        benchmark::DoNotOptimize(GetDibRecord(mask)->bits);
+    }
+    state.counters["peak_MB"] = StatusMegabytes("VmHWM:");
+    FreeDibHandle(&picture);
+    FreeDibHandle(&mask);
+}
+BENCHMARK(BM_MaskOf4000By4000Picture)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
