@@ -20,7 +20,6 @@
 #include "text/text_manager.h"
 #include "text/wrap_outline.h"
 
-#include <cmath>
 #include <cstdio>
 #include <optional>
 
@@ -43,29 +42,11 @@ int32_t BitmapTurn(float angle) {
     return ((360 - whole) % 360 + 360) % 360;
 }
 
-// The part of a turned bitmap of the size, stretched into the inclusive
-// rectangle as the blit does, that shows within the box seen (the clip
-// box, right and bottom outside), with a pixel more on every side; empty
-// when none shows.
-QRect SeenPart(const Rect& destination, const Rect& seen, const QSize& size) {
-    const double width = double(destination.right) - destination.left + 1;
-    const double height = double(destination.bottom) - destination.top + 1;
-    const int64_t left = std::max<int64_t>(destination.left, seen.left);
-    const int64_t right = std::min<int64_t>(int64_t(destination.right) + 1, seen.right);
-    const int64_t top = std::max<int64_t>(destination.top, seen.top);
-    const int64_t bottom = std::min<int64_t>(int64_t(destination.bottom) + 1, seen.bottom);
-    if (width <= 0 || height <= 0 || left >= right || top >= bottom)
-        return {};
-    // The source pixel under a destination pixel's centre.
-    auto sourceX = [&](int64_t x) {
-        return int(std::floor((x + 0.5 - destination.left) / width * size.width()));
-    };
-    auto sourceY = [&](int64_t y) {
-        return int(std::floor((y + 0.5 - destination.top) / height * size.height()));
-    };
-    const QRect part(QPoint(sourceX(left) - 1, sourceY(top) - 1),
-                     QPoint(sourceX(right - 1) + 1, sourceY(bottom - 1) + 1));
-    return part.intersected(QRect(QPoint(0, 0), size));
+// The part of a turned bitmap of the size that shows within the box seen
+// when it is stretched into the frame's inclusive bounds.
+QRect SeenPart(const Rect& bounds, const Rect& seen, const QSize& size) {
+    return host::SampledSourcePart(bounds.left, bounds.top, bounds.right - bounds.left + 1,
+                                   bounds.bottom - bounds.top + 1, size, seen);
 }
 
 // Draws at another zoom for its lifetime; the page's zoom and its

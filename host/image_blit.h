@@ -6,6 +6,8 @@
 #include "host/draw_context.h"
 
 #include <QImage>
+#include <QRect>
+#include <QSize>
 #include <cstdint>
 
 namespace host {
@@ -19,5 +21,10 @@ bool StretchImageVisible(DrawContext& dc, int32_t x, int32_t y, int32_t w, int32
 // source rectangle reaches past it gives the pixels the whole would give.
 bool StretchImageSampled(DrawContext& dc, int32_t x, int32_t y, int32_t w, int32_t h, const QImage& image,
                          int32_t sx, int32_t sy, int32_t sw, int32_t sh, uint32_t rop);
+// The part of a source of the size that StretchImageSampled, stretching it
+// whole into the logical rectangle x, y, w, h (positive sizes), shows within
+// the box seen (a clip box: right and bottom outside), with a pixel more on
+// every side; empty when none of it shows.
+QRect SampledSourcePart(int32_t x, int32_t y, int32_t w, int32_t h, const QSize& source, const Rect& seen);
 
 }  // namespace host

@@ -402,6 +402,11 @@ bool RotateBitmapPart(ImageBitmap* bitmap, const QPoint& pieceOrigin, const Turn
     if (!bitmap->hasImage() || part.isEmpty())
         return false;
     const int32_t depth = bitmap->bitsPerPixel();
+    // A picture no DIB can hold is refused before it is made: a long thin
+    // picture turned would otherwise fill gigabytes only to be dropped.
+    if (part.width() > kDibMaxSide || part.height() > kDibMaxSide ||
+        uint64_t(DibStride(part.width(), depth)) * uint64_t(part.height()) > kDibMaxPixelBytes)
+        return false;
     const bool indexed = depth <= 8;
     const QImage from =
         indexed ? AsIndexBytes(bitmap->image()) : bitmap->image().convertToFormat(QImage::Format_RGB32);

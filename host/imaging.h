@@ -101,7 +101,8 @@ bool GetBitmapPalette(const ImageBitmap& bitmap, int32_t first, int32_t count, u
 bool ResizeBitmap(const ImageBitmap& source, ImageBitmap* destination);
 // Turns the picture clockwise by hundredths of a degree; the bitmap grows
 // to hold the whole turned picture and the uncovered corners take the fill
-// colour (the nearest table colour for indexed pictures).
+// colour (the nearest table colour for indexed pictures). False, the bitmap
+// unchanged, when the turned picture would be larger than a DIB may be.
 bool RotateBitmap(ImageBitmap* bitmap, int32_t hundredths, ColorRef fill);
 
 // How RotateBitmap turns a picture of a size: the size of the turned

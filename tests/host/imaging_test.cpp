@@ -1,6 +1,7 @@
 #include "host/imaging.h"
 #include "host/packed_dib.h"
 
+#include "support/cost_meter.h"
 #include "support/picture_fixtures.h"
 #include "support/test_environment.h"
 
@@ -297,6 +298,24 @@ TEST(ImagingBitmaps, APartOfTheTurnedPictureComesFromThePieceItShows) {
             EXPECT_EQ(bitmap.image(), whole.image().copy(part));
         }
     }
+}
+
+// A long thin picture turned by 45 degrees would be 11,316 pixels square,
+// more than a DIB may hold: it is refused before it is made, the bitmap as
+// it was. Turned by one degree it fits and is made.
+TEST(ImagingBitmaps, ATurnedPictureNoDibCanHoldIsRefusedBeforeItIsMade) {
+    QImage strip(16000, 4, QImage::Format_RGB32);
+    strip.fill(qRgb(10, 20, 30));
+    ImageBitmap bitmap;
+    ASSERT_TRUE(bitmap.setImage(strip, 24));
+    bool turned = true;
+    const zendrel::test::Cost cost =
+        zendrel::test::CostOf([&] { turned = RotateBitmap(&bitmap, 4500, 0xFFFFFF); });
+    EXPECT_FALSE(turned);
+    EXPECT_LT(cost.peakGrowthKb, 32 * 1024);
+    EXPECT_EQ(bitmap.image().size(), strip.size());
+    ASSERT_TRUE(RotateBitmap(&bitmap, 100, 0xFFFFFF));
+    EXPECT_EQ(bitmap.image().size(), TurnedPicture(16000, 4, 100).size());
 }
 
 TEST(ImagingBitmaps, IndexedRotationAndResizeKeepPixelValues) {
