@@ -8,7 +8,9 @@
 // document holds them, saved with the program's own writer, opened again
 // and drawn by the label view: the largest box with a quick-address block
 // of the same size, turned by 4e-37 degrees with a transparent fill, and a
-// long thin box turned by 30 degrees. And the transparency mask of a
+// long thin box turned by 30 degrees. A small metafile with an arc far off
+// in a long thin picture frame turned by 30 degrees, printed onto a page.
+// And the transparency mask of a
 // 4,000 x 4,000 picture. Each comes with the resident memory before it
 // (base) and the peak from then on.
 #include "app_bench_main.h"
@@ -17,19 +19,26 @@
 #include "docmodel/frame.h"
 #include "docmodel/frame_blocks.h"
 #include "docmodel/frame_table.h"
+#include "docmodel/picture_frame.h"
 #include "docmodel/story_table.h"
 #include "editor/labels_doc.h"
 #include "editor/labels_view.h"
+#include "editor/swap_store_adapter.h"
 #include "host/figure_cache.h"
+#include "host/wmf_converter.h"
 #include "host/window_surface.h"
 #include "platform/border_drawing.h"
 #include "platform/dib_drawing.h"
 #include "platform/fill_pattern_source.h"
+#include "platform/little_endian.h"
+#include "platform/swap_store.h"
 #include "platform/state_savers.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -272,6 +281,98 @@ void BM_RedrawLongBoxTurned(benchmark::State& state) {
     RedrawLargeBoxes(state, {{kFrameText, 32767, 100, 30.0f}});
 }
 BENCHMARK(BM_RedrawLongBoxTurned)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A small Windows metafile, made into enhanced-metafile bits by the
+// program's converter: a window of 100 x 50, a filled rectangle and an arc
+// whose box runs to the ends of the coordinate range.
+std::vector<uint8_t> FarArcMetafile() {
+    const std::vector<std::vector<uint16_t>> records = {
+        {0x020C, 50, 100},                                               // SetWindowExt
+        {0x02FC, 0, 0x00FF, 0, 0},                                       // CreateBrushIndirect
+        {0x012D, 0},                                                     // SelectObject
+        {0x041B, 45, 95, 5, 5},                                          // Rectangle
+        {0x0817, 0x8001, 0, 0, 0x7FFF, 0x7FFF, 0x7FFF, 0x8001, 0x8001},  // Arc
+        {0x0000},                                                        // EOF
+    };
+    std::vector<uint8_t> body;
+    uint32_t maxRecord = 0;
+    for (const auto& r : records) {
+        const auto words = uint32_t(3 + r.size() - 1);
+        maxRecord = std::max(maxRecord, words);
+        uint8_t head[6];
+        PutLE32(head, words);
+        PutLE16(head + 4, r[0]);
+        body.insert(body.end(), head, head + 6);
+        for (size_t i = 1; i < r.size(); ++i) {
+            uint8_t w[2];
+            PutLE16(w, r[i]);
+            body.insert(body.end(), w, w + 2);
+        }
+    }
+    host::WmfHeader header;
+    header.type = 1;
+    header.headerSize = 9;
+    header.version = 0x0300;
+    header.sizeWords = uint32_t((18 + body.size()) / 2);
+    header.objects = 1;
+    header.maxRecord = maxRecord;
+    std::vector<uint8_t> wmf(18);
+    host::WriteWmfHeader(header, wmf.data());
+    wmf.insert(wmf.end(), body.begin(), body.end());
+    return host::ConvertWmfToEmf(wmf.data(), wmf.size(), 2540, 1270, nullptr)
+        .value_or(std::vector<uint8_t>{});
+}
+
+// That metafile in a picture frame 8,000 points long and 100 high, turned by
+// 30 degrees, printed onto a page of 850 x 1100.
+void BM_PrintLongTurnedMetafilePicture(benchmark::State& state) {
+    CSwapStoreAdapter swapStore;
+    InstallSwapStoreAccess(&swapStore);
+    const std::vector<uint8_t> metafile = FarArcMetafile();
+    CLabelsDoc doc;
+    doc.autoDelete = false;
+    doc.CreateNew(BenchLabel());
+    doc.GoToPage(1);
+    auto* picture = dynamic_cast<CPictureFrame*>(doc.CreateFrame(kFramePicture));
+    MemHandle bits = metafile.empty() ? nullptr : MemHandleNew(uint32_t(metafile.size()));
+    if (!picture || !bits) {
+        state.SkipWithError("no picture");
+        MemHandleFree(&bits);
+        InstallSwapStoreAccess(nullptr);
+        return;
+    }
+    std::memcpy(bits->data, metafile.data(), metafile.size());
+    picture->SetBounds(Rect{100, 600, 100 + 8000, 700});
+    picture->SetMetafile(bits);
+    picture->attr.geometry.angle = 30;
+    picture->attr.geometry.penWidth = 0;
+    picture->Recalc(true);
+    QImage page(850, 1100, QImage::Format_RGB32);
+    auto print = [&] {
+        page.fill(Qt::white);
+        host::DrawContext dc(page);
+        picture->SetPrintOffset(1, 0, 0, 0);
+        picture->RenderContent(dc);
+        picture->SetPrintOffset(0, 0, 0, 0);
+        benchmark::DoNotOptimize(page.constBits());
+    };
+    // The first drawing also makes the picture's own bitmaps (the one the
+    // screen shows turned, at the document's scale), which later ones read
+    // from the swap file; it is measured apart.
+    state.counters["base_MB"] = StatusMegabytes("VmRSS:");
+    ResetPeakMemory();
+    QElapsedTimer first;
+    first.start();
+    print();
+    state.counters["first_ms"] = double(first.nsecsElapsed()) / 1e6;
+    state.counters["first_peak_MB"] = StatusMegabytes("VmHWM:");
+    ResetPeakMemory();
+    for (auto _ : state)
+        print();
+    state.counters["peak_MB"] = StatusMegabytes("VmHWM:");
+    InstallSwapStoreAccess(nullptr);
+}
+BENCHMARK(BM_PrintLongTurnedMetafilePicture)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The transparency mask of a 4,000 x 4,000 picture of 24 bits, white
 // where the picture is white.
