@@ -3,16 +3,46 @@
 // 1200 x 900 window surface. The picture is held against the one drawn
 // before the drawing was made faster. A redraw uses the figures' pixels the
 // one before converted; the redraw with nothing kept measures the first.
+//
+// Then text boxes far larger than any page, as a damaged or foreign
+// document holds them, saved with the program's own writer, opened again
+// and drawn by the label view: the largest box with a quick-address block
+// of the same size, turned by 4e-37 degrees with a transparent fill, and a
+// long thin box turned by 30 degrees. A small metafile with an arc far off
+// in a long thin picture frame turned by 30 degrees, printed onto a page.
+// And the transparency mask of a
+// 4,000 x 4,000 picture. Each comes with the resident memory before it
+// (base) and the peak from then on.
 #include "app_bench_main.h"
 #include "reference_image.h"
+#include "docmodel/curr_page.h"
+#include "docmodel/frame.h"
+#include "docmodel/frame_blocks.h"
+#include "docmodel/frame_table.h"
+#include "docmodel/picture_frame.h"
+#include "docmodel/story_table.h"
+#include "editor/labels_doc.h"
+#include "editor/labels_view.h"
+#include "editor/swap_store_adapter.h"
 #include "host/figure_cache.h"
+#include "host/wmf_converter.h"
 #include "host/window_surface.h"
 #include "platform/border_drawing.h"
+#include "platform/dib_drawing.h"
 #include "platform/fill_pattern_source.h"
+#include "platform/little_endian.h"
+#include "platform/swap_store.h"
 #include "platform/state_savers.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -136,6 +166,246 @@ BENCHMARK(BM_RedrawCrowdedSpread)->Unit(benchmark::kMillisecond);
 
 void BM_RedrawCrowdedSpreadNothingKept(benchmark::State& state) { RedrawCrowdedSpread(state, false); }
 BENCHMARK(BM_RedrawCrowdedSpreadNothingKept)->Unit(benchmark::kMillisecond);
+
+// ---- frames far larger than the page ----
+
+// A field of /proc/self/status in MB (VmRSS now, VmHWM the peak).
+double StatusMegabytes(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0)
+            return std::atof(line.c_str() + std::strlen(field)) / 1024.0;
+    return 0;
+}
+
+// The peak resident memory starts again from what is resident now.
+void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+CLabelType BenchLabel() {
+    CLabelType type;
+    type.Clear();
+    std::strcpy(type.itemNumber, "bench");
+    type.width = 8;
+    type.height = 6;
+    type.across = 1;
+    type.down = 1;
+    type.unit = UnitInches;
+    return type;
+}
+
+struct LargeBox {
+    int16_t kind;
+    int16_t width;
+    int16_t height;
+    float angle;
+};
+
+// A document holding the boxes at the page's corner with a transparent
+// fill, written by the program's own writer into the file.
+bool SaveLargeBoxes(const QString& path, const std::vector<LargeBox>& boxes) {
+    CLabelsDoc doc;
+    doc.autoDelete = false;
+    if (!doc.CreateNew(BenchLabel()))
+        return false;
+    doc.GoToPage(1);
+    for (const LargeBox& b : boxes) {
+        CFrame* frame = doc.CreateFrame(b.kind);
+        if (!frame)
+            return false;
+        const int32_t x = doc.viewBlock.pageLeft;
+        const int32_t y = doc.viewBlock.pageTop;
+        frame->SetBounds(Rect{x, y, x + b.width, y + b.height});
+        frame->attr.geometry.angle = b.angle;
+        frame->attr.fillPattern = 1;
+        frame->attr.backColor = kNoBackground;
+        frame->Recalc(true);
+        if (b.kind == kFrameText) {
+            const uint16_t story = frame->ident.storyId != 0 && frame->ident.storyId != 0xFFFF
+                                       ? frame->ident.storyId
+                                       : doc.FrameTable()->NewStoryForFrame(frame, true);
+            const char words[] = "Corvenna labels\rturned by nothing at all";
+            if (MemHandle block = MemHandleNew(sizeof words - 1)) {
+                std::memcpy(block->data, words, sizeof words - 1);
+                doc.StoryTable()->ImportText(block, story);
+                MemHandleFree(&block);
+            }
+        }
+    }
+    return doc.OnSaveDocument(path);
+}
+
+// Opens the file in a label view of 1200 x 900 and times its full redraw.
+void RedrawLargeBoxes(benchmark::State& state, const std::vector<LargeBox>& boxes) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("large.lbl"));
+    if (!SaveLargeBoxes(path, boxes)) {
+        state.SkipWithError("the document was not saved");
+        return;
+    }
+    // The peak counts from before the document is opened: its first drawing
+    // when the view shows it is in it.
+    state.counters["base_MB"] = StatusMegabytes("VmRSS:");
+    ResetPeakMemory();
+    CLabelsDoc doc;
+    doc.autoDelete = false;
+    if (!doc.OnOpenDocument(path)) {
+        state.SkipWithError("the document was not opened");
+        return;
+    }
+    CLabelsView view;
+    view.AttachDocument(&doc);
+    view.resize(1200, 900);
+    view.OnInitialUpdate();
+    doc.GoToPage(1);
+    view.ScrollTo(400, 300);
+    for (auto _ : state) {
+        doc.RefreshLabelView();
+        view.UpdateNow();
+        benchmark::DoNotOptimize(view.Surface().image().constBits());
+    }
+    state.counters["peak_MB"] = StatusMegabytes("VmHWM:");
+    state.counters["frames"] = doc.CurrPage()->FrameCount();
+}
+
+// The box of the report: the largest a geometry holds, turned by 4e-37
+// degrees, as a text box and as a quick-address block.
+void BM_RedrawLargestBoxesTurnedByNothing(benchmark::State& state) {
+    RedrawLargeBoxes(state, {{kFrameText, 32767, 32767, 4e-37f}, {kFrameAddress, 32767, 32767, 4e-37f}});
+}
+BENCHMARK(BM_RedrawLargestBoxesTurnedByNothing)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A box as long as a geometry allows and 100 points high, turned by 30
+// degrees: its whole turned bitmap would be hundreds of millions of pixels.
+void BM_RedrawLongBoxTurned(benchmark::State& state) {
+    RedrawLargeBoxes(state, {{kFrameText, 32767, 100, 30.0f}});
+}
+BENCHMARK(BM_RedrawLongBoxTurned)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A small Windows metafile, made into enhanced-metafile bits by the
+// program's converter: a window of 100 x 50, a filled rectangle and an arc
+// whose box runs to the ends of the coordinate range.
+std::vector<uint8_t> FarArcMetafile() {
+    const std::vector<std::vector<uint16_t>> records = {
+        {0x020C, 50, 100},                                               // SetWindowExt
+        {0x02FC, 0, 0x00FF, 0, 0},                                       // CreateBrushIndirect
+        {0x012D, 0},                                                     // SelectObject
+        {0x041B, 45, 95, 5, 5},                                          // Rectangle
+        {0x0817, 0x8001, 0, 0, 0x7FFF, 0x7FFF, 0x7FFF, 0x8001, 0x8001},  // Arc
+        {0x0000},                                                        // EOF
+    };
+    std::vector<uint8_t> body;
+    uint32_t maxRecord = 0;
+    for (const auto& r : records) {
+        const auto words = uint32_t(3 + r.size() - 1);
+        maxRecord = std::max(maxRecord, words);
+        uint8_t head[6];
+        PutLE32(head, words);
+        PutLE16(head + 4, r[0]);
+        body.insert(body.end(), head, head + 6);
+        for (size_t i = 1; i < r.size(); ++i) {
+            uint8_t w[2];
+            PutLE16(w, r[i]);
+            body.insert(body.end(), w, w + 2);
+        }
+    }
+    host::WmfHeader header;
+    header.type = 1;
+    header.headerSize = 9;
+    header.version = 0x0300;
+    header.sizeWords = uint32_t((18 + body.size()) / 2);
+    header.objects = 1;
+    header.maxRecord = maxRecord;
+    std::vector<uint8_t> wmf(18);
+    host::WriteWmfHeader(header, wmf.data());
+    wmf.insert(wmf.end(), body.begin(), body.end());
+    return host::ConvertWmfToEmf(wmf.data(), wmf.size(), 2540, 1270, nullptr)
+        .value_or(std::vector<uint8_t>{});
+}
+
+// That metafile in a picture frame 8,000 points long and 100 high, turned by
+// 30 degrees, printed onto a page of 850 x 1100.
+void BM_PrintLongTurnedMetafilePicture(benchmark::State& state) {
+    CSwapStoreAdapter swapStore;
+    InstallSwapStoreAccess(&swapStore);
+    const std::vector<uint8_t> metafile = FarArcMetafile();
+    CLabelsDoc doc;
+    doc.autoDelete = false;
+    doc.CreateNew(BenchLabel());
+    doc.GoToPage(1);
+    auto* picture = dynamic_cast<CPictureFrame*>(doc.CreateFrame(kFramePicture));
+    MemHandle bits = metafile.empty() ? nullptr : MemHandleNew(uint32_t(metafile.size()));
+    if (!picture || !bits) {
+        state.SkipWithError("no picture");
+        MemHandleFree(&bits);
+        InstallSwapStoreAccess(nullptr);
+        return;
+    }
+    std::memcpy(bits->data, metafile.data(), metafile.size());
+    picture->SetBounds(Rect{100, 600, 100 + 8000, 700});
+    picture->SetMetafile(bits);
+    picture->attr.geometry.angle = 30;
+    picture->attr.geometry.penWidth = 0;
+    picture->Recalc(true);
+    QImage page(850, 1100, QImage::Format_RGB32);
+    auto print = [&] {
+        page.fill(Qt::white);
+        host::DrawContext dc(page);
+        picture->SetPrintOffset(1, 0, 0, 0);
+        picture->RenderContent(dc);
+        picture->SetPrintOffset(0, 0, 0, 0);
+        benchmark::DoNotOptimize(page.constBits());
+    };
+    // The first drawing also makes the picture's own bitmaps (the one the
+    // screen shows turned, at the document's scale), which later ones read
+    // from the swap file; it is measured apart.
+    state.counters["base_MB"] = StatusMegabytes("VmRSS:");
+    ResetPeakMemory();
+    QElapsedTimer first;
+    first.start();
+    print();
+    state.counters["first_ms"] = double(first.nsecsElapsed()) / 1e6;
+    state.counters["first_peak_MB"] = StatusMegabytes("VmHWM:");
+    ResetPeakMemory();
+    for (auto _ : state)
+        print();
+    state.counters["peak_MB"] = StatusMegabytes("VmHWM:");
+    InstallSwapStoreAccess(nullptr);
+}
+BENCHMARK(BM_PrintLongTurnedMetafilePicture)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The transparency mask of a 4,000 x 4,000 picture of 24 bits, white
+// where the picture is white.
+void BM_MaskOf4000By4000Picture(benchmark::State& state) {
+    constexpr int32_t kSide = 4000;
+    DibHandle picture = NewDibHandle();
+    DibHandle mask = NewDibHandle();
+    if (!picture || !mask || AllocDib(picture, kSide, kSide, 24) != 0) {
+        state.SkipWithError("no picture");
+        FreeDibHandle(&picture);
+        FreeDibHandle(&mask);
+        return;
+    }
+    uint8_t* bits = GetDibRecord(picture)->bits;
+    const uint32_t stride = DibRowBytes(picture);
+    for (int32_t y = 0; y < kSide; ++y)
+        for (int32_t x = 0; x < kSide; ++x) {
+            const bool white = ((x / 40) + (y / 40)) % 2 == 0;
+            uint8_t* p = bits + size_t(stride) * size_t(y) + size_t(3 * x);
+            p[0] = p[1] = p[2] = white ? 0xFF : uint8_t(x * y);
+        }
+    state.counters["base_MB"] = StatusMegabytes("VmRSS:");
+    ResetPeakMemory();
+    for (auto _ : state) {
+        if (MakeDibMask(picture, mask, 0xFFFFFF) != 0)
+            state.SkipWithError("no mask");
+        benchmark::DoNotOptimize(GetDibRecord(mask)->bits);
+    }
+    state.counters["peak_MB"] = StatusMegabytes("VmHWM:");
+    FreeDibHandle(&picture);
+    FreeDibHandle(&mask);
+}
+BENCHMARK(BM_MaskOf4000By4000Picture)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

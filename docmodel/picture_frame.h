@@ -17,6 +17,8 @@
 #include "platform/dib_handle.h"
 #include "platform/mem_handle.h"
 
+#include <QRect>
+#include <QSize>
 #include <cstdint>
 #include <vector>
 
@@ -131,6 +133,12 @@ private:
                                               bool useContour);
     int32_t PrintEps(host::DrawContext& dc);
     void DrawBitmap(host::DrawContext& dc, const Rect& destination);
+    // The printed bitmap of a turned metafile: the part of it that shows,
+    // made into the DIB. 0, or 1 when none of it shows or it cannot be made.
+    int32_t MakeTurnedPrintBitmap(host::DrawContext& dc, const Rect& destination, DibHandle dib);
+    // A DIB stretched into the inclusive rectangle, or, while a part of the
+    // printed bitmap is current, put at its place in the whole.
+    void StretchPrinted(host::DrawContext& dc, DibHandle dib, const Rect& destination, uint32_t rop);
     int32_t ReadEmbedded(FileHandle file);
     int32_t WriteEmbedded(FileHandle file, int32_t statePosition);
     void ClearMemory();
@@ -140,6 +148,10 @@ private:
     DibHandle display_ = nullptr;
     DibHandle rotated_ = nullptr;
     DibHandle mask_ = nullptr;
+    // Which part of the printed bitmap of a turned metafile is made, and the
+    // size of the whole; empty unless one is being printed.
+    QRect printPart_;
+    QSize printSize_;
     DibHandle current_ = nullptr;
     MemHandle source_ = nullptr;
     uint32_t rop_ = kRopSrcCopy;

@@ -4,6 +4,7 @@
 #include "docmodel/curr_page.h"
 #include "editor/labels_doc.h"
 #include "host/data_folder.h"
+#include "host/image_blit.h"
 #include "platform/alerts.h"
 #include "platform/dib_drawing.h"
 #include "platform/dib_outline.h"
@@ -125,6 +126,16 @@ void CPictureFrame::RenderContent(host::DrawContext& dc) {
         else
             FreeDibHandle(&dib);
         MemHandleFree(&bits);
+    }
+    // A turned metafile prints from a bitmap of its own made at the page's
+    // size; the turned bitmap the screen shows is not made for it.
+    if (Printing() && placement.type == kPictureMetafile && (TotalAngle() % 360) != 0) {
+        // Its place is worked out as the turned bitmap's would be.
+        if (RotatedIsStale())
+            ComputeRotatedPlacement();
+        rop_ = kRopSrcCopy;
+        DrawPicture(dc);
+        return;
     }
     if (EnsureBitmap(kBitmapAutomatic) != 0)
         return;
@@ -280,6 +291,53 @@ int32_t CPictureFrame::PrintEps(host::DrawContext& dc) {
     return result == 0 ? 0 : 1;
 }
 
+int32_t CPictureFrame::MakeTurnedPrintBitmap(host::DrawContext& dc, const Rect& destination, DibHandle dib) {
+    MemHandle bits = nullptr;
+    EnhMetafileHandle metafile;
+    if (LoadSourceData(&bits) == 0)
+        BitsToEmf(&metafile, bits);
+    MemHandleFree(&bits);
+    if (!metafile)
+        return 1;
+    // The metafile played at the picture's size on the page, turned; only
+    // the part of that which shows within the clip is made, so a picture
+    // far larger than the page costs what the page shows of it.
+    const Rect target = GetPictureRect(true, nullptr);
+    const int32_t width = target.right - target.left + 1;
+    const int32_t height = target.bottom - target.top + 1;
+    const QSize whole = EmfDibSize(width, height);
+    if (whole.isEmpty())
+        return 1;
+    const int32_t turn = (360 - ((TotalAngle() % 360) + 360) % 360) % 360;
+    const host::TurnedPicture turned(whole.width(), whole.height(), turn * 100);
+    const QRect part =
+        host::SampledSourcePart(destination.left, destination.top, destination.right - destination.left + 1,
+                                destination.bottom - destination.top + 1, turned.size(), dc.clipBox());
+    if (part.isEmpty())
+        return 1;
+    Point origin;
+    if (PlayEmfPieceIntoDib(*metafile, dc, width, height, turned.sourceOf(part), dib, &origin) != 0 ||
+        RotateDibPartInPlace(dib, origin, turned, kWhite, part) != 0)
+        return 1;
+    printPart_ = part;
+    printSize_ = turned.size();
+    return 0;
+}
+
+void CPictureFrame::StretchPrinted(host::DrawContext& dc, DibHandle dib, const Rect& destination,
+                                   uint32_t rop) {
+    if (printSize_.isEmpty()) {
+        StretchDibToRect(dc, dib, destination, rop, false);
+        return;
+    }
+    const QImage image = DibHandleToImage(dib);
+    if (!image.isNull())
+        host::StretchImageSampled(dc, destination.left, destination.top,
+                                  destination.right - destination.left + 1,
+                                  destination.bottom - destination.top + 1, image, -printPart_.left(),
+                                  -printPart_.top(), printSize_.width(), printSize_.height(), rop);
+}
+
 void CPictureFrame::DrawBitmap(host::DrawContext& dc, const Rect& destination) {
     if (Printing()) {
         if (!mask_ || ghost_) {
@@ -287,11 +345,13 @@ void CPictureFrame::DrawBitmap(host::DrawContext& dc, const Rect& destination) {
                 dc.fillRect(
                     Rect{destination.left, destination.top, destination.right + 1, destination.bottom + 1},
                     host::Brush::solid(kWhite));
-            StretchDibToRect(dc, current_, destination, kRopSrcCopy, false);
+            StretchPrinted(dc, current_, destination, kRopSrcCopy);
         } else if (PrintingPassThrough()) {
-            StretchDibToRect(dc, current_, destination, kRopSrcCopy, false);
+            StretchPrinted(dc, current_, destination, kRopSrcCopy);
         } else {
-            DrawDibMasked(dc, current_, mask_, destination, true);
+            // The mask's white leaves the paper as it was.
+            StretchPrinted(dc, mask_, destination, host::blit::MergePaint);
+            StretchPrinted(dc, current_, destination, host::blit::And);
         }
         return;
     }
@@ -343,23 +403,18 @@ void CPictureFrame::DrawPicture(host::DrawContext& dc) {
                     FreeDibHandle(&mask_);
             }
         } else if (Printing()) {
-            // Rotated metafiles print from a bitmap made at the page's size.
-            MemHandle bits = nullptr;
+            // Rotated metafiles print from a bitmap made at the page's size,
+            // masked by a mask of its own when the frame has no background;
+            // when it cannot be made nothing is printed.
             printBitmap = NewDibHandle();
-            const Rect target = GetPictureRect(true, nullptr);
-            if (!printBitmap || LoadSourceData(&bits) != 0 ||
-                EmfBitsToDibRect(dc, bits, printBitmap, target) != 0 ||
-                RotateDibInPlace(printBitmap, (360 - ((TotalAngle() % 360) + 360) % 360) % 360, kWhite) != 0)
+            if (!printBitmap || MakeTurnedPrintBitmap(dc, place.bounds, printBitmap) != 0)
                 FreeDibHandle(&printBitmap);
-            MemHandleFree(&bits);
-            if (printBitmap) {
-                current_ = printBitmap;
-                if (!HasBackground()) {
+            current_ = printBitmap;
+            FreeDibHandle(&mask_);
+            if (printBitmap && !HasBackground()) {
+                mask_ = NewDibHandle();
+                if (!mask_ || MakeDibMask(printBitmap, mask_, kWhite) != 0)
                     FreeDibHandle(&mask_);
-                    mask_ = NewDibHandle();
-                    if (!mask_ || MakeDibMask(printBitmap, mask_, kWhite) != 0)
-                        FreeDibHandle(&mask_);
-                }
             }
         }
     }
@@ -370,6 +425,8 @@ void CPictureFrame::DrawPicture(host::DrawContext& dc) {
         if (printBitmap)
             maskStale_ = true;
         FreeDibHandle(&printBitmap);
+        printPart_ = QRect();
+        printSize_ = QSize();
         if (state.displayStored)
             FreeDibHandle(&display_);
         if (state.rotatedStored)

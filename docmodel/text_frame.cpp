@@ -9,6 +9,7 @@
 #include "editor/labels_view.h"
 #include "editor/text_caret.h"
 #include "editor/tracker.h"
+#include "host/image_blit.h"
 #include "platform/alerts.h"
 #include "platform/little_endian.h"
 #include "platform/dib_drawing.h"
@@ -39,6 +40,13 @@ constexpr int32_t kContourPoint = 8;
 int32_t BitmapTurn(float angle) {
     const int32_t whole = int32_t(angle);
     return ((360 - whole) % 360 + 360) % 360;
+}
+
+// The part of a turned bitmap of the size that shows within the box seen
+// when it is stretched into the frame's inclusive bounds.
+QRect SeenPart(const Rect& bounds, const Rect& seen, const QSize& size) {
+    return host::SampledSourcePart(bounds.left, bounds.top, bounds.right - bounds.left + 1,
+                                   bounds.bottom - bounds.top + 1, size, seen);
 }
 
 // Draws at another zoom for its lifetime; the page's zoom and its
@@ -81,7 +89,18 @@ bool CTextFrame::EditedByTextTool() const {
     return tool && tool->Frame() == this;
 }
 
-void CTextFrame::FreeRotatedBitmap() { FreeDibHandle(&rotatedBitmap_); }
+void CTextFrame::FreeRotatedBitmap() {
+    FreeDibHandle(&rotatedBitmap_);
+    rotatedPart_ = QRect();
+    rotatedSize_ = QSize();
+}
+
+bool CTextFrame::HoldsSeenPart(host::DrawContext& dc) const {
+    if (!rotatedBitmap_)
+        return false;
+    const QRect seen = SeenPart(bounds_, dc.clipBox(), rotatedSize_);
+    return seen.isEmpty() || rotatedPart_.contains(seen);
+}
 
 // ---- geometry and change ----
 
@@ -348,10 +367,12 @@ void CTextFrame::RenderContent(host::DrawContext& dc) {
     } else if (Printing()) {
         DrawRotatedForPrint(dc);
     } else if (ghost_) {
-        if (!rotatedBitmap_ || int16_t(attr.geometry.angle) != cachedAngle_)
+        // The ghost's bitmap is kept while it is dragged; a part of it that
+        // was not seen when it was made is made then.
+        if (!rotatedBitmap_ || int16_t(attr.geometry.angle) != cachedAngle_ || !HoldsSeenPart(dc))
             BuildGhostBitmap(dc);
         BlitRotatedBitmap(dc, BlitForm::Ghost);
-    } else if (attr.geometry.angle != 0 || cachedAngle_ != 0) {
+    } else if (AngleTurnsVisibly(attr.geometry.angle) || cachedAngle_ != 0) {
         DrawRotated(dc);
     } else {
         DrawText(dc);
@@ -361,6 +382,10 @@ void CTextFrame::RenderContent(host::DrawContext& dc) {
 
 int32_t CTextFrame::RenderRotated(host::DrawContext& dc, ColorRef background, bool guardWhite,
                                   int32_t zoomNumerator, int32_t zoomDenominator) {
+    // Where the turned bitmap goes and what of it can be seen, at the zoom
+    // the page is drawn at.
+    const Rect destination = bounds_;
+    const Rect seen = dc.clipBox();
     CCurrPage* page = document_ ? document_->CurrPage() : nullptr;
     std::optional<ZoomOverride> zoom;
     if (page && zoomNumerator > 0 && zoomDenominator > 0) {
@@ -370,17 +395,30 @@ int32_t CTextFrame::RenderRotated(host::DrawContext& dc, ColorRef background, bo
     const FrameGeometry& g = attr.geometry;
     Rect r{g.x, g.y, g.x + g.width, g.y + g.height};
     RectToScreen(&r);
+    // The bitmap of the whole frame and its turn, of which only the part
+    // that shows is made: a frame far larger than the page or the clip
+    // costs what is seen of it.
+    const QSize whole =
+        COffscreenDib::CoveredSize(int64_t(r.right) - r.left + 1, int64_t(r.bottom) - r.top + 1, true);
+    const host::TurnedPicture turned(whole.width(), whole.height(), BitmapTurn(attr.geometry.angle) * 100);
+    const QRect part = whole.isEmpty() ? QRect() : SeenPart(destination, seen, turned.size());
+    const QRect piece = turned.sourceOf(part);
     DibHandle dib = nullptr;
+    Rect covered{};
     COffscreenDib offscreen(dc);
-    if (offscreen.Begin(r.left, r.top, r.right, r.bottom, background, nullptr, true) == 0) {
+    if (!piece.isEmpty() &&
+        offscreen.Begin(r.left + piece.left(), r.top + piece.top(), r.left + piece.right(),
+                        r.top + piece.bottom(), background, &covered, true) == 0) {
         host::DrawContext& target = *offscreen.dc();
         target.setTextSmoothing(!guardWhite);
+        // Fill patterns keep the phase they have on the whole bitmap.
+        target.setBrushOrigin(Point{r.left - covered.left, r.top - covered.top});
         CLabelsView* view = document_ ? document_->View() : nullptr;
         const bool pushed = view && view->PushDrawTarget(target);
         // The view puts a zero origin on its targets; the window origin
         // keeps the frame's own coordinates on the bitmap.
         if (pushed)
-            target.setWindowOrigin(Point{r.left, r.top});
+            target.setWindowOrigin(Point{covered.left, covered.top});
         const float angle = screenGeometry_.angle;
         MutableScreenGeometry().angle = 0;
         CColorTable* colors = document_ ? document_->ColorTable() : nullptr;
@@ -400,16 +438,16 @@ int32_t CTextFrame::RenderRotated(host::DrawContext& dc, ColorRef background, bo
         zoom.reset();
         Recalc(false);
     }
-    if (!dib || IsBadDibHandle(dib)) {
-        FreeDibHandle(&dib);
-        return 1;
-    }
-    if (RotateDibInPlace(dib, BitmapTurn(attr.geometry.angle), kWhite) != 0) {
+    if (!dib || IsBadDibHandle(dib) ||
+        RotateDibPartInPlace(dib, Point{covered.left - r.left, covered.top - r.top}, turned, kWhite, part) !=
+            0) {
         FreeDibHandle(&dib);
         return 1;
     }
     FreeRotatedBitmap();
     rotatedBitmap_ = dib;
+    rotatedPart_ = part;
+    rotatedSize_ = turned.size();
     cachedAngle_ = int16_t(attr.geometry.angle);
     return 0;
 }
@@ -432,13 +470,25 @@ void CTextFrame::BlitRotatedBitmap(host::DrawContext& dc, BlitForm form) {
     if (!rotatedBitmap_)
         return;
     const Rect& r = bounds_;
+    // The part held sits at its place in the whole turned bitmap, which
+    // fills the frame's bounds (inclusive).
+    auto stretch = [&](DibHandle dib, uint32_t rop) {
+        const QImage image = DibHandleToImage(dib);
+        if (!image.isNull())
+            host::StretchImageSampled(dc, r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1, image,
+                                      -rotatedPart_.left(), -rotatedPart_.top(), rotatedSize_.width(),
+                                      rotatedSize_.height(), rop);
+    };
     switch (form) {
-    case BlitForm::Opaque: StretchDibToRect(dc, rotatedBitmap_, r, kSrcCopy, false); break;
-    case BlitForm::Ghost: StretchDibToRect(dc, rotatedBitmap_, r, kGhostRop, false); break;
+    case BlitForm::Opaque: stretch(rotatedBitmap_, kSrcCopy); break;
+    case BlitForm::Ghost: stretch(rotatedBitmap_, kGhostRop); break;
     case BlitForm::Transparent: {
+        // The mask's white (the bitmap's white) leaves the page as it was.
         DibHandle mask = NewDibHandle();
-        if (mask && MakeDibMask(rotatedBitmap_, mask, kWhite) == 0)
-            DrawDibMasked(dc, rotatedBitmap_, mask, r, true);
+        if (mask && MakeDibMask(rotatedBitmap_, mask, kWhite) == 0) {
+            stretch(mask, host::blit::MergePaint);
+            stretch(rotatedBitmap_, host::blit::And);
+        }
         FreeDibHandle(&mask);
         break;
     }
@@ -478,13 +528,15 @@ private:
 }  // namespace
 
 void CTextFrame::DrawRotated(host::DrawContext& dc) {
+    if (!AngleTurnsVisibly(attr.geometry.angle)) {
+        FreeRotatedBitmap();
+        cachedAngle_ = 0;
+        DrawText(dc);
+        return;
+    }
     if (int16_t(attr.geometry.angle) != cachedAngle_) {
         FreeRotatedBitmap();
         cachedAngle_ = 0;
-        if (attr.geometry.angle == 0) {
-            DrawText(dc);
-            return;
-        }
     }
     if (!rotatedBitmap_)
         BuildRotatedBitmap(dc);
@@ -493,7 +545,7 @@ void CTextFrame::DrawRotated(host::DrawContext& dc) {
 }
 
 void CTextFrame::DrawRotatedForPrint(host::DrawContext& dc) {
-    if (attr.geometry.angle == 0) {
+    if (!AngleTurnsVisibly(attr.geometry.angle)) {
         DrawText(dc);
         return;
     }

@@ -10,6 +10,8 @@
 #include "platform/dib_handle.h"
 #include "text/text_line.h"
 
+#include <QRect>
+#include <QSize>
 #include <cstdint>
 
 class CTextFrame : public CRectFrame, public CTextLineTable {
@@ -69,6 +71,8 @@ protected:
     // Whether drawing paints the text tool's stored selection in this box.
     bool ShowsTextToolSelection();
     void FreeRotatedBitmap();
+    // Whether the bitmap holds all of itself that shows within the clip.
+    bool HoldsSeenPart(host::DrawContext& dc) const;
 
 private:
     // The bitmap of the upright content on the colour, at the zoom given
@@ -82,7 +86,11 @@ private:
     // dropped; layout builds it again.
     void DropDamagedContour();
 
+    // The part of the turned bitmap that showed when it was made, and the
+    // size of the whole turned bitmap.
     DibHandle rotatedBitmap_ = nullptr;
+    QRect rotatedPart_;
+    QSize rotatedSize_;
     int16_t cachedAngle_ = 0;
     float savedAngle_ = 0;
     int16_t savedRunaroundMode_ = 0;

@@ -12,6 +12,7 @@
 #include "dbengine/return_address.h"
 #include "dbforms/db_defaults_file.h"
 #include "docmodel/frame.h"
+#include "docmodel/frame_blocks.h"
 #include "docmodel/frame_table.h"
 #include "docmodel/story_table.h"
 #include "editor/doc_prefs.h"
@@ -60,6 +61,38 @@ const int16_t kKinds[] = {
     kFrameArc,   kFramePicture,      kFrameGroup,         kFrameBarcode, kFrameCounter, kFrameAddress,
     kFrameField, kFrameFieldPicture, kFrameRecordPicture, kFrameNotes,   kFrameCurve};
 
+// The largest text box and quick-address block a geometry holds, turned by
+// 4e-37 degrees with a transparent fill, as records and in a document.
+void LargestBoxSeeds() {
+    CLabelsDoc doc;
+    doc.autoDelete = false;
+    doc.CreateNew(zendrel::fuzz::AddressSheet());
+    doc.GoToPage(1);
+    const std::string swap = zendrel::fuzz::Folder() + "frame.rec";
+    for (size_t i = 0; i < std::size(kKinds); ++i) {
+        if (kKinds[i] != kFrameText && kKinds[i] != kFrameAddress)
+            continue;
+        CFrame* frame = doc.CreateFrame(kKinds[i]);
+        if (!frame)
+            continue;
+        frame->SetBounds(Rect{200, 80, 200 + 32767, 80 + 32767});
+        frame->attr.geometry.angle = 4e-37f;
+        frame->attr.fillPattern = 1;
+        frame->attr.backColor = kNoBackground;
+        frame->Recalc(true);
+        FileHandle file = kInvalidFileHandle;
+        if (FileCreateAlways(zendrel::fuzz::PathOf(swap), FileAccessReadWrite, &file) == 0) {
+            frame->WriteToStore(file, 0);
+            FileClose(file);
+            Seed("fuzz_frame_record", "largest-turned-by-nothing" + std::to_string(kKinds[i]),
+                 zendrel::fuzz::ReadAll(swap), int(i));
+        }
+    }
+    const std::string path = zendrel::fuzz::Folder() + "largest.lbl";
+    if (doc.OnSaveDocument(QFile::decodeName(path.c_str())))
+        Seed("fuzz_label_document", "largest-turned-by-nothing.lbl", zendrel::fuzz::ReadAll(path));
+}
+
 void DocumentSeeds() {
     CLabelsDoc doc;
     doc.autoDelete = false;
@@ -85,6 +118,7 @@ void DocumentSeeds() {
     const std::string path = zendrel::fuzz::Folder() + "seed.lbl";
     if (doc.OnSaveDocument(QFile::decodeName(path.c_str())))
         Seed("fuzz_label_document", "frames.lbl", zendrel::fuzz::ReadAll(path));
+    LargestBoxSeeds();
     // A text box with two paragraphs, so the stories section has a story.
     CLabelsDoc text;
     text.autoDelete = false;

@@ -42,7 +42,15 @@ bool StretchImageVisible(DrawContext& dc, int32_t x, int32_t y, int32_t w, int32
                               int64_t(std::max(sy, sy + sh)) <= image.height();
     if (sourceInside && std::abs(double(w) * double(h)) <= kDirectPixels)
         return dc.stretchImage(x, y, w, h, image, sx, sy, sw, sh, rop);
+    return StretchImageSampled(dc, x, y, w, h, image, sx, sy, sw, sh, rop);
+}
 
+bool StretchImageSampled(DrawContext& dc, int32_t x, int32_t y, int32_t w, int32_t h, const QImage& image,
+                         int32_t sx, int32_t sy, int32_t sw, int32_t sh, uint32_t rop) {
+    if (image.isNull() || w == 0 || h == 0 || sw == 0 || sh == 0)
+        return false;
+    if (dc.target() == DrawTarget::Recording || dc.target() == DrawTarget::Measuring)
+        return dc.stretchImage(x, y, w, h, image, sx, sy, sw, sh, rop);
     const Rect clip = dc.clipBox();
     if (clip.isEmpty())
         return true;
@@ -77,6 +85,21 @@ bool StretchImageVisible(DrawContext& dc, int32_t x, int32_t y, int32_t w, int32
     }
     return dc.stretchImage(left, top, part.width(), part.height(), part, 0, 0, part.width(), part.height(),
                            rop);
+}
+
+QRect SampledSourcePart(int32_t x, int32_t y, int32_t w, int32_t h, const QSize& source, const Rect& seen) {
+    const int64_t left = std::max<int64_t>(x, seen.left);
+    const int64_t right = std::min<int64_t>(int64_t(x) + w, seen.right);
+    const int64_t top = std::max<int64_t>(y, seen.top);
+    const int64_t bottom = std::min<int64_t>(int64_t(y) + h, seen.bottom);
+    if (w <= 0 || h <= 0 || source.isEmpty() || left >= right || top >= bottom)
+        return {};
+    // The source pixel under a destination pixel's centre, as sampled.
+    const auto sourceX = [&](int64_t px) { return int(std::floor((px + 0.5 - x) / w * source.width())); };
+    const auto sourceY = [&](int64_t py) { return int(std::floor((py + 0.5 - y) / h * source.height())); };
+    const QRect part(QPoint(sourceX(left) - 1, sourceY(top) - 1),
+                     QPoint(sourceX(right - 1) + 1, sourceY(bottom - 1) + 1));
+    return part.intersected(QRect(QPoint(0, 0), source));
 }
 
 }  // namespace host

@@ -345,30 +345,72 @@ bool ResizeBitmap(const ImageBitmap& source, ImageBitmap* destination) {
     return destination->setImage(std::move(result), source.bitsPerPixel());
 }
 
-bool RotateBitmap(ImageBitmap* bitmap, int32_t hundredths, ColorRef fill) {
-    if (!bitmap->hasImage())
-        return false;
+TurnedPicture::TurnedPicture(int32_t width, int32_t height, int32_t hundredths)
+    : width_(std::max(0, width)), height_(std::max(0, height)) {
     hundredths %= 36000;
     if (hundredths < 0)
         hundredths += 36000;
-    if (hundredths == 0)
+    const double a = hundredths * 3.14159265358979323846 / 18000.0;
+    c_ = std::cos(a);
+    s_ = std::sin(a);
+    if (hundredths % 9000 == 0) {
+        c_ = std::round(c_);
+        s_ = std::round(s_);
+    }
+    turnedWidth_ = std::max(1, int(std::ceil(std::abs(width_ * c_) + std::abs(height_ * s_) - 1e-6)));
+    turnedHeight_ = std::max(1, int(std::ceil(std::abs(width_ * s_) + std::abs(height_ * c_) - 1e-6)));
+}
+
+QPointF TurnedPicture::sourceOf(double x, double y) const {
+    const double dx = x - turnedWidth_ / 2.0;
+    const double dy = y - turnedHeight_ / 2.0;
+    return QPointF(c_ * dx + s_ * dy + width_ / 2.0, -s_ * dx + c_ * dy + height_ / 2.0);
+}
+
+QRect TurnedPicture::sourceOf(const QRect& part) const {
+    const QRect inside = part.intersected(QRect(0, 0, turnedWidth_, turnedHeight_));
+    if (inside.isEmpty())
+        return {};
+    // The centres of the part's corner pixels bound those of all of its
+    // pixels; a pixel more on every side covers the rounding.
+    const double x0 = inside.left() + 0.5, x1 = inside.right() + 0.5;
+    const double y0 = inside.top() + 0.5, y1 = inside.bottom() + 0.5;
+    const QPointF corners[] = {sourceOf(x0, y0), sourceOf(x1, y0), sourceOf(x1, y1), sourceOf(x0, y1)};
+    double left = corners[0].x(), right = left, top = corners[0].y(), bottom = top;
+    for (const QPointF& p : corners) {
+        left = std::min(left, p.x());
+        right = std::max(right, p.x());
+        top = std::min(top, p.y());
+        bottom = std::max(bottom, p.y());
+    }
+    const QRect source(QPoint(int(std::floor(left)) - 1, int(std::floor(top)) - 1),
+                       QPoint(int(std::floor(right)) + 1, int(std::floor(bottom)) + 1));
+    return source.intersected(QRect(0, 0, width_, height_));
+}
+
+bool RotateBitmap(ImageBitmap* bitmap, int32_t hundredths, ColorRef fill) {
+    if (!bitmap->hasImage())
+        return false;
+    if (hundredths % 36000 == 0)
         return true;
+    const TurnedPicture turned(bitmap->image().width(), bitmap->image().height(), hundredths);
+    return RotateBitmapPart(bitmap, QPoint(0, 0), turned, fill, QRect(QPoint(0, 0), turned.size()));
+}
+
+bool RotateBitmapPart(ImageBitmap* bitmap, const QPoint& pieceOrigin, const TurnedPicture& turned,
+                      ColorRef fill, const QRect& part) {
+    if (!bitmap->hasImage() || part.isEmpty())
+        return false;
     const int32_t depth = bitmap->bitsPerPixel();
+    // A picture no DIB can hold is refused before it is made: a long thin
+    // picture turned would otherwise fill gigabytes only to be dropped.
+    if (part.width() > kDibMaxSide || part.height() > kDibMaxSide ||
+        uint64_t(DibStride(part.width(), depth)) * uint64_t(part.height()) > kDibMaxPixelBytes)
+        return false;
     const bool indexed = depth <= 8;
     const QImage from =
         indexed ? AsIndexBytes(bitmap->image()) : bitmap->image().convertToFormat(QImage::Format_RGB32);
-    const int w = from.width();
-    const int h = from.height();
-    const double a = hundredths * 3.14159265358979323846 / 18000.0;
-    double c = std::cos(a);
-    double s = std::sin(a);
-    if (hundredths % 9000 == 0) {
-        c = std::round(c);
-        s = std::round(s);
-    }
-    const int nw = std::max(1, int(std::ceil(std::abs(w * c) + std::abs(h * s) - 1e-6)));
-    const int nh = std::max(1, int(std::ceil(std::abs(w * s) + std::abs(h * c) - 1e-6)));
-    QImage result(nw, nh, from.format());
+    QImage result(part.width(), part.height(), from.format());
     if (result.isNull())
         return false;
     uint32_t fillValue = 0;
@@ -378,26 +420,24 @@ bool RotateBitmap(ImageBitmap* bitmap, int32_t hundredths, ColorRef fill) {
     } else {
         fillValue = qRgb(ColorRed(fill), ColorGreen(fill), ColorBlue(fill));
     }
-    // Each new pixel's centre, turned back, names the pixel it shows.
-    const double cx = w / 2.0;
-    const double cy = h / 2.0;
-    const double ncx = nw / 2.0;
-    const double ncy = nh / 2.0;
-    for (int y = 0; y < nh; ++y) {
+    // Each new pixel's centre, turned back, names the pixel it shows; the
+    // bitmap holds the piece of the picture at the piece's origin.
+    const QRect piece(pieceOrigin, from.size());
+    const QRect picture(0, 0, turned.sourceWidth(), turned.sourceHeight());
+    for (int y = 0; y < part.height(); ++y) {
         uchar* out = result.scanLine(y);
-        for (int x = 0; x < nw; ++x) {
-            const double dx = x + 0.5 - ncx;
-            const double dy = y + 0.5 - ncy;
-            const double sx = c * dx + s * dy + cx;
-            const double sy = -s * dx + c * dy + cy;
-            const int ix = int(std::floor(sx));
-            const int iy = int(std::floor(sy));
-            const bool inside = ix >= 0 && iy >= 0 && ix < w && iy < h;
+        for (int x = 0; x < part.width(); ++x) {
+            const QPointF s = turned.sourceOf(part.left() + x + 0.5, part.top() + y + 0.5);
+            const int ix = int(std::floor(s.x()));
+            const int iy = int(std::floor(s.y()));
+            const bool inside = picture.contains(ix, iy) && piece.contains(ix, iy);
+            const int px = ix - pieceOrigin.x();
+            const int py = iy - pieceOrigin.y();
             if (indexed)
-                out[x] = uchar(inside ? from.constScanLine(iy)[ix] : fillValue);
+                out[x] = uchar(inside ? from.constScanLine(py)[px] : fillValue);
             else
                 reinterpret_cast<QRgb*>(out)[x] =
-                    inside ? reinterpret_cast<const QRgb*>(from.constScanLine(iy))[ix] : fillValue;
+                    inside ? reinterpret_cast<const QRgb*>(from.constScanLine(py))[px] : fillValue;
         }
     }
     return bitmap->setImage(BackToDepth(std::move(result), depth), depth);

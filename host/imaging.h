@@ -17,6 +17,9 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QPointF>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -98,8 +101,40 @@ bool GetBitmapPalette(const ImageBitmap& bitmap, int32_t first, int32_t count, u
 bool ResizeBitmap(const ImageBitmap& source, ImageBitmap* destination);
 // Turns the picture clockwise by hundredths of a degree; the bitmap grows
 // to hold the whole turned picture and the uncovered corners take the fill
-// colour (the nearest table colour for indexed pictures).
+// colour (the nearest table colour for indexed pictures). False, the bitmap
+// unchanged, when the turned picture would be larger than a DIB may be.
 bool RotateBitmap(ImageBitmap* bitmap, int32_t hundredths, ColorRef fill);
+
+// How RotateBitmap turns a picture of a size: the size of the turned
+// picture, and where each of its pixels is taken from (the picture's pixel
+// under its centre turned back).
+class TurnedPicture {
+public:
+    TurnedPicture(int32_t width, int32_t height, int32_t hundredths);
+    QSize size() const { return QSize(turnedWidth_, turnedHeight_); }
+    int32_t sourceWidth() const { return width_; }
+    int32_t sourceHeight() const { return height_; }
+    // The point of the picture that a point of the turned picture shows.
+    QPointF sourceOf(double x, double y) const;
+    // The pixels of the picture that a part of the turned picture shows,
+    // within the picture; empty when it shows none.
+    QRect sourceOf(const QRect& part) const;
+
+private:
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+    int32_t turnedWidth_ = 1;
+    int32_t turnedHeight_ = 1;
+    double c_ = 1;
+    double s_ = 0;
+};
+
+// A part of the turned picture, pixel for pixel as RotateBitmap makes it,
+// from a bitmap that holds only the piece of the picture at `pieceOrigin`:
+// the bitmap becomes that part. Pixels taken from outside the piece take
+// the fill colour, so the piece must hold what `turned.sourceOf(part)` names.
+bool RotateBitmapPart(ImageBitmap* bitmap, const QPoint& pieceOrigin, const TurnedPicture& turned,
+                      ColorRef fill, const QRect& part);
 
 // A drawing context on the bitmap's picture; the drawing is kept when the
 // object ends. The picture becomes 32 bits deep in memory, its stated

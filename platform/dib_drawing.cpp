@@ -45,19 +45,84 @@ void DrawDibMasked(host::DrawContext& dc, DibHandle image, DibHandle mask, const
     }
 }
 
+namespace {
+
+// Sets the mask's bit (black) for every pixel that `isKey` (stored row,
+// x, pixel row) does not take for the key; both DIBs are stored bottom-up.
+template <typename IsKey>
+void MarkRows(DibHandle image, DibHandle mask, IsKey isKey) {
+    const int32_t w = DibWidth(image);
+    const int32_t h = DibHeight(image);
+    const uint8_t* from = GetDibRecord(image)->bits;
+    uint8_t* to = GetDibRecord(mask)->bits;
+    const size_t fromStride = DibRowBytes(image);
+    const size_t toStride = DibRowBytes(mask);
+    for (int32_t i = 0; i < h; ++i) {
+        const uint8_t* in = from + fromStride * size_t(i);
+        uint8_t* out = to + toStride * size_t(i);
+        for (int32_t x = 0; x < w; ++x)
+            if (!isKey(in, x, h - 1 - i))
+                out[x >> 3] = uint8_t(out[x >> 3] | (0x80 >> (x & 7)));
+    }
+}
+
+}  // namespace
+
 int32_t MakeDibMask(DibHandle image, DibHandle mask, ColorRef key) {
     if (IsBadDibHandle(image))
         return 1;
-    const int32_t w = DibWidth(image);
-    const int32_t h = DibHeight(image);
-    if (AllocDib(mask, w, h, 1) != 0)
+    if (AllocDib(mask, DibWidth(image), DibHeight(image), 1) != 0)
         return 1;
     uint8_t* table = GetDibRecord(mask)->info + host::kDibHeaderSize;
     table[0] = table[1] = table[2] = 0xFF;  // entry 0 white, entry 1 black
     key &= 0xFFFFFF;
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x)
-            SetDibPixelValue(mask, x, y, GetDibPixelColor(image, x, y) == key ? 0 : 1);
+    // A row at a time, each pixel read as GetDibPixelColor reads it.
+    const int32_t bits = DibBitsPerPixel(image);
+    bool keyIndex[256] = {};
+    if (bits == 1 || bits == 4 || bits == 8) {
+        const DibRecord* r = GetDibRecord(image);
+        for (uint32_t i = 0; i < (1u << bits); ++i) {
+            // An entry past the rows' start reads as black.
+            const uint8_t* e = r->info + host::kDibHeaderSize + 4 * i;
+            keyIndex[i] = (e + 4 <= r->bits ? MakeColorRef(e[2], e[1], e[0]) : 0) == key;
+        }
+    }
+    switch (bits) {
+    case 1:
+        MarkRows(image, mask, [&](const uint8_t* row, int32_t x, int32_t) {
+            return keyIndex[(row[x >> 3] >> (7 - (x & 7))) & 1];
+        });
+        break;
+    case 4:
+        MarkRows(image, mask, [&](const uint8_t* row, int32_t x, int32_t) {
+            return keyIndex[(row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0x0F];
+        });
+        break;
+    case 8:
+        MarkRows(image, mask, [&](const uint8_t* row, int32_t x, int32_t) { return keyIndex[row[x]]; });
+        break;
+    case 16:
+        MarkRows(image, mask, [&](const uint8_t* row, int32_t x, int32_t) {
+            const auto v = uint16_t(row[2 * x] | row[2 * x + 1] << 8);
+            return MakeColorRef(uint8_t((v >> 10 & 0x1F) << 3), uint8_t((v >> 5 & 0x1F) << 3),
+                                uint8_t((v & 0x1F) << 3)) == key;
+        });
+        break;
+    case 24:
+        MarkRows(image, mask, [&](const uint8_t* row, int32_t x, int32_t) {
+            return MakeColorRef(row[3 * x + 2], row[3 * x + 1], row[3 * x]) == key;
+        });
+        break;
+    case 32:
+        MarkRows(image, mask, [&](const uint8_t* row, int32_t x, int32_t) {
+            return MakeColorRef(row[4 * x + 2], row[4 * x + 1], row[4 * x]) == key;
+        });
+        break;
+    default:
+        MarkRows(image, mask,
+                 [&](const uint8_t*, int32_t x, int32_t y) { return GetDibPixelColor(image, x, y) == key; });
+        break;
+    }
     return 0;
 }
 

@@ -262,6 +262,17 @@ void OffsetQuad(RotatedQuad* q, int16_t dx, int16_t dy) {
     }
 }
 
+bool AngleTurnsVisibly(double degrees) {
+    if (!std::isfinite(degrees))
+        return false;
+    double a = std::fmod(std::fabs(degrees), 360.0);
+    a = std::min(a, 360.0 - a);
+    // The far corner lies a diagonal from the pivot; a turn by a moves it
+    // along the chord 2 d sin(a / 2).
+    const double diagonal = 32767.0 * std::sqrt(2.0);
+    return 2 * diagonal * std::sin(a * kDegToRad / 2) >= 0.5;
+}
+
 bool IsQuadAxisAligned(const RotatedQuad& q) { return q.pt[0].y == q.pt[1].y && q.angle == 0; }
 
 void InsetQuad(RotatedQuad* q, int16_t dx, int16_t dy) {

@@ -97,6 +97,12 @@ void InsetGeometrySidesRotated(FrameGeometry* g, int32_t inset, uint8_t sides);
 // A denominator of 0 leaves the geometry as it is.
 void ScaleGeometry(FrameGeometry* g, int16_t num, int16_t den);
 
+// Whether a box turned by the angle looks turned at all: false when even
+// the far corner of the largest box a geometry holds (32767 x 32767 units,
+// screen geometries included at any zoom) moves by less than half a unit,
+// so the box may be drawn as an upright one. Not a number turns nothing.
+bool AngleTurnsVisibly(double degrees);
+
 // Bounds and handles (1-4 corners, 5-8 the middles of the top, right,
 // bottom and left sides).
 bool IsQuadAxisAligned(const RotatedQuad& q);

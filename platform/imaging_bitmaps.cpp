@@ -93,6 +93,25 @@ int32_t RotateDibInPlace(DibHandle dib, int32_t angle, ColorRef fill) {
     return result;
 }
 
+int32_t RotateDibPartInPlace(DibHandle dib, const Point& pieceOrigin, const host::TurnedPicture& turned,
+                             ColorRef fill, const QRect& part) {
+    if (IsBadDibHandle(dib))
+        return 1;
+    host::ImageBitmap bitmap;
+    bitmap.describe(0, 0, 0);
+    const DibRecord* r = GetDibRecord(dib);
+    if (!host::BitmapFromPackedDib(&bitmap, r->info, size_t(r->size)) ||
+        !host::RotateBitmapPart(&bitmap, QPoint(pieceOrigin.x, pieceOrigin.y), turned, fill, part))
+        return 1;
+    DibHandle rotated = NewDibHandle();
+    if (!rotated || LeadBitmapToDib(rotated, &bitmap, 1) != 0) {
+        FreeDibHandle(&rotated);
+        return 1;
+    }
+    MoveDibHandle(dib, &rotated, 1);
+    return 0;
+}
+
 int32_t ScaleDib(DibHandle destination, const Rect& target, DibHandle source, uint8_t release) {
     if (IsBadDibHandle(source) || !GetDibRecord(destination))
         return 1;

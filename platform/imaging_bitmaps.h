@@ -31,6 +31,12 @@ int32_t DrawDibViaLead(host::DrawContext& dc, DibHandle dib, const Rect* rect, u
 int32_t RotateDib(DibHandle destination, DibHandle source, int32_t angle, ColorRef fill, uint8_t release);
 // RotateDib in place; the handle is unchanged on failure.
 int32_t RotateDibInPlace(DibHandle dib, int32_t angle, ColorRef fill);
+// A part of what RotateDibInPlace makes of a picture of which the DIB holds
+// only the piece at `pieceOrigin`: the DIB becomes that part of the turned
+// picture, pixel for pixel, when the piece holds what `turned.sourceOf(part)`
+// names. The handle is unchanged on failure.
+int32_t RotateDibPartInPlace(DibHandle dib, const Point& pieceOrigin, const host::TurnedPicture& turned,
+                             ColorRef fill, const QRect& part);
 // The source resized to the inclusive target rectangle's size (right -
 // left + 1 by bottom - top + 1) at its own depth.
 int32_t ScaleDib(DibHandle destination, const Rect& target, DibHandle source, uint8_t release);

@@ -220,6 +220,29 @@ int32_t PlayEmfIntoDib(const host::EnhMetafile& metafile, host::DrawContext& ref
     return renderer.End(dib);
 }
 
+QSize EmfDibSize(int32_t width, int32_t height) {
+    return COffscreenDib::CoveredSize(int64_t(width) + 1, int64_t(height) + 1, true);
+}
+
+int32_t PlayEmfPieceIntoDib(const host::EnhMetafile& metafile, host::DrawContext& reference, int32_t width,
+                            int32_t height, const QRect& piece, DibHandle dib, Point* origin) {
+    ClearDibHandle(dib);
+    const QSize whole = EmfDibSize(width, height);
+    const QRect made = piece.intersected(QRect(QPoint(0, 0), whole));
+    if (made.isEmpty())
+        return 1;
+    COffscreenDib renderer(reference);
+    Rect covered;
+    if (renderer.Begin(made.left(), made.top(), made.right(), made.bottom(), kNearWhite, &covered, true) != 0)
+        return 1;
+    // Played into the whole DIB's area; fill patterns keep the phase they
+    // have on it.
+    renderer.dc()->setBrushOrigin(Point{-covered.left, -covered.top});
+    host::PlayEnhMetafile(*renderer.dc(), metafile, Rect{0, 0, whole.width() - 1, whole.height() - 1});
+    *origin = Point{covered.left, covered.top};
+    return renderer.End(dib);
+}
+
 int32_t EmfBitsToDib(host::DrawContext& reference, MemHandle bits, DibHandle dib, int32_t maximum) {
     EnhMetafileHandle metafile = MetafileOfBits(bits);
     if (!metafile)

@@ -11,6 +11,8 @@
 #include "platform/mem_handle.h"
 #include "platform/path_record.h"
 
+#include <QRect>
+#include <QSize>
 #include <cstdint>
 #include <memory>
 
@@ -54,6 +56,13 @@ int32_t DrawEmfBits(host::DrawContext& dc, MemHandle bits, const Rect& rect, boo
 // white stays distinguishable; 0, or 1 with the handle empty.
 int32_t PlayEmfIntoDib(const host::EnhMetafile& metafile, host::DrawContext& reference, int32_t width,
                        int32_t height, DibHandle dib);
+// The size of the DIB PlayEmfIntoDib makes for the width and height.
+QSize EmfDibSize(int32_t width, int32_t height);
+// Only the piece (in the pixels of the DIB PlayEmfIntoDib makes for the
+// width and height) of what it makes, pixel for pixel; `origin` receives
+// where in that DIB the piece made starts. 0, or 1 with the handle empty.
+int32_t PlayEmfPieceIntoDib(const host::EnhMetafile& metafile, host::DrawContext& reference, int32_t width,
+                            int32_t height, const QRect& piece, DibHandle dib, Point* origin);
 // The stored bits rendered at their natural size limited to the maximum,
 // or at the size of the inclusive rectangle; 1 for bits that are not a
 // metafile.

@@ -8,7 +8,35 @@ namespace {
 
 constexpr double kShrinkBytes = 5000000.0;
 
+// Brings a bitmap of more than the budget's bytes of pixels down to about
+// the budget, keeping its proportions.
+void ShrinkToBudget(int64_t* width, int64_t* height) {
+    const double bytes = double(*height) * host::DibStride(int32_t(std::min<int64_t>(*width, INT32_MAX)), 24);
+    if (bytes > kShrinkBytes) {
+        const double factor = 1.0 / std::sqrt(bytes * 2e-7);
+        *width = std::max<int64_t>(1, int64_t(double(*width) * factor));
+        *height = std::max<int64_t>(1, int64_t(double(*height) * factor));
+    }
+}
+
+bool Fits(int64_t width, int64_t height) { return width <= host::kDibMaxSide && height <= host::kDibMaxSide; }
+
 }  // namespace
+
+QSize COffscreenDib::CoveredSize(int64_t width, int64_t height, bool shrink) {
+    if (width < 1 || height < 1)
+        return {};
+    for (;;) {
+        if (shrink)
+            ShrinkToBudget(&width, &height);
+        if (Fits(width, height))
+            return QSize(int(width), int(height));
+        if (!shrink)
+            return {};
+        width = std::max<int64_t>(1, width / 2);
+        height = std::max<int64_t>(1, height / 2);
+    }
+}
 
 COffscreenDib::COffscreenDib(host::DrawContext& reference) : reference_(reference) {}
 
@@ -29,16 +57,9 @@ int32_t COffscreenDib::Begin(int32_t left, int32_t top, int32_t right, int32_t b
     if (width < 1 || height < 1)
         return 1;
     for (;;) {
-        if (shrink) {
-            const double bytes =
-                double(height) * host::DibStride(int32_t(std::min<int64_t>(width, INT32_MAX)), 24);
-            if (bytes > kShrinkBytes) {
-                const double factor = 1.0 / std::sqrt(bytes * 2e-7);
-                width = std::max<int64_t>(1, int64_t(double(width) * factor));
-                height = std::max<int64_t>(1, int64_t(double(height) * factor));
-            }
-        }
-        if (width <= host::kDibMaxSide && height <= host::kDibMaxSide) {
+        if (shrink)
+            ShrinkToBudget(&width, &height);
+        if (Fits(width, height)) {
             image_ = QImage(int(width), int(height), QImage::Format_RGB32);
             result_ = NewDibHandle();
             if (!image_.isNull() && result_ && AllocDib(result_, int32_t(width), int32_t(height), 24) == 0)

@@ -25,6 +25,10 @@ public:
     // 0, or 1 when nothing could be made.
     int32_t Begin(int32_t left, int32_t top, int32_t right, int32_t bottom, ColorRef fill, Rect* covered,
                   bool shrink);
+    // The size of the bitmap Begin makes for an inclusive rectangle of the
+    // width and height when memory does not run short; empty when it makes
+    // none.
+    static QSize CoveredSize(int64_t width, int64_t height, bool shrink);
     // With a handle, its DIB is replaced by the rendered pixels; without,
     // they are dropped. Returns 0.
     int32_t End(DibHandle out);

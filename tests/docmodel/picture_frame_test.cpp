@@ -5,15 +5,18 @@
 #include "host/draw_context.h"
 #include "host/draw_recording.h"
 #include "host/metafile_records.h"
+#include "host/region.h"
 #include "platform/dib_drawing.h"
 #include "platform/eps_output.h"
 #include "platform/little_endian.h"
+#include "support/cost_meter.h"
 #include "support/picture_fixtures.h"
 
 #include <QColor>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -633,6 +636,83 @@ TEST_F(PicturePrintTest, AMetafilePrintsAsVectorsUnlessTurned) {
     host::DrawRecording turned = Print(*frame, 0, false);
     EXPECT_EQ(turned.count("StretchImage"), 1u);
     EXPECT_EQ(turned.count("Rectangle"), 0u);
+}
+
+// A turned metafile prints from a bitmap of it made at the page's size, of
+// which only the part the page shows within its clip is made: a picture
+// partly off the clip prints the pixels the whole prints there, and a long
+// thin picture with far-off arcs, far larger than the page, prints at the
+// cost of what the page shows.
+TEST_F(PicturePrintTest, ATurnedMetafilePrintsOnlyWhatThePageShows) {
+    constexpr int32_t kFar = 2000000000;
+    EmfWriter emf;
+    emf.record(host::emr::SetMapMode, {int32_t(host::kMapAnisotropic)});
+    emf.record(host::emr::SetWindowExtEx, {100, 50});
+    emf.record(host::emr::SetViewportExtEx, {2540, 1270});
+    emf.record(host::emr::CreateBrushIndirect, {1, 2, 0x0000FF, 3});  // hatched red
+    emf.record(host::emr::SelectObject, {1});
+    emf.record(host::emr::Rectangle, {5, 5, 95, 45});
+    emf.record(host::emr::Arc, {-kFar, -kFar, kFar, kFar, kFar, 0, 0, -kFar});
+    emf.record(host::emr::Ellipse, {20, 10, 60, 40});
+    CPictureFrame* frame =
+        PlacePicture(Rect{300, 120, 400, 170}, WritePicture("far.emf", emf.bytes(2540, 1270, 2)));
+    ASSERT_NE(frame, nullptr);
+    frame->placement.angle = 30;
+    frame->attr.geometry.penWidth = 0;
+    frame->Recalc(true);
+    // Printed onto a page of the size given, within the clip.
+    auto print = [&](QSize size, const std::optional<Rect>& clip) {
+        QImage page(size, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        host::DrawContext dc(page);
+        if (clip) {
+            const host::Region region =
+                host::Region::fromRect(clip->left, clip->top, clip->right, clip->bottom);
+            dc.selectClipRegion(&region);
+        }
+        frame->SetPrintOffset(1, 0, 0, 0);
+        frame->RenderContent(dc);
+        frame->SetPrintOffset(0, 0, 0, 0);
+        return page;
+    };
+    const QImage whole = print(QSize(900, 330), std::nullopt);
+    const PicturePlacementRect place = frame->GetPlacement(true);
+    const Rect& b = place.bounds;
+    const Rect cut{b.left + 7, b.top + 3, (b.left + b.right) / 2, (b.top + b.bottom) / 2};
+    const struct {
+        const char* what;
+        QSize size;
+        std::optional<Rect> clip;
+    } cases[] = {{"cut by the clip", QSize(900, 330), cut},
+                 {"running off the page", QSize(cut.right, cut.bottom), std::nullopt}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QImage part = print(c.size, c.clip);
+        int differ = 0, ink = 0;
+        for (int y = cut.top; y < cut.bottom; ++y)
+            for (int x = cut.left; x < cut.right; ++x) {
+                differ += part.pixel(x, y) != whole.pixel(x, y);
+                ink += part.pixel(x, y) != 0xFFFFFFFF;
+            }
+        EXPECT_EQ(differ, 0);
+        EXPECT_GT(ink, 0);
+    }
+
+    frame->SetScaleWithBox(true);
+    frame->SetBounds(Rect{100, 300, 100 + 8000, 400});
+    frame->attr.geometry.angle = 30;
+    frame->placement.angle = 0;
+    frame->Recalc(true);
+    QImage page;
+    const zendrel::test::Cost cost =
+        zendrel::test::CostOf([&] { page = print(QSize(850, 1100), std::nullopt); });
+    EXPECT_LT(cost.seconds, zendrel::test::SecondsAllowed(1));
+    EXPECT_LT(cost.peakGrowthKb, 48 * 1024);
+    int ink = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            ink += page.pixel(x, y) != 0xFFFFFFFF;
+    EXPECT_GT(ink, 0);
 }
 
 TEST_F(PictureFrameTest, ACopyHasThePictureOfItsOwn) {

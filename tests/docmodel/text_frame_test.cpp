@@ -1,6 +1,7 @@
 #include "docmodel/text_frame.h"
 
 #include "content_frames_fixture.h"
+#include "docmodel/barcode_frame.h"
 #include "docmodel/frame_blocks.h"
 #include "docmodel/picture_frame.h"
 #include "docmodel/print_notices.h"
@@ -8,10 +9,14 @@
 #include "editor/tracker.h"
 #include "host/draw_context.h"
 #include "host/draw_recording.h"
+#include "host/region.h"
 #include "platform/little_endian.h"
+#include "support/cost_meter.h"
 #include "text/wrap_outline.h"
 
 #include <QColor>
+#include <cstring>
+#include <optional>
 
 namespace {
 
@@ -287,6 +292,217 @@ TEST_F(TextFrameTest, RotatedTextPrintsAtThePrintersResolution) {
     EXPECT_GE(blit.values[5], 120 * 300 / 72 - 4);
     EXPECT_GE(blit.values[4], 40 * 300 / 72 - 4);
     EXPECT_LT(blit.values[2], 200);
+}
+
+// An angle that moves no corner by a visible amount (a damaged record's
+// 4e-37, or a full turn) draws the box's text as an upright box's, on
+// screen and on paper, without a turned bitmap; the quick-address block
+// draws the same. (Angles this small leave the box's corners where they
+// were, so its outline is the upright one too.)
+TEST_F(TextFrameTest, ABoxTurnedByNothingVisibleIsDrawnUpright) {
+    CTextFrame* text = PlaceText(Rect{350, 130, 470, 170}, "MMMM MMMM");
+    ASSERT_NE(text, nullptr);
+    text->attr.fillPattern = 1;
+    text->attr.backColor = kNoBackground;
+    auto* address = Place<CTextFrame>(kFrameAddress, Rect{100, 100, 300, 200});
+    ASSERT_NE(address, nullptr);
+    // The barcode turns itself, without a bitmap.
+    address->ident.barcodeFlag = 0;
+    for (CTextFrame* frame : {text, address}) {
+        frame->attr.geometry.angle = 0;
+        frame->Recalc(true);
+        const QImage upright = Render(*frame);
+        for (float angle : {4e-37f, -4e-37f, 1e-7f, 360.0f}) {
+            SCOPED_TRACE(testing::Message() << "type " << frame->GetType() << " at " << angle);
+            frame->attr.geometry.angle = angle;
+            frame->Recalc(true);
+            EXPECT_EQ(Render(*frame), upright);
+            EXPECT_EQ(frame->RotatedBitmap(), nullptr);
+            host::DrawRecording recording;
+            host::DeviceCaps caps;
+            caps.printer = true;
+            caps.logPixelsX = caps.logPixelsY = 300;
+            host::DrawContext dc(recording, caps);
+            frame->SetPrintOffset(1, 0, 0, 0);
+            frame->RenderContent(dc);
+            frame->SetPrintOffset(0, 0, 0, 0);
+            EXPECT_TRUE(recording.named("StretchImage").empty());
+        }
+    }
+}
+
+// A small angle that does move the corners is still drawn from the turned
+// bitmap, as every real angle is.
+TEST_F(TextFrameTest, ARealSmallAngleStillDrawsTurned) {
+    CTextFrame* frame = PlaceText(Rect{350, 130, 470, 170}, "MMMM MMMM");
+    ASSERT_NE(frame, nullptr);
+    const QImage upright = Render(*frame);
+    for (float angle : {0.001f, 1.0f, -1.0f}) {
+        SCOPED_TRACE(angle);
+        frame->attr.geometry.angle = angle;
+        frame->Recalc(true);
+        const QImage turned = Render(*frame);
+        EXPECT_NE(frame->RotatedBitmap(), nullptr);
+        EXPECT_EQ(frame->CachedAngle(), int16_t(angle));
+        if (angle != 0.001f) {
+            EXPECT_NE(turned, upright);
+        }
+    }
+}
+
+// Only the part of a turned box that can be seen is rendered and turned,
+// and it shows exactly the pixels the whole bitmap shows there: for a box
+// cut by the clip and for one running off the surface, opaque or letting
+// the page through.
+TEST_F(TextFrameTest, ATurnedBoxSeenInPartShowsThePixelsOfTheWhole) {
+    // Turned about its top-left corner, the box lies within 300-564 x 23-265.
+    CTextFrame* frame = PlaceText(Rect{300, 170, 540, 290}, "MMMM MMMM MMMM MMMM MMMM MMMM MMMM MMMM MMMM");
+    ASSERT_NE(frame, nullptr);
+    frame->attr.geometry.angle = 37.8f;
+    frame->attr.fillColor = 7;  // cyan, lightened
+    frame->attr.fillShade = 40;
+    for (bool transparent : {false, true}) {
+        frame->attr.fillPattern = transparent ? 1 : 0;
+        frame->attr.backColor = kNoBackground;
+        frame->Recalc(true);
+        auto render = [&](QSize size, const std::optional<Rect>& clip) {
+            QImage image(size, QImage::Format_RGB32);
+            image.fill(QColor(255, 0, 0));
+            host::DrawContext dc(image);
+            if (clip) {
+                const host::Region region =
+                    host::Region::fromRect(clip->left, clip->top, clip->right, clip->bottom);
+                dc.selectClipRegion(&region);
+            }
+            view->PushDrawTarget(dc);
+            frame->Draw(dc, false);
+            view->PopDrawTarget();
+            return image;
+        };
+        const QImage whole = render(QSize(900, 330), std::nullopt);
+        ASSERT_NE(frame->RotatedBitmap(), nullptr);
+        const int64_t wholePixels =
+            int64_t(DibWidth(frame->RotatedBitmap())) * DibHeight(frame->RotatedBitmap());
+        const Rect& b = frame->Bounds();
+        const struct {
+            const char* what;
+            QSize size;
+            std::optional<Rect> clip;
+        } cases[] = {
+            {"cut by the clip", QSize(900, 330), Rect{0, 0, 450, 150}},
+            {"running off the surface", QSize(420, 180), std::nullopt},
+            {"seen through a sliver", QSize(900, 330), Rect{500, 100, 503, 330}},
+            {"seen whole", QSize(900, 330), Rect{0, 0, 900, 330}},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << (transparent ? ", transparent" : ", opaque"));
+            const QImage part = render(c.size, c.clip);
+            ASSERT_NE(frame->RotatedBitmap(), nullptr);
+            const int64_t pixels =
+                int64_t(DibWidth(frame->RotatedBitmap())) * DibHeight(frame->RotatedBitmap());
+            if (c.clip && c.clip->right == 900) {
+                EXPECT_EQ(pixels, wholePixels);
+            } else {
+                EXPECT_LT(pixels, wholePixels / 2);
+            }
+            QRect seen(0, 0, c.size.width(), c.size.height());
+            if (c.clip)
+                seen &= QRect(c.clip->left, c.clip->top, c.clip->width(), c.clip->height());
+            int differ = 0, shown = 0;
+            for (int y = seen.top(); y <= seen.bottom(); ++y)
+                for (int x = seen.left(); x <= seen.right(); ++x) {
+                    differ += part.pixel(x, y) != whole.pixel(x, y);
+                    shown += x >= b.left && x <= b.right && y >= b.top && y <= b.bottom &&
+                             part.pixel(x, y) != qRgb(255, 0, 0);
+                }
+            EXPECT_EQ(differ, 0);
+            if (seen.width() > 100) {
+                EXPECT_GT(shown, 0);
+            }
+        }
+    }
+}
+
+// A barcode's ghost is drawn from its turned bitmap too, its bars hatched:
+// the hatching of a part keeps the phase it has on the whole.
+TEST_F(TextFrameTest, AGhostsHatchedBarsSeenInPartAreThoseOfTheWhole) {
+    auto* frame = Place<CBarcodeFrame>(kFrameBarcode, Rect{300, 180, 305, 185});
+    ASSERT_NE(frame, nullptr);
+    BarcodeSpec spec = frame->Spec();
+    const char data[] = "03600029145";
+    spec.data[0] = uint8_t(sizeof data - 1);
+    std::memcpy(spec.data + 1, data, sizeof data - 1);
+    frame->SetBarcodeSpec(spec);
+    frame->attr.contentPattern = 4;  // a diagonal hatch
+    frame->attr.backColor = kNoBackground;
+    frame->attr.geometry.angle = 37.8f;
+    frame->Recalc(true);
+    auto render = [&](const Rect& clip) {
+        // A ghost at another angle, seen nowhere, drops the bitmap the ghost
+        // would keep.
+        frame->SetGhost(true);
+        frame->attr.geometry.angle += 1;
+        QImage nowhere(1, 1, QImage::Format_RGB32);
+        host::DrawContext off(nowhere);
+        frame->RenderContent(off);
+        frame->attr.geometry.angle -= 1;
+        EXPECT_EQ(frame->RotatedBitmap(), nullptr);
+        QImage image(900, 330, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        host::DrawContext dc(image);
+        const host::Region region = host::Region::fromRect(clip.left, clip.top, clip.right, clip.bottom);
+        dc.selectClipRegion(&region);
+        view->PushDrawTarget(dc);
+        frame->RenderContent(dc);
+        view->PopDrawTarget();
+        frame->SetGhost(false);
+        return image;
+    };
+    const QImage whole = render(Rect{0, 0, 900, 330});
+    const Rect& b = frame->Bounds();
+    const Rect part{b.left + 13, b.top + 17, (b.left + b.right) / 2, (b.top + b.bottom) / 2};
+    const QImage seen = render(part);
+    int differ = 0, dark = 0;
+    for (int y = part.top; y < part.bottom; ++y)
+        for (int x = part.left; x < part.right; ++x) {
+            differ += seen.pixel(x, y) != whole.pixel(x, y);
+            dark += qGray(seen.pixel(x, y)) < 100;
+        }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(dark, 0);
+}
+
+// The largest box a geometry holds, turned by 4e-37 degrees with a
+// transparent fill, is drawn as cheaply as an upright one; turned by a
+// real angle, only what the surface shows of it is rendered.
+TEST_F(TextFrameTest, TheLargestBoxCostsWhatTheSurfaceShowsOfIt) {
+    CTextFrame* frame = PlaceText(Rect{0, 0, 32767, 32767}, "MMMM MMMM MMMM");
+    ASSERT_NE(frame, nullptr);
+    frame->attr.fillPattern = 1;
+    frame->attr.backColor = kNoBackground;
+    for (float angle : {4e-37f, 30.0f}) {
+        SCOPED_TRACE(angle);
+        frame->attr.geometry.angle = angle;
+        frame->Recalc(true);
+        QImage image(200, 160, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        const zendrel::test::Cost cost = zendrel::test::CostOf([&] {
+            host::DrawContext dc(image);
+            view->PushDrawTarget(dc);
+            frame->Draw(dc, false);
+            view->PopDrawTarget();
+        });
+        EXPECT_LT(cost.seconds, zendrel::test::SecondsAllowed(0.5));
+        EXPECT_LT(cost.peakGrowthKb, 32 * 1024);
+        if (angle == 30.0f) {
+            ASSERT_NE(frame->RotatedBitmap(), nullptr);
+            EXPECT_LE(int64_t(DibWidth(frame->RotatedBitmap())) * DibHeight(frame->RotatedBitmap()),
+                      200 * 160);
+        } else {
+            EXPECT_EQ(frame->RotatedBitmap(), nullptr);
+            EXPECT_GT(DarkPixels(image, QRect(0, 0, 200, 160)), 20);
+        }
+    }
 }
 
 TEST_F(TextFrameTest, SuspendingRotationForEditingGivesTheAngleBack) {

@@ -379,6 +379,60 @@ TEST(EmfPlayer, FarOffArcsStayCheap) {
     EXPECT_GT(Ink(page, Rect{0, 0, 200, 100}), 0);
 }
 
+// The same arcs drawn with dashed and very wide pens, inside a path that is
+// stroked or made the clip, and under a turning world transform: each is
+// drawn (where its shapes reach the page) at the cost of what shows.
+TEST(EmfPlayer, FarOffArcsStayCheapWithEveryPenPathAndTurn) {
+    constexpr int32_t kFar = 2000000000;
+    const struct {
+        const char* what;
+        int32_t penStyle;
+        int32_t penWidth;
+        bool path;
+        bool clip;
+        bool turned;
+    } cases[] = {
+        {"dashed", 1, 0, false, false, false},
+        {"dotted and turned", 2, 0, false, false, true},
+        {"wide", 0, 100000, false, false, false},
+        {"widest", 0, kFar, false, false, false},
+        {"wide and turned", 0, 100000, false, false, true},
+        {"stroked path", 0, 100000, true, false, false},
+        {"path as the clip", 1, 0, true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EmfWriter w = Page();
+        if (c.turned) {
+            Bytes turn;
+            turn.f32(0.8f).f32(0.6f).f32(-0.6f).f32(0.8f).f32(0).f32(0);
+            w.recordBytes(emr::SetWorldTransform, turn.data);
+        }
+        w.record(emr::CreatePen, {2, c.penStyle, c.penWidth, 0, 0x0000FF});
+        w.record(emr::SelectObject, {2});
+        SolidBrush(w, 1, 0x00FF00);
+        if (c.path)
+            w.record(emr::BeginPath, {});
+        w.record(emr::Arc, {-kFar, -kFar, kFar, kFar, kFar, 0, 0, -kFar});
+        w.record(emr::Pie, {-kFar, -kFar / 2, kFar, kFar, kFar, 0, -kFar, 7});
+        w.record(emr::Chord, {-kFar, 10, kFar / 3, kFar, kFar, 30, -kFar, 20});
+        if (c.path) {
+            w.record(emr::EndPath, {});
+            if (c.clip) {
+                w.record(emr::SelectClipPath, {kRgnCopy});
+                w.record(emr::Rectangle, {0, 0, 100, 50});
+            } else {
+                w.record(emr::StrokePath, {0, 0, 0, 0});
+            }
+        }
+        QImage page;
+        const zendrel::test::Cost cost = zendrel::test::CostOf([&] { page = Played(w); });
+        EXPECT_LT(cost.seconds, zendrel::test::SecondsAllowed(0.5));
+        EXPECT_LT(cost.peakGrowthKb, 16 * 1024);
+        EXPECT_GT(Ink(page, Rect{0, 0, 200, 100}), 0);
+    }
+}
+
 // A picture shown far larger than the surface it is drawn on (a zoomed-in
 // frame) with figures 2^30 units off: only the surface's rows are filled,
 // not the whole span the coordinates allow.

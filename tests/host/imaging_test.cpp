@@ -1,6 +1,7 @@
 #include "host/imaging.h"
 #include "host/packed_dib.h"
 
+#include "support/cost_meter.h"
 #include "support/picture_fixtures.h"
 #include "support/test_environment.h"
 
@@ -266,6 +267,55 @@ TEST(ImagingBitmaps, RotationGrowsTheBitmapAndFillsTheCorners) {
     EXPECT_EQ(turned.image().pixel(0, 0), qRgb(255, 255, 255));
     EXPECT_EQ(turned.image().pixel(42, 42), qRgb(255, 255, 255));
     EXPECT_NE(turned.image().pixel(21, 21), qRgb(255, 255, 255));
+}
+
+// A part of the turned picture made from only the piece of the picture it
+// shows is pixel for pixel that part of the whole turned picture, at any
+// angle, for parts inside, across and outside its corners.
+TEST(ImagingBitmaps, APartOfTheTurnedPictureComesFromThePieceItShows) {
+    QImage picture(61, 23, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x * 4, y * 11, (x * 7 + y * 13) % 256));
+    const QRect parts[] = {QRect(0, 0, 9, 7), QRect(20, 5, 17, 30), QRect(3, 40, 70, 3)};
+    for (int32_t hundredths : {0, 100, 3700, 9000, 13550, 27000, 35999}) {
+        const TurnedPicture turned(picture.width(), picture.height(), hundredths);
+        ImageBitmap whole;
+        ASSERT_TRUE(whole.setImage(picture, 24));
+        ASSERT_TRUE(RotateBitmap(&whole, hundredths, 0xFFFFFF));
+        ASSERT_EQ(whole.image().size(), turned.size());
+        for (const QRect& wanted : parts) {
+            SCOPED_TRACE(testing::Message()
+                         << hundredths << " hundredths, part at " << wanted.x() << "," << wanted.y());
+            const QRect part = wanted.intersected(QRect(QPoint(0, 0), turned.size()));
+            if (part.isEmpty())
+                continue;
+            const QRect piece = turned.sourceOf(part);
+            ImageBitmap bitmap;
+            ASSERT_TRUE(bitmap.setImage(
+                piece.isEmpty() ? QImage(1, 1, QImage::Format_RGB32) : picture.copy(piece), 24));
+            ASSERT_TRUE(RotateBitmapPart(&bitmap, piece.topLeft(), turned, 0xFFFFFF, part));
+            EXPECT_EQ(bitmap.image(), whole.image().copy(part));
+        }
+    }
+}
+
+// A long thin picture turned by 45 degrees would be 11,316 pixels square,
+// more than a DIB may hold: it is refused before it is made, the bitmap as
+// it was. Turned by one degree it fits and is made.
+TEST(ImagingBitmaps, ATurnedPictureNoDibCanHoldIsRefusedBeforeItIsMade) {
+    QImage strip(16000, 4, QImage::Format_RGB32);
+    strip.fill(qRgb(10, 20, 30));
+    ImageBitmap bitmap;
+    ASSERT_TRUE(bitmap.setImage(strip, 24));
+    bool turned = true;
+    const zendrel::test::Cost cost =
+        zendrel::test::CostOf([&] { turned = RotateBitmap(&bitmap, 4500, 0xFFFFFF); });
+    EXPECT_FALSE(turned);
+    EXPECT_LT(cost.peakGrowthKb, 32 * 1024);
+    EXPECT_EQ(bitmap.image().size(), strip.size());
+    ASSERT_TRUE(RotateBitmap(&bitmap, 100, 0xFFFFFF));
+    EXPECT_EQ(bitmap.image().size(), TurnedPicture(16000, 4, 100).size());
 }
 
 TEST(ImagingBitmaps, IndexedRotationAndResizeKeepPixelValues) {

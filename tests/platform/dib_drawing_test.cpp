@@ -76,6 +76,64 @@ TEST(DibDrawing, MaskLetsTheKeyColourShowThrough) {
     EXPECT_EQ(MakeDibMask(nullptr, mask.h, 0), 1);
 }
 
+// The mask is made a row at a time; at every depth each of its pixels is
+// what the per-pixel rule gives: white exactly where GetDibPixelColor reads
+// the key. Widths that are not a whole number of bytes, tables that hold
+// the key twice and a 16-bit colour that only matches after its expansion
+// are all in it.
+TEST(DibDrawing, MaskPixelsFollowThePerPixelRuleAtEveryDepth) {
+    constexpr ColorRef kKey = 0x00F8F8F8;  // the expansion of a 16-bit white
+    for (int32_t bits : {1, 4, 8, 16, 24, 32}) {
+        SCOPED_TRACE(testing::Message() << bits << " bits");
+        Dib image, mask;
+        const int32_t w = 37, h = 5;
+        ASSERT_EQ(AllocDib(image.h, w, h, bits), 0);
+        if (bits <= 8) {
+            uint8_t* table = GetDibRecord(image.h)->info + 40;
+            for (uint32_t i = 0; i < (1u << bits); ++i) {
+                const ColorRef c = i % 3 == 1 ? kKey : MakeColorRef(uint8_t(i), uint8_t(i * 7), 9);
+                table[4 * i] = ColorBlue(c);
+                table[4 * i + 1] = ColorGreen(c);
+                table[4 * i + 2] = ColorRed(c);
+            }
+        }
+        // Every pixel the key or some other value, written as stored.
+        uint32_t seed = 7;
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) {
+                seed = seed * 1103515245u + 12345u;
+                const bool key = (seed >> 16) % 3 == 0;
+                const auto other = uint8_t(seed >> 24);
+                if (bits <= 8) {
+                    SetDibPixelValue(image.h, x, y, other);
+                    continue;
+                }
+                uint8_t* p = GetDibRecord(image.h)->bits + DibRowBytes(image.h) * uint32_t(h - 1 - y) +
+                             uint32_t(x * bits / 8);
+                if (bits == 16) {
+                    p[0] = key ? 0xFF : other;  // 0x7FFF: each channel 0xF8
+                    p[1] = key ? 0x7F : 0x12;
+                } else {
+                    p[0] = p[1] = p[2] = key ? 0xF8 : other;
+                    if (key && x % 2)
+                        p[1] = 0xF9;  // off by one in one channel
+                }
+            }
+        ASSERT_EQ(MakeDibMask(image.h, mask.h, kKey), 0);
+        ASSERT_EQ(DibWidth(mask.h), w);
+        ASSERT_EQ(DibHeight(mask.h), h);
+        int keyed = 0;
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) {
+                const bool key = GetDibPixelColor(image.h, x, y) == kKey;
+                keyed += key;
+                EXPECT_EQ(GetDibPixel(mask.h, x, y), key ? 0u : 1u) << x << "," << y;
+            }
+        EXPECT_GT(keyed, 0);
+        EXPECT_LT(keyed, w * h);
+    }
+}
+
 TEST(DibDrawing, PaletteAndDeviceColours) {
     Dib four;
     ASSERT_EQ(AllocDib(four.h, 1, 1, 4), 0);

@@ -4,6 +4,7 @@
 
 #include "host/ui_sink.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -224,6 +225,24 @@ TEST(FrameGeometryTransforms, RotatedCornersAndAngles) {
     EXPECT_EQ(lineFrame.height, -40);
     EXPECT_EQ(lineFrame.angle, 90);
     EXPECT_EQ(lineFrame.length, 40);
+}
+
+// An angle turns a box visibly when the far corner of the largest box
+// (32767 x 32767) moves by half a unit or more: just above 0.000618
+// degrees, either way and either side of 360. Stored angles from a damaged
+// record, such as 4e-37, turn nothing.
+TEST(FrameGeometryTransforms, OnlyAnglesThatMoveTheLargestBoxsCornerTurnVisibly) {
+    const struct {
+        double angle;
+        bool visible;
+    } cases[] = {
+        {0, false},       {4e-37, false},    {-4e-37, false},       {1e-9, false},     {0.0006, false},
+        {-0.0006, false}, {359.9994, false}, {-359.9994, false},    {720.0001, false}, {0.00063, true},
+        {-0.00063, true}, {359.9993, true},  {0.5, true},           {1, true},         {90, true},
+        {180, true},      {359, true},       {std::nan(""), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AngleTurnsVisibly(c.angle), c.visible) << c.angle;
 }
 
 TEST(FrameGeometryTransforms, InsetsAndScaling) {
