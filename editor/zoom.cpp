@@ -1,5 +1,7 @@
 #include "editor/zoom.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -22,6 +24,17 @@ double ZoomScaleF(double value, int16_t numerator, int16_t denominator) {
 
 int32_t ZoomPercent(int16_t numerator, int16_t denominator) {
     return int32_t(numerator) * 100 / (denominator == 0 ? 1 : int32_t(denominator));
+}
+
+ZoomRatio ReducedZoom(int16_t numerator, int16_t denominator, double factor) {
+    // Both terms grow by one multiplier first, so that the rounding costs
+    // less than a part in ten thousand.
+    constexpr int32_t kFinest = 16384;
+    const int32_t num = std::max<int32_t>(numerator, 1);
+    const int32_t den = std::max<int32_t>(denominator, 1);
+    const int32_t k = std::max<int32_t>(1, kFinest / std::max(num, den));
+    const double reduced = std::floor(double(num) * k * std::clamp(factor, 0.0, 1.0));
+    return ZoomRatio{int16_t(std::max(1.0, reduced)), int16_t(den * k)};
 }
 
 std::optional<ZoomRatio> FixedViewSizeRatio(int16_t code) {
