@@ -4,6 +4,7 @@
 // same places, whatever the finer shapes of its letters.
 #include <QImage>
 #include <QRect>
+#include <algorithm>
 #include <vector>
 
 namespace zendrel::test {
@@ -11,13 +12,19 @@ namespace zendrel::test {
 // For each cell of cell x cell pixels of the area, row by row, whether a
 // pixel in it is darker than mid grey; pixels off the image are paper.
 inline std::vector<bool> InkCells(const QImage& image, const QRect& area, int cell) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    const QRect inside = area & rgb.rect();
     std::vector<bool> cells;
     for (int top = area.top(); top + cell <= area.bottom() + 1; top += cell)
         for (int left = area.left(); left + cell <= area.right() + 1; left += cell) {
             bool ink = false;
-            for (int y = top; y < top + cell && !ink; ++y)
-                for (int x = left; x < left + cell && !ink; ++x)
-                    ink = image.valid(x, y) && qGray(image.pixel(x, y)) < 128;
+            for (int y = std::max(top, inside.top()); y < std::min(top + cell, inside.bottom() + 1) && !ink;
+                 ++y) {
+                const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+                for (int x = std::max(left, inside.left());
+                     x < std::min(left + cell, inside.right() + 1) && !ink; ++x)
+                    ink = qGray(line[x]) < 128;
+            }
             cells.push_back(ink);
         }
     return cells;
