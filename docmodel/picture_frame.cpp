@@ -237,9 +237,13 @@ DibHandle CPictureFrame::NewEpsPlaceholder(const Rect& stored) const {
     box = Rect{0, 0, box.right - box.left, box.bottom - box.top};
     host::DrawContext& reference = RegionContext();
     COffscreenDib offscreen(reference);
-    if (offscreen.Begin(0, 0, std::max(box.right, 1), std::max(box.bottom, 1), kPlaceholderGrey, nullptr,
+    Rect covered;
+    if (offscreen.Begin(0, 0, std::max(box.right, 1), std::max(box.bottom, 1), kPlaceholderGrey, &covered,
                         true) != 0)
         return nullptr;
+    // A box too large for its bitmap is laid out at the bitmap's smaller size.
+    if (covered.right < std::max(box.right, 1) || covered.bottom < std::max(box.bottom, 1))
+        box = covered;
     host::DrawContext& dc = *offscreen.dc();
     const std::string label = std::string(placement.source.name) + placement.source.extension;
     const auto count = int32_t(std::max<size_t>(label.size(), 1));

@@ -62,9 +62,14 @@ bool CPictureFrame::AddPictureWrapOutline(std::vector<Point>& list, int32_t capa
         return true;
     const Rect& b = place.bounds;
     COffscreenDib offscreen(RegionContext());
-    if (offscreen.Begin(b.left, b.top, b.right, b.bottom, kWhite, nullptr, true) != 0)
+    Rect covered;
+    if (offscreen.Begin(b.left, b.top, b.right, b.bottom, kWhite, &covered, true) != 0)
         return true;
-    StretchDibToRect(*offscreen.dc(), current_, b, kRopSrcCopy, false);
+    // A placement too large for its bitmap is traced at the bitmap's smaller
+    // size, and the outline scaled back up.
+    const double sx = double(int64_t(b.right) - b.left + 1) / (int64_t(covered.right) - covered.left + 1);
+    const double sy = double(int64_t(b.bottom) - b.top + 1) / (int64_t(covered.bottom) - covered.top + 1);
+    StretchDibToRect(*offscreen.dc(), current_, covered, kRopSrcCopy, false);
     DibHandle traced = NewDibHandle();
     if (!traced || offscreen.End(traced) != 0 || IsBadDibHandle(traced)) {
         FreeDibHandle(&traced);
@@ -72,9 +77,10 @@ bool CPictureFrame::AddPictureWrapOutline(std::vector<Point>& list, int32_t capa
     }
     Rect frameBounds;
     GetGeometryBounds(attr.geometry, &frameBounds);
-    Rect visible{std::max(b.left, frameBounds.left) - b.left, std::max(b.top, frameBounds.top) - b.top,
-                 std::min(b.right, frameBounds.right) - b.left,
-                 std::min(b.bottom, frameBounds.bottom) - b.top};
+    Rect visible{int32_t((std::max(b.left, frameBounds.left) - b.left) / sx),
+                 int32_t((std::max(b.top, frameBounds.top) - b.top) / sy),
+                 int32_t((std::min(b.right, frameBounds.right) - b.left) / sx),
+                 int32_t((std::min(b.bottom, frameBounds.bottom) - b.top) / sy)};
     const int32_t room = std::min(capacity, kPictureContourPoints);
     std::vector<uint8_t> outline(size_t(OutlineBytes(room)), 0);
     TraceDibOutline(traced, outline.data(), room, IsEmpty(visible) ? nullptr : &visible, kWhite);
@@ -85,7 +91,7 @@ bool CPictureFrame::AddPictureWrapOutline(std::vector<Point>& list, int32_t capa
     list.clear();
     for (int32_t i = 0; i < n; ++i) {
         const Point p = OutlinePoint(outline.data(), i);
-        list.push_back(Point{p.x + b.left, p.y + b.top});
+        list.push_back(Point{int32_t(p.x * sx) + b.left, int32_t(p.y * sy) + b.top});
     }
     if (n > 2) {
         for (int32_t i = 0; i < n; ++i)

@@ -12,6 +12,7 @@
 #include "editor/labels_doc.h"
 #include "editor/labels_view.h"
 #include "editor/select_tool.h"
+#include "editor/zoom.h"
 #include "host/draw_context.h"
 #include "host/enh_metafile.h"
 #include "host/input.h"
@@ -80,13 +81,15 @@ Point PasteTarget(CLabelsDoc* document) {
     return target;
 }
 
-// The frames drawn at 100 % on white, as another program gets them.
+// The frames drawn at 100 % on white, as another program gets them; frames
+// too large for the bitmap at 100 % are drawn smaller, to fit it whole.
 QImage RenderFrames(CLabelsDoc* document, CFrame* const* frames, int32_t count, const Rect& bounds) {
     CLabelsView* view = document->View();
     if (!view)
         return {};
     CCurrPage* page = document->CurrPage();
-    page->SaveZoom(true, 1, 1);
+    const ZoomRatio zoom = WholeBitmapZoom(bounds.left, bounds.top, bounds.right, bounds.bottom);
+    page->SaveZoom(true, zoom.numerator, zoom.denominator);
     Rect area = bounds;
     document->DocToScreenRect(&area);
     QImage image;

@@ -10,6 +10,7 @@
 #include "editor/labels_view.h"
 #include "editor/print_manager.h"
 #include "editor/sheet_geometry.h"
+#include "editor/zoom.h"
 #include "host/error_codes.h"
 #include "host/read_only_file.h"
 #include "host/ui_sink.h"
@@ -187,7 +188,9 @@ int32_t CLabelsDoc::WritePreview(FileHandle file) {
         return 0;
     Rect page;
     GetBoundPG(&page, slot);
-    currPage_->SaveZoom(true, 1, 1);
+    // A page too large for the picture's bitmap at full size is drawn smaller.
+    const ZoomRatio zoom = WholeBitmapZoom(page.left, page.top, page.right, page.bottom);
+    currPage_->SaveZoom(true, zoom.numerator, zoom.denominator);
     currPage_->SetRedrawState(kRedrawNeeded);
     DocToScreenRect(&page);
     DibHandle dib = NewDibHandle();

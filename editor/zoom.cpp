@@ -1,5 +1,9 @@
 #include "editor/zoom.h"
 
+#include "platform/offscreen_dib.h"
+
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -22,6 +26,35 @@ double ZoomScaleF(double value, int16_t numerator, int16_t denominator) {
 
 int32_t ZoomPercent(int16_t numerator, int16_t denominator) {
     return int32_t(numerator) * 100 / (denominator == 0 ? 1 : int32_t(denominator));
+}
+
+ZoomRatio ReducedZoom(int16_t numerator, int16_t denominator, double factor) {
+    // Both terms grow by one multiplier first, so that the rounding costs
+    // less than a part in ten thousand.
+    constexpr int32_t kFinest = 16384;
+    const int32_t num = std::max<int32_t>(numerator, 1);
+    const int32_t den = std::max<int32_t>(denominator, 1);
+    const int32_t k = std::max<int32_t>(1, kFinest / std::max(num, den));
+    const double reduced = std::floor(double(num) * k * std::clamp(factor, 0.0, 1.0));
+    return ZoomRatio{int16_t(std::max(1.0, reduced)), int16_t(den * k)};
+}
+
+ZoomRatio WholeBitmapZoom(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    ZoomRatio zoom;
+    // Rounding may leave the picture a pixel over, which another step takes back.
+    for (int step = 0; step < 4; ++step) {
+        const int64_t width = int64_t(ZoomScale(right, zoom.numerator, zoom.denominator)) -
+                              ZoomScale(left, zoom.numerator, zoom.denominator);
+        const int64_t height = int64_t(ZoomScale(bottom, zoom.numerator, zoom.denominator)) -
+                               ZoomScale(top, zoom.numerator, zoom.denominator);
+        const QSize made = COffscreenDib::CoveredSize(width, height, true);
+        if (made.isEmpty() || (made.width() == width && made.height() == height))
+            break;
+        zoom = ReducedZoom(
+            zoom.numerator, zoom.denominator,
+            std::min(double(made.width()) / double(width), double(made.height()) / double(height)));
+    }
+    return zoom;
 }
 
 std::optional<ZoomRatio> FixedViewSizeRatio(int16_t code) {

@@ -41,6 +41,14 @@ int32_t ZoomScale(int32_t value, int16_t numerator, int16_t denominator);
 double ZoomScaleF(double value, int16_t numerator, int16_t denominator);
 // numerator x 100 / denominator.
 int32_t ZoomPercent(int16_t numerator, int16_t denominator);
+// The ratio made smaller by a factor (0 to 1), rounded down so that nothing
+// drawn at it comes out larger than the factor makes it; its terms stay
+// small enough that ZoomScale of any 16-bit coordinate does not wrap.
+ZoomRatio ReducedZoom(int16_t numerator, int16_t denominator, double factor);
+// The zoom at which a picture of the document rectangle (right and bottom
+// exclusive) fills the off-screen bitmap made for it whole: 1:1, or less
+// when the bitmap would pass its size limit and is made smaller.
+ZoomRatio WholeBitmapZoom(int32_t left, int32_t top, int32_t right, int32_t bottom);
 
 // The fixed ratio of a View Size code 1-5; none for Fit, Other and codes
 // outside the menu.

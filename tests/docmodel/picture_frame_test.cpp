@@ -17,6 +17,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -193,6 +194,33 @@ TEST_F(PictureFrameTest, AnEpsPictureShowsAGreyPlaceholderOfItsBox) {
     EXPECT_EQ(pixels.width(), 101);
     EXPECT_EQ(pixels.height(), 51);
     EXPECT_EQ(pixels.pixel(1, 1), 0xFFC0C0C0u);
+}
+
+// The placeholder of an EPS whose box is too large for its bitmap shows
+// the file's name across its middle, as a smaller one does.
+TEST_F(PictureFrameTest, ALargeEpsPlaceholderShowsItsNameInTheMiddle) {
+    for (const int32_t side : {400, 3000}) {
+        SCOPED_TRACE(side);
+        const PathRecord eps =
+            WritePicture("art.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 " + std::to_string(side) +
+                                        " " + std::to_string(side * 2 / 3) + "\n");
+        CPictureFrame frame;
+        frame.SetDocument(doc.get());
+        ASSERT_EQ(frame.LoadFile(eps, false), kPictureLoaded);
+        ASSERT_EQ(frame.EnsureBitmap(kBitmapDisplay), 0);
+        const QImage pixels = Pixels(frame.CurrentBitmap());
+        ASSERT_FALSE(pixels.isNull());
+        QRect ink;
+        for (int y = 0; y < pixels.height(); ++y)
+            for (int x = 0; x < pixels.width(); ++x)
+                if (qGray(pixels.pixel(x, y)) < 100)
+                    ink |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(ink.isEmpty());
+        EXPECT_GT(ink.left(), 0);
+        EXPECT_LT(ink.right(), pixels.width() - 1);
+        EXPECT_NEAR(ink.center().x(), pixels.width() / 2, pixels.width() / 20);
+        EXPECT_NEAR(ink.center().y(), pixels.height() / 2, pixels.height() / 8);
+    }
 }
 
 TEST_F(PictureFrameTest, ScalingStepsRedrawInEitherDirection) {
@@ -545,29 +573,49 @@ TEST_F(PictureFrameTest, ANonFiniteScaleInTheStoreIsRefused) {
     EXPECT_EQ(copy.placement.scaleY, 100);
 }
 
+// The contour follows the picture's red square (its middle half), also in
+// a frame so large that the picture is traced in a smaller bitmap: there
+// it reaches the square's far corner, not the edge of the bitmap.
 TEST_F(PictureFrameTest, TheContourFollowsThePictureUnlessItHasABorder) {
     QImage art(40, 40, QImage::Format_RGB32);
     art.fill(Qt::white);
     for (int y = 10; y < 30; ++y)
         for (int x = 10; x < 30; ++x)
             art.setPixel(x, y, kRed);
-    CPictureFrame* frame =
-        PlacePicture(Rect{300, 120, 340, 160}, WritePicture("dot.png", EncodeWithQt(art, "PNG")));
-    ASSERT_NE(frame, nullptr);
-    frame->SetScaleWithBox(false);
-    std::vector<Point> contour;
-    frame->attr.geometry.penWidth = 0;
-    ASSERT_TRUE(frame->AddPictureWrapOutline(contour, kPictureContourPoints, false, true));
-    ASSERT_GT(contour.size(), 4u);
-    for (const Point& p : contour) {
-        EXPECT_GE(p.x, 308);
-        EXPECT_LE(p.x, 332);
-        EXPECT_GE(p.y, 128);
-        EXPECT_LE(p.y, 152);
+    const PathRecord dot = WritePicture("dot.png", EncodeWithQt(art, "PNG"));
+    const struct {
+        const char* what;
+        int32_t side;
+        bool scaleWithBox;
+        int32_t tolerance;
+    } cases[] = {
+        {"at its own size", 40, false, 2},
+        {"stretched past the bitmap limit", 3000, true, 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CPictureFrame* frame = PlacePicture(Rect{300, 120, 300 + c.side, 120 + c.side}, dot);
+        ASSERT_NE(frame, nullptr);
+        frame->SetScaleWithBox(c.scaleWithBox);
+        std::vector<Point> contour;
+        frame->attr.geometry.penWidth = 0;
+        ASSERT_TRUE(frame->AddPictureWrapOutline(contour, kPictureContourPoints, false, true));
+        ASSERT_GT(contour.size(), 4u);
+        const Rect square{300 + c.side / 4, 120 + c.side / 4, 300 + c.side * 3 / 4, 120 + c.side * 3 / 4};
+        Point far{0, 0};
+        for (const Point& p : contour) {
+            EXPECT_GE(p.x, square.left - c.tolerance);
+            EXPECT_LE(p.x, square.right + c.tolerance);
+            EXPECT_GE(p.y, square.top - c.tolerance);
+            EXPECT_LE(p.y, square.bottom + c.tolerance);
+            far = Point{std::max(far.x, p.x), std::max(far.y, p.y)};
+        }
+        EXPECT_GE(far.x, square.right - c.tolerance);
+        EXPECT_GE(far.y, square.bottom - c.tolerance);
+        frame->attr.geometry.penWidth = 2;
+        ASSERT_TRUE(frame->AddPictureWrapOutline(contour, kPictureContourPoints, false, true));
+        EXPECT_EQ(contour.size(), 4u);
     }
-    frame->attr.geometry.penWidth = 2;
-    ASSERT_TRUE(frame->AddPictureWrapOutline(contour, kPictureContourPoints, false, true));
-    EXPECT_EQ(contour.size(), 4u);
 }
 
 class PicturePrintTest : public PictureFrameTest {

@@ -12,11 +12,13 @@
 #include "host/region.h"
 #include "platform/little_endian.h"
 #include "support/cost_meter.h"
+#include "support/ink_cells.h"
 #include "text/wrap_outline.h"
 
 #include <QColor>
 #include <cstring>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -502,6 +504,64 @@ TEST_F(TextFrameTest, TheLargestBoxCostsWhatTheSurfaceShowsOfIt) {
             EXPECT_EQ(frame->RotatedBitmap(), nullptr);
             EXPECT_GT(DarkPixels(image, QRect(0, 0, 200, 160)), 20);
         }
+    }
+}
+
+// At 400 %, where its bitmap would pass five million bytes and is made
+// smaller, a turned box, a turned quick-address block and their ghosts
+// show their lines where they show at 100 %, not a few lines of the top
+// left blown up over the frame.
+TEST_F(TextFrameTest, TurnedBoxesOverTheBitmapLimitAndTheirGhostsShowAllTheirLines) {
+    std::string text;
+    for (int i = 1; i <= 40; ++i)
+        text += "Line " + std::to_string(i) + " of the turned box, long enough to show\r";
+    CTextFrame* box = PlaceText(Rect{40, 300, 600, 700}, text);
+    ASSERT_NE(box, nullptr);
+    auto* address = Place<CTextFrame>(kFrameAddress, Rect{40, 300, 100, 350});
+    ASSERT_NE(address, nullptr);
+    address->ident.barcodeFlag = 0;
+    address->SetFontSize(60);
+    using zendrel::test::InkCells;
+    for (CTextFrame* frame : {box, address}) {
+        SCOPED_TRACE(frame == box ? "text box" : "quick-address block");
+        frame->attr.geometry.angle = 30;
+        frame->Recalc(true);
+        const FrameGeometry& g = frame->attr.geometry;
+        ASSERT_GT(int64_t(g.width * 4) * (g.height * 4) * 3, 5000000);
+        // The middle half of the frame's bounds each way, drawn alone at the zoom.
+        const Rect& bounds = frame->Bounds();
+        const QRect b(bounds.left + bounds.width() / 4, bounds.top + bounds.height() / 4, bounds.width() / 2,
+                      bounds.height() / 2);
+        auto render = [&](int16_t percent, bool ghost) {
+            doc->CurrPage()->SetZoom(percent, 100, 6, true);
+            frame->Recalc(true);
+            const int z = percent / 100;
+            // A drawing outside ghost mode drops the bitmap a ghost would keep.
+            QImage nowhere(1, 1, QImage::Format_RGB32);
+            host::DrawContext off(nowhere);
+            frame->RenderContent(off);
+            QImage image(b.width() * z, b.height() * z, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            host::DrawContext dc(image);
+            view->PushDrawTarget(dc);
+            dc.setWindowOrigin(Point{b.left() * z, b.top() * z});
+            frame->SetGhost(ghost);
+            frame->RenderContent(dc);
+            frame->SetGhost(false);
+            view->PopDrawTarget();
+            return image;
+        };
+        for (const bool ghost : {false, true}) {
+            SCOPED_TRACE(ghost ? "ghost" : "drawn");
+            const std::vector<bool> expected =
+                InkCells(render(100, ghost), QRect(0, 0, b.width(), b.height()), 5);
+            const std::vector<bool> shown =
+                InkCells(render(400, ghost), QRect(0, 0, b.width() * 4, b.height() * 4), 20);
+            EXPECT_GT(zendrel::test::InkedCount(expected), 200);
+            EXPECT_GT(zendrel::test::InkAgreement(expected, shown), 0.7);
+        }
+        doc->CurrPage()->SetZoom(1, 1, 4, true);
+        frame->Recalc(true);
     }
 }
 

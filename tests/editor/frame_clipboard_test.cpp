@@ -108,6 +108,29 @@ TEST_F(FrameClipboardTest, CopiedFramesPasteAtTheMouseOrTheVisibleCornerKeepingT
     EXPECT_EQ(other->CurrPage()->FrameCount(), 2);
 }
 
+// Frames too large for the picture's bitmap at 100 % are pictured whole
+// and smaller: an ellipse keeps its white corners and reaches the
+// picture's edges, rather than its blown-up top left filling the picture.
+TEST_F(FrameClipboardTest, FramesTooLargeForTheBitmapArePicturedWhole) {
+    CFrame* ellipse = Place(kFrameEllipse, Rect{300, 120, 2300, 1620});
+    ellipse->SetColor(15, kTargetFill);
+    Select({ellipse});
+    doc->DoEdit(kEditCopy);
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    const QImage picture = qvariant_cast<QImage>(data->imageData());
+    ASSERT_FALSE(picture.isNull());
+    const int w = picture.width();
+    const int h = picture.height();
+    EXPECT_LE(int64_t(w) * h * 3, 5000000);
+    EXPECT_NEAR(double(w) / h, 2000.0 / 1500.0, 0.01);
+    for (const QPoint corner : {QPoint(2, 2), QPoint(w - 3, 2), QPoint(2, h - 3), QPoint(w - 3, h - 3)})
+        EXPECT_EQ(qGray(picture.pixel(corner)), 255) << corner.x() << "," << corner.y();
+    for (const QPoint inside : {QPoint(w / 2, h / 2), QPoint(w - 10, h / 2), QPoint(w / 2, h - 10)})
+        EXPECT_LT(qGray(picture.pixel(inside)), 64) << inside.x() << "," << inside.y();
+    EXPECT_EQ(doc->GetZoomPercent(), 100);
+}
+
 TEST_F(FrameClipboardTest, AFrameWhoseRecordCannotBeReadIsNotLeftBehind) {
     CFrame* a = Place(kFrameRect, Rect{300, 120, 340, 150});
     Select({a});

@@ -4,8 +4,12 @@
 #include "docmodel/frame.h"
 #include "editor/labels_doc.h"
 #include "docmodel/frame_table.h"
+#include "docmodel/story_table.h"
 #include "editor/draw_tool.h"
+#include "editor/zoom.h"
 #include "host/input.h"
+#include "platform/mem_handle.h"
+#include "support/ink_cells.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -13,7 +17,9 @@
 
 #include <QImage>
 #include <gtest/gtest.h>
+#include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -215,6 +221,71 @@ TEST_F(LabelsViewTest, RegionsFollowTheScrollPosition) {
     EXPECT_EQ(client, (Rect{30, 40, 930, 370}));
     EXPECT_TRUE(view->MakePointVisible(1500, 100));
     EXPECT_EQ(view->ScrollPosition().x, 1500 - 450);
+}
+
+// A turned text box whose bitmap at 400 % would pass five million bytes is
+// drawn through a smaller bitmap: every line of it still shows where it
+// shows at 100 %, not a few lines of its top left blown up over the box.
+TEST_F(LabelsViewTest, ATurnedBoxTooLargeForItsBitmapShowsAllItsLines) {
+    view.reset();
+    doc = std::make_unique<CLabelsDoc>();
+    doc->autoDelete = false;
+    CLabelType type = zendrel::test::MakeLabelType(8, 10);
+    type.across = type.down = 1;
+    ASSERT_TRUE(doc->CreateNew(type));
+    doc->GoToPage(1);
+    view = std::make_unique<CLabelsView>();
+    view->AttachDocument(doc.get());
+    view->resize(1000, 900);
+    view->OnInitialUpdate();
+    const int32_t x = doc->viewBlock.pageLeft + 40;
+    const int32_t y = doc->viewBlock.pageTop + 300;
+    CFrame* box = Place(kFrameText, Rect{x, y, x + 560, y + 400});
+    ASSERT_NE(box, nullptr);
+    std::string lines;
+    for (int i = 1; i <= 40; ++i)
+        lines += "Line " + std::to_string(i) + " of the turned box, long enough to show\r";
+    MemHandle text = MemHandleNew(uint32_t(lines.size()));
+    std::memcpy(text->data, lines.data(), lines.size());
+    const uint16_t story = doc->FrameTable()->NewStoryForFrame(box, true);
+    ASSERT_EQ(doc->StoryTable()->ImportText(text, story), 0);
+    MemHandleFree(&text);
+    box->attr.geometry.angle = 30;
+    box->Recalc(true);
+    doc->FrameTable()->ReflowFrame(box->ident.frameId);
+    ASSERT_GT(int64_t(560 * 4) * (400 * 4) * 3, 5000000);
+
+    // The box's middle, seen at 100 % and at 400 % through View Size.
+    SetZoomDialogRunner([](int32_t* percent) {
+        *percent = 400;
+        return true;
+    });
+    auto show = [&](int16_t size) {
+        view->OnCommand(kFirstViewSizeCommand + size);
+        Point middle{x + 280, y + 200};
+        doc->DocToScreenPoint(&middle);
+        view->ScrollTo(middle.x - 500, middle.y - 450);
+        return Redraw();
+    };
+    auto device = [&](Point p) {
+        doc->DocToScreenPoint(&p);
+        view->PointToDevice(&p);
+        return p;
+    };
+    const QImage small = show(kViewSize100);
+    const Point smallCorner = device(Point{x + 180, y + 140});
+    const QImage large = show(kViewSizeOther);
+    SetZoomDialogRunner(nullptr);
+    ASSERT_EQ(doc->GetZoomPercent(), 400);
+    // 200 x 120 points about the middle, in cells of 5 points. The lines
+    // of the blown-up corner would agree in about half the cells.
+    const Point largeCorner = device(Point{x + 180, y + 140});
+    ASSERT_TRUE(QRect(0, 0, 1000, 900).contains(QRect(largeCorner.x, largeCorner.y, 800, 480)));
+    using zendrel::test::InkCells;
+    const std::vector<bool> expected = InkCells(small, QRect(smallCorner.x, smallCorner.y, 200, 120), 5);
+    const std::vector<bool> shown = InkCells(large, QRect(largeCorner.x, largeCorner.y, 800, 480), 20);
+    EXPECT_GT(zendrel::test::InkedCount(expected), 200);
+    EXPECT_GT(zendrel::test::InkAgreement(expected, shown), 0.7);
 }
 
 }  // namespace

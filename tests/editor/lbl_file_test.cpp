@@ -312,6 +312,48 @@ TEST_F(LabelFile, ThePreviewPictureIsTheFirstPageAtFullSize) {
     FreeDibHandle(&dib);
 }
 
+// A page too large for the preview's bitmap at full size is pictured whole
+// and smaller: an ellipse filling it keeps its white corners and reaches
+// the picture's edges, rather than a blown-up part of it filling the picture.
+TEST_F(LabelFile, APreviewTooLargeForItsBitmapPicturesTheWholePage) {
+    doc = std::make_unique<TestDocument>();
+    doc->autoDelete = false;
+    CLabelType type = MakeLabelType(30, 25);
+    type.across = type.down = 1;
+    ASSERT_TRUE(doc->CreateNew(type));
+    doc->GoToPage(1);
+    CLabelsView view;
+    view.AttachDocument(doc.get());
+    view.resize(900, 330);
+    view.OnInitialUpdate();
+    const int32_t x = doc->viewBlock.pageLeft;
+    const int32_t y = doc->viewBlock.pageTop;
+    PlaceFrame(*doc, kFrameEllipse, Rect{x, y, x + 2160, y + 1800})->SetColor(15, kTargetFill);
+    LabelPrefs prefs = doc->GetLabelPrefs();
+    prefs.savePreview = 1;
+    doc->SetLabelPrefs(prefs);
+    ASSERT_TRUE(doc->OnSaveDocument(path));
+    EXPECT_EQ(doc->GetZoomPercent(), 100);
+
+    const std::string file = ReadFile(path);
+    doc.reset();
+    FileHandle handle = kInvalidFileHandle;
+    ASSERT_EQ(FileOpenExisting(PathOfText(path), FileAccessRead, &handle), 0);
+    ASSERT_EQ(FileSeek(handle, SeekFromStart, Word(file, kLblPreview)), 0);
+    DibHandle dib = NewDibHandle();
+    EXPECT_EQ(ReadDibFromFile(handle, dib), 0);
+    FileClose(handle);
+    const int32_t w = DibWidth(dib);
+    const int32_t h = DibHeight(dib);
+    EXPECT_LE(int64_t(w) * h * 3, 5000000);
+    EXPECT_NEAR(double(w) / h, 2160.0 / 1800.0, 0.01);
+    for (const Point corner : {Point{2, 2}, Point{w - 3, 2}, Point{2, h - 3}, Point{w - 3, h - 3}})
+        EXPECT_EQ(GetDibPixel(dib, corner.x, corner.y), 0xFFFFFFu) << corner.x << "," << corner.y;
+    for (const Point inside : {Point{w / 2, h / 2}, Point{w - 10, h / 2}, Point{w / 2, h - 10}})
+        EXPECT_NE(GetDibPixel(dib, inside.x, inside.y), 0xFFFFFFu) << inside.x << "," << inside.y;
+    FreeDibHandle(&dib);
+}
+
 // ---- round trips ----
 
 TEST_F(LabelFile, ADocumentComesBackAsItWasSaved) {

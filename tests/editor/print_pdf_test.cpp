@@ -2,10 +2,13 @@
 // poppler tools; the print dialog's rules; the /p and /pt switches.
 #include "support/app_fixture.h"
 #include "print_fixture.h"
+#include "support/ink_cells.h"
 
+#include "docmodel/story_table.h"
 #include "docmodel/text_frame.h"
 #include "editor/command_ids.h"
 #include "editor/labels_doc.h"
+#include "editor/labels_view.h"
 #include "editor/print_dialog.h"
 #include "host/doc_manager.h"
 #include "platform/little_endian.h"
@@ -28,6 +31,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <cstring>
 #include <functional>
 #include <csignal>
 #include <sys/resource.h>
@@ -266,6 +270,56 @@ TEST_F(PrintPdfTest, ATiledLabelPrintsItsRightEdge) {
     EXPECT_EQ(w->page, 2);
     // The second tile starts 612 - 25 points into the label.
     EXPECT_NEAR(w->xMin, 1090 - 587, 3);
+}
+
+// A turned text box prints whole at a resolution where its bitmap would
+// pass five million bytes: the page at 600 dots an inch has its lines
+// where the page at 150 has them, not a few lines of its top left blown up
+// over the box.
+TEST_F(PrintPdfTest, ATurnedBoxTooLargeForItsBitmapPrintsAllItsLines) {
+    database = std::make_unique<NumberedDatabase>(1);
+    doc = std::make_unique<CLabelsDoc>();
+    doc->autoDelete = false;
+    CLabelType type = MakeLabelType(8, 10);
+    type.across = type.down = 1;
+    ASSERT_TRUE(doc->CreateNew(type));
+    doc->screenAids = 0;
+    doc->GoToPage(1);
+    CLabelsView view;
+    view.AttachDocument(doc.get());
+    view.resize(900, 330);
+    view.OnInitialUpdate();
+    const int32_t x = doc->viewBlock.pageLeft;
+    const int32_t y = doc->viewBlock.pageTop;
+    CFrame* box = PlaceFrame(*doc, kFrameText, Rect{x + 60, y + 250, x + 480, y + 550});
+    ASSERT_NE(box, nullptr);
+    std::string lines;
+    for (int i = 1; i <= 22; ++i)
+        lines += "Line " + std::to_string(i) + " of the turned box, long enough to show\r";
+    MemHandle text = MemHandleNew(uint32_t(lines.size()));
+    std::memcpy(text->data, lines.data(), lines.size());
+    const uint16_t story = doc->FrameTable()->NewStoryForFrame(box, true);
+    ASSERT_EQ(doc->StoryTable()->ImportText(text, story), 0);
+    MemHandleFree(&text);
+    box->attr.geometry.angle = 30;
+    box->Recalc(true);
+    doc->FrameTable()->ReflowFrame(box->ident.frameId);
+    ASSERT_GT(int64_t(420 * 600 / 72) * (300 * 600 / 72) * 3, 5000000);
+    ASSERT_LT(int64_t(420 * 150 / 72) * (300 * 150 / 72) * 3, 5000000);
+
+    // The turned box lies within (60, 40) - (580, 520) on the paper.
+    std::vector<bool> cells[2];
+    for (const int dpi : {150, 600}) {
+        SCOPED_TRACE(dpi);
+        PrintTo(std::make_unique<host::PdfPrintDevice>(pdf, LetterLayout(), dpi));
+        const QString png = MakeTempFolder() + "/page";
+        RunTool("pdftoppm", {"-r", "72", "-f", "1", "-l", "1", "-png", "-singlefile", pdf, png});
+        const QImage page(png + ".png");
+        ASSERT_FALSE(page.isNull());
+        cells[dpi == 600] = InkCells(page, QRect(60, 40, 520, 480), 5);
+    }
+    EXPECT_GT(InkedCount(cells[0]), 500);
+    EXPECT_GT(InkAgreement(cells[0], cells[1]), 0.7);
 }
 
 TEST_F(PrintPdfTest, CancelLeavesNoFile) {

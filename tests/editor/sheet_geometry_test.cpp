@@ -3,9 +3,11 @@
 #include "editor/sheet_geometry.h"
 #include "editor/units.h"
 #include "editor/zoom.h"
+#include "platform/offscreen_dib.h"
 
 #include "support/label_doc_fixture.h"
 
+#include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
@@ -38,6 +40,33 @@ TEST(ZoomScaleTest, TruncatesTowardZeroAndWrapsAt32Bits) {
             << c.value << " x " << c.numerator << " / " << c.denominator;
     EXPECT_DOUBLE_EQ(ZoomScaleF(5.0, 1, 2), 2.5);
     EXPECT_DOUBLE_EQ(ZoomScaleF(-5.0, 1, 2), -2.5);
+}
+
+// A rectangle drawn for an off-screen bitmap at the zoom that fits it whole
+// gets a bitmap of just its size, near the bitmap's limit when 1:1 passes
+// it, and the zoom converts every 16-bit coordinate without wrapping.
+TEST(ZoomScaleTest, TheWholeBitmapZoomFillsTheBitmapItGets) {
+    const Rect cases[] = {
+        {0, 0, 1000, 1000}, {0, 0, 3000, 3000}, {-32768, 100, 32767, 130}, {5, 7, 2165, 1807}};
+    for (const Rect& r : cases) {
+        SCOPED_TRACE(testing::Message() << r.left << "," << r.top << " - " << r.right << "," << r.bottom);
+        const ZoomRatio z = WholeBitmapZoom(r.left, r.top, r.right, r.bottom);
+        const int64_t width = int64_t(ZoomScale(r.right, z.numerator, z.denominator)) -
+                              ZoomScale(r.left, z.numerator, z.denominator);
+        const int64_t height = int64_t(ZoomScale(r.bottom, z.numerator, z.denominator)) -
+                               ZoomScale(r.top, z.numerator, z.denominator);
+        EXPECT_GT(width, 0);
+        EXPECT_EQ(COffscreenDib::CoveredSize(width, height, true), QSize(int(width), int(height)));
+        const int64_t bytes = height * ((width * 24 + 31) / 32 * 4);
+        if (z == ZoomRatio{1, 1}) {
+            EXPECT_LE(bytes, 5000000);
+        } else {
+            EXPECT_GT(bytes, 4500000);
+            EXPECT_LT(std::abs(double(ZoomScale(-32768, z.numerator, z.denominator)) +
+                               32768.0 * z.numerator / z.denominator),
+                      1.0);
+        }
+    }
 }
 
 TEST(ZoomScaleTest, ViewSizeCodesGiveTheirRatios) {
