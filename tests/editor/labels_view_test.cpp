@@ -242,14 +242,7 @@ TEST_F(LabelsViewTest, ATurnedBoxTooLargeForItsBitmapShowsAllItsLines) {
     const int32_t y = doc->viewBlock.pageTop + 300;
     CFrame* box = Place(kFrameText, Rect{x, y, x + 560, y + 400});
     ASSERT_NE(box, nullptr);
-    std::string lines;
-    for (int i = 1; i <= 40; ++i)
-        lines += "Line " + std::to_string(i) + " of the turned box, long enough to show\r";
-    MemHandle text = MemHandleNew(uint32_t(lines.size()));
-    std::memcpy(text->data, lines.data(), lines.size());
-    const uint16_t story = doc->FrameTable()->NewStoryForFrame(box, true);
-    ASSERT_EQ(doc->StoryTable()->ImportText(text, story), 0);
-    MemHandleFree(&text);
+    zendrel::test::FillWithNumberedLines(*doc, box, 40);
     box->attr.geometry.angle = 30;
     box->Recalc(true);
     doc->FrameTable()->ReflowFrame(box->ident.frameId);

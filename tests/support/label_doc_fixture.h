@@ -5,11 +5,13 @@
 #include "docmodel/curr_page.h"
 #include "docmodel/frame_table.h"
 #include "docmodel/page_table.h"
+#include "docmodel/story_table.h"
 #include "editor/labels_doc.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 
 namespace zendrel::test {
 
@@ -43,6 +45,19 @@ inline CFrame* PlaceFrame(CLabelsDoc& doc, int16_t kind, const Rect& box) {
     if (frame)
         frame->SetBounds(box);
     return frame;
+}
+
+// A text box of `count` lines "Line n of the turned box, long enough to
+// show", in a story of its own.
+inline void FillWithNumberedLines(CLabelsDoc& doc, CFrame* box, int count) {
+    std::string lines;
+    for (int i = 1; i <= count; ++i)
+        lines += "Line " + std::to_string(i) + " of the turned box, long enough to show\r";
+    MemHandle text = MemHandleNew(uint32_t(lines.size()));
+    std::memcpy(text->data, lines.data(), lines.size());
+    const uint16_t story = doc.FrameTable()->NewStoryForFrame(box, true);
+    EXPECT_EQ(doc.StoryTable()->ImportText(text, story), 0);
+    MemHandleFree(&text);
 }
 
 }  // namespace zendrel::test
