@@ -136,9 +136,6 @@ private:
     // The printed bitmap of a turned metafile: the part of it that shows,
     // made into the DIB. 0, or 1 when none of it shows or it cannot be made.
     int32_t MakeTurnedPrintBitmap(host::DrawContext& dc, const Rect& destination, DibHandle dib);
-    // A DIB stretched into the inclusive rectangle, or, while a part of the
-    // printed bitmap is current, put at its place in the whole.
-    void StretchPrinted(host::DrawContext& dc, DibHandle dib, const Rect& destination, uint32_t rop);
     int32_t ReadEmbedded(FileHandle file);
     int32_t WriteEmbedded(FileHandle file, int32_t statePosition);
     void ClearMemory();

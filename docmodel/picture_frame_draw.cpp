@@ -330,20 +330,6 @@ int32_t CPictureFrame::MakeTurnedPrintBitmap(host::DrawContext& dc, const Rect& 
     return 0;
 }
 
-void CPictureFrame::StretchPrinted(host::DrawContext& dc, DibHandle dib, const Rect& destination,
-                                   uint32_t rop) {
-    if (printSize_.isEmpty()) {
-        StretchDibToRect(dc, dib, destination, rop, false);
-        return;
-    }
-    const QImage image = DibHandleToImage(dib);
-    if (!image.isNull())
-        host::StretchImageSampled(dc, destination.left, destination.top,
-                                  destination.right - destination.left + 1,
-                                  destination.bottom - destination.top + 1, image, -printPart_.left(),
-                                  -printPart_.top(), printSize_.width(), printSize_.height(), rop);
-}
-
 void CPictureFrame::DrawBitmap(host::DrawContext& dc, const Rect& destination) {
     if (Printing()) {
         if (!mask_ || ghost_) {
@@ -351,13 +337,11 @@ void CPictureFrame::DrawBitmap(host::DrawContext& dc, const Rect& destination) {
                 dc.fillRect(
                     Rect{destination.left, destination.top, destination.right + 1, destination.bottom + 1},
                     host::Brush::solid(kWhite));
-            StretchPrinted(dc, current_, destination, kRopSrcCopy);
+            StretchDibPartToRect(dc, current_, destination, printPart_, printSize_, kRopSrcCopy);
         } else if (PrintingPassThrough()) {
-            StretchPrinted(dc, current_, destination, kRopSrcCopy);
+            StretchDibPartToRect(dc, current_, destination, printPart_, printSize_, kRopSrcCopy);
         } else {
-            // The mask's white leaves the paper as it was.
-            StretchPrinted(dc, mask_, destination, host::blit::MergePaint);
-            StretchPrinted(dc, current_, destination, host::blit::And);
+            DrawDibPartMasked(dc, current_, mask_, destination, printPart_, printSize_);
         }
         return;
     }

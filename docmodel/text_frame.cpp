@@ -492,26 +492,20 @@ void CTextFrame::BuildGhostBitmap(host::DrawContext& dc) {
 void CTextFrame::BlitRotatedBitmap(host::DrawContext& dc, BlitForm form) {
     if (!rotatedBitmap_)
         return;
-    const Rect& r = bounds_;
     // The part held sits at its place in the whole turned bitmap, which
-    // fills the frame's bounds (inclusive).
-    auto stretch = [&](DibHandle dib, uint32_t rop) {
-        const QImage image = DibHandleToImage(dib);
-        if (!image.isNull())
-            host::StretchImageSampled(dc, r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1, image,
-                                      -rotatedPart_.left(), -rotatedPart_.top(), rotatedSize_.width(),
-                                      rotatedSize_.height(), rop);
-    };
+    // fills the frame's bounds.
     switch (form) {
-    case BlitForm::Opaque: stretch(rotatedBitmap_, kSrcCopy); break;
-    case BlitForm::Ghost: stretch(rotatedBitmap_, kGhostRop); break;
+    case BlitForm::Opaque:
+        StretchDibPartToRect(dc, rotatedBitmap_, bounds_, rotatedPart_, rotatedSize_, kSrcCopy);
+        break;
+    case BlitForm::Ghost:
+        StretchDibPartToRect(dc, rotatedBitmap_, bounds_, rotatedPart_, rotatedSize_, kGhostRop);
+        break;
     case BlitForm::Transparent: {
         // The mask's white (the bitmap's white) leaves the page as it was.
         DibHandle mask = NewDibHandle();
-        if (mask && MakeDibMask(rotatedBitmap_, mask, kWhite) == 0) {
-            stretch(mask, host::blit::MergePaint);
-            stretch(rotatedBitmap_, host::blit::And);
-        }
+        if (mask && MakeDibMask(rotatedBitmap_, mask, kWhite) == 0)
+            DrawDibPartMasked(dc, rotatedBitmap_, mask, bounds_, rotatedPart_, rotatedSize_);
         FreeDibHandle(&mask);
         break;
     }

@@ -45,6 +45,25 @@ void DrawDibMasked(host::DrawContext& dc, DibHandle image, DibHandle mask, const
     }
 }
 
+void StretchDibPartToRect(host::DrawContext& dc, DibHandle dib, const Rect& rect, const QRect& part,
+                          const QSize& whole, uint32_t rop) {
+    if (whole.isEmpty()) {
+        StretchDibToRect(dc, dib, rect, rop, false);
+        return;
+    }
+    const QImage image = DibHandleToImage(dib);
+    if (!image.isNull())
+        host::StretchImageSampled(dc, rect.left, rect.top, rect.right - rect.left + 1,
+                                  rect.bottom - rect.top + 1, image, -part.left(), -part.top(), whole.width(),
+                                  whole.height(), rop);
+}
+
+void DrawDibPartMasked(host::DrawContext& dc, DibHandle image, DibHandle mask, const Rect& rect,
+                       const QRect& part, const QSize& whole) {
+    StretchDibPartToRect(dc, mask, rect, part, whole, host::blit::MergePaint);
+    StretchDibPartToRect(dc, image, rect, part, whole, host::blit::And);
+}
+
 namespace {
 
 // Sets the mask's bit (black) for every pixel that `isKey` (stored row,

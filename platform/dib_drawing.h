@@ -7,6 +7,8 @@
 #include "platform/dib_handle.h"
 
 #include <QImage>
+#include <QRect>
+#include <QSize>
 #include <cstdint>
 #include <vector>
 
@@ -28,6 +30,16 @@ void StretchDibToRect(host::DrawContext& dc, DibHandle dib, const Rect& rect, ui
 // image with the and code, so the mask's white pixels leave the page as it
 // was; without, the image alone is copied. Invalid handles are skipped.
 void DrawDibMasked(host::DrawContext& dc, DibHandle image, DibHandle mask, const Rect& rect, bool masked);
+// For a DIB that holds only `part` of a picture of the size `whole`: the
+// picture stretched whole into the inclusive rectangle, each pixel the
+// picture's pixel under its centre, so what the part holds lands where it
+// lies in the whole. An empty `whole` means the DIB is the whole picture,
+// stretched as StretchDibToRect does.
+void StretchDibPartToRect(host::DrawContext& dc, DibHandle dib, const Rect& rect, const QRect& part,
+                          const QSize& whole, uint32_t rop);
+// DrawDibMasked, masked, for such parts of a picture and of its mask.
+void DrawDibPartMasked(host::DrawContext& dc, DibHandle image, DibHandle mask, const Rect& rect,
+                       const QRect& part, const QSize& whole);
 // A 1-bit mask of the image's size, table white (0) and black (1): white
 // where the image shows the key colour. 0, or 1 when it cannot be made.
 int32_t MakeDibMask(DibHandle image, DibHandle mask, ColorRef key);
