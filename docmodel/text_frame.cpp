@@ -400,29 +400,27 @@ int32_t CTextFrame::RenderRotated(host::DrawContext& dc, ColorRef background, bo
         return box;
     };
     Rect r = screenRect();
+    if (page) {
+        // A bitmap too large to make is made smaller; the content is then
+        // drawn at a zoom smaller by as much, so that all of it lands in it.
+        const ZoomState drawn = page->Zoom();
+        ZoomRatio current{drawn.numerator, drawn.denominator};
+        FitZoomToBitmap(current, [&](ZoomRatio wanted) {
+            if (!(wanted == current)) {
+                zoom.reset();
+                zoom.emplace(*page, wanted.numerator, wanted.denominator);
+                Recalc(false);
+                r = screenRect();
+                current = wanted;
+            }
+            return std::pair{int64_t(r.right) - r.left + 1, int64_t(r.bottom) - r.top + 1};
+        });
+    }
     // The bitmap of the whole frame and its turn, of which only the part
     // that shows is made: a frame far larger than the page or the clip
     // costs what is seen of it.
-    QSize whole =
+    const QSize whole =
         COffscreenDib::CoveredSize(int64_t(r.right) - r.left + 1, int64_t(r.bottom) - r.top + 1, true);
-    // A bitmap too large to make is made smaller; the content is then drawn
-    // at a zoom smaller by as much, so that all of it lands in the bitmap.
-    // Rounding may leave it a pixel over, which another step takes back.
-    for (int step = 0; page && !whole.isEmpty() && step < 3; ++step) {
-        const double width = double(int64_t(r.right) - r.left + 1);
-        const double height = double(int64_t(r.bottom) - r.top + 1);
-        if (whole.width() == width && whole.height() == height)
-            break;
-        const ZoomState drawn = page->Zoom();
-        const ZoomRatio reduced = ReducedZoom(drawn.numerator, drawn.denominator,
-                                              std::min(whole.width() / width, whole.height() / height));
-        zoom.reset();
-        zoom.emplace(*page, reduced.numerator, reduced.denominator);
-        Recalc(false);
-        r = screenRect();
-        whole =
-            COffscreenDib::CoveredSize(int64_t(r.right) - r.left + 1, int64_t(r.bottom) - r.top + 1, true);
-    }
     const host::TurnedPicture turned(whole.width(), whole.height(), BitmapTurn(attr.geometry.angle) * 100);
     const QRect part = whole.isEmpty() ? QRect() : SeenPart(destination, seen, turned.size());
     const QRect piece = turned.sourceOf(part);

@@ -39,22 +39,28 @@ ZoomRatio ReducedZoom(int16_t numerator, int16_t denominator, double factor) {
     return ZoomRatio{int16_t(std::max(1.0, reduced)), int16_t(den * k)};
 }
 
-ZoomRatio WholeBitmapZoom(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    ZoomRatio zoom;
+ZoomRatio FitZoomToBitmap(ZoomRatio zoom,
+                          const std::function<std::pair<int64_t, int64_t>(ZoomRatio)>& sizeAt) {
     // Rounding may leave the picture a pixel over, which another step takes back.
-    for (int step = 0; step < 4; ++step) {
-        const int64_t width = int64_t(ZoomScale(right, zoom.numerator, zoom.denominator)) -
-                              ZoomScale(left, zoom.numerator, zoom.denominator);
-        const int64_t height = int64_t(ZoomScale(bottom, zoom.numerator, zoom.denominator)) -
-                               ZoomScale(top, zoom.numerator, zoom.denominator);
+    constexpr int kTries = 4;
+    for (int tried = 1;; ++tried) {
+        const auto [width, height] = sizeAt(zoom);
         const QSize made = COffscreenDib::CoveredSize(width, height, true);
-        if (made.isEmpty() || (made.width() == width && made.height() == height))
-            break;
+        if (made.isEmpty() || (made.width() == width && made.height() == height) || tried == kTries)
+            return zoom;
         zoom = ReducedZoom(
             zoom.numerator, zoom.denominator,
             std::min(double(made.width()) / double(width), double(made.height()) / double(height)));
     }
-    return zoom;
+}
+
+ZoomRatio WholeBitmapZoom(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    return FitZoomToBitmap(ZoomRatio{}, [&](ZoomRatio z) {
+        return std::pair{int64_t(ZoomScale(right, z.numerator, z.denominator)) -
+                             ZoomScale(left, z.numerator, z.denominator),
+                         int64_t(ZoomScale(bottom, z.numerator, z.denominator)) -
+                             ZoomScale(top, z.numerator, z.denominator)};
+    });
 }
 
 std::optional<ZoomRatio> FixedViewSizeRatio(int16_t code) {

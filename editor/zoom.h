@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 // The codes of the View Size menu (commands cmd::ViewSizes in this order).
 enum ViewSizeCode : int16_t {
@@ -45,6 +46,12 @@ int32_t ZoomPercent(int16_t numerator, int16_t denominator);
 // drawn at it comes out larger than the factor makes it; its terms stay
 // small enough that ZoomScale of any 16-bit coordinate does not wrap.
 ZoomRatio ReducedZoom(int16_t numerator, int16_t denominator, double factor);
+// From `zoom`, the zoom at which a picture fills the off-screen bitmap made
+// for it whole: smaller only when the bitmap would pass its size limit and
+// be made smaller. `sizeAt` gives the picture's width and height in pixels
+// at a zoom; it is asked of each zoom tried, last of the one returned.
+ZoomRatio FitZoomToBitmap(ZoomRatio zoom,
+                          const std::function<std::pair<int64_t, int64_t>(ZoomRatio)>& sizeAt);
 // The zoom at which a picture of the document rectangle (right and bottom
 // exclusive) fills the off-screen bitmap made for it whole: 1:1, or less
 // when the bitmap would pass its size limit and is made smaller.
