@@ -14,6 +14,7 @@
 // 4,000 x 4,000 picture. Each comes with the resident memory before it
 // (base) and the peak from then on.
 #include "app_bench_main.h"
+#include "bench_label.h"
 #include "reference_image.h"
 #include "docmodel/curr_page.h"
 #include "docmodel/frame.h"
@@ -181,18 +182,6 @@ double StatusMegabytes(const char* field) {
 
 // The peak resident memory starts again from what is resident now.
 void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
-CLabelType BenchLabel() {
-    CLabelType type;
-    type.Clear();
-    std::strcpy(type.itemNumber, "bench");
-    type.width = 8;
-    type.height = 6;
-    type.across = 1;
-    type.down = 1;
-    type.unit = UnitInches;
-    return type;
-}
 
 struct LargeBox {
     int16_t kind;

@@ -7,6 +7,7 @@
 // one before worked out where nothing changed; the redraw with nothing
 // kept measures the first one.
 #include "app_bench_main.h"
+#include "bench_label.h"
 #include "reference_image.h"
 #include "docmodel/curr_page.h"
 #include "docmodel/frame.h"
@@ -49,15 +50,7 @@ Spread MakeSpread() {
     Spread s;
     s.doc = std::make_unique<CLabelsDoc>();
     s.doc->autoDelete = false;
-    CLabelType type;
-    type.Clear();
-    std::strcpy(type.itemNumber, "bench");
-    type.width = 8;
-    type.height = 6;
-    type.across = 1;
-    type.down = 1;
-    type.unit = UnitInches;
-    s.doc->CreateNew(type);
+    s.doc->CreateNew(BenchLabel());
     s.view = std::make_unique<CLabelsView>();
     s.view->AttachDocument(s.doc.get());
     s.view->resize(1200, 900);

@@ -3,6 +3,7 @@
 // program does. Times a full layout of the chain and the re-breaking of a
 // frame after one character was typed into the middle of a paragraph.
 #include "app_bench_main.h"
+#include "bench_label.h"
 #include "docmodel/frame_table.h"
 #include "docmodel/story_table.h"
 #include "editor/labels_doc.h"
@@ -52,15 +53,7 @@ Chain MakeChain() {
     Chain c;
     c.doc = std::make_unique<CLabelsDoc>();
     c.doc->autoDelete = false;
-    CLabelType type;
-    type.Clear();
-    std::strcpy(type.itemNumber, "bench");
-    type.width = 8;
-    type.height = 6;
-    type.across = 1;
-    type.down = 1;
-    type.unit = UnitInches;
-    c.doc->CreateNew(type);
+    c.doc->CreateNew(BenchLabel());
     c.doc->GoToPage(1);
     for (int i = 0; i < kFrames; ++i) {
         const int32_t x = 600 + 40 * i;
