@@ -91,8 +91,8 @@ void CVCardFile::FindCards() {
         }
         start = next;
     }
-    // ... and the last one at the end of the file, which some programs
-    // write without it.
+    // A last card without its END line (some programs write none) runs to
+    // the end of the file.
     if (open)
         cards_.push_back(CardSpan{cardStart, text.size() - cardStart});
 }
