@@ -75,27 +75,26 @@ void CVCardFile::FindCards() {
     size_t cardStart = 0;
     size_t start = 0;
     while (start < text.size()) {
-        size_t end = start;
-        while (end < text.size() && text[end] != '\r' && text[end] != '\n')
-            ++end;
+        const size_t end = VCardLineEnd(text, start);
         const std::string_view line = text.substr(start, end - start);
-        size_t next = end;
-        if (next < text.size() && text[next] == '\r' && next + 1 < text.size() && text[next + 1] == '\n')
-            ++next;
-        ++next;
+        const size_t next = VCardNextLine(text, end);
         if (IsLine(line, "BEGIN:VCARD")) {
             // A card whose END line was lost (files joined by hand) ends
             // where the next one begins.
             if (open)
                 cards_.push_back(CardSpan{cardStart, start - cardStart});
             open = true;
-            cardStart = std::min(next, text.size());
+            cardStart = next;
         } else if (open && IsLine(line, "END:VCARD")) {
             cards_.push_back(CardSpan{cardStart, start - cardStart});
             open = false;
         }
         start = next;
     }
+    // A last card without its END line (some programs write none) runs to
+    // the end of the file.
+    if (open)
+        cards_.push_back(CardSpan{cardStart, text.size() - cardStart});
 }
 
 int32_t CVCardFile::SelectCard(int32_t n) {

@@ -21,9 +21,8 @@ public:
     // Reads the whole file; 0 or the read error, which leaves no text and
     // no cards. No card is current afterwards.
     int32_t Load(FileHandle file);
-    // The cards: from a BEGIN:VCARD line to its END:VCARD line, or to the
-    // next BEGIN:VCARD when the END line is missing. A card cut short by
-    // the end of the file is passed over.
+    // The cards: from a BEGIN:VCARD line to its END:VCARD line, or, when
+    // the END line is missing, to the next BEGIN:VCARD or the file's end.
     int32_t CountCards() const { return int32_t(cards_.size()); }
     // 1 when there is no card n (from 0); otherwise card n becomes the
     // current card: 0.

@@ -18,13 +18,9 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
     std::vector<std::string_view> lines;
     size_t start = 0;
     while (start < text.size()) {
-        size_t end = start;
-        while (end < text.size() && text[end] != '\r' && text[end] != '\n')
-            ++end;
+        const size_t end = VCardLineEnd(text, start);
         lines.push_back(text.substr(start, end - start));
-        if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n')
-            ++end;
-        start = end + 1;
+        start = VCardNextLine(text, end);
     }
     return lines;
 }
@@ -166,6 +162,23 @@ std::string TextOf(std::string_view raw, const VCardProperty& property) {
 }
 
 }  // namespace
+
+size_t VCardLineEnd(std::string_view text, size_t start) {
+    while (start < text.size() && text[start] != '\r' && text[start] != '\n')
+        ++start;
+    return start;
+}
+
+size_t VCardNextLine(std::string_view text, size_t end) {
+    const std::string_view rest = text.substr(std::min(end, text.size()));
+    // Some phones end their lines with CR CR LF: one line end, or a folded
+    // line would seem to end at an empty one.
+    if (rest.starts_with("\r\r\n"))
+        return end + 3;
+    if (rest.starts_with("\r\n"))
+        return end + 2;
+    return end + std::min<size_t>(rest.size(), 1);
+}
 
 std::vector<VCardProperty> ParseVCardProperties(std::string_view cardText) {
     const std::vector<std::string_view> lines = SplitLines(cardText);

@@ -3,6 +3,7 @@
 // a property line, and its value decoded into the program's text.
 #include "dbengine/exchange_charset.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,6 +21,12 @@ struct VCardProperty {
     std::vector<std::string> params;  // as written, quotes included
     std::string value;                // unfolded, still encoded
 };
+
+// The end of the line starting at start (its CR or LF, or the text's end),
+// and the start of the line after the line end found there. CR LF and CR CR
+// LF are one line end each, a lone CR or LF one too.
+size_t VCardLineEnd(std::string_view text, size_t start);
+size_t VCardNextLine(std::string_view text, size_t end);
 
 // The properties of a card's text, in order. Lines continued by a blank or
 // a tab are joined, and so are quoted-printable lines ending with "=" (the

@@ -1,6 +1,7 @@
 #include "dbengine/vcard_record.h"
 
 #include "dbengine/base64.h"
+#include "dbengine/db_record.h"
 #include "dbengine/field_table.h"
 #include "dbengine/quoted_printable.h"
 #include "host/cp1252.h"
@@ -69,6 +70,13 @@ std::string Line(std::string_view head, int32_t encoding, std::string_view param
         line += Encoded(component, encoding, separators);
     }
     return line + kLineEnd;
+}
+
+// The form in which this program writes a record's categories; names
+// other programs write there set no category.
+bool IsCategoryBits(std::string_view text) {
+    return text.size() == size_t(kCategoryCount) &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c == '0' || c == '1'; });
 }
 
 }  // namespace
@@ -210,7 +218,6 @@ void VCardRecord::ReadCard(std::string_view text) {
         {"TITLE", FieldTitle},
         {"URL", FieldWWW},
         {"EMAIL", FieldEMail},
-        {"CATEGORIES", FieldCategories},
         {"DPOINT", FieldDeliveryPoint},
         {"NOTE", FieldNotes},
         {"USERFIELD1", FieldUserField1},
@@ -218,6 +225,14 @@ void VCardRecord::ReadCard(std::string_view text) {
         {"USERFIELD3", FieldUserField3},
         {"USERFIELD4", FieldUserField4},
     };
+    // Every card this program writes carries the record's categories as
+    // its bits, which no other program writes; only such a card may hold
+    // an address in the program's own five components.
+    const auto categories = std::find_if(properties_.begin(), properties_.end(),
+                                         [](const VCardProperty& p) { return VCardNameIs(p, "CATEGORIES"); });
+    const bool ownCard = categories != properties_.end() && IsCategoryBits(VCardTextValue(*categories));
+    if (ownCard)
+        take(FieldCategories, VCardTextValue(*categories));
     for (const VCardProperty& property : properties_) {
         for (const Simple& simple : kSimple) {
             if (VCardNameIs(property, simple.name))
@@ -231,12 +246,24 @@ void VCardRecord::ReadCard(std::string_view text) {
             take(FieldCompany, component(VCardComponents(property), 0));
         } else if (VCardNameIs(property, "ADR")) {
             const std::vector<std::string> parts = VCardComponents(property);
-            // Seven components are the published form; fewer are this
-            // program's own Street;City;State;ZipCode;Country.
-            const size_t first = parts.size() >= 7 ? 2 : 0;
-            const int32_t fields[] = {FieldStreet, FieldCity, FieldState, FieldZipCode, FieldCountry};
-            for (size_t i = 0; i < 5; ++i)
-                take(fields[i], component(parts, first + i));
+            // Post-office box; extended address; street; locality; region;
+            // postal code; country, trailing ones often left off. The first
+            // three all go into Street, so that no part is lost.
+            size_t first = 2;
+            std::string street;
+            if (ownCard && parts.size() <= 5) {
+                first = 0;
+                street = component(parts, 0);
+            } else {
+                for (size_t i = 0; i < 3; ++i) {
+                    if (const std::string part = component(parts, i); !part.empty())
+                        street += (street.empty() ? "" : ", ") + part;
+                }
+            }
+            take(FieldStreet, street);
+            const int32_t fields[] = {FieldCity, FieldState, FieldZipCode, FieldCountry};
+            for (size_t i = 0; i < 4; ++i)
+                take(fields[i], component(parts, first + 1 + i));
         } else if (VCardNameIs(property, "TEL")) {
             std::string number = VCardTextValue(property);
             if (number.size() >= 4 &&

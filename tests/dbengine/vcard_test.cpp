@@ -288,23 +288,66 @@ TEST_F(VCardFileTest, TelephoneTypes) {
               (Fields{{FieldFax, "1"}, {FieldMobile, "2"}, {FieldPhone1, "3"}, {FieldPhone2, "4"}}));
 }
 
-TEST_F(VCardFileTest, Addresses) {
-    const std::pair<const char*, std::vector<std::string>> cases[] = {
-        // The published seven components.
-        {"ADR;TYPE=home:PO 7;Apt 2;12 Main St;Springfield;IL;62701;USA",
-         {"12 Main St", "Springfield", "IL", "62701", "USA"}},
-        // The program's own five.
-        {"ADR;HOME:12 Main St;Springfield;IL;62701;USA", {"12 Main St", "Springfield", "IL", "62701", "USA"}},
-        {"ADR:12 Main St;Springfield", {"12 Main St", "Springfield", "", "", ""}},
-        {"ADR:;;a\\;b;c\\,d;;;", {"a;b", "c,d", "", "", ""}},
+TEST_F(VCardFileTest, AddressesInEitherOrder) {
+    // The categories as this program writes them, which mark its own cards.
+    const std::string own = "\r\nCATEGORIES;Selected;;;;;;;;;;;;;:01000000000000";
+    struct Case {
+        std::string lines;
+        std::vector<std::string> address;  // Street, City, State, ZipCode, Country
     };
-    for (const auto& [line, parts] : cases) {
-        SCOPED_TRACE(line);
-        Load(std::string("BEGIN:VCARD\r\n") + line + "\r\nEND:VCARD\r\n");
+    const Case cases[] = {
+        // The published order, the post-office box and extended address
+        // going into Street with the street.
+        {"ADR;TYPE=home:PO 7;Apt 2;12 Main St;Springfield;IL;62701;USA",
+         {"PO 7, Apt 2, 12 Main St", "Springfield", "IL", "62701", "USA"}},
+        {"ADR;WORK:P.O. Box 101;;;Any Town;CA;91921-1234",
+         {"P.O. Box 101", "Any Town", "CA", "91921-1234", ""}},
+        {"ADR:;222 Broadway;Suite 100;New York;NY;98765;USA",
+         {"222 Broadway, Suite 100", "New York", "NY", "98765", "USA"}},
+        // Trailing components left off: five of them are no sign of this
+        // program's order.
+        {"ADR;HOME:;;12 Main St;Springfield;IL", {"12 Main St", "Springfield", "IL", "", ""}},
+        {"ADR:;;12 Main St", {"12 Main St", "", "", "", ""}},
+        {"ADR;TYPE=HOME:;Crescent moon drive 5\\nNice Area\\, Albany\\, New York",
+         {"Crescent moon drive 5\r\nNice Area, Albany, New York", "", "", "", ""}},
+        {"ADR:12 Main St;Springfield", {"12 Main St, Springfield", "", "", "", ""}},
+        {"ADR:;;a\\;b;c\\,d;;;", {"a;b", "c,d", "", "", ""}},
+        // This program's own five, empty ones included, and its seven.
+        {"ADR;HOME:12 Main St;Springfield;IL;62701;USA" + own,
+         {"12 Main St", "Springfield", "IL", "62701", "USA"}},
+        {"ADR;HOME:;Springfield;;62701;" + own, {"", "Springfield", "", "62701", ""}},
+        {"ADR;HOME;ENCODING=QUOTED-PRINTABLE:12=20Main;;IL;;" + own, {"12 Main", "", "IL", "", ""}},
+        {"ADR;HOME:;;12 Main St;Springfield;IL;62701;USA" + own,
+         {"12 Main St", "Springfield", "IL", "62701", "USA"}},
+        // Names in the categories make no card this program's.
+        {"ADR;HOME:;;12 Main St;Springfield;IL\r\nCATEGORIES:01000000000000,x",
+         {"12 Main St", "Springfield", "IL", "", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        Load("BEGIN:VCARD\r\nVERSION:3.0\r\n" + c.lines + "\r\nEND:VCARD\r\n");
         ASSERT_EQ(cards_.SelectCard(0), 0);
         const int32_t fields[] = {FieldStreet, FieldCity, FieldState, FieldZipCode, FieldCountry};
         for (size_t i = 0; i < 5; ++i)
-            EXPECT_EQ(Field(fields[i]), parts[i]) << i;
+            EXPECT_EQ(Field(fields[i]), c.address[i]) << i;
+    }
+}
+
+TEST_F(VCardFileTest, OnlyThisProgramsCategoriesAreRead) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"CATEGORIES;Selected;;;;;;;;;;;;;Last:10000000000001", "10000000000001"},
+        {"CATEGORIES:00000000000000", "00000000000000"},
+        {"CATEGORIES:category1\\, category2", ""},
+        {"CATEGORIES:Friends,Work", ""},
+        {"CATEGORIES:1", ""},
+        {"CATEGORIES:100000000000010", ""},
+        {"CATEGORIES:1000000000000x", ""},
+    };
+    for (const auto& [line, bits] : cases) {
+        SCOPED_TRACE(line);
+        Load(std::string("BEGIN:VCARD\r\n") + line + "\r\nEND:VCARD\r\n");
+        ASSERT_EQ(cards_.SelectCard(0), 0);
+        EXPECT_EQ(Field(FieldCategories), bits);
     }
 }
 
@@ -318,10 +361,13 @@ TEST_F(VCardFileTest, FoldingEncodingsAndEscapes) {
         {"folded with a blank", "NOTE:This is a long\r\n  note", "This is a long note"},
         {"folded with a tab", "NOTE:ab\r\n\tcd", "abcd"},
         {"folded with LF only", "NOTE:ab\n cd", "abcd"},
+        {"folded with CR only", "NOTE:ab\r cd", "abcd"},
+        {"folded with CR CR LF", "NOTE:ab\r\r\n cd\r\r\n ef", "abcdef"},
         {"escapes", "NOTE:a\\,b\\;c\\\\d\\ne\\Nf", "a,b;c\\d\r\ne\r\nf"},
         {"soft break without blank", "NOTE;ENCODING=QUOTED-PRINTABLE:ab=\r\ncd=0D=0Aef", "abcd\r\nef"},
         {"soft break with blank", "NOTE;QUOTED-PRINTABLE:ab=\r\n cd", "abcd"},
         {"soft break with LF only", "NOTE;ENCODING=QUOTED-PRINTABLE:ab=\ncd", "abcd"},
+        {"soft break with CR CR LF", "NOTE;ENCODING=QUOTED-PRINTABLE:ab=\r\r\ncd", "abcd"},
         {"encoding named in lower case", "NOTE;encoding=quoted-printable:a=3Db", "a=b"},
         {"Base64 in lower case", "NOTE;ENCODING=b:" + Base64Of("x\r\ny"), "x\r\ny"},
         {"Base64 by name", "NOTE;BASE64:" + Base64Of("z"), "z"},
@@ -454,6 +500,7 @@ TEST_F(VCardFileTest, ACardOfVersion30FromAnAddressBook) {
         "\n"
         "CATEGORIES:Friends,Work\n"
         "END:VCARD\n");
+    // Another program's category names set no category.
     EXPECT_EQ(CardFields(0), (Fields{
                                  {FieldFirstName, "Ann"},
                                  {FieldLastName, "Lee"},
@@ -472,8 +519,27 @@ TEST_F(VCardFileTest, ACardOfVersion30FromAnAddressBook) {
                                  {FieldWWW, "http://www.example.com/~ann"},
                                  {FieldNotes, "Met at the conference, likes tea.\r\nCall after 5."},
                                  {FieldImage, picture},
-                                 {FieldCategories, "Friends,Work"},
                              }));
+}
+
+TEST_F(VCardFileTest, ACardOfAPhoneWithItsLinesEndedByCrCrLf) {
+    const std::string picture = PictureBytes(4000);
+    const std::string encoded = Base64Of(picture);
+    std::string card =
+        "BEGIN:VCARD\r\r\nVERSION:2.1\r\r\nN:Lee;Ann\r\r\nTEL;CELL:555\r\r\n"
+        "NOTE;ENCODING=QUOTED-PRINTABLE:one=\r\r\ntwo\r\r\n"
+        "PHOTO;ENCODING=BASE64;TYPE=JPEG:" +
+        encoded.substr(0, 48);
+    for (size_t at = 48; at < encoded.size(); at += 76)
+        card += "\r\r\n " + encoded.substr(at, 76);
+    card += "\r\r\n\r\r\nEMAIL:ann@example.com\r\r\nEND:VCARD\r\r\n";
+    Load(card + card);
+    ASSERT_EQ(cards_.CountCards(), 2);
+    const Fields expected = {{FieldLastName, "Lee"}, {FieldFirstName, "Ann"},
+                             {FieldMobile, "555"},   {FieldNotes, "onetwo"},
+                             {FieldImage, picture},  {FieldEMail, "ann@example.com"}};
+    EXPECT_EQ(CardFields(0), expected);
+    EXPECT_EQ(CardFields(1), expected);
 }
 
 TEST_F(VCardFileTest, ACardOfVersion40) {
@@ -585,11 +651,15 @@ TEST_F(VCardFileTest, UserFieldCaptionsAndCategoryNames) {
 
 TEST_F(VCardFileTest, DamagedFilesAreReadWithinTheirBytes) {
     const std::string good = CardOf({{FieldLastName, "Good"}});
-    // A card without its end is passed over at the end of the file; before
-    // another card it ends there (files joined by hand lose no contact).
-    Load(good + "BEGIN:VCARD\r\nN:Cut;Off\r\n");
-    EXPECT_EQ(cards_.CountCards(), 1);
+    // A card without its end runs to the end of the file, or to the next
+    // card (files joined by hand lose no contact).
+    Load(good + "BEGIN:VCARD\r\nN:Cut;Off\r\nTEL;HOME:555");
+    EXPECT_EQ(cards_.CountCards(), 2);
     EXPECT_EQ(CardFields(0)[FieldLastName], "Good");
+    EXPECT_EQ(CardFields(1), (Fields{{FieldLastName, "Cut"}, {FieldFirstName, "Off"}, {FieldPhone1, "555"}}));
+    Load("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Only;One\r\n");
+    EXPECT_EQ(cards_.CountCards(), 1);
+    EXPECT_EQ(CardFields(0), (Fields{{FieldLastName, "Only"}, {FieldFirstName, "One"}}));
     Load("BEGIN:VCARD\r\nN:Cut;Off\r\n" + good);
     EXPECT_EQ(cards_.CountCards(), 2);
     EXPECT_EQ(CardFields(0)[FieldLastName], "Cut");

@@ -47,98 +47,19 @@
 
 namespace {
 
+using dbformstest::ByLastName;
 using dbformstest::DBWindowTest;
 using dbformstest::MakeDatabase;
+using dbformstest::ReadBack;
+using dbformstest::StoredFile;
+using dbformstest::StoredRecord;
+using dbformstest::WriteAll;
 
 std::string ReadAll(const QString& file) {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         return "<missing>";
     return f.readAll().toStdString();
-}
-
-void WriteAll(const QString& file, const std::string& bytes) {
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes.data(), qint64(bytes.size()));
-}
-
-std::string TextOf(CDBRecord& record, int32_t field) {
-    char text[kFieldTextBufferSize];
-    record.GetFieldText(field, text);
-    return text;
-}
-
-struct StoredRecord {
-    std::vector<std::string> fields;  // by id - 1; Notes and Image as their bytes
-    int32_t pictureTag = 0;
-    int32_t position = 0;
-    CategoryMask categories = 0;
-};
-
-struct StoredFile {
-    int32_t headerLive = 0;
-    int32_t viewCount = 0;
-    DBHeader header;
-    std::vector<StoredRecord> records;  // in view order
-};
-
-// A closed database as a fresh engine reads it.
-StoredFile ReadBack(const QString& file) {
-    PathRecord path = PathOfText(file);
-    CDBEngine engine;
-    StoredFile stored;
-    EXPECT_EQ(engine.Open(path, 0, 2), 0);
-    DBHeader header;
-    ReadDBHeaderArea(engine.RecordFile(), &header, CreateWhenShort::kNo, ReportDamaged::kNo);
-    stored.header = header;
-    header.activeFilters = 0;
-    engine.SetDataStart(kDefaultDataStart);
-    engine.SetSortKeys(header.sortFields[0], header.sortFields[1], header.sortFields[2], header.bulkMailLevel,
-                       header.descending);
-    engine.SyncHeaderCounts(true, &header);
-    stored.headerLive = engine.TotalRecordCount() - engine.DeletedRecordCount();
-    engine.RebuildView(CategoryWordsOf(header), header);
-    stored.viewCount = engine.LiveRecordCount();
-    DBIndexEntry entry;
-    CDBRecord record;
-    record.SetMemoFile(&engine.MemoFile());
-    if (engine.Index().Rewind() == 1) {
-        while (engine.Index().Next(&entry) == kIndexFound) {
-            engine.ReadRecordImage(entry.record, &record, -1);
-            StoredRecord r;
-            r.position = entry.record;
-            for (int32_t id = 1; id <= 28; ++id) {
-                if (id == FieldNotes || id == FieldImage) {
-                    int32_t kind = 0, tag = 0;
-                    MemHandle notes = record.ReadMemo(id, &kind, &tag);
-                    if (id == FieldImage)
-                        r.pictureTag = tag;
-                    std::string text;
-                    if (notes)
-                        text.assign(static_cast<const char*>(notes->data), MemHandleSize(notes));
-                    while (!text.empty() && text.back() == '\0')
-                        text.pop_back();
-                    r.fields.push_back(text);
-                    MemHandleFree(&notes);
-                } else {
-                    r.fields.push_back(TextOf(record, id));
-                }
-            }
-            r.categories = record.GetCategories();
-            stored.records.push_back(r);
-        }
-    }
-    engine.Close(DiscardIndex::kYes, ShowProgress::kNo);
-    return stored;
-}
-
-// The records of a closed database by their last names.
-std::map<std::string, StoredRecord> ByLastName(const QString& file) {
-    std::map<std::string, StoredRecord> byLast;
-    for (const StoredRecord& r : ReadBack(file).records)
-        byLast[r.fields[FieldLastName - 1]] = r;
-    return byLast;
 }
 
 // Hands the report's steps to a recording the test keeps.
@@ -221,12 +142,6 @@ protected:
         });
         ui->fileAnswers.push_back(text);
         host::SendCommand(cmd::ImportText);
-        Flush();
-    }
-    // A command that asks for one file, answered with it.
-    void Run(int command, const QString& answer) {
-        ui->fileAnswers.push_back(answer);
-        host::SendCommand(command);
         Flush();
     }
     void Close() {

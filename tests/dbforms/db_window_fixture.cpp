@@ -54,6 +54,70 @@ void MakeDatabase(const QString& file, int32_t count, const RecordFiller& fill) 
     engine.Close(header.discardIndex != 0 ? DiscardIndex::kYes : DiscardIndex::kNo, ShowProgress::kNo);
 }
 
+void WriteAll(const QString& file, const std::string& bytes) {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes.data(), qint64(bytes.size()));
+}
+
+StoredFile ReadBack(const QString& file) {
+    PathRecord path = PathOfText(file);
+    CDBEngine engine;
+    StoredFile stored;
+    EXPECT_EQ(engine.Open(path, 0, 2), 0);
+    DBHeader header;
+    ReadDBHeaderArea(engine.RecordFile(), &header, CreateWhenShort::kNo, ReportDamaged::kNo);
+    stored.header = header;
+    header.activeFilters = 0;
+    engine.SetDataStart(kDefaultDataStart);
+    engine.SetSortKeys(header.sortFields[0], header.sortFields[1], header.sortFields[2], header.bulkMailLevel,
+                       header.descending);
+    engine.SyncHeaderCounts(true, &header);
+    stored.headerLive = engine.TotalRecordCount() - engine.DeletedRecordCount();
+    engine.RebuildView(CategoryWordsOf(header), header);
+    stored.viewCount = engine.LiveRecordCount();
+    DBIndexEntry entry;
+    CDBRecord record;
+    record.SetMemoFile(&engine.MemoFile());
+    if (engine.Index().Rewind() == 1) {
+        while (engine.Index().Next(&entry) == kIndexFound) {
+            engine.ReadRecordImage(entry.record, &record, -1);
+            StoredRecord r;
+            r.position = entry.record;
+            for (int32_t id = 1; id <= 28; ++id) {
+                if (id == FieldNotes || id == FieldImage) {
+                    int32_t kind = 0, tag = 0;
+                    MemHandle notes = record.ReadMemo(id, &kind, &tag);
+                    if (id == FieldImage)
+                        r.pictureTag = tag;
+                    std::string text;
+                    if (notes)
+                        text.assign(static_cast<const char*>(notes->data), MemHandleSize(notes));
+                    while (!text.empty() && text.back() == '\0')
+                        text.pop_back();
+                    r.fields.push_back(text);
+                    MemHandleFree(&notes);
+                } else {
+                    char text[kFieldTextBufferSize];
+                    record.GetFieldText(id, text);
+                    r.fields.push_back(text);
+                }
+            }
+            r.categories = record.GetCategories();
+            stored.records.push_back(r);
+        }
+    }
+    engine.Close(DiscardIndex::kYes, ShowProgress::kNo);
+    return stored;
+}
+
+std::map<std::string, StoredRecord> ByLastName(const QString& file) {
+    std::map<std::string, StoredRecord> byLast;
+    for (const StoredRecord& r : ReadBack(file).records)
+        byLast[r.fields[FieldLastName - 1]] = r;
+    return byLast;
+}
+
 SmallDisk::SmallDisk(const QString& folder) : folder_(QFile::encodeName(folder)) {
     mounted_ = ::mount("tmpfs", folder_.constData(), "tmpfs", 0, "size=256k") == 0;
 }
@@ -94,6 +158,12 @@ CDBDocument* DBWindowTest::Document(CChFrameDB* frame) {
 }
 
 CBrsListBox* DBWindowTest::List(CChFrameDB* frame) { return frame->Browser()->List(); }
+
+void DBWindowTest::Run(int command, const QString& answer) {
+    ui->fileAnswers.push_back(answer);
+    host::SendCommand(command);
+    Flush();
+}
 
 void DBWindowTest::Type(CChFrameDB* frame, int32_t field, const QString& text) {
     FieldEdit* edit = Document(frame)->FieldEditOf(field);

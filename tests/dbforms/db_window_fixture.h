@@ -1,12 +1,16 @@
 #pragma once
 // The whole application with a database window, and databases made of
 // generated records.
+#include "dbengine/db_header.h"
 #include "dbengine/db_record.h"
 #include "support/app_fixture.h"
 
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
 class CBrsListBox;
 class CChFrameDB;
@@ -20,6 +24,26 @@ using RecordFiller = std::function<void(int32_t index, CDBRecord& record)>;
 // Record i gets LastName "Name%05d" and FirstName "First%d" unless a
 // filler says otherwise.
 void MakeDatabase(const QString& file, int32_t count, const RecordFiller& fill = {});
+
+struct StoredRecord {
+    std::vector<std::string> fields;  // by id - 1; Notes and Image as their bytes
+    int32_t pictureTag = 0;
+    int32_t position = 0;
+    CategoryMask categories = 0;
+};
+
+struct StoredFile {
+    int32_t headerLive = 0;
+    int32_t viewCount = 0;
+    DBHeader header;
+    std::vector<StoredRecord> records;  // in view order
+};
+
+void WriteAll(const QString& file, const std::string& bytes);
+// A closed database as a fresh engine reads it.
+StoredFile ReadBack(const QString& file);
+// The records of a closed database by their last names.
+std::map<std::string, StoredRecord> ByLastName(const QString& file);
 
 // A small file system of its own (256 KB) on a folder, while it lives;
 // none where this process may not mount one.
@@ -46,6 +70,8 @@ protected:
     CChFrameDB* ActiveFrame() const;
     static CDBDocument* Document(CChFrameDB* frame);
     static CBrsListBox* List(CChFrameDB* frame);
+    // A command that asks for one file, answered with it.
+    void Run(int command, const QString& answer);
     // Typed into a field as the user types.
     static void Type(CChFrameDB* frame, int32_t field, const QString& text);
 };
