@@ -145,6 +145,10 @@ public:
     // New record, index and memo files; 0 or the error code (box shown).
     int32_t Create(const PathRecord& path);
     int32_t CreateFiles();
+    // For a new database that could not be made whole: its files closed,
+    // nothing written back, and those the last Create made removed; a
+    // file it never got to is left alone.
+    void RemoveCreatedFiles();
     // Writes the cache back, packs when worthwhile and the file holds
     // records, closes every file. 0, or the error of a pack that failed
     // (the files are then as they were).
@@ -340,6 +344,8 @@ private:
     int32_t cacheCursor_ = kCacheSlotCount - 1;
 
     PathRecord path_;
+    bool madeRecordFile_ = false;
+    bool madeMemoFile_ = false;
     FileHandle recordFile_ = kInvalidFileHandle;
     int32_t dataStart_ = kDefaultDataStart;
     int32_t damaged_ = 0;

@@ -106,4 +106,11 @@ void DBWindowTest::Type(CChFrameDB* frame, int32_t field, const QString& text) {
     }
 }
 
+std::vector<std::string> DBWindowTest::BoxTexts() const {
+    std::vector<std::string> texts;
+    for (const auto& box : ui->boxes)
+        texts.push_back(box.request.text);
+    return texts;
+}
+
 }  // namespace dbformstest

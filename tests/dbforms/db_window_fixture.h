@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <string>
+#include <vector>
 
 class CBrsListBox;
 class CChFrameDB;
@@ -48,6 +50,8 @@ protected:
     static CBrsListBox* List(CChFrameDB* frame);
     // Typed into a field as the user types.
     static void Type(CChFrameDB* frame, int32_t field, const QString& text);
+    // The texts of the boxes shown so far.
+    std::vector<std::string> BoxTexts() const;
 };
 
 }  // namespace dbformstest
