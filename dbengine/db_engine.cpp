@@ -201,12 +201,16 @@ int32_t CDBEngine::FileLength() const {
 }
 
 bool CDBEngine::CheckDiskSpace(double bytes) {
-    char text[kPathTextMax + 1];
-    PathToString(path_, text);
-    if (GetDiskFreeBytes(text) >= bytes)
+    if (HasDiskSpace(bytes))
         return true;
     ShowDBError("Disk is Full.", 0);
     return false;
+}
+
+bool CDBEngine::HasDiskSpace(double bytes) const {
+    char text[kPathTextMax + 1];
+    PathToString(path_, text);
+    return GetDiskFreeBytes(text) >= bytes;
 }
 
 std::string CDBEngine::DatabaseName() const { return std::string(path_.name) + path_.extension; }

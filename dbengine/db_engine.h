@@ -158,6 +158,8 @@ public:
     int32_t RecordFileSize();
     // False with the box "Disk is Full." when fewer bytes are free.
     bool CheckDiskSpace(double bytes);
+    // The same, told to no one.
+    bool HasDiskSpace(double bytes) const;
     // The free bytes a view rebuild needs on the database's disk.
     static constexpr double kRebuildDiskReserve = 50000;
 

@@ -912,14 +912,13 @@ void CDBDocument::FieldsOperations() {
     const FieldsOperationChoice choice = LastFieldsOperation();
     if (!StoreFormEdits(false))
         return;
-    // Visit the records in file order: no sort while the operation runs.
-    const int32_t sortFields[3] = {header_.sortFields[0], header_.sortFields[1], header_.sortFields[2]};
-    const int32_t bulkMail = header_.bulkMailLevel;
-    const int32_t descending = header_.descending;
-    header_.descending = 0;
-    header_.sortFields[0] = header_.sortFields[1] = header_.sortFields[2] = -1;
-    GiveEngineSortKeys();
-    engine_->RebuildView(CategoryWordsOf(header_), header_);
+    // The view is built again once the records have changed; with no room
+    // for that nothing is changed.
+    if (!engine_->CheckDiskSpace(CDBEngine::kRebuildDiskReserve))
+        return;
+    // The view stays in place while the engine changes the records, in file
+    // order, keeping their keys in step: a disk the operation fills (and has
+    // told of) still has every record listed.
     const int32_t changed = engine_->ApplyFieldOperation(choice.operation, choice.field, choice.text.c_str(),
                                                          choice.replacement.c_str());
     if (changed != 0) {
@@ -927,12 +926,8 @@ void CDBDocument::FieldsOperations() {
         std::snprintf(text, sizeof text, "%d records are changing.", changed);
         ShowInfoAlert(text, 0);
     }
-    std::copy(std::begin(sortFields), std::end(sortFields), header_.sortFields);
-    header_.bulkMailLevel = bulkMail;
-    header_.descending = descending;
-    GiveEngineSortKeys();
     formDirty_ = false;
-    RebuildView(1);
+    RebuildView(engine_->HasDiskSpace(CDBEngine::kRebuildDiskReserve) ? 1 : 0);
 }
 
 int32_t CDBDocument::CopyFiles(const PathRecord& to) {

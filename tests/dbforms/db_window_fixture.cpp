@@ -54,6 +54,31 @@ void MakeDatabase(const QString& file, int32_t count, const RecordFiller& fill) 
     engine.Close(header.discardIndex != 0 ? DiscardIndex::kYes : DiscardIndex::kNo, ShowProgress::kNo);
 }
 
+std::multimap<std::string, std::string> NotesByName(const QString& file) {
+    std::multimap<std::string, std::string> notes;
+    CDBEngine engine;
+    PathRecord path = PathOfText(file);
+    if (engine.Open(path, 0, 2) != 0)
+        return notes;
+    CDBRecord record;
+    record.SetMemoFile(&engine.MemoFile());
+    const int32_t size = engine.RecordFileSize();
+    for (int32_t at = kDefaultDataStart; at >= 0 && at < size - 1;) {
+        const int32_t next = engine.ReadRecordImage(at, &record, -1);
+        if (!record.HasFlag(RecordDeleted)) {
+            char name[kFieldTextBufferSize] = {};
+            record.GetFieldText(FieldLastName, name);
+            int32_t kind = 0;
+            MemHandle h = record.ReadMemo(FieldNotes, &kind, nullptr);
+            notes.emplace(name, h ? std::string(static_cast<const char*>(h->data), MemHandleSize(h)) : "");
+            MemHandleFree(&h);
+        }
+        at = next;
+    }
+    engine.Close(DiscardIndex::kYes, ShowProgress::kNo);
+    return notes;
+}
+
 SmallDisk::SmallDisk(const QString& folder) : folder_(QFile::encodeName(folder)) {
     mounted_ = ::mount("tmpfs", folder_.constData(), "tmpfs", 0, "size=256k") == 0;
 }

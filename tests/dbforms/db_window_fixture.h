@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@ using RecordFiller = std::function<void(int32_t index, CDBRecord& record)>;
 // Record i gets LastName "Name%05d" and FirstName "First%d" unless a
 // filler says otherwise.
 void MakeDatabase(const QString& file, int32_t count, const RecordFiller& fill = {});
+
+// The notes of every live record of a closed database (or of a copy of an
+// open one's files), by last name.
+std::multimap<std::string, std::string> NotesByName(const QString& file);
 
 // A small file system of its own (256 KB) on a folder, while it lives;
 // none where this process may not mount one.
