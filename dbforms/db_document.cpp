@@ -200,13 +200,20 @@ bool CDBDocument::OnOpenDocument(const QString& path) {
     // undone before anything of it is read.
     ReplacingFiles stopped = ReplacingDatabaseFiles(path_);
     if (const int32_t code = stopped.Settle(); code != 0) {
-        if (!stopped.OnlyMarkerLeft())
+        // Where only the marker keeps the database shut, the user can mend
+        // it: once every file is in place the marker must go, lest it switch
+        // later copies. One that cannot be read may go, keeping the old
+        // files, while no new file has taken its place; once one has, the
+        // switch it began is to be finished, so it must be read.
+        if (!stopped.OnlyMarkerLeft() && !stopped.MarkerUnread())
             return Fail(kOpenError, code);
-        // The files are whole; only the marker, which must not stay to
-        // switch later copies, keeps the database shut: the user can mend it.
-        const std::string text =
-            std::string(kOpenError) + " [" + std::to_string(code) + "]\nThe database opens once \"" +
-            host::ToCp1252(QFile::decodeName(stopped.MarkerText().c_str())) + "\" is removed.";
+        const std::string marker =
+            "\"" + host::ToCp1252(QFile::decodeName(stopped.MarkerText().c_str())) + "\"";
+        const std::string opens =
+            stopped.OnlyMarkerLeft() ? "The database opens once " + marker + " is removed."
+            : stopped.NoneSwitched() ? "The old version of the database opens once " + marker + " is removed."
+                                     : "The database opens once " + marker + " can be read.";
+        const std::string text = std::string(kOpenError) + " [" + std::to_string(code) + "]\n" + opens;
         ShowErrorAlertText(text.c_str());
         return false;
     }
