@@ -345,6 +345,14 @@ TEST_F(DBWindowTest, EveryFailureIsToldByOneBox) {
          "Error coping DataBase file. [39]"},
         {"closing a window with no room for the header", -30000, false, command(cmd::FileClose),
          "I/O File error. [39]"},
+        {"a split with no room for the new database's header", -30000, false,
+         [&] {
+             ui->fileAnswers.push_back(data + "/split.dbl");
+             command(cmd::Split)();
+             // Nothing is left that would not open.
+             EXPECT_TRUE(QDir(data).entryList({"split.*"}, QDir::Files).isEmpty());
+         },
+         "I/O File error. [39]"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
