@@ -962,6 +962,7 @@ TEST_F(DBExchangeTest, ASplitOntoAFillingDiskLeavesAWholeDatabaseOrNone) {
     ASSERT_NE(doc, nullptr);
     doc->SetSortOrder(1, FieldStreet);
     const std::string records = ReadAll(file);
+    const std::string memos = ReadAll(Data("cards.mbl"));
     std::set<int32_t> counts;
     for (size_t room = 0;; room += 4096) {
         SCOPED_TRACE(room);
@@ -978,6 +979,7 @@ TEST_F(DBExchangeTest, ASplitOntoAFillingDiskLeavesAWholeDatabaseOrNone) {
         const int32_t held = SplitLeftWholeOrNone(disk + "/split.dbl");
         counts.insert(held);
         EXPECT_TRUE(ReadAll(file) == records);
+        EXPECT_TRUE(ReadAll(Data("cards.mbl")) == memos);
         for (const char* extension : {".dbl", ".mbl", ".ibl"})
             QFile::remove(disk + "/split" + extension);
         if (boxes.empty()) {
