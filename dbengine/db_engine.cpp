@@ -103,6 +103,7 @@ int32_t CDBEngine::Open(const PathRecord& path, int32_t, int32_t mode) {
 
 int32_t CDBEngine::Create(const PathRecord& path) {
     path_ = path;
+    madeRecordFile_ = madeMemoFile_ = false;
     // What a stopped Save As left there must not take the new files' place
     // when they are next opened.
     if (int32_t code = ReplacingDatabaseFiles(path_).Settle(); code != 0) {
@@ -119,12 +120,13 @@ int32_t CDBEngine::CreateFiles() {
         return code;
     }
     recordFile_ = file;
+    madeRecordFile_ = true;
     if (OpenIndex(path_) != 0) {
         FileClose(recordFile_);
         recordFile_ = kInvalidFileHandle;
         return 1;
     }
-    if (int32_t code = memo_.Create(WithExtension(path_, ".mbl")); code != 0) {
+    if (int32_t code = memo_.Create(WithExtension(path_, ".mbl"), &madeMemoFile_); code != 0) {
         ShowFileErrorAlert(code);
         CloseIndex(true);
         FileClose(recordFile_);
@@ -153,6 +155,20 @@ int32_t CDBEngine::Close(DiscardIndex discardIndex, ShowProgress showProgress) {
     EmptySlots();
     open_ = 0;
     return result;
+}
+
+void CDBEngine::RemoveCreatedFiles() {
+    EmptySlots();
+    FileClose(recordFile_);
+    recordFile_ = kInvalidFileHandle;
+    CloseIndex(true);
+    memo_.Close();
+    open_ = 0;
+    if (madeRecordFile_)
+        FileDelete(path_);
+    if (madeMemoFile_)
+        FileDelete(WithExtension(path_, ".mbl"));
+    madeRecordFile_ = madeMemoFile_ = false;
 }
 
 void CDBEngine::SyncHeaderCounts(bool load, DBHeader* header) {
@@ -185,12 +201,16 @@ int32_t CDBEngine::FileLength() const {
 }
 
 bool CDBEngine::CheckDiskSpace(double bytes) {
-    char text[kPathTextMax + 1];
-    PathToString(path_, text);
-    if (GetDiskFreeBytes(text) >= bytes)
+    if (HasDiskSpace(bytes))
         return true;
     ShowDBError("Disk is Full.", 0);
     return false;
+}
+
+bool CDBEngine::HasDiskSpace(double bytes) const {
+    char text[kPathTextMax + 1];
+    PathToString(path_, text);
+    return GetDiskFreeBytes(text) >= bytes;
 }
 
 std::string CDBEngine::DatabaseName() const { return std::string(path_.name) + path_.extension; }

@@ -145,6 +145,10 @@ public:
     // New record, index and memo files; 0 or the error code (box shown).
     int32_t Create(const PathRecord& path);
     int32_t CreateFiles();
+    // For a new database that could not be made whole: its files closed,
+    // nothing written back, and those the last Create made removed; a
+    // file it never got to is left alone.
+    void RemoveCreatedFiles();
     // Writes the cache back, packs when worthwhile and the file holds
     // records, closes every file. 0, or the error of a pack that failed
     // (the files are then as they were).
@@ -154,6 +158,8 @@ public:
     int32_t RecordFileSize();
     // False with the box "Disk is Full." when fewer bytes are free.
     bool CheckDiskSpace(double bytes);
+    // The same, told to no one.
+    bool HasDiskSpace(double bytes) const;
     // The free bytes a view rebuild needs on the database's disk.
     static constexpr double kRebuildDiskReserve = 50000;
 
@@ -340,6 +346,8 @@ private:
     int32_t cacheCursor_ = kCacheSlotCount - 1;
 
     PathRecord path_;
+    bool madeRecordFile_ = false;
+    bool madeMemoFile_ = false;
     FileHandle recordFile_ = kInvalidFileHandle;
     int32_t dataStart_ = kDefaultDataStart;
     int32_t damaged_ = 0;

@@ -356,8 +356,11 @@ int32_t CDBEngine::ApplyFieldOperation(int32_t operation, int32_t field, const c
     const std::string replacing = replacement ? replacement : "";
     int32_t changed = 0;
     // Listed before anything changes: a re-keyed record moves within the
-    // view and must not be met again.
-    for (int32_t position : ViewPositions()) {
+    // view and must not be met again. They are visited in file order
+    // whatever the view's order.
+    std::vector<int32_t> positions = ViewPositions();
+    std::sort(positions.begin(), positions.end());
+    for (int32_t position : positions) {
         GoToRecordAt(position, -1, SeekIndex::kNo, KeepCurrent::kYes);
         int32_t length = 0;
         int32_t kind = 0;

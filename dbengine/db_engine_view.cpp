@@ -145,7 +145,10 @@ int32_t CDBEngine::SeekCurrentKey(bool fromCurrent) {
 }
 
 void CDBEngine::IndexFailure(const char* tag, int32_t message) {
-    ShowDBError(tag, message);
+    // An index that could not write has told it; what fails after it is
+    // that failure again, not a damaged file.
+    if (!index_.WriteFailed())
+        ShowDBError(tag, message);
     indexOutOfStep_ = 1;
 }
 

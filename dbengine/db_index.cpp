@@ -103,6 +103,19 @@ void CDBIndex::ReportError(const char* what, int32_t code, int32_t position) con
     DatabaseHost().ShowIndexErrorBox(text);
 }
 
+// Told once: from then on the index is out of step and is made again from
+// the record file, so whatever fails after it has the same cause. No room
+// is told as for the record and memo files, whichever of them filled first.
+void CDBIndex::ReportWriteFailure(int32_t code, int32_t position) {
+    if (writeFailed_)
+        return;
+    writeFailed_ = true;
+    if (code == host::err::DiskFull || code == host::err::HandleDiskFull)
+        ShowFileErrorAlert(code);
+    else
+        ReportError(kWriteError, 1, position);
+}
+
 int32_t CDBIndex::Compare(const char* a, int32_t aSeq, const char* b, int32_t bSeq, bool useSequence) const {
     int32_t c = std::strcmp(a, b);  // compares as unsigned characters
     c = c < 0 ? -1 : c > 0 ? 1 : 0;
@@ -153,8 +166,11 @@ int32_t CDBIndex::ReadNodeAt(int32_t position, IndexNode* node) const {
 bool CDBIndex::WriteNodeAt(int32_t position, const IndexNode& node) {
     uint8_t bytes[kIndexNodeSize];
     EncodeIndexNode(node, bytes);
-    if (FileSeek(file_, SeekFromStart, position) != 0 || FileWrite(file_, bytes, kIndexNodeSize) != 0) {
-        ReportError(kWriteError, 1, position);
+    int32_t code = FileSeek(file_, SeekFromStart, position);
+    if (code == 0)
+        code = FileWrite(file_, bytes, kIndexNodeSize);
+    if (code != 0) {
+        ReportWriteFailure(code, position);
         return false;
     }
     return true;
@@ -269,8 +285,11 @@ bool CDBIndex::WriteHeaderPage() {
     stored::PutLE32(page + kIndexNodeSize + 4, nextSequence_);
     page[kIndexCleanOffset] = clean_;
     stored::PutLE32(page + kIndexNodeSize + 12, levels_);
-    if (FileSeek(file_, SeekFromStart, 0) != 0 || FileWrite(file_, page, kIndexHeaderPageSize) != 0) {
-        ReportError(kWriteError, 1, 0);
+    int32_t code = FileSeek(file_, SeekFromStart, 0);
+    if (code == 0)
+        code = FileWrite(file_, page, kIndexHeaderPageSize);
+    if (code != 0) {
+        ReportWriteFailure(code, 0);
         return false;
     }
     return true;
@@ -281,6 +300,7 @@ int32_t CDBIndex::Create(const PathRecord& path, bool duplicatesAllowed) {
     path_ = path;
     duplicates_ = duplicatesAllowed;
     discardOnClose_ = false;
+    writeFailed_ = false;
     if (int32_t code = FileCreateAlways(path, FileAccessReadWrite, &file_); code != 0) {
         ShowFileErrorAlert(code);
         ReportError(kOpenCloseError, code, 0);
@@ -305,6 +325,7 @@ int32_t CDBIndex::Open(const PathRecord& path, bool duplicatesAllowed) {
     path_ = path;
     duplicates_ = duplicatesAllowed;
     discardOnClose_ = false;
+    writeFailed_ = false;
     if (int32_t code = FileOpenExisting(path, FileAccessReadWrite, &file_); code != 0) {
         ShowFileErrorAlert(code);
         ReportError(kOpenCloseError, code, 0);

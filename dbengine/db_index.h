@@ -101,6 +101,9 @@ public:
     int32_t NextSequence() const { return nextSequence_; }
     // Nodes read from the file, not found in the cache.
     int64_t NodeReads() const { return nodeReads_; }
+    // Whether a write failed since the file was made or opened; only the
+    // first is told.
+    bool WriteFailed() const { return writeFailed_; }
 
 private:
     struct Step {
@@ -162,12 +165,14 @@ private:
     bool CanGrow() const;
 
     void ReportError(const char* what, int32_t code, int32_t position) const;
+    void ReportWriteFailure(int32_t code, int32_t position);
 
     FileHandle file_ = kInvalidFileHandle;
     PathRecord path_;
     bool duplicates_ = true;
     bool discardOnClose_ = false;
     bool descending_ = false;
+    bool writeFailed_ = false;
 
     IndexNode root_;
     int32_t freeList_ = -1;

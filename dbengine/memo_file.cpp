@@ -121,12 +121,15 @@ PathRecord CDBMemoFile::CopyPath() const {
     return copy;
 }
 
-int32_t CDBMemoFile::Create(const PathRecord& path) {
+int32_t CDBMemoFile::Create(const PathRecord& path, bool* made) {
     Close();
     path_ = path;
     FileHandle file = kInvalidFileHandle;
-    if (int32_t code = FileCreateAlways(path, FileAccessReadWrite, &file); code != 0)
-        return code;
+    const int32_t created = FileCreateAlways(path, FileAccessReadWrite, &file);
+    if (made)
+        *made = created == 0;
+    if (created != 0)
+        return created;
     if (int32_t code = WriteFileHead(file); code != 0) {
         FileClose(file);
         return code;

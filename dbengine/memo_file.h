@@ -38,8 +38,9 @@ public:
 
     // Both return 0, kMemoNotMemoFile or the file error; on failure the
     // file is closed. A file whose chain of blocks is broken is repaired in
-    // a copy that replaces it only once the repair is complete.
-    int32_t Create(const PathRecord& path);
+    // a copy that replaces it only once the repair is complete. Made tells
+    // whether the file was made (or emptied), whatever came after.
+    int32_t Create(const PathRecord& path, bool* made = nullptr);
     // Read-write, or else read-only: nothing is then ever written.
     int32_t Open(const PathRecord& path);
     // Reads a file another owner holds open (and locked) through a second

@@ -200,13 +200,20 @@ bool CDBDocument::OnOpenDocument(const QString& path) {
     // undone before anything of it is read.
     ReplacingFiles stopped = ReplacingDatabaseFiles(path_);
     if (const int32_t code = stopped.Settle(); code != 0) {
-        if (!stopped.OnlyMarkerLeft())
+        // Where only the marker keeps the database shut, the user can mend
+        // it: once every file is in place the marker must go, lest it switch
+        // later copies. One that cannot be read may go, keeping the old
+        // files, while no new file has taken its place; once one has, the
+        // switch it began is to be finished, so it must be read.
+        if (!stopped.OnlyMarkerLeft() && !stopped.MarkerUnread())
             return Fail(kOpenError, code);
-        // The files are whole; only the marker, which must not stay to
-        // switch later copies, keeps the database shut: the user can mend it.
-        const std::string text =
-            std::string(kOpenError) + " [" + std::to_string(code) + "]\nThe database opens once \"" +
-            host::ToCp1252(QFile::decodeName(stopped.MarkerText().c_str())) + "\" is removed.";
+        const std::string marker =
+            "\"" + host::ToCp1252(QFile::decodeName(stopped.MarkerText().c_str())) + "\"";
+        const std::string opens =
+            stopped.OnlyMarkerLeft() ? "The database opens once " + marker + " is removed."
+            : stopped.NoneSwitched() ? "The old version of the database opens once " + marker + " is removed."
+                                     : "The database opens once " + marker + " can be read.";
+        const std::string text = std::string(kOpenError) + " [" + std::to_string(code) + "]\n" + opens;
         ShowErrorAlertText(text.c_str());
         return false;
     }
@@ -912,14 +919,13 @@ void CDBDocument::FieldsOperations() {
     const FieldsOperationChoice choice = LastFieldsOperation();
     if (!StoreFormEdits(false))
         return;
-    // Visit the records in file order: no sort while the operation runs.
-    const int32_t sortFields[3] = {header_.sortFields[0], header_.sortFields[1], header_.sortFields[2]};
-    const int32_t bulkMail = header_.bulkMailLevel;
-    const int32_t descending = header_.descending;
-    header_.descending = 0;
-    header_.sortFields[0] = header_.sortFields[1] = header_.sortFields[2] = -1;
-    GiveEngineSortKeys();
-    engine_->RebuildView(CategoryWordsOf(header_), header_);
+    // The view is built again once the records have changed; with no room
+    // for that nothing is changed.
+    if (!engine_->CheckDiskSpace(CDBEngine::kRebuildDiskReserve))
+        return;
+    // The view stays in place while the engine changes the records, in file
+    // order, keeping their keys in step: a disk the operation fills (and has
+    // told of) still has every record listed.
     const int32_t changed = engine_->ApplyFieldOperation(choice.operation, choice.field, choice.text.c_str(),
                                                          choice.replacement.c_str());
     if (changed != 0) {
@@ -927,12 +933,8 @@ void CDBDocument::FieldsOperations() {
         std::snprintf(text, sizeof text, "%d records are changing.", changed);
         ShowInfoAlert(text, 0);
     }
-    std::copy(std::begin(sortFields), std::end(sortFields), header_.sortFields);
-    header_.bulkMailLevel = bulkMail;
-    header_.descending = descending;
-    GiveEngineSortKeys();
     formDirty_ = false;
-    RebuildView(1);
+    RebuildView(engine_->HasDiskSpace(CDBEngine::kRebuildDiskReserve) ? 1 : 0);
 }
 
 int32_t CDBDocument::CopyFiles(const PathRecord& to) {

@@ -194,14 +194,20 @@ void CDBDocument::SplitDatabase() {
     PathRecord path;
     if (!ChooseFileBeside(request, &path) || !StoreFormEdits(false))
         return;
+    // A new database that cannot be made whole is not left behind to fail
+    // at its open; the engine has told why.
     auto target = std::make_unique<CDBEngine>();
-    if (target->Create(path) != 0)
+    if (target->Create(path) != 0) {
+        target->RemoveCreatedFiles();
         return;
+    }
     engine_->SyncHeaderCounts(false, &header_);
     DBHeader written = header_;
-    const int32_t dataStart = WriteDBHeaderArea(target->RecordFile(), written, false);
+    int32_t error = 0;
+    const int32_t dataStart = WriteDBHeaderArea(target->RecordFile(), written, false, &error);
     if (dataStart < 0) {
-        target->Close(DiscardIndex::kYes, ShowProgress::kNo);
+        ShowFileErrorAlert(error);
+        target->RemoveCreatedFiles();
         return;
     }
     target->SetDataStart(dataStart);
@@ -215,6 +221,7 @@ void CDBDocument::SplitDatabase() {
     CDBRecord& copy = target->CurrentRecord();
     CDBIndex& index = engine_->Index();
     DBIndexEntry entry;
+    bool told = false;
     if (index.Rewind() == 1) {
         while (index.Next(&entry) == kIndexFound) {
             progress.Step();
@@ -223,13 +230,16 @@ void CDBDocument::SplitDatabase() {
                 continue;
             target->GoToRecordAt(-1, -1, SeekIndex::kNo, KeepCurrent::kNo);
             copy.CopyFrom(record);
-            if (CopyMemoBlocks(record, copy) != 0)
+            if (CopyMemoBlocks(record, copy) != 0) {
+                told = true;
                 break;
+            }
             copy.SetFlag(RecordGrew | RecordChanged, false);
             // A full disk ends the split with the engine's file error; the
             // records written so far stay, and the header counts them.
             if (target->AddRecord(ComputeRow::kNo, KeepCurrent::kNo) < 0) {
                 copy.FreeMemoBlocks(true);
+                told = true;
                 break;
             }
             if (UserAbortRequested())
@@ -238,6 +248,9 @@ void CDBDocument::SplitDatabase() {
     }
     target->SyncHeaderCounts(false, &written);
     written.currentRow = 0;
-    WriteDBHeaderArea(target->RecordFile(), written, true);
+    // Left with the first header, the database still opens whole: its
+    // records are counted again as it opens.
+    if (WriteDBHeaderArea(target->RecordFile(), written, true, &error) < 0 && !told)
+        ShowFileErrorAlert(error);
     target->Close(DiscardIndex::kYes, ShowProgress::kYes);
 }

@@ -148,6 +148,7 @@ int32_t ReplacingFiles::Commit() {
 }
 
 int32_t ReplacingFiles::Settle() {
+    markerUnread_ = false;
     if (!LeftOver())
         return 0;
     std::optional<HeldFile> held;
@@ -158,8 +159,10 @@ int32_t ReplacingFiles::Settle() {
     // A marker that cannot be read may still say to switch: nothing is
     // undone on a guess.
     bool finish = false;
-    if (const int32_t code = ReadMarker(&finish); code != 0)
+    if (const int32_t code = ReadMarker(&finish); code != 0) {
+        markerUnread_ = true;
         return code;
+    }
     // Each step leaves what this settles the same way again: the marker
     // goes last, once the new files' names are on disk.
     std::vector<Work> steps;
@@ -239,6 +242,14 @@ bool ReplacingFiles::OnlyMarkerLeft() const {
         return false;
     for (const auto& file : files_) {
         if (NameExists(file->SideText()))
+            return false;
+    }
+    return true;
+}
+
+bool ReplacingFiles::NoneSwitched() const {
+    for (const auto& file : files_) {
+        if (!NameExists(file->SideText()))
             return false;
     }
     return true;

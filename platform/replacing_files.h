@@ -39,6 +39,11 @@ public:
     // the marker by hand settles it.
     const std::string& MarkerText() const { return marker_; }
     bool OnlyMarkerLeft() const;
+    // Whether the last Settle stopped at a marker it could not read, and
+    // whether every new file still waits beside its target then: without
+    // the marker the old files stay.
+    bool MarkerUnread() const { return markerUnread_; }
+    bool NoneSwitched() const;
 
     // Seam for tests: called as each step begins, counted from 1 in each
     // stage (Create, Commit and the undoing of a failed Commit count on);
@@ -72,6 +77,7 @@ private:
     std::vector<std::string> kept_;
     std::vector<bool> keptMade_;
     std::string marker_;
+    bool markerUnread_ = false;
     Stage stage_ = Stage::Switch;
     int32_t step_ = 0;
 };

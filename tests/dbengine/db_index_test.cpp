@@ -369,8 +369,10 @@ TEST_F(IndexTest, NodesReachTheFileBeforeTheCleanMark) {
     const std::string bytes = Contents();
     ASSERT_GE(bytes.size(), 2064u);
     EXPECT_EQ(bytes[2056], 0);
-    ASSERT_FALSE(db.indexBoxes.empty());
-    EXPECT_EQ(db.indexBoxes[0].substr(0, 30), "Error while writing file [1] \n");
+    // No room is told as for any file, once.
+    EXPECT_TRUE(db.indexBoxes.empty());
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].request.text, "I/O File error. [39]");
     CDBIndex reopened;
     EXPECT_EQ(reopened.Open(dbtest::PathOf(file), true), 0);
 }

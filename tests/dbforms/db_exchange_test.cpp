@@ -40,8 +40,9 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
-#include <map>
 #include <iterator>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,10 @@ protected:
         host::SendCommand(cmd::FileClose);
         Flush();
     }
+    // What a split left at a path: nothing of it, or a database that opens
+    // in a window of its own, untold, listing every record it holds with its
+    // own notes and picture. The records it holds, or -1 when there is none.
+    int32_t SplitLeftWholeOrNone(const QString& split);
     QString file;
 };
 
@@ -680,16 +685,26 @@ void FillNotedCards(int32_t i, CDBRecord& r) {
     if (!picture.empty())
         r.SetField(FieldImage, picture.data(), int32_t(picture.size()), kMemoPicture, kPictureJpeg);
 }
+// Own records with names that fill their field: 46 of them all but fill
+// the root of the view index, so the fourth record added splits it.
+constexpr int32_t kOwnRecords = 46;
+std::string OwnName(int32_t i) {
+    std::string name = "Own" + std::to_string(i);
+    name.resize(30, 'o');
+    return name;
+}
 void FillOwnNotes(int32_t i, CDBRecord& r) {
-    r.SetFieldText(FieldLastName, ("Own" + std::to_string(i)).c_str());
+    r.SetFieldText(FieldLastName, OwnName(i).c_str());
     r.SetField(FieldNotes, ("notes of its own " + std::to_string(i)).c_str(), kFieldSourceCString, kMemoNotes,
                0);
 }
 
-// An import or merge of four records into a database of two, its disk full
-// at the first, second, ... write to its memo file until one runs whole:
-// the failure is told once, the count says how many records came, and
-// every record, old or added, holds its own notes and picture.
+// An import or merge of four records into a database of its own records,
+// its disk full at the first, second, ... write to its memo file or its
+// index until one runs whole: the failure is told once, by the same box
+// whichever file filled, the count says how many records came, the window
+// lists them, and every record, old or added, holds its own notes and
+// picture.
 TEST_F(DBExchangeTest, ImportsAndTheMergeOnAFullDiskAddOnlyWholeRecords) {
     constexpr int32_t kCards = 4;
     const QString source = Data("cards.dbl");
@@ -714,85 +729,182 @@ TEST_F(DBExchangeTest, ImportsAndTheMergeOnAFullDiskAddOnlyWholeRecords) {
         {"LDIF", [&] { Run(cmd::ImportLdif, Data("cards.ldif")); }, true},
         {"merge", [&] { Run(cmd::Merge, source); }, true},
     };
-    for (const auto& c : cases) {
-        for (int32_t n = 1;; ++n) {
-            const QString name = QStringLiteral("%1-%2").arg(c.name).arg(n);
-            SCOPED_TRACE(name.toStdString());
-            CDBDocument* doc = Open(name + ".dbl", 2, FillOwnNotes);
-            ASSERT_NE(doc, nullptr);
-            ui->boxes.clear();
-            bool failed = false;
-            {
-                zendrel::test::FailingWrite full(n, {"/" + name.toStdString() + ".mbl"});
-                c.run();
-                failed = full.Failed();
+    for (const char* filling : {".mbl", ".ibl"}) {
+        for (const auto& c : cases) {
+            for (int32_t n = 1;; ++n) {
+                const QString name = QStringLiteral("%1-%2").arg(c.name).arg(n);
+                SCOPED_TRACE(name.toStdString() + filling);
+                CDBDocument* doc = Open(name + ".dbl", kOwnRecords, FillOwnNotes);
+                ASSERT_NE(doc, nullptr);
+                ui->boxes.clear();
+                bool failed = false;
+                {
+                    zendrel::test::FailingWrite full(n, {"/" + name.toStdString() + filling});
+                    c.run();
+                    failed = full.Failed();
+                }
+                const std::vector<std::string> boxes = BoxTexts();
+                const int32_t added = doc->Engine()->LiveRecordCount() - kOwnRecords;
+                if (failed) {
+                    EXPECT_EQ(boxes,
+                              (std::vector<std::string>{"I/O File error. [112]",
+                                                        std::to_string(added) + " records were added."}));
+                    EXPECT_LT(added, kCards);
+                } else {
+                    EXPECT_TRUE(boxes.empty()) << boxes.front();
+                    EXPECT_EQ(added, kCards);
+                }
+                EXPECT_EQ(List(ActiveFrame())->RowCount(), kOwnRecords + added);
+                Close();
+                const auto stored = ByLastName(file);
+                EXPECT_EQ(stored.size(), size_t(kOwnRecords + added));
+                for (int32_t i = 0; i < kOwnRecords; ++i) {
+                    const std::string own = OwnName(i);
+                    EXPECT_EQ(stored.count(own) ? stored.at(own).fields[FieldNotes - 1] : "<missing>",
+                              "notes of its own " + std::to_string(i));
+                }
+                // The records come in file order, each whole.
+                for (int32_t i = 0; i < kCards; ++i) {
+                    const auto card = stored.find("Card" + std::to_string(i));
+                    EXPECT_EQ(card != stored.end(), i < added) << i;
+                    if (card == stored.end())
+                        continue;
+                    EXPECT_EQ(card->second.fields[FieldNotes - 1], CardNotes(i)) << i;
+                    EXPECT_EQ(card->second.fields[FieldImage - 1], c.pictures ? CardPicture(i) : "") << i;
+                }
+                if (!failed)
+                    break;
             }
-            std::vector<std::string> boxes;
-            for (const auto& b : ui->boxes)
-                boxes.push_back(b.request.text);
-            const int32_t added = doc->Engine()->LiveRecordCount() - 2;
-            if (failed) {
-                EXPECT_EQ(boxes, (std::vector<std::string>{"I/O File error. [112]",
-                                                           std::to_string(added) + " records were added."}));
-                EXPECT_LT(added, kCards);
-            } else {
-                EXPECT_TRUE(boxes.empty()) << boxes.front();
-                EXPECT_EQ(added, kCards);
-            }
-            Close();
-            const auto stored = ByLastName(file);
-            EXPECT_EQ(stored.size(), size_t(2 + added));
-            for (int32_t i = 0; i < 2; ++i) {
-                const std::string own = "Own" + std::to_string(i);
-                EXPECT_EQ(stored.count(own) ? stored.at(own).fields[FieldNotes - 1] : "<missing>",
-                          "notes of its own " + std::to_string(i));
-            }
-            // The records come in file order, each whole.
-            for (int32_t i = 0; i < kCards; ++i) {
-                const auto card = stored.find("Card" + std::to_string(i));
-                EXPECT_EQ(card != stored.end(), i < added) << i;
-                if (card == stored.end())
-                    continue;
-                EXPECT_EQ(card->second.fields[FieldNotes - 1], CardNotes(i)) << i;
-                EXPECT_EQ(card->second.fields[FieldImage - 1], c.pictures ? CardPicture(i) : "") << i;
-            }
-            if (!failed)
-                break;
         }
     }
 }
 
-// A split whose new memo file fills up at its first, second, ... write: one
-// box, and the new database holds only whole records with their own notes
-// and pictures.
-TEST_F(DBExchangeTest, ASplitOntoAFullDiskWritesOnlyWholeRecords) {
-    constexpr int32_t kCards = 4;
-    ASSERT_NE(Open("cards.dbl", kCards, FillNotedCards), nullptr);
-    for (int32_t n = 1;; ++n) {
-        SCOPED_TRACE(n);
-        const QString split = Data(QStringLiteral("split-%1.dbl").arg(n));
-        ui->boxes.clear();
-        bool failed = false;
-        {
-            zendrel::test::FailingWrite full(n, {QStringLiteral("/split-%1.mbl").arg(n).toStdString()});
-            Run(cmd::Split, split);
-            failed = full.Failed();
-        }
-        std::vector<std::string> boxes;
-        for (const auto& b : ui->boxes)
-            boxes.push_back(b.request.text);
-        EXPECT_EQ(boxes,
-                  failed ? std::vector<std::string>{"I/O File error. [112]"} : std::vector<std::string>{});
-        const auto stored = ByLastName(split);
-        EXPECT_EQ(stored.size() < size_t(kCards), failed);
-        for (const auto& [name, record] : stored) {
-            const int32_t i = std::stoi(name.substr(4));
-            EXPECT_EQ(record.fields[FieldNotes - 1], CardNotes(i)) << name;
-            EXPECT_EQ(record.fields[FieldImage - 1], CardPicture(i)) << name;
-        }
-        if (!failed)
-            break;
+// Cards with long streets, so that a view sorted on Street splits its
+// index nodes after a few records.
+void FillAddressedCards(int32_t i, CDBRecord& r) {
+    FillNotedCards(i, r);
+    r.SetFieldText(FieldStreet, (std::to_string(100 + i) + std::string(95, 's')).c_str());
+}
+
+int32_t DBExchangeTest::SplitLeftWholeOrNone(const QString& split) {
+    const QFileInfo info(split);
+    const QStringList files =
+        QDir(info.absolutePath()).entryList({info.completeBaseName() + ".*"}, QDir::Files);
+    if (!info.exists()) {
+        EXPECT_TRUE(files.isEmpty()) << files.join(' ').toStdString();
+        return -1;
     }
+    const auto stored = ByLastName(split);
+    for (const auto& [name, record] : stored) {
+        const int32_t i = std::stoi(name.substr(4));
+        EXPECT_EQ(record.fields[FieldNotes - 1], CardNotes(i)) << name;
+        EXPECT_EQ(record.fields[FieldImage - 1], CardPicture(i)) << name;
+    }
+    ui->boxes.clear();
+    CChFrameDB* frame = OpenDatabase(split);
+    EXPECT_NE(frame, nullptr);
+    if (!frame)
+        return -1;
+    EXPECT_TRUE(ui->boxes.empty()) << ui->boxes.front().request.text;
+    EXPECT_EQ(List(frame)->RowCount(), int32_t(stored.size()));
+    Close();
+    return int32_t(stored.size());
+}
+
+// A split whose new files fill up at their first, second, ... write, the
+// memo file alone, the index alone, or all of them: one box each time, and
+// what is left is nothing or a database that opens whole; the open one is
+// not touched.
+TEST_F(DBExchangeTest, ASplitOntoAFullDiskTellsOnceAndLeavesAWholeDatabaseOrNone) {
+    constexpr int32_t kCards = 20;
+    CDBDocument* doc = Open("cards.dbl", kCards, FillAddressedCards);
+    ASSERT_NE(doc, nullptr);
+    doc->SetSortOrder(1, FieldStreet);
+    const std::string records = ReadAll(file);
+    const std::string memos = ReadAll(Data("cards.mbl"));
+    const struct {
+        const char* name;
+        std::vector<const char*> filling;
+        bool lastHeader;  // whether the header written last can fail
+    } cases[] = {
+        {"memo", {".mbl"}, false},
+        {"index", {".ibl"}, false},
+        {"every file", {".dbl", ".mbl", ".ibl"}, true},
+    };
+    for (const auto& c : cases) {
+        std::set<int32_t> counts;
+        for (int32_t n = 1;; ++n) {
+            const QString name = QStringLiteral("split-%1-%2").arg(c.name).arg(n).replace(' ', '-');
+            SCOPED_TRACE(name.toStdString());
+            ui->boxes.clear();
+            bool failed = false;
+            {
+                std::vector<std::string> suffixes;
+                for (const char* extension : c.filling)
+                    suffixes.push_back("/" + name.toStdString() + extension);
+                zendrel::test::FailingWrite full(n, suffixes);
+                Run(cmd::Split, Data(name + ".dbl"));
+                failed = full.Failed();
+            }
+            EXPECT_EQ(BoxTexts(), failed ? std::vector<std::string>{"I/O File error. [112]"}
+                                         : std::vector<std::string>{});
+            const int32_t held = SplitLeftWholeOrNone(Data(name + ".dbl"));
+            // Only the header written last may fail after every record.
+            EXPECT_TRUE(!failed ? held == kCards : c.lastHeader ? held <= kCards : held < kCards) << held;
+            counts.insert(held);
+            EXPECT_TRUE(ReadAll(file) == records);
+            EXPECT_TRUE(ReadAll(Data("cards.mbl")) == memos);
+            if (!failed)
+                break;
+        }
+        // Some runs left none, some a part of the records.
+        EXPECT_TRUE(counts.count(-1)) << c.name;
+        EXPECT_GT(std::count_if(counts.begin(), counts.end(), [](int32_t k) { return k > 0 && k < kCards; }),
+                  0)
+            << c.name;
+    }
+}
+
+// The split as a user met it, onto a disk with room for a few pages or
+// more: one box or none, and the new database opens whole or is not there.
+TEST_F(DBExchangeTest, ASplitOntoAFillingDiskLeavesAWholeDatabaseOrNone) {
+    const QString disk = zendrel::test::MakeTempFolder();
+    dbformstest::SmallDisk small(disk);
+    if (!small.mounted())
+        GTEST_SKIP() << "no file system of its own can be mounted here";
+    constexpr int32_t kCards = 20;
+    CDBDocument* doc = Open("cards.dbl", kCards, FillAddressedCards);
+    ASSERT_NE(doc, nullptr);
+    doc->SetSortOrder(1, FieldStreet);
+    const std::string records = ReadAll(file);
+    const std::string memos = ReadAll(Data("cards.mbl"));
+    std::set<int32_t> counts;
+    for (size_t room = 0;; room += 4096) {
+        SCOPED_TRACE(room);
+        struct statvfs free {};
+        ASSERT_EQ(::statvfs(QFile::encodeName(disk).constData(), &free), 0);
+        const auto freeBytes = size_t(free.f_bavail) * size_t(free.f_frsize);
+        ASSERT_GT(freeBytes, room);
+        WriteAll(disk + "/filler", std::string(freeBytes - room, 'f'));
+        ui->boxes.clear();
+        Run(cmd::Split, disk + "/split.dbl");
+        const std::vector<std::string> boxes = BoxTexts();
+        // Opened once there is room again.
+        QFile::remove(disk + "/filler");
+        const int32_t held = SplitLeftWholeOrNone(disk + "/split.dbl");
+        counts.insert(held);
+        EXPECT_TRUE(ReadAll(file) == records);
+        EXPECT_TRUE(ReadAll(Data("cards.mbl")) == memos);
+        for (const char* extension : {".dbl", ".mbl", ".ibl"})
+            QFile::remove(disk + "/split" + extension);
+        if (boxes.empty()) {
+            EXPECT_EQ(held, kCards);
+            break;
+        }
+        EXPECT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].rfind("I/O File error. [", 0), 0u) << boxes[0];
+    }
+    EXPECT_TRUE(counts.count(-1));
 }
 
 // The import as a user met it: 775 lines with notes into a database on a

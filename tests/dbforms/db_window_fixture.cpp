@@ -118,6 +118,31 @@ std::map<std::string, StoredRecord> ByLastName(const QString& file) {
     return byLast;
 }
 
+std::multimap<std::string, std::string> NotesByName(const QString& file) {
+    std::multimap<std::string, std::string> notes;
+    CDBEngine engine;
+    PathRecord path = PathOfText(file);
+    if (engine.Open(path, 0, 2) != 0)
+        return notes;
+    CDBRecord record;
+    record.SetMemoFile(&engine.MemoFile());
+    const int32_t size = engine.RecordFileSize();
+    for (int32_t at = kDefaultDataStart; at >= 0 && at < size - 1;) {
+        const int32_t next = engine.ReadRecordImage(at, &record, -1);
+        if (!record.HasFlag(RecordDeleted)) {
+            char name[kFieldTextBufferSize] = {};
+            record.GetFieldText(FieldLastName, name);
+            int32_t kind = 0;
+            MemHandle h = record.ReadMemo(FieldNotes, &kind, nullptr);
+            notes.emplace(name, h ? std::string(static_cast<const char*>(h->data), MemHandleSize(h)) : "");
+            MemHandleFree(&h);
+        }
+        at = next;
+    }
+    engine.Close(DiscardIndex::kYes, ShowProgress::kNo);
+    return notes;
+}
+
 SmallDisk::SmallDisk(const QString& folder) : folder_(QFile::encodeName(folder)) {
     mounted_ = ::mount("tmpfs", folder_.constData(), "tmpfs", 0, "size=256k") == 0;
 }
@@ -174,6 +199,13 @@ void DBWindowTest::Type(CChFrameDB* frame, int32_t field, const QString& text) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
         QApplication::sendEvent(edit, &press);
     }
+}
+
+std::vector<std::string> DBWindowTest::BoxTexts() const {
+    std::vector<std::string> texts;
+    for (const auto& box : ui->boxes)
+        texts.push_back(box.request.text);
+    return texts;
 }
 
 }  // namespace dbformstest

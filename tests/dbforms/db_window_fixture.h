@@ -45,6 +45,10 @@ StoredFile ReadBack(const QString& file);
 // The records of a closed database by their last names.
 std::map<std::string, StoredRecord> ByLastName(const QString& file);
 
+// The notes of every live record of a closed database (or of a copy of an
+// open one's files), by last name.
+std::multimap<std::string, std::string> NotesByName(const QString& file);
+
 // A small file system of its own (256 KB) on a folder, while it lives;
 // none where this process may not mount one.
 class SmallDisk {
@@ -74,6 +78,8 @@ protected:
     void Run(int command, const QString& answer);
     // Typed into a field as the user types.
     static void Type(CChFrameDB* frame, int32_t field, const QString& text);
+    // The texts of the boxes shown so far.
+    std::vector<std::string> BoxTexts() const;
 };
 
 }  // namespace dbformstest

@@ -51,13 +51,6 @@ void Patch(const QString& file, size_t offset, const std::string& bytes) {
     WriteFile(file, content);
 }
 
-std::vector<std::string> Texts(const std::vector<host::RecordingUiSink::Shown>& boxes) {
-    std::vector<std::string> texts;
-    for (const auto& b : boxes)
-        texts.push_back(b.request.text);
-    return texts;
-}
-
 TEST_F(DBWindowTest, NewShowsTheFormAndTheListAtEverySize) {
     QFile::remove(Data("BVLDBPref"));
     ForgetDefaultDBHeader();
@@ -150,7 +143,7 @@ TEST_F(DBWindowTest, OpenChecksTheFileAndOffersRecovery) {
         CChFrameDB* frame = OpenDatabase(file);
         EXPECT_EQ(frame != nullptr, c.opens) << c.name;
         // The recovery's own report may follow.
-        auto texts = Texts(ui->boxes);
+        auto texts = BoxTexts();
         texts.resize(std::min(texts.size(), c.boxes.size()));
         EXPECT_EQ(texts, c.boxes) << c.name;
         // A refused file is left exactly as it was.
@@ -183,7 +176,7 @@ TEST_F(DBWindowTest, AnOpenOnAFullDiskFailsAndLeavesEveryFileAsItWas) {
     const std::string memos = ReadFile(disk + "/people.mbl");
     ui->boxes.clear();
     EXPECT_EQ(OpenDatabase(file), nullptr);
-    EXPECT_EQ(Texts(ui->boxes), std::vector<std::string>{"Disk is Full."});
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Disk is Full."});
     EXPECT_EQ(OpenDatabaseCount(), 0);
     EXPECT_TRUE(ReadFile(file) == records);
     EXPECT_TRUE(ReadFile(disk + "/people.mbl") == memos);
@@ -193,7 +186,7 @@ TEST_F(DBWindowTest, AnOpenOnAFullDiskFailsAndLeavesEveryFileAsItWas) {
 TEST_F(DBWindowTest, ShortFilesAndMemoFiles) {
     WriteFile(data + "/short.dbl", std::string(100, '\x40'));
     EXPECT_EQ(OpenDatabase(data + "/short.dbl"), nullptr);
-    EXPECT_EQ(Texts(ui->boxes), std::vector<std::string>{"Erorr Open Database."});
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Erorr Open Database."});
     MakeDatabase(data + "/memo.dbl", 2);
     CChFrameDB* frame = OpenDatabase(data + "/memo.mbl");
     ASSERT_NE(frame, nullptr);
@@ -299,7 +292,7 @@ TEST_F(DBWindowTest, ClosingAWindowWhoseHeaderCannotBeWrittenTellsIt) {
         EXPECT_TRUE(full.Failed());
     }
     EXPECT_EQ(OpenDatabaseCount(), 0);
-    EXPECT_EQ(Texts(ui->boxes), std::vector<std::string>{"I/O File error. [112]"});
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"I/O File error. [112]"});
     EXPECT_TRUE(ReadFile(file) == records);
     ui->boxes.clear();
     frame = OpenDatabase(file);
@@ -352,6 +345,14 @@ TEST_F(DBWindowTest, EveryFailureIsToldByOneBox) {
          "Error coping DataBase file. [39]"},
         {"closing a window with no room for the header", -30000, false, command(cmd::FileClose),
          "I/O File error. [39]"},
+        {"a split with no room for the new database's header", -30000, false,
+         [&] {
+             ui->fileAnswers.push_back(data + "/split.dbl");
+             command(cmd::Split)();
+             // Nothing is left that would not open.
+             EXPECT_TRUE(QDir(data).entryList({"split.*"}, QDir::Files).isEmpty());
+         },
+         "I/O File error. [39]"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -366,7 +367,7 @@ TEST_F(DBWindowTest, EveryFailureIsToldByOneBox) {
             zendrel::test::FileSizeLimit limit(long(QFileInfo(file).size()) + c.limit);
             c.run();
         }
-        EXPECT_EQ(Texts(ui->boxes), std::vector<std::string>{c.box});
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{c.box});
         if (OpenDatabaseCount() != 0)
             command(cmd::FileClose)();
         ASSERT_EQ(OpenDatabaseCount(), 0);
@@ -391,7 +392,7 @@ TEST_F(DBWindowTest, EveryFailureIsToldByOneBox) {
         command(cmd::FileClose)();
     }
     QFile::setPermissions(data, open);
-    EXPECT_EQ(Texts(ui->boxes), std::vector<std::string>{"Access is denied. [5]"});
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Access is denied. [5]"});
 }
 
 TEST_F(DBWindowTest, TheLastOfManyRecordsIsEditedAndReadBack) {

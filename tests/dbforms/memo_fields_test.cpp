@@ -46,6 +46,7 @@ namespace {
 
 using dbformstest::DBWindowTest;
 using dbformstest::MakeDatabase;
+using dbformstest::NotesByName;
 using zendrel::test::EmfWriter;
 using zendrel::test::EncodeWithQt;
 using zendrel::test::WriteFile;
@@ -363,33 +364,6 @@ TEST_F(MemoFieldsTest, AShownRecordKeepsItsNotesAndPictureWhenAnotherRecordWasSh
     char city[kFieldTextBufferSize] = {};
     doc->Engine()->CurrentRecord().GetFieldText(FieldCity, city);
     EXPECT_STREQ(city, "Paris");
-}
-
-// The notes of every live record of a closed database (or of a copy of an
-// open one's files), by last name.
-std::multimap<std::string, std::string> NotesByName(const QString& file) {
-    std::multimap<std::string, std::string> notes;
-    CDBEngine engine;
-    PathRecord path = PathOfText(file);
-    if (engine.Open(path, 0, 2) != 0)
-        return notes;
-    CDBRecord record;
-    record.SetMemoFile(&engine.MemoFile());
-    const int32_t size = engine.RecordFileSize();
-    for (int32_t at = kDefaultDataStart; at >= 0 && at < size - 1;) {
-        const int32_t next = engine.ReadRecordImage(at, &record, -1);
-        if (!record.HasFlag(RecordDeleted)) {
-            char name[kFieldTextBufferSize] = {};
-            record.GetFieldText(FieldLastName, name);
-            int32_t kind = 0;
-            MemHandle h = record.ReadMemo(FieldNotes, &kind, nullptr);
-            notes.emplace(name, BytesOf(h));
-            MemHandleFree(&h);
-        }
-        at = next;
-    }
-    engine.Close(DiscardIndex::kYes, ShowProgress::kNo);
-    return notes;
 }
 
 // A long note pasted in the Notes dialog and committed by going to the

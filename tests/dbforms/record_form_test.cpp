@@ -31,12 +31,14 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <atomic>
+#include <cstring>
 #include <map>
 #include <thread>
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <sys/statvfs.h>
 
 namespace {
 
@@ -276,6 +278,79 @@ TEST_F(RecordFormTest, AReplaceChangesOnlyTheRecordsOfAFilteredView) {
         firstNames[std::string(last) + " " + first]++;
     }
     EXPECT_EQ(firstNames, (std::map<std::string, int>{{"Smith Jon", 10}, {"Other John", 20}}));
+}
+
+// Set Value on the Notes of every record, on a disk with no room to build
+// the view again, or with room for it but not for every new note: the
+// failure is told once, the window keeps listing every record, and each
+// record holds its old notes or the new ones, the new ones as often as
+// the count says.
+TEST_F(RecordFormTest, AFieldsOperationOnAFullDiskTellsOnceAndKeepsTheRecordsListed) {
+    const QString disk = zendrel::test::MakeTempFolder();
+    dbformstest::SmallDisk small(disk);
+    if (!small.mounted())
+        GTEST_SKIP() << "no file system of its own can be mounted here";
+    constexpr int32_t kRecords = 300;
+    const std::string given(255, 'n');
+    const struct {
+        const char* name;
+        size_t room;
+        bool changes;
+    } cases[] = {
+        {"no room for the view", 20480, false},
+        {"room for the view, not for every note", 53248, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = disk + "/people.dbl";
+        MakeDatabase(file, kRecords, [](int32_t i, CDBRecord& r) {
+            r.SetFieldText(FieldLastName, ("Name" + std::to_string(1000 + i)).c_str());
+            r.SetField(FieldNotes, ("old " + std::to_string(i)).c_str(), kFieldSourceCString, kMemoNotes, 0);
+        });
+        CChFrameDB* frame = OpenDatabase(file);
+        ASSERT_NE(frame, nullptr);
+        struct statvfs free {};
+        ASSERT_EQ(::statvfs(QFile::encodeName(disk).constData(), &free), 0);
+        const auto freeBytes = size_t(free.f_bavail) * size_t(free.f_frsize);
+        ASSERT_GT(freeBytes, c.room);
+        zendrel::test::WriteFile(disk + "/filler", std::string(freeBytes - c.room, 'f'));
+        CDlgDBTools::SetScript([&](CDlgDBTools& d) {
+            d.FieldCombo()->setCurrentIndex(d.FieldCombo()->findText("Notes"));
+            d.OperationCombo()->setCurrentIndex(FieldOpSet);
+            d.FindEdit()->setText(QString::fromStdString(given));
+            d.Make();
+        });
+        ui->boxes.clear();
+        host::SendCommand(cmd::FieldsOperations);
+        CDlgDBTools::SetScript({});
+        const std::vector<std::string> boxes = BoxTexts();
+        EXPECT_EQ(List(frame)->RowCount(), kRecords);
+        EXPECT_EQ(Document(frame)->FieldEditOf(FieldLastName)->text(), "Name1000");
+        QFile::remove(disk + "/filler");
+        host::SendCommand(cmd::FileClose);
+        Flush();
+        const auto notes = dbformstest::NotesByName(file);
+        EXPECT_EQ(notes.size(), size_t(kRecords));
+        int32_t changed = 0;
+        for (auto [name, text] : notes) {
+            text.resize(std::strlen(text.c_str()));
+            EXPECT_TRUE(text == given || text == "old " + std::to_string(std::stoi(name.substr(4)) - 1000))
+                << name << ": " << text;
+            changed += text == given ? 1 : 0;
+        }
+        if (c.changes) {
+            ASSERT_EQ(boxes.size(), 2u);
+            EXPECT_EQ(boxes[0].rfind("I/O File error. [", 0), 0u) << boxes[0];
+            EXPECT_EQ(boxes[1], std::to_string(changed) + " records are changing.");
+            EXPECT_GT(changed, 0);
+            EXPECT_LT(changed, kRecords);
+        } else {
+            EXPECT_EQ(boxes, std::vector<std::string>{"Disk is Full."});
+            EXPECT_EQ(changed, 0);
+        }
+        for (const char* extension : {".dbl", ".mbl", ".ibl"})
+            QFile::remove(disk + "/people" + extension);
+    }
 }
 
 TEST_F(RecordFormTest, ClosingWaitsForTheBusyWindowsOperation) {

@@ -158,12 +158,13 @@ protected:
         return shown;
     }
 
-    // The files beside a database other than its own three.
+    // The files (or folders) beside a database other than its own three.
     static QStringList LeftOver(const QString& file) {
         const QFileInfo info(file);
         const QString base = info.completeBaseName();
-        QStringList left =
-            QDir(info.absolutePath()).entryList({base + ".*"}, QDir::Files | QDir::Hidden | QDir::System);
+        QStringList left = QDir(info.absolutePath())
+                               .entryList({base + ".*"}, QDir::AllEntries | QDir::NoDotAndDotDot |
+                                                             QDir::Hidden | QDir::System);
         for (const char* own : {".dbl", ".mbl", ".ibl"})
             left.removeAll(base + own);
         return left;
@@ -614,22 +615,55 @@ TEST_F(SaveAsSwitchTest, AMarkerThatCannotBeRemovedIsNamedInTheBox) {
 }
 
 // A marker that cannot be read may say to switch: nothing of the switch is
-// undone on a guess, and the database opens once the marker can be read.
+// undone on a guess, and the one box names the marker with what opens the
+// database. Before any new file has taken its place, removing the marker
+// keeps the old version; once one has, the marker must be read for the
+// switch to be finished.
 TEST_F(SaveAsSwitchTest, AMarkerThatCannotBeReadKeepsTheNewFiles) {
-    const QString stopped = NewerOverOlderStoppedBefore(kMemoSwitchStep);
-    ASSERT_FALSE(stopped.isEmpty());
-    const QStringList underWay = LeftOver(stopped);
-    const QString marker = stopped + ".~copy.switch";
-    ASSERT_TRUE(underWay.contains(QFileInfo(marker).fileName()));
-    ASSERT_TRUE(QFile::setPermissions(marker, QFileDevice::Permissions()));
-    {
-        HonourFileModes modes;
-        EXPECT_EQ(OpenAndShow(stopped), "no window + box \"Erorr Open Database. [5]\"");
+    const auto unreadable = [](const QString& marker) {
+        return QFile::setPermissions(marker, QFileDevice::Permissions());
+    };
+    const auto aFolder = [](const QString& marker) { return QFile::remove(marker) && QDir().mkdir(marker); };
+    const struct {
+        const char* name;
+        int32_t stoppedBefore;
+        std::function<bool(const QString&)> spoil;
+        const char* opens;
+        std::function<bool(const QString&)> mend;
+        const char* shown;
+    } cases[] = {
+        {"unreadable, before the switch", kRecordSwitchStep, unreadable,
+         "The old version of the database opens once \"%1\" is removed.",
+         [](const QString& marker) { return QFile::remove(marker); }, "Older"},
+        {"a folder, before the switch", kRecordSwitchStep, aFolder,
+         "The old version of the database opens once \"%1\" is removed.",
+         [](const QString& marker) { return QDir().rmdir(marker); }, "Older"},
+        {"unreadable, part switched", kMemoSwitchStep, unreadable,
+         "The database opens once \"%1\" can be read.",
+         [](const QString& marker) {
+             return QFile::setPermissions(marker, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+         },
+         "Newer"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString stopped = NewerOverOlderStoppedBefore(c.stoppedBefore);
+        ASSERT_FALSE(stopped.isEmpty());
+        const QStringList underWay = LeftOver(stopped);
+        const QString marker = stopped + ".~copy.switch";
+        ASSERT_TRUE(underWay.contains(QFileInfo(marker).fileName()));
+        ASSERT_TRUE(c.spoil(marker));
+        {
+            HonourFileModes modes;
+            EXPECT_EQ(OpenAndShow(stopped), "no window + box \"Erorr Open Database. [5]\n" +
+                                                QString::fromLatin1(c.opens).arg(marker).toStdString() +
+                                                "\"");
+        }
+        EXPECT_EQ(LeftOver(stopped).join(' ').toStdString(), underWay.join(' ').toStdString());
+        ASSERT_TRUE(c.mend(marker));
+        EXPECT_EQ(OpenAndShow(stopped), c.shown);
+        EXPECT_TRUE(LeftOver(stopped).isEmpty()) << LeftOver(stopped).join(' ').toStdString();
     }
-    EXPECT_EQ(LeftOver(stopped).join(' ').toStdString(), underWay.join(' ').toStdString());
-    QFile::setPermissions(marker, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    EXPECT_EQ(OpenAndShow(stopped), "Newer");
-    EXPECT_TRUE(LeftOver(stopped).isEmpty()) << LeftOver(stopped).join(' ').toStdString();
 }
 
 }  // namespace

@@ -56,9 +56,8 @@ HonourFileModes::~HonourFileModes() {
         SetOverride(true);
 }
 
-FailingWrite::FailingWrite(int32_t nth, std::initializer_list<std::string> suffixes) : nth_(nth) {
-    std::vector<std::string> ends(suffixes);
-    SetFileWriteSeamForTesting([this, ends](FileHandle handle) {
+FailingWrite::FailingWrite(int32_t nth, std::vector<std::string> suffixes) : nth_(nth) {
+    SetFileWriteSeamForTesting([this, ends = std::move(suffixes)](FileHandle handle) {
         char name[PATH_MAX + 1] = {};
         const std::string link = "/proc/self/fd/" + std::to_string(handle);
         const ssize_t length = ::readlink(link.c_str(), name, PATH_MAX);

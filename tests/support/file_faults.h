@@ -6,8 +6,8 @@
 
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace zendrel::test {
 
@@ -44,7 +44,7 @@ private:
 // other files go through.
 class FailingWrite {
 public:
-    FailingWrite(int32_t nth, std::initializer_list<std::string> suffixes);
+    FailingWrite(int32_t nth, std::vector<std::string> suffixes);
     ~FailingWrite();
     FailingWrite(const FailingWrite&) = delete;
     FailingWrite& operator=(const FailingWrite&) = delete;
