@@ -49,8 +49,8 @@ int Utf8Sequence(std::string_view bytes, char32_t* ch) {
 }
 
 // Bytes that start with a letter beyond ASCII and hold only well-formed
-// UTF-8; a sequence the window cuts short counts when more bytes follow.
-bool LooksLikeUtf8(std::string_view window, bool moreFollow) {
+// UTF-8; a sequence cut short by their end counts, as in a file cut short.
+bool LooksLikeUtf8(std::string_view window) {
     for (size_t i = 0; i < window.size();) {
         if (uint8_t(window[i]) < 0x80) {
             ++i;
@@ -58,7 +58,7 @@ bool LooksLikeUtf8(std::string_view window, bool moreFollow) {
         }
         char32_t ch = 0;
         const int length = Utf8Sequence(window.substr(i), &ch);
-        if (length < 0 || (length == 0 && !moreFollow))
+        if (length < 0)
             return false;
         if (length == 0)
             break;
@@ -120,20 +120,16 @@ TextEncoding DetectTextEncoding(std::string_view head, size_t* markLength) {
 }
 
 void TextDecoder::Decode(std::string_view bytes, bool end, std::string* out) {
-    std::string joined;
-    std::string_view input = bytes;
-    if (!pending_.empty()) {
-        joined.reserve(pending_.size() + bytes.size());
-        joined.assign(pending_).append(bytes);
-        pending_.clear();
-        input = joined;
-    }
+    // Bytes left waiting are joined by the new ones where they wait, so that
+    // they are not copied again for every piece.
+    const bool waiting = !pending_.empty() || !detected_;
+    if (waiting)
+        pending_.append(bytes);
+    std::string_view input = waiting ? std::string_view(pending_) : bytes;
+    size_t mark = 0;
     if (!detected_) {
-        if (input.size() < kEncodingHead && !end) {
-            pending_.assign(input);
+        if (input.size() < kEncodingHead && !end)
             return;
-        }
-        size_t mark = 0;
         encoding_ = DetectTextEncoding(input.substr(0, kEncodingHead), &mark);
         detected_ = true;
         input.remove_prefix(mark);
@@ -149,7 +145,10 @@ void TextDecoder::Decode(std::string_view bytes, bool end, std::string* out) {
     } else {
         taken = DecodeUnmarked(input, end, out);
     }
-    pending_.assign(input.substr(taken));
+    if (waiting)
+        pending_.erase(0, mark + taken);
+    else
+        pending_.assign(input.substr(taken));
     if (end)
         FlushAll(out);
 }
@@ -231,7 +230,7 @@ size_t TextDecoder::DecodeUnmarked(std::string_view bytes, bool end, std::string
     const std::string_view ahead = bytes.substr(i);
     if (ahead.size() < kLookAhead && !end)
         return i;
-    const bool utf8 = LooksLikeUtf8(ahead.substr(0, kLookAhead), ahead.size() > kLookAhead || !end);
+    const bool utf8 = LooksLikeUtf8(ahead.substr(0, kLookAhead));
     unmarked_ = utf8 ? Unmarked::Utf8 : Unmarked::Cp1252;
     if (utf8)
         return i + DecodeUtf8(ahead, end, out);

@@ -11,8 +11,10 @@
 class CBrsListBox;
 class CChFrameDB;
 class CDBDocument;
+class CMainFrame;
 class CViewBrowser;
 class CViewDataEntry;
+class QAction;
 
 namespace dbformstest {
 
@@ -20,6 +22,11 @@ using RecordFiller = std::function<void(int32_t index, CDBRecord& record)>;
 // Record i gets LastName "Name%05d" and FirstName "First%d" unless a
 // filler says otherwise.
 void MakeDatabase(const QString& file, int32_t count, const RecordFiller& fill = {});
+
+// The item of a command in a menu bar's popups, submenus included.
+QAction* MenuItem(CMainFrame* main, int resource, int id);
+// The menu holding the item opens, which refreshes its items.
+void OpenMenuOf(QAction* item);
 
 // A small file system of its own (256 KB) on a folder, while it lives;
 // none where this process may not mount one.
