@@ -415,7 +415,8 @@ int32_t DelimitedTextLongestLine() {
         }
     }
     longest = std::max(longest, current);
-    FileSeek(r.file, SeekFromStart, 0);
+    // The text is read from the file's start next.
+    r.text->Rewind();
     return int32_t(std::min<int64_t>(longest, INT32_MAX - 3));
 }
 
