@@ -1,16 +1,24 @@
 // A database of 32,000 generated records in its window: opening it through
 // the document with both views, paging the record list (40 rows) from top
-// to bottom, and sorting the view by another field.
+// to bottom, and sorting the view by another field. Then File > Import
+// Database of large text files into an empty database: a 150 MB UTF-8
+// address list and a 2 GiB file without a line break, each with its time
+// and the peak memory above the open database.
 #include "app_bench_main.h"
+#include "process_memory.h"
 #include "dbengine/db_engine.h"
 #include "dbengine/db_header_area.h"
 #include "dbforms/brs_list_box.h"
 #include "dbforms/db_document.h"
 #include "dbforms/view_browser.h"
 #include "dbforms/view_data_entry.h"
+#include "dialogs/modal_dialog.h"
 #include "editor/child_frames.h"
+#include "host/ui_sink.h"
 
+#include <QDialog>
 #include <QFile>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstring>
 #include <chrono>
@@ -25,17 +33,14 @@ constexpr int32_t kListRows = 40;
 
 QString DatabaseFile() { return qEnvironmentVariable("ZENDREL_DATA_DIR") + "/bench.dbl"; }
 
-void MakeDatabase() {
-    static bool made = false;
-    if (made)
-        return;
-    made = true;
+// A database of the given number of generated records.
+void MakeDatabase(const QString& file, int32_t records) {
     const char* surnames[] = {"Smith",   "M\xFCller", "Garcia", "Nguyen",
                               "O'Brien", "Kowalski",  "Rossi",  "Dubois"};
     const char* cities[] = {"Springfield", "Portland", "Lyon", "Gdansk",
                             "Bologna",     "Austin",   "Cork", "Hanoi"};
     std::mt19937 random(7);
-    PathRecord path = PathOfText(DatabaseFile());
+    PathRecord path = PathOfText(file);
     DBHeader header;
     SetDBHeaderDefaults(&header, true);
     CDBEngine engine;
@@ -44,7 +49,7 @@ void MakeDatabase() {
     engine.SetDataStart(kDefaultDataStart);
     engine.SyncHeaderCounts(true, &header);
     engine.RebuildView(CategoryWordsOf(header), header);
-    for (int32_t i = 0; i < kRecords; ++i) {
+    for (int32_t i = 0; i < records; ++i) {
         engine.GoToRecordAt(-1, -1, SeekIndex::kNo, KeepCurrent::kNo);
         CDBRecord& r = engine.CurrentRecord();
         char text[64];
@@ -63,6 +68,13 @@ void MakeDatabase() {
     engine.Close(DiscardIndex::kYes, ShowProgress::kNo);
 }
 
+void MakeDatabase() {
+    static bool made = false;
+    if (!made)
+        MakeDatabase(DatabaseFile(), kRecords);
+    made = true;
+}
+
 struct Window {
     std::unique_ptr<CDBDocument> doc;
     std::unique_ptr<CChFrameDB> frame;
@@ -72,11 +84,11 @@ struct Window {
     }
 };
 
-std::unique_ptr<Window> OpenWindow() {
+std::unique_ptr<Window> OpenWindow(const QString& file = DatabaseFile()) {
     auto w = std::make_unique<Window>();
     w->doc = std::make_unique<CDBDocument>();
     w->doc->autoDelete = false;
-    if (!w->doc->OnOpenDocument(DatabaseFile()))
+    if (!w->doc->OnOpenDocument(file))
         return nullptr;
     w->frame = std::make_unique<CChFrameDB>();
     w->frame->resize(900, 1200);
@@ -191,6 +203,123 @@ void BM_SortCommandByField(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SortCommandByField)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+// ---- File > Import Database of large text files ----
+
+constexpr int64_t kMegabyte = 1 << 20;
+
+// An address list as mail programs export it: UTF-8, a record per line,
+// names with letters beyond ASCII, one of them beyond Windows-1252.
+bool WriteUtf8List(const QString& path, int64_t size) {
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    std::mt19937 random(11);
+    const char* names[] = {"Zo\xC3\xAB",
+                           "Ren\xC3\xA9"
+                           "e",
+                           "\xC5\x81ukasz",
+                           "J\xC3\xBCrgen",
+                           "Ann",
+                           "Bo"};
+    std::string block;
+    int64_t written = 0;
+    for (int64_t line = 0; written < size; ++line) {
+        char text[256];
+        std::snprintf(text, sizeof text,
+                      "Mr,%s,Name%07lld,Sales,Acme \xE2\x80\x93 North,%u Main Street,Springfield,IL,%05u,USA,"
+                      "555-%04u,,,,,mail%lld@example.com\r\n",
+                      names[random() % 6], static_cast<long long>(line), unsigned(random() % 9000),
+                      unsigned(random() % 100000), unsigned(random() % 10000), static_cast<long long>(line));
+        block += text;
+        if (int64_t(block.size()) >= kMegabyte || written + int64_t(block.size()) >= size) {
+            if (out.write(block.data(), qint64(block.size())) != qint64(block.size()))
+                return false;
+            written += int64_t(block.size());
+            block.clear();
+        }
+    }
+    return true;
+}
+
+// Letters and nothing else: no line break, no separator.
+bool WriteOneLine(const QString& path, int64_t size) {
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    std::string block(size_t(kMegabyte), 'x');
+    for (size_t i = 0; i < block.size(); ++i)
+        block[i] = char('a' + i % 26);
+    for (int64_t written = 0; written < size; written += kMegabyte) {
+        if (out.write(block.data(), qint64(block.size())) != qint64(block.size()))
+            return false;
+    }
+    return true;
+}
+
+// The text import of the file into a new empty database in its window, as
+// File > Import Database > plain text runs it with the dialog's proposal.
+void ImportIntoEmptyDatabase(benchmark::State& state, const QString& list) {
+    QTemporaryDir folder;
+    host::RecordingUiSink ui;
+    host::SetUi(&ui);
+    SetModalScript([](QDialog& d) { d.accept(); });
+    double peak = 0;
+    int32_t records = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString file = folder.filePath(QStringLiteral("import%1.dbl").arg(state.iterations()));
+        MakeDatabase(file, 0);
+        auto w = OpenWindow(file);
+        if (!w) {
+            state.SkipWithError("open failed");
+            break;
+        }
+        ui.boxes.clear();
+        ui.fileAnswers = {list};
+        const double base = StatusMegabytes("VmRSS:");
+        ResetPeakMemory();
+        state.ResumeTiming();
+        w->doc->ImportTextFile();
+        state.PauseTiming();
+        peak = std::max(peak, StatusMegabytes("VmHWM:") - base);
+        records = w->doc->Engine()->LiveRecordCount();
+        w.reset();
+        state.ResumeTiming();
+    }
+    SetModalScript({});
+    host::SetUi(nullptr);
+    state.counters["peak_above_db_MB"] = peak;
+    state.counters["records"] = records;
+    state.counters["boxes"] = double(ui.boxes.size());
+    for (const auto& box : ui.boxes)
+        std::fprintf(stderr, "  box: %s\n", box.request.text.c_str());
+}
+
+void BM_ImportUtf8List150MB(benchmark::State& state) {
+    QTemporaryDir folder;
+    const QString list = folder.filePath(QStringLiteral("list.csv"));
+    if (!WriteUtf8List(list, 150 * kMegabyte)) {
+        state.SkipWithError("cannot write the list");
+        return;
+    }
+    ImportIntoEmptyDatabase(state, list);
+}
+BENCHMARK(BM_ImportUtf8List150MB)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+void BM_ImportTwoGigabytesWithoutALineBreak(benchmark::State& state) {
+    QTemporaryDir folder;
+    const QString list = folder.filePath(QStringLiteral("line.txt"));
+    if (!WriteOneLine(list, 2048 * kMegabyte)) {
+        state.SkipWithError("cannot write the file");
+        return;
+    }
+    ImportIntoEmptyDatabase(state, list);
+}
+BENCHMARK(BM_ImportTwoGigabytesWithoutALineBreak)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 // (base) and the peak from then on.
 #include "app_bench_main.h"
 #include "bench_label.h"
+#include "process_memory.h"
 #include "reference_image.h"
 #include "docmodel/curr_page.h"
 #include "docmodel/frame.h"
@@ -41,7 +42,6 @@
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -169,19 +169,6 @@ void BM_RedrawCrowdedSpreadNothingKept(benchmark::State& state) { RedrawCrowdedS
 BENCHMARK(BM_RedrawCrowdedSpreadNothingKept)->Unit(benchmark::kMillisecond);
 
 // ---- frames far larger than the page ----
-
-// A field of /proc/self/status in MB (VmRSS now, VmHWM the peak).
-double StatusMegabytes(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0)
-            return std::atof(line.c_str() + std::strlen(field)) / 1024.0;
-    return 0;
-}
-
-// The peak resident memory starts again from what is resident now.
-void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 struct LargeBox {
     int16_t kind;

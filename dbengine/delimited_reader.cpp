@@ -1,6 +1,9 @@
 #include "dbengine/delimited_reader.h"
 
+#include "dbengine/text_decoder.h"
+
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,7 +11,9 @@ namespace {
 
 constexpr char kSeparators[kSeparatorCount] = {' ', ',', '\t', ':', ';', ','};
 constexpr int32_t kMeasureChunk = 32000;
-constexpr int32_t kReadChunk = 32 * 1024;
+// The lines measured before the file is read: those of its first bytes,
+// enough to find a file without line breaks without reading all of it.
+constexpr int64_t kMeasuredHead = 2 * int64_t(kLongestTextLine);
 
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
@@ -21,14 +26,20 @@ struct Column {
 
 struct Reader {
     FileHandle file = kInvalidFileHandle;
-    std::vector<char> chunk;
+    // The file's text as the program stores text; offsets count its bytes.
+    std::unique_ptr<TextFileDecoder> text;
+    std::string chunk;
     size_t chunkPos = 0;
     size_t chunkEnd = 0;
     bool ended = false;
-    // Bytes taken from the file since its start, and the current line's span.
+    // Bytes taken from the text since its start, and the current line's span.
     int64_t offset = 0;
     int64_t lineStart = 0;
     int64_t lineEnd = 0;
+    // Letters of the current line given their closest form in the text.
+    int32_t lineReplaced = 0;
+    // A line longer than the reader takes ends the reading (until a rewind).
+    int32_t overlongLine = 0;
 
     int32_t lineBufferSize = 0;
     int32_t columnWidth = 0;
@@ -52,24 +63,23 @@ struct Reader {
     bool Attached() const { return file != kInvalidFileHandle; }
 
     void DropInput() {
+        chunk.clear();
         chunkPos = chunkEnd = 0;
         ended = false;
         offset = lineStart = lineEnd = 0;
+        lineReplaced = 0;
     }
 
-    // The next byte of the file, or -1 at its end or on a read failure.
+    // The next byte of the text, or -1 at its end or on a read failure.
     int NextByte() {
         if (chunkPos == chunkEnd) {
-            if (ended)
-                return -1;
-            chunk.resize(size_t(kReadChunk));
-            int32_t count = kReadChunk;
-            if (FileReadSome(file, &count, chunk.data()) != 0 || count <= 0) {
+            chunkPos = chunkEnd = 0;
+            if (ended || !text || text->Next(&chunk) != 0 || chunk.empty()) {
+                chunk.clear();
                 ended = true;
                 return -1;
             }
-            chunkPos = 0;
-            chunkEnd = size_t(count);
+            chunkEnd = chunk.size();
         }
         ++offset;
         return uint8_t(chunk[chunkPos++]);
@@ -101,18 +111,20 @@ struct Reader {
             Take();
     }
 
-    void SeekTo(int64_t position) {
-        FileSeek(file, SeekFromStart, int32_t(position));
-        chunkPos = chunkEnd = 0;
-        ended = false;
-        offset = position;
+    // Bytes already taken are read again next, from offset on.
+    void Unread(std::string_view bytes) {
+        chunk = std::string(bytes) + chunk.substr(chunkPos, chunkEnd - chunkPos);
+        chunkPos = 0;
+        chunkEnd = chunk.size();
+        offset -= int64_t(bytes.size());
     }
 
     // One line with its first line-end character; empty at the end of the
-    // file. With quoting, a line end inside a quoted column belongs to the
-    // column (spreadsheets write multi-line cells so), however long the
-    // line grows; but a quote the file never closes ends at the end of its
-    // own line, so the lines after it are still read.
+    // file, and from a line longer than the limit on. With quoting, a line
+    // end inside a quoted column belongs to the column (spreadsheets write
+    // multi-line cells so), up to the limit; but a quote the file never
+    // closes, or does not close within the limit, ends at the end of its own
+    // line, so the lines after it are still read.
     void ReadLine(size_t limit, bool quoted) {
         enum class Place { ColumnStart, Unquoted, Quoted, QuoteInQuoted, AfterQuoted };
         Place place = Place::ColumnStart;
@@ -120,31 +132,24 @@ struct Reader {
         lineStart = lineEnd = offset;
         struct SpanEnd {
             Reader& r;
-            ~SpanEnd() { r.lineEnd = r.offset; }
+            ~SpanEnd() { r.EndSpan(); }
         } spanEnd{*this};
+        if (overlongLine > 0)
+            return;
+        const int32_t number = breaks + 1;
         // The open quote's line and where that line ends (no line size
         // while its line has not ended).
         int32_t quoteLine = 0;
         struct Resume {
             size_t lineSize = 0;
-            int64_t offset = 0;
             int32_t breaks = 0;
         } resume;
-        while (quoted || line.size() < limit) {
+        bool filled = true;
+        while (line.size() < limit) {
             const int c = Take();
             if (c < 0) {
-                if (place != Place::Quoted)
-                    return;
-                if (unclosedQuoteLine == 0)
-                    unclosedQuoteLine = quoteLine;
-                if (resume.lineSize > 0) {
-                    line.resize(resume.lineSize);
-                    SeekTo(resume.offset);
-                    breaks = resume.breaks;
-                    lastByte = uint8_t(line.back());
-                    EndLine();
-                }
-                return;
+                filled = false;
+                break;
             }
             line.push_back(char(c));
             if (quoted) {
@@ -162,7 +167,7 @@ struct Reader {
                     if (c == '"')
                         place = Place::QuoteInQuoted;
                     else if (IsLineEnd(char(c)) && resume.lineSize == 0)
-                        resume = Resume{line.size(), offset, breaks};
+                        resume = Resume{line.size(), breaks};
                     continue;
                 case Place::QuoteInQuoted:
                     // Two quotes are one quote inside the column.
@@ -180,13 +185,44 @@ struct Reader {
                 return;
             }
         }
+        if (place != Place::Quoted) {
+            // No list of records has such a line: the reading stops here
+            // rather than make records of its pieces.
+            if (filled) {
+                overlongLine = number;
+                line.clear();
+            }
+            return;
+        }
+        if (unclosedQuoteLine == 0)
+            unclosedQuoteLine = quoteLine;
+        if (resume.lineSize > 0) {
+            Unread(std::string_view(line).substr(resume.lineSize));
+            line.resize(resume.lineSize);
+            breaks = resume.breaks;
+            lastByte = uint8_t(line.back());
+            EndLine();
+        }
+    }
+
+    void EndSpan() {
+        lineEnd = offset;
+        lineReplaced = 0;
+        if (!text)
+            return;
+        TextDecoder& decoder = text->Decoder();
+        const std::vector<int64_t>& replaced = decoder.ReplacedAt();
+        lineReplaced = int32_t(std::lower_bound(replaced.begin(), replaced.end(), lineEnd) -
+                               std::lower_bound(replaced.begin(), replaced.end(), lineStart));
+        decoder.ForgetReplacedBefore(lineEnd);
     }
 
     void Rewind() {
-        if (Attached())
-            FileSeek(file, SeekFromStart, 0);
+        if (text)
+            text->Rewind();
         DropInput();
         line.clear();
+        overlongLine = 0;
         lineNumber = 0;
         breaks = 0;
         lastByte = -1;
@@ -287,12 +323,21 @@ void Reader::SplitQuoted(size_t end) {
 
 bool DelimitedTextOpen(FileHandle file, int32_t lineBufferSize, int32_t columnCapacity) {
     DelimitedTextReset();
+    Reader& r = State();
     if (file == kInvalidFileHandle)
         return false;
-    Reader& r = State();
     r.file = file;
+    r.text = std::make_unique<TextFileDecoder>(file, DecodeTo::Cp1252);
     r.columnWidth = DelimitedTextLongestLine() + 3;
-    r.lineBufferSize = std::max(lineBufferSize, r.columnWidth);
+    if (r.overlongLine > 0) {
+        const int32_t overlong = r.overlongLine;
+        DelimitedTextReset();
+        r.overlongLine = overlong;
+        return false;
+    }
+    // Lines past the measured ones may be longer: the buffer takes any line
+    // the reader takes.
+    r.lineBufferSize = std::max({lineBufferSize, r.columnWidth, kLongestTextLine});
     r.columns.reserve(size_t(std::max(columnCapacity, 0)));
     r.Rewind();
     return true;
@@ -301,6 +346,7 @@ bool DelimitedTextOpen(FileHandle file, int32_t lineBufferSize, int32_t columnCa
 void DelimitedTextReset() {
     Reader& r = State();
     r.file = kInvalidFileHandle;
+    r.text.reset();
     r.Rewind();
     r.chunk = {};
     r.line = {};
@@ -319,23 +365,58 @@ int32_t DelimitedTextLongestLine() {
         return 0;
     FileSeek(r.file, SeekFromStart, 0);
     r.DropInput();
+    r.overlongLine = 0;
+    // Counted in the file's own units, pairs of bytes in UTF-16, so no line
+    // of its text is longer. Only the first bytes are measured: the reading
+    // finds a longer line where it is.
     std::vector<char> piece(static_cast<size_t>(kMeasureChunk));
+    bool first = true;
+    TextEncoding encoding = TextEncoding::Bytes;
     int64_t longest = 0;
     int64_t current = 0;
-    for (;;) {
+    int32_t lineNumber = 1;
+    int lastUnit = -1;
+    const auto take = [&](int unit) {
+        ++current;
+        if (current > kLongestTextLine && r.overlongLine == 0)
+            r.overlongLine = lineNumber;
+        if (unit == '\r' || unit == '\n') {
+            // CR LF is one line break, as an editor numbers lines.
+            if (unit == '\r' || lastUnit != '\r')
+                ++lineNumber;
+            longest = std::max(longest, current);
+            current = 0;
+        }
+        lastUnit = unit;
+    };
+    int leftover = -1;
+    for (int64_t measured = 0; measured < kMeasuredHead && r.overlongLine == 0;) {
         int32_t count = kMeasureChunk;
         if (FileReadSome(r.file, &count, piece.data()) != 0 || count <= 0)
             break;
-        for (int32_t i = 0; i < count; ++i) {
-            ++current;
-            if (IsLineEnd(piece[size_t(i)])) {
-                longest = std::max(longest, current);
-                current = 0;
+        const std::string_view bytes(piece.data(), size_t(count));
+        measured += count;
+        if (first) {
+            size_t mark = 0;
+            encoding = DetectTextEncoding(bytes.substr(0, kEncodingHead), &mark);
+            first = false;
+        }
+        const bool wide = encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE;
+        for (const char c : bytes) {
+            if (!wide) {
+                take(uint8_t(c));
+            } else if (leftover < 0) {
+                leftover = uint8_t(c);
+            } else {
+                take(encoding == TextEncoding::Utf16LE ? leftover | (uint8_t(c) << 8)
+                                                       : (leftover << 8) | uint8_t(c));
+                leftover = -1;
             }
         }
     }
     longest = std::max(longest, current);
-    FileSeek(r.file, SeekFromStart, 0);
+    // The text is read from the file's start next.
+    r.text->Rewind();
     return int32_t(std::min<int64_t>(longest, INT32_MAX - 3));
 }
 
@@ -423,6 +504,10 @@ bool TextReaderGoToLine(int32_t n) {
 }
 
 int32_t DelimitedTextUnclosedQuoteLine() { return State().unclosedQuoteLine; }
+
+int32_t DelimitedTextOverlongLine() { return State().overlongLine; }
+
+int32_t DelimitedTextLineReplacements() { return State().lineReplaced; }
 
 int32_t DelimitedTextColumnCount() { return int32_t(State().columns.size()); }
 

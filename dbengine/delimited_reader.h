@@ -11,15 +11,28 @@
 constexpr int32_t kSeparatorCount = 6;
 // A comma; a quoted column may hold commas and doubled quotes.
 constexpr int32_t kQuotedCommaSeparator = 5;
+// The longest line the reader takes, line end included, also where a
+// quoted column's line breaks go on. No list of records has longer lines:
+// such a line ends the reading.
+constexpr int32_t kLongestTextLine = 2 * 1024 * 1024;
 
 // Resets the reader and attaches the file (left open for the caller to
-// close); the line buffer takes at least the longest line. Rewinds. False
-// when the file is not open.
+// close); the line buffer takes any line the reader takes. Rewinds. False
+// when the file is not open, or when a line among those measured is longer
+// than the reader takes (a file of any size without line breaks).
+// The file's text is read in Windows-1252 as text_decoder.h tells it from
+// the first bytes, one buffer at a time; every offset counts the bytes of
+// that text.
 bool DelimitedTextOpen(FileHandle file, int32_t lineBufferSize, int32_t columnCapacity);
+// The line (1 = first) longer than the reader takes that made the open
+// fail, or that the reading stopped at since the last rewind; 0 when none.
+int32_t DelimitedTextOverlongLine();
 // Detaches the file and forgets the lines read; the trim flags stay.
 void DelimitedTextReset();
 // The length of the longest line, line-end character included (the file
-// length when it has no line end). Reads the whole file.
+// length when it has no line end), in bytes, or byte pairs in UTF-16:
+// among the lines of the file's first 4 MB, so that a file is measured
+// without reading all of it.
 int32_t DelimitedTextLongestLine();
 // The longest line + 3.
 int32_t TextReaderFieldWidth();
@@ -52,9 +65,12 @@ bool TextReaderGoToLine(int32_t n);
 int32_t DelimitedTextUnclosedQuoteLine();
 
 int32_t DelimitedTextColumnCount();
-// The file offsets of the current line's first byte and of the byte after
+// The text offsets of the current line's first byte and of the byte after
 // its line end.
 void DelimitedTextLineSpan(int64_t* start, int64_t* end);
+// The letters of the current line that the code page lacks, given their
+// closest letter or "?".
+int32_t DelimitedTextLineReplacements();
 // Column i of the current line, valid until the next call; empty when i is
 // out of range, null when no file is attached.
 const char* DelimitedTextGetColumn(int32_t i);

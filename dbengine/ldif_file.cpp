@@ -13,7 +13,9 @@
 
 namespace {
 
-constexpr int32_t kReadChunk = 10240;
+// The text before the line being read is let go once this much of it has
+// gathered.
+constexpr int64_t kKeptBehind = 10240;
 constexpr int32_t kBase64LineWidth = 64;
 
 struct FieldMapRow {
@@ -175,17 +177,20 @@ int32_t CLdifFile::AttachFile(FileHandle file) {
     version_ = 0;
     position_ = 0;
     lineStart_ = 0;
-    chunk_.clear();
-    chunkStart_ = 0;
-    fileSize_ = 0;
+    readError_ = 0;
+    window_.clear();
+    windowStart_ = 0;
+    textEnded_ = false;
+    textError_ = 0;
+    text_.reset();
     if (file_ != kInvalidFileHandle) {
-        FileSeek(file_, SeekFromStart, 0);
-        FileGetLength(file_, &fileSize_);
+        text_.emplace(file_, DecodeTo::Utf8);
+        text_->Rewind();
     }
     return 0;
 }
 
-bool CLdifFile::AtEnd() const { return file_ == kInvalidFileHandle || position_ >= fileSize_; }
+bool CLdifFile::AtEnd() { return file_ == kInvalidFileHandle || ByteAt(position_) < 0; }
 
 void CLdifFile::SetEntry(const std::string& name, const std::string& value, int32_t kind) {
     current_ = LdifAttribute{name, value, kind};
@@ -255,28 +260,36 @@ bool CLdifFile::UpdateEntry(int32_t index) {
     return true;
 }
 
-int CLdifFile::ByteAt(int32_t offset) {
-    if (offset < 0 || offset >= fileSize_)
+int CLdifFile::ByteAt(int64_t offset) {
+    if (offset < 0 || !text_)
         return -1;
-    if (offset < chunkStart_ || offset >= chunkStart_ + int32_t(chunk_.size())) {
-        chunk_.clear();
-        if (int32_t code = FileSeek(file_, SeekFromStart, offset); code != 0) {
-            readError_ = code;
-            return -1;
-        }
-        int32_t count = std::min(kReadChunk, fileSize_ - offset);
-        chunk_.resize(size_t(count));
-        if (int32_t code = FileReadSome(file_, &count, chunk_.data()); code != 0) {
-            readError_ = code;
-            chunk_.clear();
-            return -1;
-        }
-        chunk_.resize(size_t(std::max(count, 0)));
-        chunkStart_ = offset;
-        if (chunk_.empty())
-            return -1;
+    if (offset < windowStart_) {
+        text_->Rewind();
+        window_.clear();
+        windowStart_ = 0;
+        textEnded_ = false;
+        textError_ = 0;
     }
-    return uint8_t(chunk_[size_t(offset - chunkStart_)]);
+    while (offset >= windowStart_ + int64_t(window_.size())) {
+        if (textEnded_) {
+            readError_ = textError_ != 0 ? textError_ : readError_;
+            return -1;
+        }
+        // Nothing before the line being read is read again.
+        const int64_t keepFrom = std::min(lineStart_, offset);
+        if (keepFrom - windowStart_ > kKeptBehind) {
+            window_.erase(0, size_t(keepFrom - windowStart_));
+            windowStart_ = keepFrom;
+        }
+        std::string piece;
+        const int32_t code = text_->Next(&piece);
+        window_.append(piece);
+        if (code != 0 || piece.empty()) {
+            textEnded_ = true;
+            textError_ = code;
+        }
+    }
+    return uint8_t(window_[size_t(offset - windowStart_)]);
 }
 
 // A line end is CR LF, CR or LF; a line end followed by a blank continues
@@ -287,7 +300,7 @@ int32_t CLdifFile::ReadLogicalLine() {
         return 1;
     readError_ = 0;
     lineStart_ = position_;
-    int32_t at = position_;
+    int64_t at = position_;
     for (;;) {
         const int c = ByteAt(at);
         if (c < 0) {

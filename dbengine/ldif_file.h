@@ -4,10 +4,12 @@
 // introduced by "dn" lines, a "version: 1" line at the top. The database's
 // import and export drive it one record at a time through its entry list;
 // the file handle is the caller's to open and close. Values in the entry
-// list are Windows-1252; the file is UTF-8.
+// list are Windows-1252; the file is UTF-8 (or UTF-16, read as UTF-8).
+#include "dbengine/text_decoder.h"
 #include "platform/file_functions.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,8 +39,8 @@ public:
 
     // Keeps the handle and goes to the start of the file; 0.
     int32_t AttachFile(FileHandle file);
-    // No file, or the file position has reached the file size.
-    bool AtEnd() const;
+    // No file, or the reading has reached the end of its text.
+    bool AtEnd();
     int32_t Version() const { return version_; }
 
     // The current attribute.
@@ -80,20 +82,24 @@ public:
     int32_t WriteVersionLine();
 
 private:
-    // -1 at the end of the file or on a read failure (kept in readError_).
-    int ByteAt(int32_t offset);
+    // A byte of the file's text; -1 at its end or on a read failure (kept in
+    // readError_).
+    int ByteAt(int64_t offset);
     int32_t ReadLogicalLine();
     void ParseLine();
     int32_t ReadAttributeLine();
     int32_t WriteEntry(const LdifAttribute& entry);
 
     FileHandle file_ = kInvalidFileHandle;
-    int32_t fileSize_ = 0;
-    int32_t position_ = 0;
-    int32_t lineStart_ = 0;
+    std::optional<TextFileDecoder> text_;
+    // The text from windowStart_ on: the line being read and what follows.
+    std::string window_;
+    int64_t windowStart_ = 0;
+    bool textEnded_ = false;
+    int32_t textError_ = 0;
+    int64_t position_ = 0;
+    int64_t lineStart_ = 0;
     int32_t readError_ = 0;
-    std::vector<char> chunk_;
-    int32_t chunkStart_ = 0;
     std::string line_;
     int32_t version_ = 0;
     LdifAttribute current_;

@@ -1,27 +1,16 @@
 #include "dbengine/vcard_file.h"
 
 #include "dbengine/field_table.h"
+#include "dbengine/text_decoder.h"
 #include "host/cp1252.h"
 #include "platform/strings.h"
 
-#include <QString>
 #include <cstring>
 #include <string_view>
 
 namespace {
 
 constexpr int32_t kUserFieldCount = 4;
-
-// Big-endian UTF-16 after its mark, as UTF-8 so that it reads like any
-// other card; a lone last byte is dropped.
-std::string Utf16BigEndianToUtf8(std::string_view bytes) {
-    std::u16string units;
-    units.reserve(bytes.size() / 2);
-    for (size_t i = 2; i + 1 < bytes.size(); i += 2)
-        units.push_back(char16_t((uint8_t(bytes[i]) << 8) | uint8_t(bytes[i + 1])));
-    const QByteArray utf8 = QString::fromUtf16(units.data(), qsizetype(units.size())).toUtf8();
-    return std::string(utf8.constData(), size_t(utf8.size()));
-}
 
 bool IsLine(std::string_view line, std::string_view wanted) {
     while (!line.empty() && (line.back() == ' ' || line.back() == '\t'))
@@ -59,12 +48,9 @@ int32_t CVCardFile::Load(FileHandle file) {
         got += size_t(count);
     }
     bytes.resize(got);
-    if (bytes.size() >= 2 && uint8_t(bytes[0]) == 0xFE && uint8_t(bytes[1]) == 0xFF)
-        text_ = Utf16BigEndianToUtf8(bytes);
-    else if (bytes.size() >= 3 && std::memcmp(bytes.data(), "\xEF\xBB\xBF", 3) == 0)
-        text_ = bytes.substr(3);
-    else
-        text_ = std::move(bytes);
+    // UTF-16 reads as UTF-8, like any other card; the values say their own
+    // character set.
+    text_ = DecodedText(std::move(bytes), DecodeTo::Utf8);
     FindCards();
     return 0;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// A vCard file being imported: loaded whole into memory (8-bit text, UTF-8
-// or big-endian UTF-16 with its byte-order mark), its cards counted, any
+// A vCard file being imported: loaded whole into memory (8-bit text, or
+// UTF-8 or UTF-16 as its first bytes tell), its cards counted, any
 // card made the current one and its field values, user-field captions and
 // category names handed out. The file handle is the caller's.
 #include "dbengine/vcard_record.h"

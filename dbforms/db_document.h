@@ -274,7 +274,9 @@ private:
     // Whether the imported record's notes and picture were written (code
     // 0); else the failure is shown and the blocks written for it go.
     bool MemoBlocksWritten(int32_t code);
-    void FinishImport(int32_t added, bool stopped, int32_t replacedRecords);
+    // Shows the new records and tells the import's outcome (the count when
+    // asked).
+    void FinishImport(int32_t added, bool tellCount, int32_t replacedRecords);
     static void DropLastNameFromFirstName(CDBRecord& record);
     // The export's target, chosen and created; false when there is none.
     bool BeginExport(const char* title, const char* suffix, const char* filter,

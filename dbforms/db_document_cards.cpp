@@ -88,12 +88,12 @@ bool CDBDocument::MemoBlocksWritten(int32_t code) {
     return false;
 }
 
-void CDBDocument::FinishImport(int32_t added, bool stopped, int32_t replacedRecords) {
+void CDBDocument::FinishImport(int32_t added, bool tellCount, int32_t replacedRecords) {
     engine_->GoToRecordAt(-1, -1, SeekIndex::kNo, KeepCurrent::kNo);
     LoadUserFieldNames(header_.userFieldNames);
     RebuildView(0);
     ApplyHeaderToForm(true);
-    TellImportOutcome(added, stopped, replacedRecords);
+    TellImportOutcome(added, tellCount, replacedRecords);
 }
 
 void CDBDocument::ImportVCardFile() {
@@ -159,7 +159,7 @@ void CDBDocument::ImportVCardFile() {
         }
     }
     progress.reset();
-    FinishImport(added, stopped, replacedRecords);
+    FinishImport(added, stopped || added == 0, replacedRecords);
 }
 
 void CDBDocument::ImportLdifFile() {
@@ -169,7 +169,8 @@ void CDBDocument::ImportLdifFile() {
         return;
     CLdifFile ldif;
     ldif.AttachFile(file);
-    if (!ldif.SeekVersion())
+    const bool ldifData = ldif.SeekVersion();
+    if (!ldifData)
         ShowInfoAlert("The file is not LDIF data file", 0);
     const std::string name = engine_->DatabaseName();
     std::optional<CDlgDBProgress> progress;
@@ -251,7 +252,8 @@ void CDBDocument::ImportLdifFile() {
     }
     FileClose(file);
     progress.reset();
-    FinishImport(added, stopped, replacedRecords);
+    // A file that is no LDIF and gave nothing has been told of once.
+    FinishImport(added, stopped || (added == 0 && ldifData), replacedRecords);
 }
 
 // Other address books put the full name where the first name goes: a

@@ -17,17 +17,13 @@
 #include "platform/input_state.h"
 #include "platform/numbering.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -38,38 +34,6 @@ constexpr int32_t kWorkingExporting = 14;
 constexpr int32_t kWorkingImporting = 15;
 constexpr int32_t kExportShowThreshold = 100;
 constexpr const char kSeparatorBytes[kDelimiterChoices] = {' ', ',', '\t', ':', ';', ','};
-
-// Text files written on Linux are mostly UTF-8: such a file (a byte-order
-// mark, or valid UTF-8 with multibyte characters) is read through a
-// Windows-1252 copy; any other file is read as it is. The offsets in the
-// copy of the characters given their closest letter are kept.
-std::unique_ptr<QTemporaryFile> Cp1252CopyOf(FileHandle file, std::vector<size_t>* replacedAt) {
-    int32_t length = 0;
-    if (FileGetLength(file, &length) != 0 || length <= 0)
-        return nullptr;
-    std::string bytes(size_t(length), '\0');
-    FileSeek(file, SeekFromStart, 0);
-    const int32_t code = FileRead(file, bytes.data(), length);
-    FileSeek(file, SeekFromStart, 0);
-    if (code != 0)
-        return nullptr;
-    const bool bom = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0;
-    bool multibyte = false;
-    for (char c : bytes)
-        multibyte = multibyte || (uint8_t(c) & 0x80) != 0;
-    if (!bom && !(multibyte && host::IsValidUtf8(bytes)))
-        return nullptr;
-    auto copy = std::make_unique<QTemporaryFile>();
-    if (!copy->open())
-        return nullptr;
-    const std::string_view utf8 = std::string_view(bytes).substr(bom ? 3 : 0);
-    const std::string text =
-        host::ToCp1252(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())), replacedAt);
-    if (copy->write(text.data(), qint64(text.size())) != qint64(text.size()) || !copy->flush())
-        return nullptr;
-    copy->close();
-    return copy;
-}
 
 // Only Notes is edited on several lines: elsewhere a line break (CR LF,
 // CR or LF) becomes one space.
@@ -103,24 +67,21 @@ void CDBDocument::ImportTextFile() {
         ShowFileErrorAlert(code);
         return;
     }
-    std::vector<size_t> replacedAt;
-    std::unique_ptr<QTemporaryFile> copy = Cp1252CopyOf(file, &replacedAt);
-    FileHandle source = file;
-    if (copy && FileOpenExisting(PathOfText(copy->fileName()), FileAccessRead, &source) != 0) {
-        source = file;
-        replacedAt.clear();
-    }
     struct Attached {
         FileHandle file;
-        FileHandle source;
         ~Attached() {
             DelimitedTextReset();
-            if (source != file)
-                FileClose(source);
             FileClose(file);
         }
-    } attached{file, source};
-    DelimitedTextOpen(source, kImportLineBuffer, kImportColumnSlots);
+    } attached{file};
+    if (!DelimitedTextOpen(file, kImportLineBuffer, kImportColumnSlots)) {
+        char text[128];
+        std::snprintf(text, sizeof text,
+                      "The file was not imported: its line %d is longer than %d characters.",
+                      int(DelimitedTextOverlongLine()), int(kLongestTextLine));
+        ShowInfoAlert(text, 0);
+        return;
+    }
     DelimitedTextSetSeparator(DelimitedTextReadLine());
     const int32_t detected = DelimitedTextSeparatorIndex();
 
@@ -157,11 +118,7 @@ void CDBDocument::ImportTextFile() {
         engine_->GoToRecordAt(-1, -1, SeekIndex::kNo, KeepCurrent::kNo);
         if (!DelimitedTextClearColumns())
             break;
-        int64_t lineStart = 0;
-        int64_t lineEnd = 0;
-        DelimitedTextLineSpan(&lineStart, &lineEnd);
-        const auto firstReplaced = std::lower_bound(replacedAt.begin(), replacedAt.end(), size_t(lineStart));
-        const bool replaced = firstReplaced != replacedAt.end() && int64_t(*firstReplaced) < lineEnd;
+        const bool replaced = DelimitedTextLineReplacements() > 0;
         int32_t noteError = 0;
         for (int32_t field = 1; field <= 28; ++field) {
             const int32_t column = mapping[field - 1];
@@ -210,6 +167,7 @@ void CDBDocument::ImportTextFile() {
         }
     }
     const int32_t unclosedLine = DelimitedTextUnclosedQuoteLine();
+    const int32_t overlongLine = DelimitedTextOverlongLine();
     progress.reset();
     engine_->GoToRecordAt(-1, -1, SeekIndex::kNo, KeepCurrent::kNo);
     RebuildView(0);
@@ -220,7 +178,13 @@ void CDBDocument::ImportTextFile() {
                       int(unclosedLine));
         ShowInfoAlert(text, 0);
     }
-    TellImportOutcome(added, stopped || unclosedLine > 0, replacedRecords);
+    if (overlongLine > 0) {
+        char text[128];
+        std::snprintf(text, sizeof text, "The import stopped at line %d, which is longer than %d characters.",
+                      int(overlongLine), int(kLongestTextLine));
+        ShowInfoAlert(text, 0);
+    }
+    TellImportOutcome(added, stopped || unclosedLine > 0 || overlongLine > 0 || added == 0, replacedRecords);
 }
 
 void CDBDocument::ExportTextFile() {

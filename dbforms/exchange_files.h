@@ -35,7 +35,7 @@ std::string StoredDateText(const std::string& text, int32_t dateFormat);
 // today and stored as yyyymmdd; empty when it is not a date.
 std::string ImportedDateText(const char* text, int32_t dateFormat);
 
-// The end of an import: what a cut-short or damaged import kept is
-// otherwise hard to tell (the count is told when asked), and letters given
-// their closest form would go unnoticed.
+// The end of an import: what a cut-short or damaged import kept, or that
+// it added nothing, is otherwise hard to tell (the count is told when
+// asked), and letters given their closest form would go unnoticed.
 void TellImportOutcome(int32_t added, bool tellCount, int32_t replacedRecords);

@@ -1,13 +1,17 @@
 #include "editor/file_choosers.h"
 
 #include "dialogs/picture_open_dialog.h"
+#include "dbengine/text_decoder.h"
 #include "dialogs/regular_file.h"
 #include "host/cp1252.h"
 #include "host/ui_sink.h"
+#include "platform/alerts.h"
 #include "platform/file_functions.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -68,14 +72,24 @@ int32_t ImportTextFile(MemHandle* out) {
     FileHandle file = kInvalidFileHandle;
     if (FileOpenExisting(path, FileAccessRead, &file) != 0)
         return 0;
-    int32_t length = 0;
-    if (FileGetLength(file, &length) == 0 && length >= 0) {
-        MemHandle text = MemHandleNewClear(uint32_t(length));
-        if (text && (length == 0 || FileRead(file, text->data, length) == 0))
-            *out = text;
-        else
-            MemHandleFree(&text);
-    }
+    std::string text;
+    int64_t replaced = 0;
+    code = ReadDecodedText(file, DecodeTo::Cp1252, &text, &replaced);
     FileClose(file);
+    if (code != 0 || text.size() >= UINT32_MAX)
+        return 0;
+    *out = MemHandleNewClear(uint32_t(text.size()));
+    if (!*out)
+        return 0;
+    std::memcpy((*out)->data, text.data(), text.size());
+    if (replaced > 0) {
+        char told[160];
+        std::snprintf(
+            told, sizeof told,
+            "%lld letter(s) of the file are not in the text's character set; each was replaced by its "
+            "closest letter, or by \"?\".",
+            static_cast<long long>(replaced));
+        ShowInfoAlert(told, 0);
+    }
     return 0;
 }

@@ -8,7 +8,8 @@
 
 // "Select graphics file": false when cancelled.
 bool ChooseGraphicsFile(PathRecord* out);
-// "Select text file", then the whole file into a new zero-filled handle.
-// Always 0; the handle stays null when cancelled or when the file cannot
-// be read.
+// "Select text file", then the whole file's text into a new zero-filled
+// handle, in Windows-1252 whatever encoding its first bytes tell (letters
+// the code page lacks are replaced and told once). Always 0; the handle
+// stays null when cancelled or when the file cannot be read.
 int32_t ImportTextFile(MemHandle* out);

@@ -1,6 +1,7 @@
 #include "dbengine/delimited_reader.h"
 
 #include "file_fixture.h"
+#include "support/encoded_text.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +160,105 @@ TEST_F(DelimitedReaderTest, AQuoteTheFileNeverClosesEndsWithItsLine) {
         DelimitedTextRewind();
         EXPECT_EQ(DelimitedTextUnclosedQuoteLine(), 0);
     }
+}
+
+// Address lists as mail programs export them: the same lines whatever the
+// encoding, each with its letters replaced, and places in the text.
+TEST_F(DelimitedReaderTest, TheLinesOfEveryEncodingSplitAlike) {
+    const std::u16string text = u"a,Zo\u00EB\r\n\u0141ukasz,b\r\n";
+    const std::pair<const char*, std::string> cases[] = {
+        {"UTF-8", "a,Zo\xC3\xAB\r\n\xC5\x81ukasz,b\r\n"},
+        {"UTF-8 with a mark",
+         "\xEF\xBB\xBF"
+         "a,Zo\xC3\xAB\r\n\xC5\x81ukasz,b\r\n"},
+        {"UTF-16 little-endian", zendrel::test::Utf16Bytes(text, true, false)},
+        {"UTF-16 big-endian with a mark", zendrel::test::Utf16Bytes(text, false, true)},
+    };
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        Open(bytes);
+        DelimitedTextSetSeparator(DelimitedTextReadLine());
+        EXPECT_EQ(DelimitedTextSeparatorIndex(), 1);
+        std::vector<Columns> lines;
+        std::vector<int32_t> replaced;
+        std::vector<std::pair<int64_t, int64_t>> spans;
+        while (DelimitedTextClearColumns()) {
+            lines.push_back(Current());
+            replaced.push_back(DelimitedTextLineReplacements());
+            int64_t start = -1, end = -1;
+            DelimitedTextLineSpan(&start, &end);
+            spans.emplace_back(start, end);
+        }
+        EXPECT_EQ(lines, (std::vector<Columns>{{"a", "Zo\xEB"}, {"Lukasz", "b"}}));
+        EXPECT_EQ(replaced, (std::vector<int32_t>{0, 1}));
+        EXPECT_EQ(spans, (std::vector<std::pair<int64_t, int64_t>>{{0, 7}, {7, 17}}));
+    }
+}
+
+// Lines of 100 bytes, more of them than the reader measures before it reads.
+std::string LinesPastTheMeasuredOnes(int32_t* count) {
+    *count = 2 * kLongestTextLine / 100 + 100;
+    std::string lines;
+    for (int32_t i = 0; i < *count; ++i)
+        lines += std::string(98, 'a') + "\r\n";
+    return lines;
+}
+
+// A file without line breaks, or one pasted after a list, makes no records
+// of its pieces: the file is refused when its first lines show it, else the
+// reading stops at it.
+TEST_F(DelimitedReaderTest, ALineLongerThanTheReaderTakesEndsTheReading) {
+    const std::string overlong(size_t(kLongestTextLine) + 1, 'x');
+    for (const std::string& bytes : {overlong, "a,b\r\n" + overlong + "\r\nc\r\n"}) {
+        Close();
+        const std::string path = dbtest::NewFolder() + "list.txt";
+        dbtest::Write(path, bytes);
+        ASSERT_EQ(FileOpenExisting(dbtest::PathOf(path), FileAccessRead, &file_), 0);
+        EXPECT_FALSE(DelimitedTextOpen(file_, 10000, 24));
+        EXPECT_EQ(DelimitedTextOverlongLine(), bytes == overlong ? 1 : 2);
+        EXPECT_EQ(DelimitedTextGetColumn(0), nullptr);
+    }
+
+    int32_t count = 0;
+    Open(LinesPastTheMeasuredOnes(&count) + overlong + "\r\nlast\r\n");
+    EXPECT_EQ(DelimitedTextOverlongLine(), 0);
+    TextReaderSetSeparator(1);
+    int32_t read = 0;
+    while (DelimitedTextClearColumns())
+        ++read;
+    EXPECT_EQ(read, count);
+    EXPECT_EQ(DelimitedTextOverlongLine(), count + 1);
+    EXPECT_FALSE(TextReaderGoToLine(count + 2));
+    // From the start again, as the import reads after its dialog.
+    ASSERT_TRUE(TextReaderGoToLine(1));
+    EXPECT_EQ(DelimitedTextOverlongLine(), 0);
+    EXPECT_EQ(Current(), Columns{std::string(98, 'a')});
+
+    // The limit counts UTF-16's pairs of bytes, as the text has them.
+    const std::u16string wide(size_t(kLongestTextLine) - 10, u'\u00EB');
+    Open(zendrel::test::Utf16Bytes(wide + u"\r\nnext", true, true));
+    ASSERT_TRUE(TextReaderGoToLine(1));
+    EXPECT_EQ(Current(), Columns{std::string(wide.size(), '\xEB')});
+    ASSERT_TRUE(DelimitedTextClearColumns());
+    EXPECT_EQ(Current(), Columns{"next"});
+}
+
+// A quote that only closes after more lines than the reader takes in one
+// line is one the file never closes.
+TEST_F(DelimitedReaderTest, AQuoteStillOpenAtTheLimitEndsWithItsLine) {
+    int32_t count = 0;
+    Open("\"a\r\n" + LinesPastTheMeasuredOnes(&count) + "b\",c\r\nd\r\n");
+    TextReaderSetSeparator(kQuotedCommaSeparator);
+    DelimitedTextRewind();
+    std::vector<Columns> lines;
+    while (DelimitedTextClearColumns())
+        lines.push_back(Current());
+    ASSERT_EQ(lines.size(), size_t(count) + 3);
+    EXPECT_EQ(lines[0], Columns{"a"});
+    EXPECT_EQ(lines[1], Columns{std::string(98, 'a')});
+    EXPECT_EQ(lines[size_t(count) + 1], (Columns{"b\"", "c"}));
+    EXPECT_EQ(lines.back(), Columns{"d"});
+    EXPECT_EQ(DelimitedTextUnclosedQuoteLine(), 1);
 }
 
 TEST_F(DelimitedReaderTest, GuessingTheSeparatorFromTheFirstLine) {

@@ -3,6 +3,7 @@
 #include "dbengine/base64.h"
 #include "file_fixture.h"
 #include "host/error_codes.h"
+#include "support/encoded_text.h"
 
 #include <gtest/gtest.h>
 
@@ -239,6 +240,35 @@ TEST_F(LdifFileTest, TextIsUtf8InTheFile) {
               "L\xF3"
               "dz");
     EXPECT_EQ(Value("jpegphoto"), "\xC3\xA9");
+}
+
+// Address books that write UTF-16, with or without a mark, and files far
+// longer than one reading of them: every record is read in turn, and a file
+// without a version line is read again from its start.
+TEST_F(LdifFileTest, LongFilesInUtf16ReadRecordAfterRecord) {
+    std::u16string people;
+    for (int i = 0; i < 900; ++i) {
+        std::u16string n;
+        for (const char digit : std::to_string(i))
+            n.push_back(char16_t(digit));
+        people += u"dn: cn=Zo\u00EB " + n + u"\r\ncn: Zo\u00EB " + n + u"\r\nxtext: " +
+                  std::u16string(300, u'\u0141') + u"\r\n  folded\r\n\r\n";
+    }
+    for (const bool versioned : {true, false}) {
+        for (const bool mark : {true, false}) {
+            SCOPED_TRACE(std::string(versioned ? "with" : "without") + " a version line, " +
+                         (mark ? "with" : "without") + " a mark");
+            OpenWith(zendrel::test::Utf16Bytes((versioned ? u"version: 1\r\n" : u"") + people, true, mark));
+            EXPECT_EQ(ldif_.SeekVersion(), versioned);
+            const std::vector<Entries> records = ReadAll();
+            ASSERT_EQ(records.size(), 900u);
+            for (const size_t i : {size_t(0), size_t(899)}) {
+                ASSERT_EQ(records[i].size(), 3u);
+                EXPECT_EQ(records[i][1], Entry("cn", "Zo\xEB " + std::to_string(i)));
+                EXPECT_EQ(records[i][2], Entry("xtext", std::string(300, 'L') + " folded"));
+            }
+        }
+    }
 }
 
 TEST_F(LdifFileTest, FieldMapAndNameParts) {

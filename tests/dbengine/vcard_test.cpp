@@ -572,7 +572,7 @@ TEST_F(VCardFileTest, ACardOfVersion40) {
                              }));
 }
 
-TEST_F(VCardFileTest, BigEndianUtf16ReadsLikeEightBitText) {
+TEST_F(VCardFileTest, Utf16EitherWayReadsLikeEightBitText) {
     const std::string card =
         "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Bront\xC3\xAB;Zo\xC3\xAB\r\nORG:\xC5\x81\xC3\xB3"
         "d\xC5\xBA\r\n"
@@ -596,14 +596,17 @@ TEST_F(VCardFileTest, BigEndianUtf16ReadsLikeEightBitText) {
     // A lone last byte is dropped.
     Load(utf16 + "\x00");
     EXPECT_EQ(CardFields(0), eightBit);
-    // Little-endian UTF-16 is not read.
+    // Little-endian UTF-16, and either without its mark (as some address
+    // books write it), reads the same.
     std::string little = "\xFF\xFE";
     for (size_t i = 2; i + 1 < utf16.size(); i += 2) {
         little.push_back(utf16[i + 1]);
         little.push_back(utf16[i]);
     }
-    Load(little);
-    EXPECT_EQ(cards_.CountCards(), 0);
+    for (const std::string& other : {little, utf16.substr(2), little.substr(2)}) {
+        Load(other);
+        EXPECT_EQ(CardFields(0), eightBit);
+    }
 }
 
 TEST_F(VCardFileTest, UserFieldCaptionsAndCategoryNames) {

@@ -1,6 +1,7 @@
 // Records in and out of text, vCard, LDIF and database files through the
 // database window's File menu: the exported bytes, the import dialog's
-// mapping, round trips, imports cut short, merge, split and report files.
+// mapping, round trips, imports cut short, files in every encoding (and the
+// label window's Import Text with them), merge, split and report files.
 #include "db_window_fixture.h"
 
 #include "dbengine/db_engine.h"
@@ -17,15 +18,20 @@
 #include "dialogs/modal_dialog.h"
 #include "editor/child_frames.h"
 #include "editor/command_ids.h"
+#include "editor/labels_doc.h"
+#include "editor/menu_resources.h"
 #include "host/command_target.h"
 #include "host/cp1252.h"
 #include "host/input.h"
 #include "host/print_device.h"
 #include "platform/dates.h"
 #include "platform/picture_kind.h"
+#include "support/encoded_text.h"
 #include "support/file_faults.h"
+#include "support/label_doc_fixture.h"
 #include "support/test_environment.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -38,6 +44,7 @@
 #include <sys/statvfs.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -51,6 +58,8 @@ namespace {
 using dbformstest::ByLastName;
 using dbformstest::DBWindowTest;
 using dbformstest::MakeDatabase;
+using dbformstest::MenuItem;
+using dbformstest::OpenMenuOf;
 using dbformstest::ReadBack;
 using dbformstest::StoredFile;
 using dbformstest::StoredRecord;
@@ -342,6 +351,197 @@ TEST_F(DBExchangeTest, AStoppedOrRefusedImportKeepsWholeRecordsThatAgreeAfterReo
     stored = ReadBack(file);
     EXPECT_EQ(stored.headerLive, 32000);
     EXPECT_EQ(stored.viewCount, 32000);
+}
+
+// UTF-8 lines of 150 bytes whose last names count from 0.
+std::string ListLines(int32_t count) {
+    std::string lines;
+    for (int32_t i = 0; i < count; ++i) {
+        char line[32];
+        std::snprintf(line, sizeof line, ",,Zo\xC3\xAB,Name%06d,,Acme,", int(i));
+        lines += line + std::string(150 - 2 - std::strlen(line), '-') + "\r\n";
+    }
+    return lines;
+}
+
+// UTF-8 lists followed by a line no list has, in Windows-1252, as when a
+// file without line breaks was pasted after them: the reading ends at the
+// record limit and never comes to that line, so the names are read as the
+// UTF-8 they are; or, before the limit, stops at it and tells. Both lists
+// run on beyond the part of the file measured before the reading.
+TEST_F(DBExchangeTest, ATextImportReadsNoFurtherThanItsRecordsOrALineNoListHas) {
+    host::ScriptedInput input;
+    struct Case {
+        const char* what;
+        int32_t lines;
+        std::vector<std::string> told;
+    };
+    const Case cases[] = {
+        {"past the record limit",
+         32001,
+         {"Database can consist not more then 32000 records.", "32000 records were added."}},
+        {"short of the record limit",
+         28500,
+         {"The import stopped at line 28501, which is longer than 2097152 characters.",
+          "28500 records were added."}},
+    };
+    ASSERT_GT(28500 * 150, 2 * kLongestTextLine);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int32_t records = std::min(c.lines, kMaxDatabaseRecords);
+        CDBDocument* doc = Open(QStringLiteral("long%1.dbl").arg(c.lines), 0);
+        ASSERT_NE(doc, nullptr);
+        WriteAll(Data("long.txt"),
+                 ListLines(c.lines) + std::string(size_t(kLongestTextLine), '\xE9') + "\r\n" + ListLines(3));
+        ui->boxes.clear();
+        Import(Data("long.txt"));
+        std::vector<std::string> told;
+        for (const auto& box : ui->boxes)
+            told.push_back(box.request.text);
+        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(doc->Engine()->LiveRecordCount(), records);
+        Close();
+        const StoredFile stored = ReadBack(file);
+        EXPECT_EQ(stored.headerLive, records);
+        ASSERT_EQ(stored.records.size(), size_t(records));
+        char last[16];
+        std::snprintf(last, sizeof last, "Name%06d", int(records - 1));
+        EXPECT_EQ(stored.records.back().fields[FieldLastName - 1], last);
+        EXPECT_EQ(stored.records.back().fields[FieldFirstName - 1], "Zo\xEB");
+    }
+}
+
+// The encodings other programs write their files in.
+enum class Encoding { Utf8, Utf8Marked, Utf16LEMarked, Utf16BEMarked, Utf16LE, Utf16BE, Windows1252 };
+
+// A text given in UTF-8 as a file in the encoding.
+std::string Encoded(const std::string& utf8, Encoding encoding) {
+    const QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    switch (encoding) {
+    case Encoding::Utf8: return utf8;
+    case Encoding::Utf8Marked: return "\xEF\xBB\xBF" + utf8;
+    case Encoding::Windows1252: return host::ToCp1252(text);
+    default: break;
+    }
+    return zendrel::test::Utf16Bytes(
+        text.toStdU16String(), encoding == Encoding::Utf16LEMarked || encoding == Encoding::Utf16LE,
+        encoding == Encoding::Utf16LEMarked || encoding == Encoding::Utf16BEMarked);
+}
+
+// A person with an accented name at a company with a dash, in each import
+// command's file, in each encoding; a name with a letter the database
+// cannot store; an empty file. The database commands run from the database
+// window's menu into a new database, read back once closed; Import Text
+// runs from the label window's menu into the text box being edited.
+TEST_F(DBExchangeTest, EveryImportReadsTheEncodingsOtherProgramsWrite) {
+    struct Command {
+        const char* what;
+        int menu;
+        int id;
+        // The file for a person of that first name, in UTF-8.
+        std::function<std::string(const std::string& first)> file;
+        const char* nothingTold;
+        const char* replacedTold;
+    };
+    const Command commands[] = {
+        {"text import", menus::kDatabaseMenu, cmd::ImportText,
+         [](const std::string& first) { return ",," + first + ",Bront\xC3\xAB,,Acme \xE2\x80\x93 Ltd\r\n"; },
+         "0 records were added.", "1 record"},
+        {"vCard", menus::kDatabaseMenu, cmd::ImportVCard,
+         [](const std::string& first) {
+             return "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Bront\xC3\xAB;" + first +
+                    "\r\nORG:Acme \xE2\x80\x93 Ltd\r\nEND:VCARD\r\n";
+         },
+         "0 records were added.", "1 record"},
+        // A file without the version line is no LDIF, and that is what is
+        // told of an empty one.
+        {"LDIF", menus::kDatabaseMenu, cmd::ImportLdif,
+         [](const std::string& first) {
+             return "version: 1\r\ndn: cn=" + first + "\r\ncn: " + first +
+                    " Bront\xC3\xAB\r\nsn: Bront\xC3\xAB\r\no: Acme \xE2\x80\x93 Ltd\r\n";
+         },
+         "The file is not LDIF data file", "1 record"},
+        {"Import Text", menus::kLabelMenu, cmd::ImportFrameText,
+         [](const std::string& first) { return first + "\r\nBront\xC3\xAB\r\nAcme \xE2\x80\x93 Ltd"; },
+         "Error import text", "1 letter"},
+    };
+    struct Row {
+        const char* what;
+        Encoding encoding;
+        const char* first;   // UTF-8; none for an empty file
+        const char* stored;  // Windows-1252
+        bool replaced = false;
+    };
+    const Row rows[] = {
+        {"UTF-8", Encoding::Utf8, "Zo\xC3\xAB", "Zo\xEB"},
+        {"UTF-8 with a mark", Encoding::Utf8Marked, "Zo\xC3\xAB", "Zo\xEB"},
+        {"UTF-16 little-endian with a mark", Encoding::Utf16LEMarked, "Zo\xC3\xAB", "Zo\xEB"},
+        {"UTF-16 big-endian with a mark", Encoding::Utf16BEMarked, "Zo\xC3\xAB", "Zo\xEB"},
+        {"UTF-16 little-endian", Encoding::Utf16LE, "Zo\xC3\xAB", "Zo\xEB"},
+        {"UTF-16 big-endian", Encoding::Utf16BE, "Zo\xC3\xAB", "Zo\xEB"},
+        {"Windows-1252", Encoding::Windows1252, "Zo\xC3\xAB", "Zo\xEB"},
+        {"a letter Windows-1252 lacks", Encoding::Utf16LE, "\xC5\x81ukasz", "Lukasz", true},
+        {"an empty file", Encoding::Utf8, nullptr, nullptr},
+    };
+    SetModalScript([](QDialog& d) { d.accept(); });
+    CChildFrame* label = nullptr;
+    int32_t n = 0;
+    for (const Command& c : commands) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(c.what) + ", " + row.what);
+            const QString path = Data(QStringLiteral("encoded%1").arg(++n));
+            WriteAll(path, row.first ? Encoded(c.file(row.first), row.encoding) : std::string());
+            // The person's first name, last name and company as they came.
+            std::vector<std::string> values;
+            uint16_t story = 0;
+            if (c.menu == menus::kDatabaseMenu) {
+                ASSERT_NE(Open(QStringLiteral("encoded%1.dbl").arg(n), 0), nullptr);
+            } else {
+                if (!label)
+                    label = NewLabelWindow();
+                ASSERT_NE(label, nullptr);
+                story = zendrel::test::EditNewTextBox(*label->LabelDocument(), Rect{300, 120, 460, 200});
+            }
+            QAction* item = MenuItem(app->MainFrame(), c.menu, c.id);
+            ASSERT_NE(item, nullptr);
+            OpenMenuOf(item);
+            ASSERT_TRUE(item->isEnabled());
+            ui->boxes.clear();
+            ui->fileAnswers.push_back(path);
+            item->trigger();
+            Flush();
+            if (c.menu == menus::kDatabaseMenu) {
+                Close();
+                for (const StoredRecord& r : ReadBack(file).records) {
+                    for (int32_t field : {FieldFirstName, FieldLastName, FieldCompany})
+                        values.push_back(r.fields[field - 1]);
+                }
+            } else {
+                for (const std::string& paragraph :
+                     zendrel::test::StoryParagraphs(*label->LabelDocument(), story)) {
+                    if (!paragraph.empty())
+                        values.push_back(paragraph);
+                }
+            }
+            std::vector<std::string> told;
+            for (const auto& box : ui->boxes)
+                told.push_back(box.request.text);
+            if (!row.first) {
+                EXPECT_TRUE(values.empty());
+                EXPECT_EQ(told, std::vector<std::string>{c.nothingTold});
+                continue;
+            }
+            EXPECT_EQ(values, (std::vector<std::string>{row.stored, "Bront\xEB", "Acme \x96 Ltd"}));
+            if (!row.replaced) {
+                EXPECT_TRUE(told.empty());
+            } else {
+                ASSERT_EQ(told.size(), 1u);
+                EXPECT_NE(told[0].find(c.replacedTold), std::string::npos) << told[0];
+            }
+        }
+    }
+    if (label)
+        label->LabelDocument()->SetModifiedFlag(false);
 }
 
 // Accented names, a named user field, category names, notes and a picture,

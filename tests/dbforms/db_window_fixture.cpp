@@ -8,16 +8,20 @@
 #include "dbforms/view_data_entry.h"
 #include "editor/child_frames.h"
 #include "editor/command_ids.h"
+#include "editor/main_frame.h"
 #include "host/command_target.h"
 #include "host/mdi_frame.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QTest>
 #include <cstdio>
+#include <vector>
 #include <sys/mount.h>
 
 namespace dbformstest {
@@ -141,6 +145,27 @@ std::multimap<std::string, std::string> NotesByName(const QString& file) {
     }
     engine.Close(DiscardIndex::kYes, ShowProgress::kNo);
     return notes;
+}
+
+QAction* MenuItem(CMainFrame* main, int resource, int id) {
+    std::vector<QMenu*> pending = main->MenuBarPopups(resource);
+    while (!pending.empty()) {
+        QMenu* menu = pending.back();
+        pending.pop_back();
+        for (QAction* a : menu->actions()) {
+            if (a->menu())
+                pending.push_back(a->menu());
+            else if (host::CommandId(a) == id)
+                return a;
+        }
+    }
+    return nullptr;
+}
+
+void OpenMenuOf(QAction* item) {
+    for (QObject* w : item->associatedObjects())
+        if (auto* menu = qobject_cast<QMenu*>(w))
+            emit menu->aboutToShow();
 }
 
 SmallDisk::SmallDisk(const QString& folder) : folder_(QFile::encodeName(folder)) {

@@ -15,8 +15,10 @@
 class CBrsListBox;
 class CChFrameDB;
 class CDBDocument;
+class CMainFrame;
 class CViewBrowser;
 class CViewDataEntry;
+class QAction;
 
 namespace dbformstest {
 
@@ -48,6 +50,11 @@ std::map<std::string, StoredRecord> ByLastName(const QString& file);
 // The notes of every live record of a closed database (or of a copy of an
 // open one's files), by last name.
 std::multimap<std::string, std::string> NotesByName(const QString& file);
+
+// The item of a command in a menu bar's popups, submenus included.
+QAction* MenuItem(CMainFrame* main, int resource, int id);
+// The menu holding the item opens, which refreshes its items.
+void OpenMenuOf(QAction* item);
 
 // A small file system of its own (256 KB) on a folder, while it lives;
 // none where this process may not mount one.

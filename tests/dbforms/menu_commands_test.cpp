@@ -57,29 +57,8 @@ namespace menu_commands_test {
 
 using dbformstest::DBWindowTest;
 using dbformstest::MakeDatabase;
-
-// The item of a command in a menu bar's popups, submenus included.
-QAction* MenuItem(CMainFrame* main, int resource, int id) {
-    std::vector<QMenu*> pending = main->MenuBarPopups(resource);
-    while (!pending.empty()) {
-        QMenu* menu = pending.back();
-        pending.pop_back();
-        for (QAction* a : menu->actions()) {
-            if (a->menu())
-                pending.push_back(a->menu());
-            else if (host::CommandId(a) == id)
-                return a;
-        }
-    }
-    return nullptr;
-}
-
-// The menu holding the item opens, which refreshes its items.
-void OpenMenuOf(QAction* item) {
-    for (QObject* w : item->associatedObjects())
-        if (auto* menu = qobject_cast<QMenu*>(w))
-            emit menu->aboutToShow();
-}
+using dbformstest::MenuItem;
+using dbformstest::OpenMenuOf;
 
 std::string ReturnAddress(int32_t field) {
     char text[256] = {};

@@ -159,13 +159,8 @@ TEST_F(TextPageDialogMenusTest, ImportTextFillsTheEditedStory) {
     host::UpdateAction(item);
     EXPECT_FALSE(item->isEnabled());
 
-    CFrame* box = zendrel::test::PlaceFrame(*doc, kFrameText, Rect{300, 120, 460, 200});
-    ASSERT_NE(box, nullptr);
-    const uint16_t story = doc->FrameTable()->NewStoryForFrame(box, true);
-    doc->StoryTable()->LoadEntry(story, kEntryHeld);
-    doc->FrameTable()->ReflowFrame(box->ident.frameId);
-    doc->SelectTool(kTextToolId, 0);
-    dynamic_cast<CTextTool*>(doc->Tool(kTextToolId))->BeginEditing(box, true);
+    const uint16_t story = zendrel::test::EditNewTextBox(*doc, Rect{300, 120, 460, 200});
+    ASSERT_NE(story, 0);
     host::UpdateAction(item);
     ASSERT_TRUE(item->isEnabled());
 
@@ -180,16 +175,9 @@ TEST_F(TextPageDialogMenusTest, ImportTextFillsTheEditedStory) {
     ASSERT_EQ(ui->fileDialogs.size(), 1u);
     EXPECT_EQ(ui->fileDialogs[0].title, QStringLiteral("Select text file"));
     EXPECT_TRUE(ui->boxes.empty());
-    CTextManager* engine = doc->StoryTable()->TextManager();
-    ASSERT_EQ(doc->StoryTable()->LoadEntry(story, kEntryHeld), 0);
-    std::vector<std::string> paragraphs;
-    for (int32_t i = 0; i < engine->Count(); ++i) {
-        ASSERT_EQ(engine->LoadParagraph(i), 0);
-        const auto* text = reinterpret_cast<const char*>(engine->Text());
-        paragraphs.emplace_back(text, engine->TextLength() > 0 ? engine->TextLength() - 1 : 0);
-    }
     // The paragraph of the caret is split, the lines go between its halves.
-    EXPECT_EQ(paragraphs, (std::vector<std::string>{"", "Dear reader,", "thank you.", "Bye", ""}));
+    EXPECT_EQ(zendrel::test::StoryParagraphs(*doc, story),
+              (std::vector<std::string>{"", "Dear reader,", "thank you.", "Bye", ""}));
     EXPECT_TRUE(doc->IsModified());
 
     // A cancelled choice and an empty file are both refused with the alert.
@@ -202,7 +190,7 @@ TEST_F(TextPageDialogMenusTest, ImportTextFillsTheEditedStory) {
     ASSERT_EQ(ui->boxes.size(), 2u);
     for (const auto& shown : ui->boxes)
         EXPECT_EQ(shown.request.text, "Error import text");
-    EXPECT_EQ(engine->Count(), 5);
+    EXPECT_EQ(zendrel::test::StoryParagraphs(*doc, story).size(), 5u);
 }
 
 TEST_F(TextPageDialogMenusTest, ViewSizeOtherZoomsToTheTypedPercent) {

@@ -7,11 +7,14 @@
 #include "docmodel/page_table.h"
 #include "docmodel/story_table.h"
 #include "editor/labels_doc.h"
+#include "editor/text_tool.h"
+#include "text/text_manager.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zendrel::test {
 
@@ -58,6 +61,34 @@ inline void FillWithNumberedLines(CLabelsDoc& doc, CFrame* box, int count) {
     const uint16_t story = doc.FrameTable()->NewStoryForFrame(box, true);
     EXPECT_EQ(doc.StoryTable()->ImportText(text, story), 0);
     MemHandleFree(&text);
+}
+
+// A text box placed on the shown spread, with a story of its own, being
+// edited with the text tool as after a click into it; its story.
+inline uint16_t EditNewTextBox(CLabelsDoc& doc, const Rect& box) {
+    CFrame* frame = PlaceFrame(doc, kFrameText, box);
+    EXPECT_NE(frame, nullptr);
+    if (!frame)
+        return 0;
+    const uint16_t story = doc.FrameTable()->NewStoryForFrame(frame, true);
+    doc.StoryTable()->LoadEntry(story, kEntryHeld);
+    doc.FrameTable()->ReflowFrame(frame->ident.frameId);
+    doc.SelectTool(kTextToolId, 0);
+    dynamic_cast<CTextTool*>(doc.Tool(kTextToolId))->BeginEditing(frame, true);
+    return story;
+}
+
+// The story's paragraphs, each without its end.
+inline std::vector<std::string> StoryParagraphs(CLabelsDoc& doc, uint16_t story) {
+    std::vector<std::string> paragraphs;
+    CTextManager* engine = doc.StoryTable()->TextManager();
+    EXPECT_EQ(doc.StoryTable()->LoadEntry(story, kEntryHeld), 0);
+    for (int32_t i = 0; i < engine->Count(); ++i) {
+        EXPECT_EQ(engine->LoadParagraph(i), 0);
+        const auto* text = reinterpret_cast<const char*>(engine->Text());
+        paragraphs.emplace_back(text, engine->TextLength() > 0 ? engine->TextLength() - 1 : 0);
+    }
+    return paragraphs;
 }
 
 }  // namespace zendrel::test

@@ -1,0 +1,364 @@
+#include "dbengine/text_decoder.h"
+
+#include "host/cp1252.h"
+
+#include <algorithm>
+
+namespace {
+
+// How far an unmarked file is looked into from its first byte beyond ASCII
+// before it is taken for UTF-8.
+constexpr size_t kLookAhead = 64 * 1024;
+constexpr int32_t kReadPiece = 64 * 1024;
+// Letters beyond ASCII without an ASCII one between them are composed
+// together, at most this many at a time.
+constexpr qsizetype kLongestRun = 4096;
+
+// The length of the UTF-8 sequence at the start of bytes and its character
+// in *ch; 0 when the bytes end before the sequence does, -1 when it is no
+// well-formed UTF-8 (overlong forms and surrogates included).
+int Utf8Sequence(std::string_view bytes, char32_t* ch) {
+    const auto lead = uint8_t(bytes[0]);
+    int more = 0;
+    char32_t code = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        more = 1;
+        code = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        more = 2;
+        code = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        more = 3;
+        code = lead & 0x07;
+    } else {
+        return -1;
+    }
+    for (int k = 1; k <= more; ++k) {
+        if (size_t(k) >= bytes.size())
+            return 0;
+        const auto next = uint8_t(bytes[size_t(k)]);
+        if ((next & 0xC0) != 0x80)
+            return -1;
+        if (k == 1 && ((lead == 0xE0 && next < 0xA0) || (lead == 0xED && next >= 0xA0) ||
+                       (lead == 0xF0 && next < 0x90) || (lead == 0xF4 && next >= 0x90)))
+            return -1;
+        code = (code << 6) | (next & 0x3F);
+    }
+    *ch = code;
+    return more + 1;
+}
+
+// Bytes that start with a letter beyond ASCII and hold only well-formed
+// UTF-8; a sequence cut short by their end counts, as in a file cut short.
+bool LooksLikeUtf8(std::string_view window) {
+    for (size_t i = 0; i < window.size();) {
+        if (uint8_t(window[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        char32_t ch = 0;
+        const int length = Utf8Sequence(window.substr(i), &ch);
+        if (length < 0)
+            return false;
+        if (length == 0)
+            break;
+        i += size_t(length);
+    }
+    return true;
+}
+
+void AppendUtf8(char32_t ch, std::string* out) {
+    if (ch < 0x80) {
+        out->push_back(char(ch));
+    } else if (ch < 0x800) {
+        out->push_back(char(0xC0 | (ch >> 6)));
+        out->push_back(char(0x80 | (ch & 0x3F)));
+    } else if (ch < 0x10000) {
+        out->push_back(char(0xE0 | (ch >> 12)));
+        out->push_back(char(0x80 | ((ch >> 6) & 0x3F)));
+        out->push_back(char(0x80 | (ch & 0x3F)));
+    } else {
+        out->push_back(char(0xF0 | (ch >> 18)));
+        out->push_back(char(0x80 | ((ch >> 12) & 0x3F)));
+        out->push_back(char(0x80 | ((ch >> 6) & 0x3F)));
+        out->push_back(char(0x80 | (ch & 0x3F)));
+    }
+}
+
+}  // namespace
+
+TextEncoding DetectTextEncoding(std::string_view head, size_t* markLength) {
+    *markLength = 0;
+    const auto startsWith = [&](std::string_view mark) { return head.substr(0, mark.size()) == mark; };
+    if (startsWith("\xEF\xBB\xBF")) {
+        *markLength = 3;
+        return TextEncoding::Utf8;
+    }
+    if (startsWith("\xFF\xFE")) {
+        *markLength = 2;
+        return TextEncoding::Utf16LE;
+    }
+    if (startsWith("\xFE\xFF")) {
+        *markLength = 2;
+        return TextEncoding::Utf16BE;
+    }
+    // Latin letters, digits, separators and line ends have a zero high
+    // byte in UTF-16; binary data has zeros on both sides, and 8-bit text
+    // only a stray one.
+    const size_t units = head.size() / 2;
+    size_t zeros[2] = {};
+    for (size_t i = 0; i < units * 2; ++i) {
+        if (head[i] == '\0')
+            ++zeros[i % 2];
+    }
+    const size_t least = std::max<size_t>(2, units / 16);
+    if (zeros[1] >= least && zeros[1] > 4 * zeros[0])
+        return TextEncoding::Utf16LE;
+    if (zeros[0] >= least && zeros[0] > 4 * zeros[1])
+        return TextEncoding::Utf16BE;
+    return TextEncoding::Bytes;
+}
+
+void TextDecoder::Decode(std::string_view bytes, bool end, std::string* out) {
+    // Bytes left waiting are joined by the new ones where they wait, so that
+    // they are not copied again for every piece.
+    const bool waiting = !pending_.empty() || !detected_;
+    if (waiting)
+        pending_.append(bytes);
+    std::string_view input = waiting ? std::string_view(pending_) : bytes;
+    size_t mark = 0;
+    if (!detected_) {
+        if (input.size() < kEncodingHead && !end)
+            return;
+        encoding_ = DetectTextEncoding(input.substr(0, kEncodingHead), &mark);
+        detected_ = true;
+        input.remove_prefix(mark);
+    }
+    size_t taken = input.size();
+    if (encoding_ == TextEncoding::Utf16LE || encoding_ == TextEncoding::Utf16BE) {
+        taken = DecodeUtf16(input, end, out);
+    } else if (target_ == DecodeTo::Utf8) {
+        out->append(input);
+        produced_ += int64_t(input.size());
+    } else if (encoding_ == TextEncoding::Utf8) {
+        taken = DecodeUtf8(input, end, out);
+    } else {
+        taken = DecodeUnmarked(input, end, out);
+    }
+    if (waiting)
+        pending_.erase(0, mark + taken);
+    else
+        pending_.assign(input.substr(taken));
+    if (end)
+        FlushAll(out);
+}
+
+void TextDecoder::ForgetReplacedBefore(int64_t offset) {
+    replacedAt_.erase(replacedAt_.begin(), std::lower_bound(replacedAt_.begin(), replacedAt_.end(), offset));
+}
+
+size_t TextDecoder::DecodeUtf16(std::string_view bytes, bool end, std::string* out) {
+    const bool little = encoding_ == TextEncoding::Utf16LE;
+    const auto unitAt = [&](size_t i) {
+        const auto first = uint8_t(bytes[i]);
+        const auto second = uint8_t(bytes[i + 1]);
+        return little ? char16_t(first | (second << 8)) : char16_t((first << 8) | second);
+    };
+    size_t i = 0;
+    while (i + 1 < bytes.size()) {
+        const char16_t unit = unitAt(i);
+        if (QChar::isHighSurrogate(unit)) {
+            if (i + 3 < bytes.size()) {
+                const char16_t low = unitAt(i + 2);
+                if (QChar::isLowSurrogate(low)) {
+                    Put(QChar::surrogateToUcs4(unit, low), out);
+                    i += 4;
+                    continue;
+                }
+            } else if (!end) {
+                break;
+            }
+            Put(0xFFFD, out);
+        } else {
+            Put(QChar::isLowSurrogate(unit) ? char32_t(0xFFFD) : char32_t(unit), out);
+        }
+        i += 2;
+    }
+    // A lone last byte is dropped.
+    return end ? bytes.size() : i;
+}
+
+size_t TextDecoder::DecodeUtf8(std::string_view bytes, bool end, std::string* out) {
+    size_t i = 0;
+    while (i < bytes.size()) {
+        const auto c = uint8_t(bytes[i]);
+        if (c < 0x80) {
+            PutAscii(char(c), out);
+            ++i;
+            continue;
+        }
+        char32_t ch = 0;
+        const int length = Utf8Sequence(bytes.substr(i), &ch);
+        if (length == 0 && !end)
+            break;
+        if (length > 0) {
+            Put(ch, out);
+            i += size_t(length);
+        } else {
+            // A byte that is no UTF-8 (files joined from two sources) keeps
+            // its Windows-1252 letter rather than becoming "?".
+            Put(host::Cp1252ToUnicode(c), out);
+            ++i;
+        }
+    }
+    return i;
+}
+
+size_t TextDecoder::DecodeUnmarked(std::string_view bytes, bool end, std::string* out) {
+    if (unmarked_ == Unmarked::Utf8)
+        return DecodeUtf8(bytes, end, out);
+    if (unmarked_ == Unmarked::Cp1252) {
+        out->append(bytes);
+        produced_ += int64_t(bytes.size());
+        return bytes.size();
+    }
+    size_t i = 0;
+    while (i < bytes.size() && uint8_t(bytes[i]) < 0x80)
+        PutAscii(bytes[i++], out);
+    if (i == bytes.size())
+        return i;
+    const std::string_view ahead = bytes.substr(i);
+    if (ahead.size() < kLookAhead && !end)
+        return i;
+    const bool utf8 = LooksLikeUtf8(ahead.substr(0, kLookAhead));
+    unmarked_ = utf8 ? Unmarked::Utf8 : Unmarked::Cp1252;
+    if (utf8)
+        return i + DecodeUtf8(ahead, end, out);
+    FlushAll(out);
+    out->append(ahead);
+    produced_ += int64_t(ahead.size());
+    return bytes.size();
+}
+
+void TextDecoder::Put(char32_t ch, std::string* out) {
+    if (target_ == DecodeTo::Utf8) {
+        const size_t before = out->size();
+        AppendUtf8(ch, out);
+        produced_ += int64_t(out->size() - before);
+        return;
+    }
+    if (ch < 0x80) {
+        PutAscii(char(ch), out);
+        return;
+    }
+    if (held_ >= 0) {
+        run_.append(QChar(char16_t(held_)));
+        held_ = -1;
+    }
+    if (run_.size() >= kLongestRun) {
+        // The last letter may still take an accent.
+        const qsizetype keep = run_.back().isLowSurrogate() ? 2 : 1;
+        const QString last = run_.right(keep);
+        run_.chop(keep);
+        FlushRun(out);
+        run_ = last;
+    }
+    if (QChar::requiresSurrogates(ch)) {
+        run_.append(QChar(QChar::highSurrogate(ch)));
+        run_.append(QChar(QChar::lowSurrogate(ch)));
+    } else {
+        run_.append(QChar(char16_t(ch)));
+    }
+}
+
+void TextDecoder::PutAscii(char c, std::string* out) {
+    if (target_ == DecodeTo::Utf8) {
+        out->push_back(c);
+        ++produced_;
+        return;
+    }
+    if (!run_.isEmpty())
+        FlushRun(out);
+    if (held_ >= 0) {
+        out->push_back(char(held_));
+        ++produced_;
+    }
+    held_ = uint8_t(c);
+}
+
+void TextDecoder::FlushRun(std::string* out) {
+    if (run_.isEmpty())
+        return;
+    std::vector<size_t> replaced;
+    const std::string text = host::ToCp1252(run_, &replaced);
+    for (const size_t at : replaced)
+        replacedAt_.push_back(produced_ + int64_t(at));
+    replacedCount_ += int64_t(replaced.size());
+    out->append(text);
+    produced_ += int64_t(text.size());
+    run_.clear();
+}
+
+void TextDecoder::FlushAll(std::string* out) {
+    FlushRun(out);
+    if (held_ >= 0) {
+        out->push_back(char(held_));
+        ++produced_;
+    }
+    held_ = -1;
+}
+
+TextFileDecoder::TextFileDecoder(FileHandle file, DecodeTo target)
+    : file_(file), target_(target), decoder_(target) {}
+
+int32_t TextFileDecoder::Next(std::string* piece) {
+    piece->clear();
+    while (piece->empty() && !ended_) {
+        raw_.resize(size_t(kReadPiece));
+        int32_t count = kReadPiece;
+        const int32_t code = FileReadSome(file_, &count, raw_.data());
+        const bool end = code != 0 || count <= 0;
+        decoder_.Decode(std::string_view(raw_.data(), end ? 0 : size_t(count)), end, piece);
+        if (end) {
+            ended_ = true;
+            return code;
+        }
+    }
+    return 0;
+}
+
+void TextFileDecoder::Rewind() {
+    FileSeek(file_, SeekFromStart, 0);
+    decoder_ = TextDecoder(target_);
+    ended_ = false;
+}
+
+int32_t ReadDecodedText(FileHandle file, DecodeTo target, std::string* text, int64_t* replaced) {
+    text->clear();
+    TextFileDecoder decoder(file, target);
+    decoder.Rewind();
+    std::string piece;
+    int32_t code = 0;
+    do {
+        code = decoder.Next(&piece);
+        text->append(piece);
+        // Only the count is wanted.
+        decoder.Decoder().ForgetReplacedBefore(decoder.Decoder().Produced());
+    } while (code == 0 && !piece.empty());
+    if (replaced)
+        *replaced = decoder.Decoder().ReplacedCount();
+    return code;
+}
+
+std::string DecodedText(std::string bytes, DecodeTo target) {
+    size_t mark = 0;
+    const TextEncoding encoding = DetectTextEncoding(std::string_view(bytes).substr(0, kEncodingHead), &mark);
+    if (target == DecodeTo::Utf8 && (encoding == TextEncoding::Bytes || encoding == TextEncoding::Utf8)) {
+        bytes.erase(0, mark);
+        return bytes;
+    }
+    TextDecoder decoder(target);
+    std::string text;
+    decoder.Decode(bytes, true, &text);
+    return text;
+}
