@@ -2,9 +2,9 @@
 
 #include "dialogs/modal_dialog.h"
 
-#include "dialogs/regular_file.h"
 #include "host/emf_player.h"
 #include "host/imaging.h"
+#include "host/regular_file.h"
 #include "host/resources.h"
 #include "host/ui_sink.h"
 #include "platform/metafiles.h"
@@ -300,7 +300,7 @@ void CThumbnailPane::SetFolder(const QString& folder) {
                                                                  QDir::Name | QDir::IgnoreCase);
         for (const QFileInfo& entry : entries) {
             if (IsPictureFile(QFile::encodeName(entry.fileName()).constData()) &&
-                IsRegularFile(entry.absoluteFilePath()))
+                host::IsRegularFile(entry.absoluteFilePath()))
                 files_.push_back(entry.fileName());
         }
     }
@@ -414,7 +414,7 @@ int32_t CThumbnailPane::GetSelectedPath(QString* path) const {
         return 1;
     const QString full = QDir(folder_).absoluteFilePath(files_[size_t(selection_)]);
     // The listing may be older than the folder: a file gone since is refused.
-    if (!IsRegularFile(full))
+    if (!host::IsRegularFile(full))
         return 1;
     *path = full;
     return 0;
@@ -426,7 +426,7 @@ const QImage& CThumbnailPane::Thumbnail(int32_t index, const Rect& area) {
         return *slot;
     slot = QImage();
     const QString path = QDir(folder_).absoluteFilePath(files_[size_t(index)]);
-    if (!IsRegularFile(path))
+    if (!host::IsRegularFile(path))
         return *slot;
     const Rect zero{0, 0, area.right - area.left, area.bottom - area.top};
     const QString suffix = QFileInfo(path).suffix().toLower();

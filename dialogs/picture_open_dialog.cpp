@@ -1,8 +1,8 @@
 #include "dialogs/picture_open_dialog.h"
 
-#include "dialogs/regular_file.h"
 #include "host/cp1252.h"
 #include "host/imaging.h"
+#include "host/regular_file.h"
 #include "host/ui_sink.h"
 #include "platform/dib_drawing.h"
 #include "platform/imaging_bitmaps.h"
@@ -133,7 +133,7 @@ void CPicturePreview::LoadPicture(const QString& path) {
         return;
     host::Ui().setWaitCursor(true);
     FreePicture();
-    if (IsRegularFile(path)) {
+    if (host::IsRegularFile(path)) {
         const QByteArray name = QFile::encodeName(path);
         const QString extension = QFileInfo(path).suffix().toUpper();
         if (extension == QStringLiteral("WMF") || extension == QStringLiteral("EMF")) {

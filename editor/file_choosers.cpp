@@ -2,8 +2,8 @@
 
 #include "dialogs/picture_open_dialog.h"
 #include "dbengine/text_decoder.h"
-#include "dialogs/regular_file.h"
 #include "host/cp1252.h"
+#include "host/regular_file.h"
 #include "host/ui_sink.h"
 #include "platform/alerts.h"
 #include "platform/file_functions.h"
@@ -45,8 +45,8 @@ bool ChooseGraphicsFile(PathRecord* out) {
     if (OpenFileWithPreview(&state) != 1)
         return false;
     const std::string text(state.filePath, strnlen(state.filePath, sizeof state.filePath));
-    // Whoever reads the picture would block on a FIFO or a device node.
-    if (!IsRegularFile(QFile::decodeName(text.c_str())))
+    // A FIFO or a device node is no picture for the field to name.
+    if (!host::IsRegularFile(QFile::decodeName(text.c_str())))
         return false;
     if (PathFromString(text.c_str(), out) != 0)
         return false;

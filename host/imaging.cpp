@@ -4,6 +4,7 @@
 #include "host/image_formats.h"
 #include "host/legacy_images.h"
 #include "host/packed_dib.h"
+#include "host/regular_file.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -24,15 +25,15 @@ namespace {
 constexpr qint64 kMaxPictureFileBytes = qint64(256) << 20;
 
 QByteArray ReadHead(const QString& path, qint64 count) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenRegularFile(file, path))
         return {};
     return file.read(count);
 }
 
 QByteArray ReadWhole(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxPictureFileBytes)
+    QFile file;
+    if (!OpenRegularFile(file, path) || file.size() > kMaxPictureFileBytes)
         return {};
     return file.readAll();
 }
@@ -217,7 +218,10 @@ bool ReadImageFileInfo(const QString& path, ImageFileInfo* info) {
     ImageFileInfo result;
     result.format = format;
     if (IsQtImageFormat(format) && format != imageformat::EpsWithTiff) {
-        QImageReader reader(path, QtFormatName(format));
+        QFile file;
+        if (!OpenRegularFile(file, path))
+            return false;
+        QImageReader reader(&file, QtFormatName(format));
         reader.setDecideFormatFromContent(false);
         const QSize size = reader.size();
         if (!reader.canRead() || !size.isValid() || size.isEmpty())
@@ -237,8 +241,8 @@ bool ReadImageFileInfo(const QString& path, ImageFileInfo* info) {
 
 bool LoadImageFile(const QString& path, const ImageFileInfo& info, ImageBitmap* bitmap) {
     if (IsQtImageFormat(info.format) && info.format != imageformat::EpsWithTiff) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        QFile file;
+        if (!OpenRegularFile(file, path))
             return false;
         return TakeDecoded(DecodeWithQt(&file, QtFormatName(info.format)), info.bitsPerPixel, bitmap);
     }
@@ -252,8 +256,8 @@ bool LoadImageFileScaled(const QString& path, const ImageFileInfo& info, int32_t
     if (!IsQtImageFormat(info.format) || info.format == imageformat::EpsWithTiff || width < 1 || height < 1 ||
         info.width < 1 || info.height < 1)
         return LoadImageFile(path, info, bitmap);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenRegularFile(file, path))
         return false;
     QImageReader reader(&file, QtFormatName(info.format));
     reader.setDecideFormatFromContent(false);

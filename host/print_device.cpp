@@ -90,9 +90,32 @@ void QPrinterDevice::abortDoc() {
 
 // ---- PDF file ----
 
+// A save file that keeps the first write cut short. A write larger than the
+// file's buffer goes straight to the disk, and when it stops part way (at a
+// file-size limit) only the bytes written are reported, with no error; the
+// PDF writer then drops all that follows without a word.
+class PdfPrintDevice::CheckedSaveFile : public QSaveFile {
+public:
+    using QSaveFile::QSaveFile;
+    // The errno of the first write cut short; 0 while none was.
+    int cutShort() const { return cutShort_; }
+
+protected:
+    qint64 writeData(const char* data, qint64 length) override {
+        errno = 0;
+        const qint64 written = QSaveFile::writeData(data, length);
+        if (written != length && cutShort_ == 0)
+            cutShort_ = errno != 0 ? errno : EIO;
+        return written;
+    }
+
+private:
+    int cutShort_ = 0;
+};
+
 struct PdfPrintDevice::Job {
     explicit Job(const QString& path) : file(path) {}
-    QSaveFile file;
+    CheckedSaveFile file;
     std::unique_ptr<QPdfWriter> writer;
     QPainter painter;
     std::unique_ptr<DrawContext> page;
@@ -146,7 +169,7 @@ int32_t PdfPrintDevice::endPage() {
     job_->page.reset();
     ++job_->pages;
     // A write that already failed (the disk is full) ends the job here.
-    if (job_->file.error() != QFileDevice::NoError) {
+    if (job_->file.error() != QFileDevice::NoError || job_->file.cutShort() != 0) {
         error_ = err::DiskFull;
         return 0;
     }
@@ -161,8 +184,8 @@ int32_t PdfPrintDevice::endDoc() {
     // What the file still buffers must reach the disk before it counts.
     errno = 0;
     const bool flushed = job_->file.flush();
-    const int saved = errno;
-    const bool written = flushed && job_->file.error() == QFileDevice::NoError;
+    const int saved = job_->file.cutShort() != 0 ? job_->file.cutShort() : errno;
+    const bool written = flushed && job_->file.error() == QFileDevice::NoError && job_->file.cutShort() == 0;
     if (!ended || !written) {
         const bool full = saved == EFBIG || saved == ENOSPC;
         error_ = written ? err::GenFailure : (full ? err::DiskFull : ErrorFromErrno(saved));

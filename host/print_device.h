@@ -74,6 +74,7 @@ public:
     const QString& path() const { return path_; }
 
 private:
+    class CheckedSaveFile;
     struct Job;
     QString path_;
     QPageLayout layout_;

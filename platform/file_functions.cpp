@@ -3,6 +3,7 @@
 #include "host/cp1252.h"
 #include "host/error_codes.h"
 #include "host/read_only_file.h"
+#include "host/regular_file.h"
 #include "host/ui_sink.h"
 #include "platform/alerts.h"
 #include "platform/mem_handle.h"
@@ -44,9 +45,14 @@ int32_t OpenLocked(const PathRecord& path, uint8_t access, int createFlag, bool 
     if (int32_t code = JoinPath(path, &text); code != 0)
         return code;
     int mode = access == FileAccessWrite ? O_WRONLY : access == FileAccessReadWrite ? O_RDWR : O_RDONLY;
-    int fd = ::open(text.c_str(), mode | createFlag | O_CLOEXEC, 0666);
-    if (fd < 0)
+    int fd = -1;
+    // Only what is read must be a regular file; a write may go to a device.
+    if (mode != O_WRONLY) {
+        if (int32_t code = host::OpenRegularFile(text.c_str(), mode | createFlag, &fd); code != 0)
+            return code;
+    } else if (fd = ::open(text.c_str(), mode | createFlag | O_CLOEXEC, 0666); fd < 0) {
         return host::ErrorForPath(errno, text.c_str());
+    }
     if (fd <= 2) {
         int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
         int e = errno;
@@ -56,12 +62,7 @@ int32_t OpenLocked(const PathRecord& path, uint8_t access, int createFlag, bool 
         fd = moved;
     }
     int32_t code = 0;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        code = host::LastSystemError();
-    else if (S_ISDIR(st.st_mode))
-        code = host::err::AccessDenied;  // a folder is not a file to read
-    else if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
         code = errno == EWOULDBLOCK ? host::err::SharingViolation : host::LastSystemError();
     else if (truncate && ::ftruncate(fd, 0) != 0)
         code = host::LastSystemError();

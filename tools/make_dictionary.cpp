@@ -11,7 +11,7 @@
 // - possessives ("'s"): the check looks a word up with its "'s";
 // - words shorter than the check's limit of 254 characters.
 #include "text/user_dictionary.h"
-#include "tools/console_ui_sink.h"
+#include "host/console_ui_sink.h"
 
 #include <algorithm>
 #include <cstdio>

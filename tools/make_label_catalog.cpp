@@ -2,7 +2,7 @@
 // its tab-separated text form:
 //   make_label_catalog <label types text> <list file>
 #include "editor/label_type_list.h"
-#include "tools/console_ui_sink.h"
+#include "host/console_ui_sink.h"
 
 #include <cstdio>
 

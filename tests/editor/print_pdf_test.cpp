@@ -2,8 +2,11 @@
 // poppler tools; the print dialog's rules; the /p and /pt switches.
 #include "support/app_fixture.h"
 #include "print_fixture.h"
+#include "support/file_faults.h"
 #include "support/ink_cells.h"
+#include "support/picture_fixtures.h"
 
+#include "docmodel/picture_frame.h"
 #include "docmodel/story_table.h"
 #include "docmodel/text_frame.h"
 #include "editor/command_ids.h"
@@ -33,8 +36,6 @@
 #include <QTimer>
 #include <cstring>
 #include <functional>
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace zendrel::test;
 
@@ -326,20 +327,34 @@ TEST_F(PrintPdfTest, CancelLeavesNoFile) {
 }
 
 TEST_F(PrintPdfTest, APdfNotWrittenWholeIsAnErrorAndLeavesNoFile) {
-    database = std::make_unique<NumberedDatabase>(90);
-    MakeDocument();
-    // A file may not grow past a few kilobytes, as on a full disk.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = 6000;
-    setrlimit(RLIMIT_FSIZE, &small);
-    PrintTo(std::make_unique<host::PdfPrintDevice>(pdf, LetterLayout(), 300));
-    setrlimit(RLIMIT_FSIZE, &saved);
-    ASSERT_FALSE(ui.boxes.empty());
-    EXPECT_EQ(ui.boxes.back().request.text, "Error while printing. [112]");
-    EXPECT_FALSE(QFileInfo::exists(pdf));
+    // Text reaches the file through its buffer; a picture's bytes, more
+    // than the buffer holds, go straight to the disk and stop part way.
+    const QString noise =
+        WriteFile(MakeTempFolder() + "/noise.png", EncodeWithQt(NoisePicture(40, 40), "PNG"));
+    for (const bool picture : {false, true}) {
+        SCOPED_TRACE(picture ? "picture" : "text");
+        ui.boxes.clear();
+        doc.reset();
+        database.reset();
+        database = std::make_unique<NumberedDatabase>(90);
+        MakeDocument();
+        if (picture) {
+            auto* frame = dynamic_cast<CPictureFrame*>(
+                PlaceFrame(*doc, kFramePicture,
+                           Rect{doc->viewBlock.pageLeft + 10, doc->viewBlock.pageTop + 40,
+                                doc->viewBlock.pageLeft + 110, doc->viewBlock.pageTop + 100}));
+            ASSERT_NE(frame, nullptr);
+            ASSERT_EQ(frame->LoadFile(PathOfText(noise), true), kPictureLoaded);
+        }
+        {
+            // A file may not grow past a few kilobytes, as on a full disk.
+            FileSizeLimit limit(6000);
+            PrintTo(std::make_unique<host::PdfPrintDevice>(pdf, LetterLayout(), 300));
+        }
+        ASSERT_FALSE(ui.boxes.empty());
+        EXPECT_EQ(ui.boxes.back().request.text, "Error while printing. [112]");
+        EXPECT_FALSE(QFileInfo::exists(pdf));
+    }
 }
 
 TEST_F(PrintPdfTest, AReadOnlyPdfIsRefusedAndKept) {

@@ -83,6 +83,32 @@ TEST_F(FileFunctionsTest, OpenErrors) {
     }
 }
 
+// What stands where a file is named but is no file opens at once and is
+// refused as a file that may not be read, by every open that reads.
+TEST_F(FileFunctionsTest, WhatIsNoFileIsRefusedAsAFileThatMayNotBeReadWithoutWaiting) {
+    zendrel::test::HonourFileModes modes;
+    const std::string unreadable = folder + "unreadable.dat";
+    ASSERT_TRUE(zendrel::test::PutUnreadableFile(unreadable, "x"));
+    int made = 0;
+    for (const uint8_t access : {FileAccessRead, FileAccessReadWrite}) {
+        SCOPED_TRACE(access);
+        Handle baseline;
+        const int32_t refused = FileOpenExisting(Rec(unreadable), access, &baseline.fd);
+        ASSERT_EQ(refused, 5);
+        for (const zendrel::test::NotAFileKind& kind : zendrel::test::kNotAFileKinds) {
+            SCOPED_TRACE(kind.name);
+            const std::string path = folder + "thing" + std::to_string(++made) + ".dat";
+            ASSERT_TRUE(zendrel::test::PutInPlaceOfFile(kind.kind, path));
+            zendrel::test::PipeWatchdog watchdog(path);
+            Handle h;
+            h.fd = 1234;
+            EXPECT_EQ(FileOpenExisting(Rec(path), access, &h.fd), refused);
+            EXPECT_EQ(h.fd, kInvalidFileHandle);
+            EXPECT_FALSE(watchdog.Fired());
+        }
+    }
+}
+
 TEST_F(FileFunctionsTest, OpenAlwaysCreatesAndCreateAlwaysTruncates) {
     std::string path = folder + "new.dat";
     {

@@ -4,11 +4,17 @@
 #include "platform/file_functions.h"
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <vector>
 
@@ -83,5 +89,64 @@ ProbeSeam::ProbeSeam(bool named, std::function<int32_t(FolderProbeStep)> seam) {
 }
 
 ProbeSeam::~ProbeSeam() { SetFolderProbeSeamForTesting({}); }
+
+bool PutInPlaceOfFile(NotAFile kind, const std::string& path) {
+    switch (kind) {
+    case NotAFile::NamedPipe: return ::mkfifo(path.c_str(), 0666) == 0;
+    case NotAFile::Folder: return ::mkdir(path.c_str(), 0777) == 0;
+    case NotAFile::Device: return ::symlink("/dev/null", path.c_str()) == 0;
+    case NotAFile::Socket: {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (path.size() >= sizeof address.sun_path)
+            return false;
+        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        // The socket's name stays when it is closed.
+        const bool bound =
+            fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        return bound;
+    }
+    }
+    return false;
+}
+
+bool PutUnreadableFile(const std::string& path, const std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
+    ::close(fd);
+    return written && ::chmod(path.c_str(), 0) == 0;
+}
+
+PipeWatchdog::PipeWatchdog(std::string pipe) : pipe_(std::move(pipe)) {
+    struct stat info {};
+    if (::lstat(pipe_.c_str(), &info) != 0 || !S_ISFIFO(info.st_mode))
+        return;
+    thread_ = std::thread([this] {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (!wake_.wait_for(lock, std::chrono::seconds(2), [this] { return stopping_; })) {
+            // Opens only while someone holds the pipe open for reading.
+            const int fd = ::open(pipe_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                fired_ = true;
+                ::close(fd);
+            }
+        }
+    });
+}
+
+PipeWatchdog::~PipeWatchdog() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable())
+        thread_.join();
+}
 
 }  // namespace zendrel::test

@@ -4,9 +4,14 @@
 
 #include "platform/file_functions.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace zendrel::test {
@@ -72,6 +77,50 @@ public:
     ~ProbeSeam();
     ProbeSeam(const ProbeSeam&) = delete;
     ProbeSeam& operator=(const ProbeSeam&) = delete;
+};
+
+// What may stand where a file the program reads is named, though it is no
+// file: each must be refused as a file that may not be read is.
+enum class NotAFile { NamedPipe, Folder, Device, Socket };
+struct NotAFileKind {
+    const char* name;
+    NotAFile kind;
+};
+inline constexpr NotAFileKind kNotAFileKinds[] = {{"named pipe", NotAFile::NamedPipe},
+                                                  {"folder", NotAFile::Folder},
+                                                  {"device", NotAFile::Device},
+                                                  {"socket", NotAFile::Socket}};
+
+// Makes the kind at path, where nothing is yet: the device is /dev/null,
+// by a link (one that reads without end would hold up a test of a reader
+// that takes it). False when it could not be made.
+bool PutInPlaceOfFile(NotAFile kind, const std::string& path);
+
+// A file of the bytes at path that no one may read (the superuser too,
+// while a HonourFileModes lives).
+bool PutUnreadableFile(const std::string& path, const std::string& bytes);
+
+// Frees whoever waits on the named pipe for a writer, so that a test fails
+// rather than hangs: after a grace period far longer than a refused open
+// takes, the pipe is opened for writing and closed again (as often as a
+// reader waits), and the reader sees an empty file. Anything but a named
+// pipe is left alone.
+class PipeWatchdog {
+public:
+    explicit PipeWatchdog(std::string pipe);
+    ~PipeWatchdog();
+    PipeWatchdog(const PipeWatchdog&) = delete;
+    PipeWatchdog& operator=(const PipeWatchdog&) = delete;
+    // Whether a reader had to be freed.
+    bool Fired() const { return fired_; }
+
+private:
+    std::string pipe_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stopping_ = false;
+    std::atomic<bool> fired_{false};
+    std::thread thread_;
 };
 
 }  // namespace zendrel::test

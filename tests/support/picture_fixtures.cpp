@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QImageWriter>
 #include <QPainter>
+#include <QRandomGenerator>
 #include <cstring>
 
 namespace zendrel::test {
@@ -14,6 +15,15 @@ QImage SamplePicture(int w, int h) {
     p.fillRect(w / 2, 0, w - w / 2, h, QColor(0, 0, 255));
     p.fillRect(0, 0, w / 4, h / 4, QColor(0, 255, 0));
     p.end();
+    return image;
+}
+
+QImage NoisePicture(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    QRandomGenerator random(uint32_t(w * 7919 + h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, random.generate() | 0xFF000000u);
     return image;
 }
 

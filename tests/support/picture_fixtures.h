@@ -13,6 +13,9 @@ namespace zendrel::test {
 // A w x h picture: the left half red, the right half blue, a green square
 // in the top-left quarter.
 QImage SamplePicture(int w, int h);
+// A w x h picture of random colours, which no coder makes small; the same
+// for the same size.
+QImage NoisePicture(int w, int h);
 
 std::string EncodeWithQt(const QImage& image, const char* format);
 // An 8-bit GIF of an indexed picture (at most 256 colours).

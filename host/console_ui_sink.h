@@ -1,6 +1,8 @@
 #pragma once
-// There is no window system at build time: a generator's messages go to
-// the error stream, under the generator's name.
+// Where no one can see a window (a generator at build time, the program on
+// a platform without a screen), every box is told on the error stream under
+// the program's name, answered with OK, and no file is chosen.
+#include "host/cp1252.h"
 #include "host/ui_sink.h"
 
 #include <cstdio>
@@ -9,7 +11,7 @@ class ConsoleUiSink : public host::UiSink {
 public:
     explicit ConsoleUiSink(const char* program) : program_(program) {}
     int showBox(const host::BoxRequest& request) override {
-        std::fprintf(stderr, "%s: %s\n", program_, request.text.c_str());
+        std::fprintf(stderr, "%s: %s\n", program_, host::FromCp1252(request.text).toLocal8Bit().constData());
         shown_ = true;
         return host::BoxOk;
     }
