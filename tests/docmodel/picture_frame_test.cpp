@@ -8,6 +8,7 @@
 #include "host/region.h"
 #include "platform/dib_drawing.h"
 #include "platform/eps_output.h"
+#include "platform/imaging_bitmaps.h"
 #include "platform/little_endian.h"
 #include "support/cost_meter.h"
 #include "support/picture_fixtures.h"
@@ -615,6 +616,150 @@ TEST_F(PictureFrameTest, TheContourFollowsThePictureUnlessItHasABorder) {
         frame->attr.geometry.penWidth = 2;
         ASSERT_TRUE(frame->AddPictureWrapOutline(contour, kPictureContourPoints, false, true));
         EXPECT_EQ(contour.size(), 4u);
+    }
+}
+
+// A picture of 2,000 x 900 pixels, each column unlike its neighbours and
+// every 97th white: turned by any angle, larger than an off-screen bitmap
+// may be.
+QImage LargeArt() {
+    QImage art(2000, 900, QImage::Format_RGB32);
+    for (int y = 0; y < art.height(); ++y)
+        for (int x = 0; x < art.width(); ++x)
+            art.setPixel(
+                x, y, x % 97 == 0 ? qRgb(255, 255, 255) : qRgb((x * 7) % 256, (y * 5) % 256, (x + y) % 200));
+    return art;
+}
+
+// The turned bitmap of the picture as it was made whole before: the
+// picture resized to its size in the document, then turned.
+DibHandle WholeTurnedBitmap(CPictureFrame& frame) {
+    DibHandle whole = NewDibHandle();
+    bool scaled = false;
+    const Rect target = frame.GetPictureRect(false, &scaled);
+    const int32_t turn = (360 - ((frame.TotalAngle() % 360) + 360) % 360) % 360;
+    if (frame.EnsureBitmap(kBitmapDisplay) != 0)
+        return whole;
+    DibHandle resized = NewDibHandle();
+    if (scaled)
+        ScaleDib(resized, target, frame.DisplayBitmap(), 0);
+    RotateDib(whole, scaled ? resized : frame.DisplayBitmap(), turn, 0xFFFFFF, 0);
+    FreeDibHandle(&resized);
+    return whole;
+}
+
+// A turned picture too large to keep whole is made only in the part that
+// shows, at no more pixels than the surface shows and in no swap block,
+// and it shows there the pixels of its whole turned bitmap made as before
+// and stretched into its place, a pixel under each pixel's centre: opaque
+// or letting the page through, at several angles, scales, zooms and clips.
+TEST_F(PictureFrameTest, ALargeTurnedPictureSeenInPartShowsThePixelsOfTheWhole) {
+    auto* frame = Place<CPictureFrame>(kFramePicture, Rect{100, 100, 3700, 3700});
+    ASSERT_NE(frame, nullptr);
+    DibHandle art = NewDibHandle();
+    ASSERT_EQ(ImageToDibHandle(LargeArt(), 24, art), 0);
+    ASSERT_EQ(frame->SetBitmap(art, true), 0);
+    frame->attr.geometry.penWidth = 0;
+    const struct {
+        int16_t angle;
+        float scaleX;
+        float scaleY;
+    } turns[] = {{30, 100, 100}, {90, 100, 100}, {180, 150, 80}, {1, 100, 110}, {359, 100, 100}};
+    const struct {
+        const char* what;
+        std::optional<QRect> clip;
+    } clips[] = {{"seen whole", std::nullopt},
+                 {"cut by the clip", QRect(120, 40, 430, 200)},
+                 {"seen through a sliver", QRect(440, 0, 3, 330)}};
+    for (const auto& t : turns) {
+        frame->placement.angle = t.angle;
+        frame->placement.scaleX = t.scaleX;
+        frame->placement.scaleY = t.scaleY;
+        frame->SetScaleWithBox(false);
+        // The picture's middle in the frame's middle, at (1900, 1900).
+        bool scaled = false;
+        const Rect size = frame->GetPictureRect(false, &scaled);
+        frame->placement.offset = Point{int16_t(1800 - size.right / 2), int16_t(1800 - size.bottom / 2)};
+        frame->Recalc(true);
+        ASSERT_TRUE(frame->TurnedInParts()) << t.angle;
+        DibHandle whole = WholeTurnedBitmap(*frame);
+        ASSERT_FALSE(IsBadDibHandle(whole));
+        DibHandle wholeMask = NewDibHandle();
+        ASSERT_EQ(MakeDibMask(whole, wholeMask, 0xFFFFFF), 0);
+        const QRect all(0, 0, DibWidth(whole), DibHeight(whole));
+        // First all of it at once on a surface of its size, then the middle
+        // of it on a small one at each zoom: a part kept from the zoom
+        // before, though it holds the place, is not taken.
+        const struct {
+            int16_t percent;
+            bool all;
+        } views[] = {{100, true}, {25, false}, {100, false}, {400, false}};
+        for (const auto& v : views) {
+            doc->CurrPage()->SetZoom(v.percent, 100, 6, true);
+            frame->Recalc(true);
+            const Rect b = frame->GetPlacement(true).bounds;
+            const QSize surface = v.all ? QSize(b.right - b.left + 1, b.bottom - b.top + 1) : QSize(900, 330);
+            const Point origin = v.all ? Point{b.left, b.top}
+                                       : Point{(b.left + b.right) / 2 - surface.width() / 2,
+                                               (b.top + b.bottom) / 2 - surface.height() / 2};
+            for (const bool transparent : {false, true}) {
+                frame->attr.backColor = transparent ? kNoBackground : 0;
+                for (const auto& c : clips) {
+                    if (v.all && c.clip)
+                        continue;
+                    SCOPED_TRACE(testing::Message()
+                                 << t.angle << " degrees at " << t.scaleX << " x " << t.scaleY << " %, zoom "
+                                 << v.percent << " %" << (v.all ? ", all at once, " : ", ")
+                                 << (transparent ? "transparent, " : "opaque, ") << c.what);
+                    auto surfaceWith = [&](auto&& draw) {
+                        QImage image(surface, QImage::Format_RGB32);
+                        image.fill(kRed);
+                        host::DrawContext dc(image);
+                        view->PushDrawTarget(dc);
+                        dc.setWindowOrigin(origin);
+                        if (c.clip) {
+                            const host::Region region = host::Region::fromRect(
+                                c.clip->left(), c.clip->top(), c.clip->right() + 1, c.clip->bottom() + 1);
+                            dc.selectClipRegion(&region);
+                        }
+                        draw(dc);
+                        view->PopDrawTarget();
+                        return image;
+                    };
+                    const QImage part = surfaceWith([&](host::DrawContext& dc) { frame->RenderContent(dc); });
+                    const QImage expected = surfaceWith([&](host::DrawContext& dc) {
+                        const PicturePlacementRect place = frame->GetPlacement(true);
+                        std::vector<Point> quad;
+                        for (const Point& p : place.quad.pt)
+                            quad.push_back(dc.toDevice(p));
+                        host::Region clip = host::Region::polygon(quad.data(), 4, host::FillMode::Alternate);
+                        if (std::optional<host::Region> previous = dc.clipRegion())
+                            clip.combine(clip, *previous, host::RegionCombine::And);
+                        dc.selectClipRegion(&clip);
+                        if (transparent)
+                            DrawDibPartMasked(dc, whole, wholeMask, place.bounds, all, all.size());
+                        else
+                            StretchDibPartToRect(dc, whole, place.bounds, all, all.size(), kRopSrcCopy);
+                    });
+                    DibHandle held = frame->RotatedBitmapHandle();
+                    ASSERT_FALSE(IsBadDibHandle(held));
+                    EXPECT_LE(DibWidth(held), surface.width() + 2);
+                    EXPECT_LE(DibHeight(held), surface.height() + 2);
+                    EXPECT_EQ(frame->state.rotatedStored, 0);
+                    int differ = 0, shown = 0;
+                    for (int y = 0; y < surface.height(); ++y)
+                        for (int x = 0; x < surface.width(); ++x) {
+                            differ += part.pixel(x, y) != expected.pixel(x, y);
+                            shown += part.pixel(x, y) != kRed;
+                        }
+                    EXPECT_EQ(differ, 0);
+                    EXPECT_GT(shown, c.clip ? c.clip->height() : 1000);
+                }
+            }
+        }
+        doc->CurrPage()->SetZoom(1, 1, 4, true);
+        FreeDibHandle(&whole);
+        FreeDibHandle(&wholeMask);
     }
 }
 
