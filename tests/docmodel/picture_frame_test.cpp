@@ -16,6 +16,7 @@
 #include <QColor>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -589,15 +590,27 @@ TEST_F(PictureFrameTest, TheContourFollowsThePictureUnlessItHasABorder) {
         int32_t side;
         bool scaleWithBox;
         int32_t tolerance;
+        int16_t angle;
     } cases[] = {
-        {"at its own size", 40, false, 2},
-        {"stretched past the bitmap limit", 3000, true, 20},
+        {"at its own size", 40, false, 2, 0},
+        {"stretched past the bitmap limit", 3000, true, 20, 0},
+        // Grown smoothly before it is turned, as a turned picture is, the
+        // square's edges blur outwards by half a pixel of it, 37 points.
+        {"turned, too large to be made whole", 3000, false, 45, 90},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         CPictureFrame* frame = PlacePicture(Rect{300, 120, 300 + c.side, 120 + c.side}, dot);
         ASSERT_NE(frame, nullptr);
         frame->SetScaleWithBox(c.scaleWithBox);
+        if (c.angle != 0) {
+            // Grown to the frame's size and turned about its middle: the
+            // square stays where it was.
+            frame->placement.scaleX = frame->placement.scaleY = float(c.side) * 100 / 40;
+            frame->placement.angle = c.angle;
+            frame->Recalc(true);
+            ASSERT_TRUE(frame->TurnedInParts());
+        }
         std::vector<Point> contour;
         frame->attr.geometry.penWidth = 0;
         ASSERT_TRUE(frame->AddPictureWrapOutline(contour, kPictureContourPoints, false, true));
@@ -617,6 +630,14 @@ TEST_F(PictureFrameTest, TheContourFollowsThePictureUnlessItHasABorder) {
         ASSERT_TRUE(frame->AddPictureWrapOutline(contour, kPictureContourPoints, false, true));
         EXPECT_EQ(contour.size(), 4u);
     }
+}
+
+int DiffCount(const QImage& a, const QImage& b) {
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            count += a.pixel(x, y) != b.pixel(x, y);
+    return count;
 }
 
 // A picture of 2,000 x 900 pixels, each column unlike its neighbours and
@@ -906,6 +927,93 @@ TEST_F(PicturePrintTest, ATurnedMetafilePrintsOnlyWhatThePageShows) {
         for (int x = 0; x < page.width(); ++x)
             ink += page.pixel(x, y) != 0xFFFFFFFF;
     EXPECT_GT(ink, 0);
+}
+
+// A turned picture too large to keep whole prints, within the page's clip,
+// the pixels its whole turned bitmap prints there, opaque or letting the
+// page through, and keeps nothing of what it made for the page.
+TEST_F(PicturePrintTest, ALargeTurnedPicturePrintsWhatItsWholeTurnedBitmapPrints) {
+    auto* frame = Place<CPictureFrame>(kFramePicture, Rect{100, 100, 2600, 2600});
+    ASSERT_NE(frame, nullptr);
+    DibHandle art = NewDibHandle();
+    ASSERT_EQ(ImageToDibHandle(LargeArt(), 24, art), 0);
+    ASSERT_EQ(frame->SetBitmap(art, true), 0);
+    frame->attr.geometry.penWidth = 0;
+    frame->placement.angle = 30;
+    frame->placement.offset = Point{250, 800};
+    frame->Recalc(true);
+    ASSERT_TRUE(frame->TurnedInParts());
+    DibHandle whole = WholeTurnedBitmap(*frame);
+    DibHandle wholeMask = NewDibHandle();
+    ASSERT_EQ(MakeDibMask(whole, wholeMask, 0xFFFFFF), 0);
+    const QRect all(0, 0, DibWidth(whole), DibHeight(whole));
+    const Rect clip{900, 700, 1700, 1400};
+    for (const bool transparent : {false, true}) {
+        SCOPED_TRACE(transparent ? "transparent" : "opaque");
+        frame->attr.backColor = transparent ? kNoBackground : 0;
+        auto page = [&](auto&& draw) {
+            QImage image(2000, 1600, QImage::Format_RGB32);
+            image.fill(kGrey);
+            host::DrawContext dc(image);
+            const host::Region region = host::Region::fromRect(clip);
+            dc.selectClipRegion(&region);
+            draw(dc);
+            return image;
+        };
+        const QImage printed = page([&](host::DrawContext& dc) {
+            frame->SetPrintOffset(1, 0, 0, 0);
+            frame->RenderContent(dc);
+            frame->SetPrintOffset(0, 0, 0, 0);
+        });
+        const QImage expected = page([&](host::DrawContext& dc) {
+            const PicturePlacementRect place = frame->GetPlacement(true);
+            host::Region quad = host::Region::polygon(place.quad.pt, 4, host::FillMode::Alternate);
+            quad.combine(quad, host::Region::fromRect(clip), host::RegionCombine::And);
+            dc.selectClipRegion(&quad);
+            if (transparent)
+                DrawDibPartMasked(dc, whole, wholeMask, place.bounds, all, all.size());
+            else
+                StretchDibPartToRect(dc, whole, place.bounds, all, all.size(), kRopSrcCopy);
+        });
+        EXPECT_EQ(DiffCount(printed, expected), 0);
+        EXPECT_GT(DiffCount(printed, page([](host::DrawContext&) {})), 100000);
+        EXPECT_EQ(frame->RotatedBitmapHandle(), nullptr);
+        EXPECT_EQ(frame->state.rotatedStored, 0);
+    }
+    FreeDibHandle(&whole);
+    FreeDibHandle(&wholeMask);
+}
+
+// A pasted metafile in a long thin frame turned by 30 degrees, printed
+// the first time, makes its display bitmap but no turned bitmap for the
+// screen: that would be near 7,000 x 4,100 pixels, and parked whole.
+TEST_F(PicturePrintTest, ALongTurnedMetafilePrintedFirstMakesNoTurnedBitmapForTheScreen) {
+    EmfWriter emf;
+    emf.record(host::emr::Rectangle, {5, 5, 95, 45});
+    const std::string bytes = emf.bytes(2540, 1270);
+    auto* frame = Place<CPictureFrame>(kFramePicture, Rect{100, 300, 8100, 400});
+    ASSERT_NE(frame, nullptr);
+    MemHandle bits = MemHandleNew(uint32_t(bytes.size()));
+    std::memcpy(bits->data, bytes.data(), bytes.size());
+    ASSERT_EQ(frame->SetMetafile(bits), 0);
+    frame->attr.geometry.angle = 30;
+    frame->attr.geometry.penWidth = 0;
+    frame->Recalc(true);
+    QImage page(850, 1100, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    host::DrawContext dc(page);
+    frame->SetPrintOffset(1, 0, 0, 0);
+    frame->RenderContent(dc);
+    frame->SetPrintOffset(0, 0, 0, 0);
+    EXPECT_EQ(frame->state.displayStored, 1);
+    EXPECT_EQ(frame->state.rotatedStored, 0);
+    EXPECT_EQ(frame->state.rotatedPosition, -1);
+    EXPECT_EQ(frame->RotatedBitmapHandle(), nullptr);
+    int ink = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            ink += page.pixel(x, y) != 0xFFFFFFFF;
+    EXPECT_GT(ink, 1000);
 }
 
 TEST_F(PictureFrameTest, ACopyHasThePictureOfItsOwn) {
