@@ -12,9 +12,9 @@
 // from the picture file on disk. A turned picture larger than an off-screen
 // bitmap may be is never made whole: the part of it that a drawing shows is
 // made then, at no more pixels than the device shows, and kept in memory
-// while later drawings show no more of it. With "Picture into document" the source
-// data or the display bitmap is written into the document after the
-// frame's record.
+// while later drawings show no more of it. With "Picture into document"
+// the source data or the display bitmap is written into the document after
+// the frame's record.
 #include "docmodel/picture_blocks.h"
 #include "docmodel/shape_frames.h"
 #include "host/imaging.h"
