@@ -10,9 +10,9 @@
 // of the same size, turned by 4e-37 degrees with a transparent fill, and a
 // long thin box turned by 30 degrees. A small metafile with an arc far off
 // in a long thin picture frame turned by 30 degrees, printed onto a page.
-// And the transparency mask of a
-// 4,000 x 4,000 picture. Each comes with the resident memory before it
-// (base) and the peak from then on.
+// Long thin pictures turned by 30 degrees, shown the first time and
+// redrawn. And the transparency mask of a 4,000 x 4,000 picture. Each comes
+// with the resident memory before it (base) and the peak from then on.
 #include "app_bench_main.h"
 #include "bench_label.h"
 #include "process_memory.h"
@@ -33,11 +33,13 @@
 #include "platform/dib_drawing.h"
 #include "platform/fill_pattern_source.h"
 #include "platform/little_endian.h"
+#include "platform/path_record.h"
 #include "platform/swap_store.h"
 #include "platform/state_savers.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <algorithm>
@@ -258,6 +260,19 @@ void BM_RedrawLongBoxTurned(benchmark::State& state) {
 }
 BENCHMARK(BM_RedrawLongBoxTurned)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The swap store that pictures park their bitmaps in, as the application
+// installs it, for the object's lifetime.
+class InstalledSwapStore {
+public:
+    InstalledSwapStore() { InstallSwapStoreAccess(&store_); }
+    ~InstalledSwapStore() { InstallSwapStoreAccess(nullptr); }
+    InstalledSwapStore(const InstalledSwapStore&) = delete;
+    InstalledSwapStore& operator=(const InstalledSwapStore&) = delete;
+
+private:
+    CSwapStoreAdapter store_;
+};
+
 // A small Windows metafile, made into enhanced-metafile bits by the
 // program's converter: a window of 100 x 50, a filled rectangle and an arc
 // whose box runs to the ends of the coordinate range.
@@ -302,8 +317,7 @@ std::vector<uint8_t> FarArcMetafile() {
 // That metafile in a picture frame 8,000 points long and 100 high, turned by
 // 30 degrees, printed onto a page of 850 x 1100.
 void BM_PrintLongTurnedMetafilePicture(benchmark::State& state) {
-    CSwapStoreAdapter swapStore;
-    InstallSwapStoreAccess(&swapStore);
+    const InstalledSwapStore swapStore;
     const std::vector<uint8_t> metafile = FarArcMetafile();
     CLabelsDoc doc;
     doc.autoDelete = false;
@@ -314,7 +328,6 @@ void BM_PrintLongTurnedMetafilePicture(benchmark::State& state) {
     if (!picture || !bits) {
         state.SkipWithError("no picture");
         MemHandleFree(&bits);
-        InstallSwapStoreAccess(nullptr);
         return;
     }
     std::memcpy(bits->data, metafile.data(), metafile.size());
@@ -342,13 +355,139 @@ void BM_PrintLongTurnedMetafilePicture(benchmark::State& state) {
     print();
     state.counters["first_ms"] = double(first.nsecsElapsed()) / 1e6;
     state.counters["first_peak_MB"] = StatusMegabytes("VmHWM:");
+    state.counters["first_growth_MB"] = state.counters["first_peak_MB"] - state.counters["base_MB"];
     ResetPeakMemory();
     for (auto _ : state)
         print();
     state.counters["peak_MB"] = StatusMegabytes("VmHWM:");
-    InstallSwapStoreAccess(nullptr);
 }
 BENCHMARK(BM_PrintLongTurnedMetafilePicture)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ---- long thin turned pictures ----
+
+struct LongPicture {
+    int16_t width;
+    int16_t height;
+    int32_t pictureWidth;
+    int32_t pictureHeight;
+    // Where the frame's first corner lies from the page's top-left corner.
+    Point at;
+};
+
+// Stripes of red and blue across the picture's long side, so that any
+// part of it shows them.
+QImage StripedPicture(int32_t width, int32_t height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            image.setPixel(x, y, ((width >= height ? x : y) / 25) % 2 ? qRgb(0, 0, 255) : qRgb(255, 0, 0));
+    return image;
+}
+
+// A document holding the picture, imported from a PNG file into a frame
+// of the size given (so stretched with the box, as an import is) and kept
+// in the document, turned by 30 degrees; written by the program's own
+// writer into the file.
+bool SaveLongPicture(const QString& path, const QString& png, const LongPicture& p) {
+    if (!StripedPicture(p.pictureWidth, p.pictureHeight).save(png, "PNG"))
+        return false;
+    CLabelsDoc doc;
+    doc.autoDelete = false;
+    if (!doc.CreateNew(BenchLabel()))
+        return false;
+    doc.GoToPage(1);
+    auto* frame = dynamic_cast<CPictureFrame*>(doc.CreateFrame(kFramePicture));
+    if (!frame)
+        return false;
+    const int32_t x = doc.viewBlock.pageLeft + p.at.x;
+    const int32_t y = doc.viewBlock.pageTop + p.at.y;
+    frame->SetBounds(Rect{x, y, x + p.width, y + p.height});
+    frame->attr.geometry.penWidth = 0;
+    frame->Recalc(true);
+    PathRecord file;
+    PathFromString(png.toUtf8().constData(), &file);
+    if (frame->LoadFile(file, true) != kPictureLoaded)
+        return false;
+    frame->attr.geometry.angle = 30;
+    frame->Recalc(true);
+    return doc.OnSaveDocument(path);
+}
+
+// The view's pixels that show the picture's stripes.
+int64_t StripePixels(const QImage& image) {
+    int64_t count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            count += (line[x] & 0xFFFFFF) == 0xFF0000 || (line[x] & 0xFFFFFF) == 0x0000FF;
+    }
+    return count;
+}
+
+// Opens the document in a label view of 1200 x 900 and shows it: the first
+// show, from the open on, with its peak memory above what was resident
+// before the open, and then each full redraw.
+void ShowLongPicture(benchmark::State& state, const LongPicture& p) {
+    const InstalledSwapStore swapStore;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("picture.lbl"));
+    const QString png = folder.filePath(QStringLiteral("picture.png"));
+    if (!SaveLongPicture(path, png, p)) {
+        state.SkipWithError("the document was not saved");
+        return;
+    }
+    QFile::remove(png);
+    state.counters["base_MB"] = StatusMegabytes("VmRSS:");
+    ResetPeakMemory();
+    QElapsedTimer first;
+    first.start();
+    CLabelsDoc doc;
+    doc.autoDelete = false;
+    if (!doc.OnOpenDocument(path)) {
+        state.SkipWithError("the document was not opened");
+        return;
+    }
+    CLabelsView view;
+    view.AttachDocument(&doc);
+    view.resize(1200, 900);
+    view.OnInitialUpdate();
+    doc.GoToPage(1);
+    view.ScrollTo(400, 300);
+    doc.RefreshLabelView();
+    view.UpdateNow();
+    state.counters["first_ms"] = double(first.nsecsElapsed()) / 1e6;
+    state.counters["first_peak_MB"] = StatusMegabytes("VmHWM:");
+    state.counters["first_growth_MB"] = state.counters["first_peak_MB"] - state.counters["base_MB"];
+    state.counters["stripe_px"] = double(StripePixels(view.Surface().image()));
+    ResetPeakMemory();
+    for (auto _ : state) {
+        doc.RefreshLabelView();
+        view.UpdateNow();
+        benchmark::DoNotOptimize(view.Surface().image().constBits());
+    }
+    state.counters["peak_MB"] = StatusMegabytes("VmHWM:");
+}
+
+// A frame 8,000 points long and 100 high holding a picture of 8,000 x 20
+// pixels, turned by 30 degrees: its whole turned bitmap at the document's
+// scale would be near 7,000 x 4,100 pixels.
+void BM_ShowLongTurnedPicture(benchmark::State& state) {
+    ShowLongPicture(state, {8000, 100, 8000, 20, Point{0, 300}});
+}
+BENCHMARK(BM_ShowLongTurnedPicture)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same standing: 100 points wide and 8,000 high, a picture of 20 x 8,000.
+void BM_ShowTallTurnedPicture(benchmark::State& state) {
+    ShowLongPicture(state, {100, 8000, 20, 8000, Point{0, -600}});
+}
+BENCHMARK(BM_ShowTallTurnedPicture)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// As long as a geometry allows and 40 high, a picture of 32,767 x 8: its
+// whole turned bitmap would pass what a DIB may hold.
+void BM_ShowLongestTurnedPicture(benchmark::State& state) {
+    ShowLongPicture(state, {32767, 40, 32767, 8, Point{0, 300}});
+}
+BENCHMARK(BM_ShowLongestTurnedPicture)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The transparency mask of a 4,000 x 4,000 picture of 24 bits, white
 // where the picture is white.

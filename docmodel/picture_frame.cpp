@@ -90,7 +90,7 @@ CSwapFile* CPictureFrame::Swap() const { return document_ ? document_->SwapFile(
 
 void CPictureFrame::ClearMemory() {
     FreeDibHandle(&display_);
-    FreeDibHandle(&rotated_);
+    FreeRotated();
     FreeDibHandle(&mask_);
     current_ = nullptr;
     MemHandleFree(&source_);
@@ -106,7 +106,7 @@ void CPictureFrame::ReturnSwapBlock(int32_t* position, int32_t length) {
 
 void CPictureFrame::FreeBitmaps(bool withSwapBlocks) {
     FreeDibHandle(&display_);
-    FreeDibHandle(&rotated_);
+    FreeRotated();
     FreeDibHandle(&mask_);
     current_ = nullptr;
     maskStale_ = true;
@@ -166,7 +166,7 @@ int32_t CPictureFrame::SetBitmap(DibHandle dib, bool reset) {
     if (state.displayStored)
         FreeDibHandle(&display_);
     if (state.rotatedStored)
-        FreeDibHandle(&rotated_);
+        FreeRotated();
     current_ = nullptr;
     return 0;
 }
@@ -493,15 +493,34 @@ bool CPictureFrame::RotatedIsStale() const {
     return (Modulo360(total) != 0 && total != state.rotatedAngle) || scaleChanged_ || state.rotatedStale != 0;
 }
 
-int32_t CPictureFrame::MakeRotatedBitmap() {
-    const int32_t total = Modulo360(TotalAngle());
-    if (total == 0 || !display_)
-        return 1;
+int32_t CPictureFrame::BitmapTurn() const { return (360 - Modulo360(TotalAngle())) % 360; }
+
+bool CPictureFrame::TurnedInParts() const {
+    if (Modulo360(TotalAngle()) == 0)
+        return false;
+    const Rect target = GetPictureRect(false, nullptr);
+    const host::TurnedPicture turned(target.right - target.left + 1, target.bottom - target.top + 1,
+                                     BitmapTurn() * 100);
+    const QSize whole = turned.size();
+    return COffscreenDib::CoveredSize(whole.width(), whole.height(), true) != whole;
+}
+
+void CPictureFrame::FreeRotated() {
     FreeDibHandle(&rotated_);
+    rotatedPart_ = QRect();
+    rotatedWhole_ = QSize();
+}
+
+int32_t CPictureFrame::MakeRotatedBitmap() {
+    // A turned picture too large to keep whole is made in part where it is
+    // drawn.
+    if (Modulo360(TotalAngle()) == 0 || !display_ || TurnedInParts())
+        return 1;
+    FreeRotated();
     rotated_ = NewDibHandle();
     if (!rotated_)
         return 1;
-    const int32_t turn = (360 - total) % 360;
+    const int32_t turn = BitmapTurn();
     bool scaled = false;
     const Rect target = GetPictureRect(false, &scaled);
     int32_t result = 1;
@@ -514,11 +533,63 @@ int32_t CPictureFrame::MakeRotatedBitmap() {
         result = RotateDib(rotated_, display_, turn, kWhite, 0);
     }
     if (result != 0 || IsBadDibHandle(rotated_)) {
-        FreeDibHandle(&rotated_);
+        FreeRotated();
         return 1;
     }
     current_ = rotated_;
     return 0;
+}
+
+host::TurnedPicture CPictureFrame::TurnedAt(const Rect& destination) const {
+    const Rect target = GetPictureRect(false, nullptr);
+    const int32_t width = target.right - target.left + 1;
+    const int32_t height = target.bottom - target.top + 1;
+    const QSize whole = host::TurnedPicture(width, height, BitmapTurn() * 100).size();
+    const int64_t shownWidth = int64_t(destination.right) - destination.left + 1;
+    const int64_t shownHeight = int64_t(destination.bottom) - destination.top + 1;
+    const QSize shown(int(std::clamp<int64_t>(shownWidth, 1, whole.width())),
+                      int(std::clamp<int64_t>(shownHeight, 1, whole.height())));
+    return host::TurnedPicture(width, height, BitmapTurn() * 100, shown);
+}
+
+bool CPictureFrame::EnsureDisplay() {
+    if (display_)
+        return true;
+    if (LoadCachedBitmap(kBitmapDisplay) == kCachedLoaded)
+        return true;
+    return placement.fromFile && LoadPictureData(true) == 0;
+}
+
+int32_t CPictureFrame::MakeTurnedPart(const host::TurnedPicture& turned, const QRect& part, DibHandle dib) {
+    const bool loaded = display_ != nullptr;
+    if (part.isEmpty() || !EnsureDisplay())
+        return 1;
+    bool scaled = false;
+    GetPictureRect(false, &scaled);
+    const int32_t result = TurnDibPart(dib, display_, scaled, turned, kWhite, part);
+    if (!loaded && state.displayStored)
+        FreeDibHandle(&display_);
+    return result;
+}
+
+bool CPictureFrame::EnsureSeenPart(host::DrawContext& dc, const Rect& destination) {
+    const host::TurnedPicture turned = TurnedAt(destination);
+    const QRect seen = SeenDibPart(destination, turned.size(), dc.clipBox());
+    if (seen.isEmpty())
+        return false;
+    if (rotated_ && rotatedWhole_ == turned.size() && rotatedPart_.contains(seen))
+        return true;
+    DibHandle dib = NewDibHandle();
+    if (!dib || MakeTurnedPart(turned, seen, dib) != 0) {
+        FreeDibHandle(&dib);
+        return false;
+    }
+    FreeRotated();
+    rotated_ = dib;
+    rotatedPart_ = seen;
+    rotatedWhole_ = turned.size();
+    maskStale_ = true;
+    return true;
 }
 
 void CPictureFrame::RebuildRotated(bool store) {
@@ -527,7 +598,7 @@ void CPictureFrame::RebuildRotated(bool store) {
     ComputeRotatedPlacement();
     ReturnSwapBlock(&state.rotatedPosition, state.rotatedLength);
     state.rotatedStored = 0;
-    FreeDibHandle(&rotated_);
+    FreeRotated();
     const int16_t total = TotalAngle();
     if (MakeRotatedBitmap() == 0 && Modulo360(total) != 0 && store) {
         int32_t position = -1, length = 0;
@@ -557,8 +628,11 @@ int32_t CPictureFrame::LoadCachedBitmap(int32_t which) {
         FreeDibHandle(&dib);
         return kCachedReadFailed;
     }
+    if (rotated)
+        FreeRotated();
+    else
+        FreeDibHandle(&display_);
     DibHandle& slot = rotated ? rotated_ : display_;
-    FreeDibHandle(&slot);
     slot = dib;
     current_ = dib;
     return kCachedLoaded;
@@ -567,18 +641,18 @@ int32_t CPictureFrame::LoadCachedBitmap(int32_t which) {
 int32_t CPictureFrame::EnsureBitmap(int32_t which) {
     const bool wantRotated =
         which == kBitmapRotated || (which == kBitmapAutomatic && Modulo360(TotalAngle()) != 0);
-    auto ensureDisplay = [this]() {
-        if (display_)
-            return true;
-        if (LoadCachedBitmap(kBitmapDisplay) == kCachedLoaded)
-            return true;
-        return placement.fromFile && LoadPictureData(true) == 0;
-    };
     current_ = nullptr;
+    if (wantRotated && TurnedInParts()) {
+        // Made in part where it is drawn; ready while its picture can be had.
+        if (RotatedIsStale())
+            RebuildRotated(true);
+        current_ = rotated_;
+        return rotated_ || display_ || state.displayStored || placement.fromFile ? 0 : 1;
+    }
     if (wantRotated) {
         bool rebuilt = false;
         if (RotatedIsStale() || (!rotated_ && LoadCachedBitmap(kBitmapRotated) != kCachedLoaded)) {
-            if (ensureDisplay()) {
+            if (EnsureDisplay()) {
                 state.rotatedStale = 1;
                 RebuildRotated(true);
                 rebuilt = true;
@@ -588,7 +662,7 @@ int32_t CPictureFrame::EnsureBitmap(int32_t which) {
         if (rebuilt && state.displayStored)
             FreeDibHandle(&display_);
     } else {
-        if (ensureDisplay())
+        if (EnsureDisplay())
             current_ = display_;
     }
     return current_ ? 0 : 1;

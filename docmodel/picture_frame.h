@@ -9,11 +9,15 @@
 // the source data (a metafile's bits), the display bitmap (the picture at
 // its natural pixel size) and the rotated bitmap (scaled and turned by the
 // total angle). Drawing rebuilds a missing level from the one above it, or
-// from the picture file on disk. With "Picture into document" the source
-// data or the display bitmap is written into the document after the
-// frame's record.
+// from the picture file on disk. A turned picture larger than an off-screen
+// bitmap may be is never made whole: the part of it that a drawing shows is
+// made then, at no more pixels than the device shows, and kept in memory
+// while later drawings show no more of it. With "Picture into document"
+// the source data or the display bitmap is written into the document after
+// the frame's record.
 #include "docmodel/picture_blocks.h"
 #include "docmodel/shape_frames.h"
+#include "host/imaging.h"
 #include "platform/dib_handle.h"
 #include "platform/mem_handle.h"
 
@@ -101,6 +105,8 @@ public:
     PicturePlacementRect GetPlacement(bool toScreen) const;
     int16_t TotalAngle() const { return int16_t(placement.angle + int32_t(attr.geometry.angle)); }
     bool RotatedIsStale() const;
+    // Whether the turned picture is made only in part, where it is drawn.
+    bool TurnedInParts() const;
 
     DibHandle DisplayBitmap() const { return display_; }
     DibHandle RotatedBitmapHandle() const { return rotated_; }
@@ -123,8 +129,23 @@ protected:
 
 private:
     void ComputeRotatedPlacement();
+    // The clockwise turn of the bitmaps, in whole degrees.
+    int32_t BitmapTurn() const;
     int32_t MakeRotatedBitmap();
     void RebuildRotated(bool store);
+    void FreeRotated();
+    // The display bitmap in memory, from the swap file or the picture file.
+    bool EnsureDisplay();
+    // The turned picture as a destination of the size shows it: at its
+    // size in the document, or at the destination's where that is smaller.
+    host::TurnedPicture TurnedAt(const Rect& destination) const;
+    // The part of the turned picture made into the DIB; 0, or 1 when it
+    // cannot be made.
+    int32_t MakeTurnedPart(const host::TurnedPicture& turned, const QRect& part, DibHandle dib);
+    // The rotated bitmap holds what the context shows of the turned picture
+    // stretched into the destination, made when it did not. False when
+    // none of it shows or it cannot be made.
+    bool EnsureSeenPart(host::DrawContext& dc, const Rect& destination);
     void IdentifyFile(const PathRecord& file);
     int32_t LoadSourceData(MemHandle* out) const;
     DibHandle NewEpsPlaceholder(const Rect& box) const;
@@ -145,6 +166,10 @@ private:
     DibHandle display_ = nullptr;
     DibHandle rotated_ = nullptr;
     DibHandle mask_ = nullptr;
+    // Which part of the turned picture the rotated bitmap holds, and the
+    // size of the whole as it was shown; empty when it holds all of it.
+    QRect rotatedPart_;
+    QSize rotatedWhole_;
     // Which part of the printed bitmap of a turned metafile is made, and the
     // size of the whole; empty unless one is being printed.
     QRect printPart_;

@@ -4,7 +4,6 @@
 #include "docmodel/curr_page.h"
 #include "editor/labels_doc.h"
 #include "host/data_folder.h"
-#include "host/image_blit.h"
 #include "platform/alerts.h"
 #include "platform/dib_drawing.h"
 #include "platform/dib_outline.h"
@@ -55,7 +54,8 @@ bool CPictureFrame::AddPictureWrapOutline(std::vector<Point>& list, int32_t capa
         return true;
     if (loadIfNeeded && EnsureBitmap(kBitmapAutomatic) != 0)
         return true;
-    if (!current_)
+    const bool inParts = TurnedInParts();
+    if (!current_ && !inParts)
         return true;
     const PicturePlacementRect place = GetPlacement(false);
     if (IsEmpty(place.bounds))
@@ -69,7 +69,17 @@ bool CPictureFrame::AddPictureWrapOutline(std::vector<Point>& list, int32_t capa
     // size, and the outline scaled back up.
     const double sx = double(int64_t(b.right) - b.left + 1) / (int64_t(covered.right) - covered.left + 1);
     const double sy = double(int64_t(b.bottom) - b.top + 1) / (int64_t(covered.bottom) - covered.top + 1);
-    StretchDibToRect(*offscreen.dc(), current_, covered, kRopSrcCopy, false);
+    if (inParts) {
+        // The turned picture as the bitmap shows it, made for it alone.
+        const host::TurnedPicture turned = TurnedAt(covered);
+        const QRect seen = SeenDibPart(covered, turned.size(), offscreen.dc()->clipBox());
+        DibHandle part = NewDibHandle();
+        if (part && MakeTurnedPart(turned, seen, part) == 0)
+            StretchDibPartToRect(*offscreen.dc(), part, covered, seen, turned.size(), kRopSrcCopy);
+        FreeDibHandle(&part);
+    } else {
+        StretchDibToRect(*offscreen.dc(), current_, covered, kRopSrcCopy, false);
+    }
     DibHandle traced = NewDibHandle();
     if (!traced || offscreen.End(traced) != 0 || IsBadDibHandle(traced)) {
         FreeDibHandle(&traced);
@@ -145,6 +155,12 @@ void CPictureFrame::RenderContent(host::DrawContext& dc) {
     }
     if (EnsureBitmap(kBitmapAutomatic) != 0)
         return;
+    if (TurnedInParts()) {
+        // Only what shows is made; none of it showing, nothing is drawn.
+        if (!EnsureSeenPart(dc, GetPlacement(true).bounds))
+            return;
+        current_ = rotated_;
+    }
     rop_ = kRopSrcCopy;
     if (mask_ && HasBackground() && placement.type != kPictureMetafile) {
         FreeDibHandle(&mask_);
@@ -314,11 +330,8 @@ int32_t CPictureFrame::MakeTurnedPrintBitmap(host::DrawContext& dc, const Rect& 
     const QSize whole = EmfDibSize(width, height);
     if (whole.isEmpty())
         return 1;
-    const int32_t turn = (360 - ((TotalAngle() % 360) + 360) % 360) % 360;
-    const host::TurnedPicture turned(whole.width(), whole.height(), turn * 100);
-    const QRect part =
-        host::SampledSourcePart(destination.left, destination.top, destination.right - destination.left + 1,
-                                destination.bottom - destination.top + 1, turned.size(), dc.clipBox());
+    const host::TurnedPicture turned(whole.width(), whole.height(), BitmapTurn() * 100);
+    const QRect part = SeenDibPart(destination, turned.size(), dc.clipBox());
     if (part.isEmpty())
         return 1;
     Point origin;
@@ -331,24 +344,29 @@ int32_t CPictureFrame::MakeTurnedPrintBitmap(host::DrawContext& dc, const Rect& 
 }
 
 void CPictureFrame::DrawBitmap(host::DrawContext& dc, const Rect& destination) {
+    // The current bitmap may hold only a part of its picture: of the turned
+    // one, or of the printed one of a turned metafile.
+    const bool turned = current_ == rotated_;
+    const QRect& part = turned ? rotatedPart_ : printPart_;
+    const QSize& whole = turned ? rotatedWhole_ : printSize_;
     if (Printing()) {
         if (!mask_ || ghost_) {
             if (placement.type != kPictureMetafile)
                 dc.fillRect(
                     Rect{destination.left, destination.top, destination.right + 1, destination.bottom + 1},
                     host::Brush::solid(kWhite));
-            StretchDibPartToRect(dc, current_, destination, printPart_, printSize_, kRopSrcCopy);
+            StretchDibPartToRect(dc, current_, destination, part, whole, kRopSrcCopy);
         } else if (PrintingPassThrough()) {
-            StretchDibPartToRect(dc, current_, destination, printPart_, printSize_, kRopSrcCopy);
+            StretchDibPartToRect(dc, current_, destination, part, whole, kRopSrcCopy);
         } else {
-            DrawDibPartMasked(dc, current_, mask_, destination, printPart_, printSize_);
+            DrawDibPartMasked(dc, current_, mask_, destination, part, whole);
         }
         return;
     }
     if (mask_ && !ghost_)
-        DrawDibMasked(dc, current_, mask_, destination, true);
+        DrawDibPartMasked(dc, current_, mask_, destination, part, whole);
     else
-        StretchDibToRect(dc, current_, destination, rop_, false);
+        StretchDibPartToRect(dc, current_, destination, part, whole, rop_);
 }
 
 void CPictureFrame::DrawPicture(host::DrawContext& dc) {
@@ -419,8 +437,9 @@ void CPictureFrame::DrawPicture(host::DrawContext& dc) {
         printSize_ = QSize();
         if (state.displayStored)
             FreeDibHandle(&display_);
-        if (state.rotatedStored)
-            FreeDibHandle(&rotated_);
+        // A part of the turned picture was made for this page alone.
+        if (state.rotatedStored || !rotatedWhole_.isEmpty())
+            FreeRotated();
         if (state.sourceStored)
             MemHandleFree(&source_);
         current_ = nullptr;

@@ -10,7 +10,6 @@
 #include "editor/text_caret.h"
 #include "editor/tracker.h"
 #include "editor/zoom.h"
-#include "host/image_blit.h"
 #include "platform/alerts.h"
 #include "platform/little_endian.h"
 #include "platform/dib_drawing.h"
@@ -41,13 +40,6 @@ constexpr int32_t kContourPoint = 8;
 int32_t BitmapTurn(float angle) {
     const int32_t whole = int32_t(angle);
     return ((360 - whole) % 360 + 360) % 360;
-}
-
-// The part of a turned bitmap of the size that shows within the box seen
-// when it is stretched into the frame's inclusive bounds.
-QRect SeenPart(const Rect& bounds, const Rect& seen, const QSize& size) {
-    return host::SampledSourcePart(bounds.left, bounds.top, bounds.right - bounds.left + 1,
-                                   bounds.bottom - bounds.top + 1, size, seen);
 }
 
 // Draws at another zoom for its lifetime; the page's zoom and its
@@ -99,7 +91,7 @@ void CTextFrame::FreeRotatedBitmap() {
 bool CTextFrame::HoldsSeenPart(host::DrawContext& dc) const {
     if (!rotatedBitmap_)
         return false;
-    const QRect seen = SeenPart(bounds_, dc.clipBox(), rotatedSize_);
+    const QRect seen = SeenDibPart(bounds_, rotatedSize_, dc.clipBox());
     return seen.isEmpty() || rotatedPart_.contains(seen);
 }
 
@@ -422,7 +414,7 @@ int32_t CTextFrame::RenderRotated(host::DrawContext& dc, ColorRef background, bo
     const QSize whole =
         COffscreenDib::CoveredSize(int64_t(r.right) - r.left + 1, int64_t(r.bottom) - r.top + 1, true);
     const host::TurnedPicture turned(whole.width(), whole.height(), BitmapTurn(attr.geometry.angle) * 100);
-    const QRect part = whole.isEmpty() ? QRect() : SeenPart(destination, seen, turned.size());
+    const QRect part = whole.isEmpty() ? QRect() : SeenDibPart(destination, turned.size(), seen);
     const QRect piece = turned.sourceOf(part);
     DibHandle dib = nullptr;
     Rect covered{};

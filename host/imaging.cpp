@@ -327,10 +327,13 @@ bool GetBitmapPalette(const ImageBitmap& bitmap, int32_t first, int32_t count, u
 }
 
 bool ResizeBitmap(const ImageBitmap& source, ImageBitmap* destination) {
-    if (!source.hasImage() || !destination->hasImage())
-        return false;
     const int w = destination->width();
     const int h = destination->height();
+    // Its picture is replaced, so it need not have one yet; but it is never
+    // made larger than a DIB may be.
+    if (!source.hasImage() || w <= 0 || h <= 0 || w > kDibMaxSide || h > kDibMaxSide ||
+        uint64_t(DibStride(w, source.bitsPerPixel())) * uint64_t(h) > kDibMaxPixelBytes)
+        return false;
     QImage result;
     if (source.bitsPerPixel() <= 8) {
         const QImage from = AsIndexBytes(source.image());
@@ -363,16 +366,30 @@ TurnedPicture::TurnedPicture(int32_t width, int32_t height, int32_t hundredths)
     }
     turnedWidth_ = std::max(1, int(std::ceil(std::abs(width_ * c_) + std::abs(height_ * s_) - 1e-6)));
     turnedHeight_ = std::max(1, int(std::ceil(std::abs(width_ * s_) + std::abs(height_ * c_) - 1e-6)));
+    shownWidth_ = turnedWidth_;
+    shownHeight_ = turnedHeight_;
+}
+
+TurnedPicture::TurnedPicture(int32_t width, int32_t height, int32_t hundredths, const QSize& shown)
+    : TurnedPicture(width, height, hundredths) {
+    shownWidth_ = std::max(1, shown.width());
+    shownHeight_ = std::max(1, shown.height());
 }
 
 QPointF TurnedPicture::sourceOf(double x, double y) const {
+    // The turned pixel under a stretched point, worked out as the sampled
+    // stretch works it out, so that its pixels are the ones it shows.
+    if (shownWidth_ != turnedWidth_)
+        x = std::floor(x / shownWidth_ * turnedWidth_) + 0.5;
+    if (shownHeight_ != turnedHeight_)
+        y = std::floor(y / shownHeight_ * turnedHeight_) + 0.5;
     const double dx = x - turnedWidth_ / 2.0;
     const double dy = y - turnedHeight_ / 2.0;
     return QPointF(c_ * dx + s_ * dy + width_ / 2.0, -s_ * dx + c_ * dy + height_ / 2.0);
 }
 
 QRect TurnedPicture::sourceOf(const QRect& part) const {
-    const QRect inside = part.intersected(QRect(0, 0, turnedWidth_, turnedHeight_));
+    const QRect inside = part.intersected(QRect(0, 0, shownWidth_, shownHeight_));
     if (inside.isEmpty())
         return {};
     // The centres of the part's corner pixels bound those of all of its

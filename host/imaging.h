@@ -96,8 +96,8 @@ std::vector<uint8_t> BitmapToPackedDib(const ImageBitmap& bitmap);
 // Copies count entries of the colour table from index first as RGBQUADs
 // (blue, green, red, 0); false without a colour table or past its end.
 bool GetBitmapPalette(const ImageBitmap& bitmap, int32_t first, int32_t count, uint8_t* rgbQuads);
-// Resizes the source into the destination, already described and
-// allocated at the target size; indexed pictures keep their pixel values.
+// Resizes the source into the destination, already described (allocated
+// or not) at the target size; indexed pictures keep their pixel values.
 bool ResizeBitmap(const ImageBitmap& source, ImageBitmap* destination);
 // Turns the picture clockwise by hundredths of a degree; the bitmap grows
 // to hold the whole turned picture and the uncovered corners take the fill
@@ -111,7 +111,12 @@ bool RotateBitmap(ImageBitmap* bitmap, int32_t hundredths, ColorRef fill);
 class TurnedPicture {
 public:
     TurnedPicture(int32_t width, int32_t height, int32_t hundredths);
-    QSize size() const { return QSize(turnedWidth_, turnedHeight_); }
+    // The turned picture as a sampled stretch shows it at `shown` pixels,
+    // each the turned pixel under its centre: its size and every point of it
+    // are then those of the stretched picture. A device that shows a turned
+    // picture smaller than it is made needs no more pixels than it shows.
+    TurnedPicture(int32_t width, int32_t height, int32_t hundredths, const QSize& shown);
+    QSize size() const { return QSize(shownWidth_, shownHeight_); }
     int32_t sourceWidth() const { return width_; }
     int32_t sourceHeight() const { return height_; }
     // The point of the picture that a point of the turned picture shows.
@@ -125,6 +130,8 @@ private:
     int32_t height_ = 0;
     int32_t turnedWidth_ = 1;
     int32_t turnedHeight_ = 1;
+    int32_t shownWidth_ = 1;
+    int32_t shownHeight_ = 1;
     double c_ = 1;
     double s_ = 0;
 };

@@ -58,6 +58,11 @@ void StretchDibPartToRect(host::DrawContext& dc, DibHandle dib, const Rect& rect
                                   whole.height(), rop);
 }
 
+QRect SeenDibPart(const Rect& rect, const QSize& whole, const Rect& seen) {
+    return host::SampledSourcePart(rect.left, rect.top, rect.right - rect.left + 1,
+                                   rect.bottom - rect.top + 1, whole, seen);
+}
+
 void DrawDibPartMasked(host::DrawContext& dc, DibHandle image, DibHandle mask, const Rect& rect,
                        const QRect& part, const QSize& whole) {
     StretchDibPartToRect(dc, mask, rect, part, whole, host::blit::MergePaint);

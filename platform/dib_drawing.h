@@ -37,6 +37,10 @@ void DrawDibMasked(host::DrawContext& dc, DibHandle image, DibHandle mask, const
 // stretched as StretchDibToRect does.
 void StretchDibPartToRect(host::DrawContext& dc, DibHandle dib, const Rect& rect, const QRect& part,
                           const QSize& whole, uint32_t rop);
+// The part of a picture of the size `whole` that StretchDibPartToRect,
+// stretching it into the inclusive rectangle, shows within the box seen (a
+// clip box), with a pixel more on every side; empty when none of it shows.
+QRect SeenDibPart(const Rect& rect, const QSize& whole, const Rect& seen);
 // DrawDibMasked, masked, for such parts of a picture and of its mask.
 void DrawDibPartMasked(host::DrawContext& dc, DibHandle image, DibHandle mask, const Rect& rect,
                        const QRect& part, const QSize& whole);

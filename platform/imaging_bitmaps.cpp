@@ -112,6 +112,28 @@ int32_t RotateDibPartInPlace(DibHandle dib, const Point& pieceOrigin, const host
     return 0;
 }
 
+int32_t TurnDibPart(DibHandle destination, DibHandle source, bool resize, const host::TurnedPicture& turned,
+                    ColorRef fill, const QRect& part) {
+    if (IsBadDibHandle(source) || !destination || MemHandleSize(destination) < kDibHandleSize)
+        return 1;
+    ClearDibHandle(destination);
+    host::ImageBitmap picture;
+    picture.describe(0, 0, 0);
+    const DibRecord* r = GetDibRecord(source);
+    if (!host::BitmapFromPackedDib(&picture, r->info, size_t(r->size)))
+        return 1;
+    if (resize) {
+        host::ImageBitmap resized;
+        resized.describe(turned.sourceWidth(), turned.sourceHeight(), DibBitsPerPixel(source));
+        if (!host::ResizeBitmap(picture, &resized))
+            return 1;
+        picture = std::move(resized);
+    }
+    if (!host::RotateBitmapPart(&picture, QPoint(0, 0), turned, fill, part))
+        return 1;
+    return LeadBitmapToDib(destination, &picture, 1);
+}
+
 int32_t ScaleDib(DibHandle destination, const Rect& target, DibHandle source, uint8_t release) {
     if (IsBadDibHandle(source) || !GetDibRecord(destination))
         return 1;

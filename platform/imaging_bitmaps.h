@@ -37,6 +37,12 @@ int32_t RotateDibInPlace(DibHandle dib, int32_t angle, ColorRef fill);
 // names. The handle is unchanged on failure.
 int32_t RotateDibPartInPlace(DibHandle dib, const Point& pieceOrigin, const host::TurnedPicture& turned,
                              ColorRef fill, const QRect& part);
+// A part of what ScaleDib, to the size of the picture that `turned` turns
+// (when `resize` is set), and then RotateDib make of the source, pixel for
+// pixel, into the destination (emptied first); the turned picture is not
+// made whole. 1, the destination empty, on failure.
+int32_t TurnDibPart(DibHandle destination, DibHandle source, bool resize, const host::TurnedPicture& turned,
+                    ColorRef fill, const QRect& part);
 // The source resized to the inclusive target rectangle's size (right -
 // left + 1 by bottom - top + 1) at its own depth.
 int32_t ScaleDib(DibHandle destination, const Rect& target, DibHandle source, uint8_t release);

@@ -8,6 +8,7 @@
 #include "host/region.h"
 #include "platform/dib_drawing.h"
 #include "platform/eps_output.h"
+#include "platform/imaging_bitmaps.h"
 #include "platform/little_endian.h"
 #include "support/cost_meter.h"
 #include "support/picture_fixtures.h"
@@ -15,6 +16,7 @@
 #include <QColor>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -588,15 +590,27 @@ TEST_F(PictureFrameTest, TheContourFollowsThePictureUnlessItHasABorder) {
         int32_t side;
         bool scaleWithBox;
         int32_t tolerance;
+        int16_t angle;
     } cases[] = {
-        {"at its own size", 40, false, 2},
-        {"stretched past the bitmap limit", 3000, true, 20},
+        {"at its own size", 40, false, 2, 0},
+        {"stretched past the bitmap limit", 3000, true, 20, 0},
+        // Grown smoothly before it is turned, as a turned picture is, the
+        // square's edges blur outwards by half a pixel of it, 37 points.
+        {"turned, too large to be made whole", 3000, false, 45, 90},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         CPictureFrame* frame = PlacePicture(Rect{300, 120, 300 + c.side, 120 + c.side}, dot);
         ASSERT_NE(frame, nullptr);
         frame->SetScaleWithBox(c.scaleWithBox);
+        if (c.angle != 0) {
+            // Grown to the frame's size and turned about its middle: the
+            // square stays where it was.
+            frame->placement.scaleX = frame->placement.scaleY = float(c.side) * 100 / 40;
+            frame->placement.angle = c.angle;
+            frame->Recalc(true);
+            ASSERT_TRUE(frame->TurnedInParts());
+        }
         std::vector<Point> contour;
         frame->attr.geometry.penWidth = 0;
         ASSERT_TRUE(frame->AddPictureWrapOutline(contour, kPictureContourPoints, false, true));
@@ -615,6 +629,158 @@ TEST_F(PictureFrameTest, TheContourFollowsThePictureUnlessItHasABorder) {
         frame->attr.geometry.penWidth = 2;
         ASSERT_TRUE(frame->AddPictureWrapOutline(contour, kPictureContourPoints, false, true));
         EXPECT_EQ(contour.size(), 4u);
+    }
+}
+
+int DiffCount(const QImage& a, const QImage& b) {
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            count += a.pixel(x, y) != b.pixel(x, y);
+    return count;
+}
+
+// A picture of 2,000 x 900 pixels, each column unlike its neighbours and
+// every 97th white: turned by any angle, larger than an off-screen bitmap
+// may be.
+QImage LargeArt() {
+    QImage art(2000, 900, QImage::Format_RGB32);
+    for (int y = 0; y < art.height(); ++y)
+        for (int x = 0; x < art.width(); ++x)
+            art.setPixel(
+                x, y, x % 97 == 0 ? qRgb(255, 255, 255) : qRgb((x * 7) % 256, (y * 5) % 256, (x + y) % 200));
+    return art;
+}
+
+// The turned bitmap of the picture as it was made whole before: the
+// picture resized to its size in the document, then turned.
+DibHandle WholeTurnedBitmap(CPictureFrame& frame) {
+    DibHandle whole = NewDibHandle();
+    bool scaled = false;
+    const Rect target = frame.GetPictureRect(false, &scaled);
+    const int32_t turn = (360 - ((frame.TotalAngle() % 360) + 360) % 360) % 360;
+    if (frame.EnsureBitmap(kBitmapDisplay) != 0)
+        return whole;
+    DibHandle resized = NewDibHandle();
+    if (scaled)
+        ScaleDib(resized, target, frame.DisplayBitmap(), 0);
+    RotateDib(whole, scaled ? resized : frame.DisplayBitmap(), turn, 0xFFFFFF, 0);
+    FreeDibHandle(&resized);
+    return whole;
+}
+
+// A turned picture too large to keep whole is made only in the part that
+// shows, at no more pixels than the surface shows and in no swap block,
+// and it shows there the pixels of its whole turned bitmap made as before
+// and stretched into its place, a pixel under each pixel's centre: opaque
+// or letting the page through, at several angles, scales, zooms and clips.
+TEST_F(PictureFrameTest, ALargeTurnedPictureSeenInPartShowsThePixelsOfTheWhole) {
+    auto* frame = Place<CPictureFrame>(kFramePicture, Rect{100, 100, 3700, 3700});
+    ASSERT_NE(frame, nullptr);
+    DibHandle art = NewDibHandle();
+    ASSERT_EQ(ImageToDibHandle(LargeArt(), 24, art), 0);
+    ASSERT_EQ(frame->SetBitmap(art, true), 0);
+    frame->attr.geometry.penWidth = 0;
+    const struct {
+        int16_t angle;
+        float scaleX;
+        float scaleY;
+    } turns[] = {{30, 100, 100}, {90, 100, 100}, {180, 150, 80}, {1, 100, 110}, {359, 100, 100}};
+    const struct {
+        const char* what;
+        std::optional<QRect> clip;
+    } clips[] = {{"seen whole", std::nullopt},
+                 {"cut by the clip", QRect(120, 40, 430, 200)},
+                 {"seen through a sliver", QRect(440, 0, 3, 330)}};
+    for (const auto& t : turns) {
+        frame->placement.angle = t.angle;
+        frame->placement.scaleX = t.scaleX;
+        frame->placement.scaleY = t.scaleY;
+        frame->SetScaleWithBox(false);
+        // The picture's middle in the frame's middle, at (1900, 1900).
+        bool scaled = false;
+        const Rect size = frame->GetPictureRect(false, &scaled);
+        frame->placement.offset = Point{int16_t(1800 - size.right / 2), int16_t(1800 - size.bottom / 2)};
+        frame->Recalc(true);
+        ASSERT_TRUE(frame->TurnedInParts()) << t.angle;
+        DibHandle whole = WholeTurnedBitmap(*frame);
+        ASSERT_FALSE(IsBadDibHandle(whole));
+        DibHandle wholeMask = NewDibHandle();
+        ASSERT_EQ(MakeDibMask(whole, wholeMask, 0xFFFFFF), 0);
+        const QRect all(0, 0, DibWidth(whole), DibHeight(whole));
+        // First all of it at once on a surface of its size, then the middle
+        // of it on a small one at each zoom: a part kept from the zoom
+        // before, though it holds the place, is not taken.
+        const struct {
+            int16_t percent;
+            bool all;
+        } views[] = {{100, true}, {25, false}, {100, false}, {400, false}};
+        for (const auto& v : views) {
+            doc->CurrPage()->SetZoom(v.percent, 100, 6, true);
+            frame->Recalc(true);
+            const Rect b = frame->GetPlacement(true).bounds;
+            const QSize surface = v.all ? QSize(b.right - b.left + 1, b.bottom - b.top + 1) : QSize(900, 330);
+            const Point origin = v.all ? Point{b.left, b.top}
+                                       : Point{(b.left + b.right) / 2 - surface.width() / 2,
+                                               (b.top + b.bottom) / 2 - surface.height() / 2};
+            for (const bool transparent : {false, true}) {
+                frame->attr.backColor = transparent ? kNoBackground : 0;
+                for (const auto& c : clips) {
+                    if (v.all && c.clip)
+                        continue;
+                    SCOPED_TRACE(testing::Message()
+                                 << t.angle << " degrees at " << t.scaleX << " x " << t.scaleY << " %, zoom "
+                                 << v.percent << " %" << (v.all ? ", all at once, " : ", ")
+                                 << (transparent ? "transparent, " : "opaque, ") << c.what);
+                    auto surfaceWith = [&](auto&& draw) {
+                        QImage image(surface, QImage::Format_RGB32);
+                        image.fill(kRed);
+                        host::DrawContext dc(image);
+                        view->PushDrawTarget(dc);
+                        dc.setWindowOrigin(origin);
+                        if (c.clip) {
+                            const host::Region region = host::Region::fromRect(
+                                c.clip->left(), c.clip->top(), c.clip->right() + 1, c.clip->bottom() + 1);
+                            dc.selectClipRegion(&region);
+                        }
+                        draw(dc);
+                        view->PopDrawTarget();
+                        return image;
+                    };
+                    const QImage part = surfaceWith([&](host::DrawContext& dc) { frame->RenderContent(dc); });
+                    const QImage expected = surfaceWith([&](host::DrawContext& dc) {
+                        const PicturePlacementRect place = frame->GetPlacement(true);
+                        std::vector<Point> quad;
+                        for (const Point& p : place.quad.pt)
+                            quad.push_back(dc.toDevice(p));
+                        host::Region clip = host::Region::polygon(quad.data(), 4, host::FillMode::Alternate);
+                        if (std::optional<host::Region> previous = dc.clipRegion())
+                            clip.combine(clip, *previous, host::RegionCombine::And);
+                        dc.selectClipRegion(&clip);
+                        if (transparent)
+                            DrawDibPartMasked(dc, whole, wholeMask, place.bounds, all, all.size());
+                        else
+                            StretchDibPartToRect(dc, whole, place.bounds, all, all.size(), kRopSrcCopy);
+                    });
+                    DibHandle held = frame->RotatedBitmapHandle();
+                    ASSERT_FALSE(IsBadDibHandle(held));
+                    EXPECT_LE(DibWidth(held), surface.width() + 2);
+                    EXPECT_LE(DibHeight(held), surface.height() + 2);
+                    EXPECT_EQ(frame->state.rotatedStored, 0);
+                    int differ = 0, shown = 0;
+                    for (int y = 0; y < surface.height(); ++y)
+                        for (int x = 0; x < surface.width(); ++x) {
+                            differ += part.pixel(x, y) != expected.pixel(x, y);
+                            shown += part.pixel(x, y) != kRed;
+                        }
+                    EXPECT_EQ(differ, 0);
+                    EXPECT_GT(shown, c.clip ? c.clip->height() : 1000);
+                }
+            }
+        }
+        doc->CurrPage()->SetZoom(1, 1, 4, true);
+        FreeDibHandle(&whole);
+        FreeDibHandle(&wholeMask);
     }
 }
 
@@ -761,6 +927,93 @@ TEST_F(PicturePrintTest, ATurnedMetafilePrintsOnlyWhatThePageShows) {
         for (int x = 0; x < page.width(); ++x)
             ink += page.pixel(x, y) != 0xFFFFFFFF;
     EXPECT_GT(ink, 0);
+}
+
+// A turned picture too large to keep whole prints, within the page's clip,
+// the pixels its whole turned bitmap prints there, opaque or letting the
+// page through, and keeps nothing of what it made for the page.
+TEST_F(PicturePrintTest, ALargeTurnedPicturePrintsWhatItsWholeTurnedBitmapPrints) {
+    auto* frame = Place<CPictureFrame>(kFramePicture, Rect{100, 100, 2600, 2600});
+    ASSERT_NE(frame, nullptr);
+    DibHandle art = NewDibHandle();
+    ASSERT_EQ(ImageToDibHandle(LargeArt(), 24, art), 0);
+    ASSERT_EQ(frame->SetBitmap(art, true), 0);
+    frame->attr.geometry.penWidth = 0;
+    frame->placement.angle = 30;
+    frame->placement.offset = Point{250, 800};
+    frame->Recalc(true);
+    ASSERT_TRUE(frame->TurnedInParts());
+    DibHandle whole = WholeTurnedBitmap(*frame);
+    DibHandle wholeMask = NewDibHandle();
+    ASSERT_EQ(MakeDibMask(whole, wholeMask, 0xFFFFFF), 0);
+    const QRect all(0, 0, DibWidth(whole), DibHeight(whole));
+    const Rect clip{900, 700, 1700, 1400};
+    for (const bool transparent : {false, true}) {
+        SCOPED_TRACE(transparent ? "transparent" : "opaque");
+        frame->attr.backColor = transparent ? kNoBackground : 0;
+        auto page = [&](auto&& draw) {
+            QImage image(2000, 1600, QImage::Format_RGB32);
+            image.fill(kGrey);
+            host::DrawContext dc(image);
+            const host::Region region = host::Region::fromRect(clip);
+            dc.selectClipRegion(&region);
+            draw(dc);
+            return image;
+        };
+        const QImage printed = page([&](host::DrawContext& dc) {
+            frame->SetPrintOffset(1, 0, 0, 0);
+            frame->RenderContent(dc);
+            frame->SetPrintOffset(0, 0, 0, 0);
+        });
+        const QImage expected = page([&](host::DrawContext& dc) {
+            const PicturePlacementRect place = frame->GetPlacement(true);
+            host::Region quad = host::Region::polygon(place.quad.pt, 4, host::FillMode::Alternate);
+            quad.combine(quad, host::Region::fromRect(clip), host::RegionCombine::And);
+            dc.selectClipRegion(&quad);
+            if (transparent)
+                DrawDibPartMasked(dc, whole, wholeMask, place.bounds, all, all.size());
+            else
+                StretchDibPartToRect(dc, whole, place.bounds, all, all.size(), kRopSrcCopy);
+        });
+        EXPECT_EQ(DiffCount(printed, expected), 0);
+        EXPECT_GT(DiffCount(printed, page([](host::DrawContext&) {})), 100000);
+        EXPECT_EQ(frame->RotatedBitmapHandle(), nullptr);
+        EXPECT_EQ(frame->state.rotatedStored, 0);
+    }
+    FreeDibHandle(&whole);
+    FreeDibHandle(&wholeMask);
+}
+
+// A pasted metafile in a long thin frame turned by 30 degrees, printed
+// the first time, makes its display bitmap but no turned bitmap for the
+// screen: that would be near 7,000 x 4,100 pixels, and parked whole.
+TEST_F(PicturePrintTest, ALongTurnedMetafilePrintedFirstMakesNoTurnedBitmapForTheScreen) {
+    EmfWriter emf;
+    emf.record(host::emr::Rectangle, {5, 5, 95, 45});
+    const std::string bytes = emf.bytes(2540, 1270);
+    auto* frame = Place<CPictureFrame>(kFramePicture, Rect{100, 300, 8100, 400});
+    ASSERT_NE(frame, nullptr);
+    MemHandle bits = MemHandleNew(uint32_t(bytes.size()));
+    std::memcpy(bits->data, bytes.data(), bytes.size());
+    ASSERT_EQ(frame->SetMetafile(bits), 0);
+    frame->attr.geometry.angle = 30;
+    frame->attr.geometry.penWidth = 0;
+    frame->Recalc(true);
+    QImage page(850, 1100, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    host::DrawContext dc(page);
+    frame->SetPrintOffset(1, 0, 0, 0);
+    frame->RenderContent(dc);
+    frame->SetPrintOffset(0, 0, 0, 0);
+    EXPECT_EQ(frame->state.displayStored, 1);
+    EXPECT_EQ(frame->state.rotatedStored, 0);
+    EXPECT_EQ(frame->state.rotatedPosition, -1);
+    EXPECT_EQ(frame->RotatedBitmapHandle(), nullptr);
+    int ink = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            ink += page.pixel(x, y) != 0xFFFFFFFF;
+    EXPECT_GT(ink, 1000);
 }
 
 TEST_F(PictureFrameTest, ACopyHasThePictureOfItsOwn) {

@@ -14,10 +14,13 @@
 #include "editor/labels_view.h"
 #include "editor/print_dialog.h"
 #include "host/doc_manager.h"
+#include "platform/dib_drawing.h"
 #include "platform/little_endian.h"
 #include "platform/mem_handle.h"
 #include "editor/print_progress_dlg.h"
 #include "editor/shell_print.h"
+#include "editor/swap_store_adapter.h"
+#include "platform/swap_store.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -34,6 +37,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
 #include <cstring>
 #include <functional>
 
@@ -314,6 +318,71 @@ TEST_F(PrintPdfTest, ATurnedBoxTooLargeForItsBitmapPrintsAllItsLines) {
     }
     EXPECT_GT(InkedCount(cells[0]), 500);
     EXPECT_GT(InkAgreement(cells[0], cells[1]), 0.7);
+}
+
+// A picture frame 8,000 points long holding a picture of red and blue
+// stripes 25 pixels wide, 8,000 x 20 stretched with the box, turned down
+// to the right by 30 degrees: far larger turned than a bitmap may be, it
+// prints its stripes in turn along its band and nothing beside it.
+TEST_F(PrintPdfTest, ALongThinTurnedPicturePrintsItsStripesAlongItsBand) {
+    // Pictures park their bitmaps in the swap store the application installs.
+    struct InstalledSwapStore {
+        CSwapStoreAdapter store;
+        InstalledSwapStore() { InstallSwapStoreAccess(&store); }
+        ~InstalledSwapStore() { InstallSwapStoreAccess(nullptr); }
+    } swapStore;
+    database = std::make_unique<NumberedDatabase>(1);
+    doc = std::make_unique<CLabelsDoc>();
+    doc->autoDelete = false;
+    CLabelType type = MakeLabelType(8, 10);
+    type.across = type.down = 1;
+    ASSERT_TRUE(doc->CreateNew(type));
+    doc->screenAids = 0;
+    doc->GoToPage(1);
+    CLabelsView view;
+    view.AttachDocument(doc.get());
+    view.resize(900, 330);
+    view.OnInitialUpdate();
+    const int32_t x = doc->viewBlock.pageLeft;
+    const int32_t y = doc->viewBlock.pageTop;
+    auto* picture = dynamic_cast<CPictureFrame*>(
+        PlaceFrame(*doc, kFramePicture, Rect{x + 60, y + 40, x + 8060, y + 140}));
+    ASSERT_NE(picture, nullptr);
+    QImage stripes(8000, 20, QImage::Format_RGB32);
+    for (int px = 0; px < stripes.width(); ++px)
+        for (int py = 0; py < stripes.height(); ++py)
+            stripes.setPixel(px, py, (px / 25) % 2 ? qRgb(0, 0, 255) : qRgb(255, 0, 0));
+    DibHandle dib = NewDibHandle();
+    ASSERT_EQ(ImageToDibHandle(stripes, 24, dib), 0);
+    ASSERT_EQ(picture->SetBitmap(dib, true), 0);
+    picture->SetScaleWithBox(true);
+    picture->attr.geometry.penWidth = 0;
+    picture->attr.geometry.angle = -30;
+    picture->Recalc(true);
+    ASSERT_TRUE(picture->TurnedInParts());
+
+    PrintTo(std::make_unique<host::PdfPrintDevice>(pdf, LetterLayout(), 150));
+    const QString png = MakeTempFolder() + "/page";
+    RunTool("pdftoppm", {"-r", "72", "-f", "1", "-l", "1", "-png", "-singlefile", pdf, png});
+    const QImage page = QImage(png + ".png").convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(page.isNull());
+    // Along the band's middle, t points from its start, the picture's
+    // column t; and 90 points to either side of it, the paper.
+    const double c = std::cos(30 * M_PI / 180), s = std::sin(30 * M_PI / 180);
+    auto at = [&](double t, double off) {
+        return page.pixel(int(60 + t * c - (50 + off) * s), int(40 + t * s + (50 + off) * c));
+    };
+    for (int stripe = 4; stripe < 24; ++stripe) {
+        SCOPED_TRACE(stripe);
+        const double t = stripe * 25 + 12.5;
+        const QRgb middle = at(t, 0);
+        const bool red = stripe % 2 == 0;
+        EXPECT_GT(red ? qRed(middle) : qBlue(middle), 200);
+        EXPECT_LT(red ? qBlue(middle) : qRed(middle), 60);
+        EXPECT_LT(qGreen(middle), 60);
+        EXPECT_EQ(at(t, -90), qRgb(255, 255, 255));
+        EXPECT_EQ(at(t, 90), qRgb(255, 255, 255));
+    }
 }
 
 TEST_F(PrintPdfTest, CancelLeavesNoFile) {

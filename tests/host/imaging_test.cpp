@@ -1,4 +1,5 @@
 #include "host/imaging.h"
+#include "host/image_blit.h"
 #include "host/packed_dib.h"
 
 #include "support/cost_meter.h"
@@ -296,6 +297,49 @@ TEST(ImagingBitmaps, APartOfTheTurnedPictureComesFromThePieceItShows) {
                 piece.isEmpty() ? QImage(1, 1, QImage::Format_RGB32) : picture.copy(piece), 24));
             ASSERT_TRUE(RotateBitmapPart(&bitmap, piece.topLeft(), turned, 0xFFFFFF, part));
             EXPECT_EQ(bitmap.image(), whole.image().copy(part));
+        }
+    }
+}
+
+// A turned picture seen smaller than it is made, in either direction or
+// both, shows in each part of it the pixels that the whole turned picture,
+// stretched there with a pixel under each pixel's centre, shows; seen at its
+// own size it is the whole turned picture.
+TEST(ImagingBitmaps, ATurnedPictureSeenSmallerShowsWhatTheWholeStretchedShows) {
+    QImage picture(61, 23, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x * 4, y * 11, (x * 7 + y * 13) % 256));
+    for (int32_t hundredths : {100, 3000, 9000, 18000, 35900}) {
+        ImageBitmap whole;
+        ASSERT_TRUE(whole.setImage(picture, 24));
+        ASSERT_TRUE(RotateBitmap(&whole, hundredths, 0xFFFFFF));
+        const QSize full = whole.image().size();
+        const QSize sizes[] = {full, QSize(full.width() / 3, full.height() / 2),
+                               QSize(full.width() - 1, full.height()),
+                               QSize(full.width(), full.height() / 4 + 1), QSize(1, 1)};
+        for (const QSize& shown : sizes) {
+            SCOPED_TRACE(testing::Message()
+                         << hundredths << " hundredths seen at " << shown.width() << " x " << shown.height());
+            QImage stretched(shown, QImage::Format_RGB32);
+            DrawContext dc(stretched);
+            ASSERT_TRUE(StretchImageSampled(dc, 0, 0, shown.width(), shown.height(), whole.image(), 0, 0,
+                                            full.width(), full.height(), blit::Copy));
+            const TurnedPicture turned(picture.width(), picture.height(), hundredths, shown);
+            ASSERT_EQ(turned.size(), shown);
+            const QRect parts[] = {QRect(QPoint(0, 0), shown), QRect(shown.width() / 3, 1, 7, shown.height()),
+                                   QRect(0, shown.height() / 2, shown.width(), 2)};
+            for (const QRect& wanted : parts) {
+                const QRect part = wanted.intersected(QRect(QPoint(0, 0), shown));
+                if (part.isEmpty())
+                    continue;
+                const QRect piece = turned.sourceOf(part);
+                ImageBitmap bitmap;
+                ASSERT_TRUE(bitmap.setImage(
+                    piece.isEmpty() ? QImage(1, 1, QImage::Format_RGB32) : picture.copy(piece), 24));
+                ASSERT_TRUE(RotateBitmapPart(&bitmap, piece.topLeft(), turned, 0xFFFFFF, part));
+                EXPECT_EQ(bitmap.image(), stretched.copy(part)) << part.x() << "," << part.y();
+            }
         }
     }
 }

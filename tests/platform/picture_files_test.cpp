@@ -1,5 +1,6 @@
 #include "platform/picture_files.h"
 
+#include "host/image_blit.h"
 #include "host/imaging.h"
 #include "host/metafile_records.h"
 #include "platform/dib_drawing.h"
@@ -198,6 +199,64 @@ TEST(ImagingBitmaps, RotateAndScaleEdgeCases) {
     ASSERT_EQ(ScaleDib(scaled.h, Rect{0, 0, 4, 4}, mono.h, 1), 0);
     EXPECT_TRUE(IsBadDibHandle(mono.h));
     EXPECT_EQ(ScaleDib(scaled.h, Rect{0, 0, 4, 4}, mono.h, 0), 1);
+}
+
+// A part of a picture resized and turned is pixel for pixel that part of
+// what resizing it whole and turning that whole makes, in colour and with
+// a colour table, resized or not, seen at its size or smaller.
+TEST(ImagingBitmaps, APartTurnedIsThatPartOfThePictureResizedAndTurnedWhole) {
+    QImage colour(37, 11, QImage::Format_RGB32);
+    for (int y = 0; y < colour.height(); ++y)
+        for (int x = 0; x < colour.width(); ++x)
+            colour.setPixel(x, y, qRgb(x * 6, y * 20, (x * 5 + y * 9) % 256));
+    const struct {
+        const char* what;
+        int32_t depth;
+        Rect target;  // none: not resized
+        int32_t angle;
+        bool smaller;
+    } cases[] = {
+        {"colour as it is", 24, Rect{}, 30, false},
+        {"colour larger", 24, Rect{0, 0, 80, 30}, 30, false},
+        {"colour smaller, seen smaller", 24, Rect{0, 0, 20, 6}, 100, true},
+        {"a colour table, larger", 8, Rect{0, 0, 60, 25}, 270, false},
+        {"two colours, seen smaller", 1, Rect{0, 0, 50, 40}, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Dib source;
+        ASSERT_EQ(
+            ImageToDibHandle(c.depth == 24 ? colour
+                                           : colour.convertToFormat(c.depth == 1 ? QImage::Format_Mono
+                                                                                 : QImage::Format_Indexed8),
+                             c.depth, source.h),
+            0);
+        const bool resize = c.target.right > 0;
+        Dib whole;
+        if (resize) {
+            Dib resized;
+            ASSERT_EQ(ScaleDib(resized.h, c.target, source.h, 0), 0);
+            ASSERT_EQ(RotateDib(whole.h, resized.h, c.angle, 0xFFFFFF, 0), 0);
+        } else {
+            ASSERT_EQ(RotateDib(whole.h, source.h, c.angle, 0xFFFFFF, 0), 0);
+        }
+        const QImage made = DibHandleToImage(whole.h);
+        const int32_t width = resize ? c.target.right + 1 : colour.width();
+        const int32_t height = resize ? c.target.bottom + 1 : colour.height();
+        const QSize shown = c.smaller ? made.size() * 2 / 3 : made.size();
+        const host::TurnedPicture turned(width, height, c.angle * 100, shown);
+        QImage expected(shown, QImage::Format_RGB32);
+        host::DrawContext dc(expected);
+        host::StretchImageSampled(dc, 0, 0, shown.width(), shown.height(), made, 0, 0, made.width(),
+                                  made.height(), host::blit::Copy);
+        for (const QRect& part : {QRect(QPoint(0, 0), shown), QRect(2, 3, shown.width() / 2, 5)}) {
+            Dib piece;
+            ASSERT_EQ(TurnDibPart(piece.h, source.h, resize, turned, 0xFFFFFF, part), 0);
+            EXPECT_EQ(DibBitsPerPixel(piece.h), c.depth);
+            EXPECT_EQ(DibHandleToImage(piece.h).convertToFormat(QImage::Format_RGB32), expected.copy(part))
+                << part.x() << "," << part.y();
+        }
+    }
 }
 
 TEST(ImagingBitmaps, DrawDibViaTheImagingCalls) {
