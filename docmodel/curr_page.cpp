@@ -596,13 +596,15 @@ bool CCurrPage::FrameMeets(const CFrame* frame, const Rect& area) const {
 
 void CCurrPage::DrawFrames(host::DrawContext& dc, bool clip) {
     paintPending_ = 0;
-    if (clip)
+    // Under a hold the stack was renewed for the whole picture already.
+    const bool held = drawingFrames_;
+    if (clip && !held)
         RenewStackKey();
-    drawingFrames_ = clip;
+    drawingFrames_ = clip || held;
     for (int16_t i = 0; i < frameCount_; ++i)
         if (frames_[size_t(i)]->RedrawState() != kRedrawNone)
             frames_[size_t(i)]->Draw(dc, clip);
-    drawingFrames_ = false;
+    drawingFrames_ = held;
     DrawSelectionMarks(dc);
 }
 
@@ -709,6 +711,30 @@ bool CCurrPage::ClipBelowFrame(const CFrame* frame, host::Region* region, bool) 
     return true;
 }
 
+bool CCurrPage::EdgeBelowFrame(const CFrame* frame, host::Region* region) {
+    if (!drawingFrames_)
+        RenewStackKey();
+    if (const host::Region* kept = frame->KeptEdgeBelow(stackNumber_)) {
+        if (gCheckKeptAreas)
+            CheckKeptArea(*kept, EdgeWithin(frame, WorkOutClipBelow(frame)), "uncovered edge of a frame");
+        *region = *kept;
+        return true;
+    }
+    host::Region below;
+    ClipBelowFrame(frame, &below, true);
+    *region = EdgeWithin(frame, below);
+    frame->KeepEdgeBelow(*region, stackNumber_);
+    return true;
+}
+
+host::Region CCurrPage::EdgeWithin(const CFrame* frame, const host::Region& below) {
+    host::Region outline;
+    const_cast<CFrame*>(frame)->GetRegion(ViewContext(), &outline);
+    host::Region edge = outline.frame(1, 1);
+    edge.combine(edge, below, host::RegionCombine::And);
+    return edge;
+}
+
 host::Region CCurrPage::WorkOutClipBelow(const CFrame* frame) {
     host::Region region;
     const int32_t index = IndexOfFrame(frame);
@@ -734,7 +760,8 @@ void CCurrPage::GetUncoveredRegion(host::Region* region) {
         *region = host::Region::fromRect(ViewLogicalClientRect());
     // Worked out again only when the area, a frame, its region or the
     // order changed.
-    RenewStackKey();
+    if (!drawingFrames_)
+        RenewStackKey();
     if (uncoveredStack_ == stackNumber_ && *region == uncoveredFrom_) {
         if (gCheckKeptAreas) {
             host::Region fresh = *region;

@@ -138,6 +138,9 @@ public:
     void DrawSelectionMarks(host::DrawContext& dc);
     // Logical units of the view.
     bool ClipBelowFrame(const CFrame* frame, host::Region* region, bool flag);
+    // The pixels along the frame's outline that the frames above leave
+    // uncovered: where its edge is marked.
+    bool EdgeBelowFrame(const CFrame* frame, host::Region* region);
     // For edges drawn one frame after another with nothing changed between
     // them: the stack is renewed once, not for every frame's clip.
     class StackHold {
@@ -245,6 +248,8 @@ private:
     void TakeCoveredAway(host::Region* region);
     // What the frames above leave of a frame, worked out afresh.
     host::Region WorkOutClipBelow(const CFrame* frame);
+    // The frame's edge within what the frames above leave of it.
+    host::Region EdgeWithin(const CFrame* frame, const host::Region& below);
     // Makes the frames' regions and takes the stack's key: a key other than
     // the one the kept areas were worked out under numbers the stack anew.
     void RenewStackKey();

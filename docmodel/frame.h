@@ -125,6 +125,9 @@ public:
     virtual void DrawHandles(host::DrawContext& dc, bool duringDrag);
     virtual void StrokeShape(host::DrawContext& dc, int32_t width);
     virtual void FillShape(host::DrawContext& dc, bool flag);
+    // Whether FillShape leaves a hatch's gaps open whatever the context's
+    // background mode.
+    virtual bool FillLeavesHatchGaps() const { return false; }
     virtual void RenderContent(host::DrawContext& dc);
     virtual void PaintHandles(host::DrawContext& dc);
     virtual void DrawTrackOutline(host::DrawContext& dc);
@@ -266,6 +269,14 @@ public:
         clipBelow_ = region;
         clipBelowStack_ = stack;
     }
+    // The same for the pixels along its outline that show: its edge.
+    const host::Region* KeptEdgeBelow(uint64_t stack) const {
+        return stack != 0 && edgeBelowStack_ == stack ? &edgeBelow_ : nullptr;
+    }
+    void KeepEdgeBelow(const host::Region& region, uint64_t stack) const {
+        edgeBelow_ = region;
+        edgeBelowStack_ = stack;
+    }
     uint8_t RedrawState() const { return redrawState_; }
     void SetRedrawState(uint8_t state) { redrawState_ = state; }
     bool Ghost() const { return ghost_ != 0; }
@@ -301,6 +312,12 @@ protected:
     // Drops the cached region and builds it again from the screen geometry.
     void RebuildRegion();
     ColorRef TintedColor(int32_t index, int32_t shade) const;
+    // Whether the frame's edge is drawn at all.
+    bool EdgeShown() const;
+    // Marks the edge: black when selected, else a halftone line with screen
+    // aids; along the outline, or on `edge` when given.
+    void MarkEdge(host::DrawContext& dc, bool selected, const host::Region& outline,
+                  const host::Region* edge);
     bool Printing() const { return printKind_ != 0; }
     // The mix mode a layer asks for, or not-exclusive-or in ghost mode.
     host::MixMode LayerMode(host::MixMode wanted) const;
@@ -333,4 +350,6 @@ private:
     // The page's cache of what the frames above leave of this one.
     mutable host::Region clipBelow_;
     mutable uint64_t clipBelowStack_ = 0;
+    mutable host::Region edgeBelow_;
+    mutable uint64_t edgeBelowStack_ = 0;
 };

@@ -254,7 +254,7 @@ void CFrame::Draw(host::DrawContext& dc, bool clip) {
     const FrameAttributeBlock saved = attr;
     clipping_ = clip ? 1 : 0;
     std::optional<host::Region> previousClip;
-    const bool clipped = clip && !Printing();
+    bool clipped = clip && !Printing();
     if (clipped)
         SetClip(dc, &previousClip);
     const bool sized = (Printing() || ident.showData) && (attr.alignment == 2 || attr.alignment == 3);
@@ -266,10 +266,28 @@ void CFrame::Draw(host::DrawContext& dc, bool clip) {
         attr.geometry.x += attr.alignment == 3 ? content.left : content.left / 2;
         Recalc(false);
     }
-    DrawFill(dc);
-    DrawContent(dc);
-    DrawBorder(dc);
-    DrawEdge(dc, markShown_ != 0, false, false);
+    // A frame the frames above hide completely shows nothing of its fill,
+    // border or edge; its content is still drawn, for what drawing it keeps.
+    const std::optional<host::Region> visible = clipped ? dc.clipRegion() : std::nullopt;
+    host::Region edge;
+    if (visible && visible->isEmpty()) {
+        DrawContent(dc);
+    } else {
+        DrawFill(dc);
+        DrawContent(dc);
+        DrawBorder(dc);
+        // On a picture the part of the edge that shows is the page's kept
+        // one, marked within the clip the frame came with: the frame's own
+        // clip is not walked again for it.
+        if (clipped && document_ && dc.target() == host::DrawTarget::Image && EdgeShown() &&
+            document_->CurrPage()->EdgeBelowFrame(this, &edge)) {
+            dc.selectClipRegion(previousClip ? &*previousClip : nullptr);
+            MarkEdge(dc, markShown_ != 0, edge, &edge);
+            clipped = false;
+        } else {
+            DrawEdge(dc, markShown_ != 0, false, false);
+        }
+    }
     if (clipped)
         dc.selectClipRegion(previousClip ? &*previousClip : nullptr);
     if (sized) {
@@ -289,14 +307,31 @@ void CFrame::DrawFill(host::DrawContext& dc) {
         return;
     }
     const bool background = HasBackground();
+    const bool filled = attr.backColor != attr.fillColor && attr.fillPattern != 1;
     if (background) {
+        rop.Set(int32_t(host::MixMode::CopyPen));
+        // On a picture the fill is copied onto every pixel of the shape the
+        // background covers. A solid brush or a bitmap pattern paints both
+        // its colours there, and so does a hatch on an opaque background, in
+        // the background's colour: the background under it would never
+        // show. Paper and recordings keep both layers.
+        if (filled && dc.target() == host::DrawTarget::Image &&
+            brush.Set(TintedColor(attr.fillColor, attr.fillShade), TintedColor(attr.backColor, 100),
+                      attr.fillPattern, kBrushSetText | kBrushSetBack)) {
+            const host::BrushStyle style = dc.brush().style;
+            if (style == host::BrushStyle::Solid || style == host::BrushStyle::Pattern ||
+                (style == host::BrushStyle::Hatched && dc.bkMode() == host::BkMode::Opaque &&
+                 !FillLeavesHatchGaps())) {
+                FillShape(dc, false);
+                return;
+            }
+        }
         // The background is solid and copied over the whole shape, so a
         // white coat under it on paper would never show: it is left out.
-        rop.Set(int32_t(host::MixMode::CopyPen));
         brush.Set(TintedColor(attr.backColor, 100), kWhite, 0, kBrushSetText | kBrushSetBack);
         FillShape(dc, true);
     }
-    if (attr.backColor != attr.fillColor && attr.fillPattern != 1) {
+    if (filled) {
         host::MixMode mode = host::MixMode::MaskPen;
         if (background || (Printing() && printMode_ == 3))
             mode = host::MixMode::CopyPen;
@@ -345,7 +380,11 @@ void CFrame::DrawBorder(host::DrawContext& dc) {
         if (den != 0 && int32_t(num) * 100 / den > 50)
             screenGeometry_.penWidth = 2;
     }
-    if (background || ghost_) {
+    // On a picture a plain solid border copied over a background covers
+    // every pixel its white coat would: the coat is left out there.
+    const bool coatHidden = background && !ghost_ && screenGeometry_.style == 1 && attr.linePattern == 0 &&
+                            dc.target() == host::DrawTarget::Image;
+    if ((background || ghost_) && !coatHidden) {
         const int16_t savedStyle = screenGeometry_.style;
         screenGeometry_.style = 1;
         CBrushSaver brush(dc);
@@ -370,11 +409,36 @@ void CFrame::StrokeShape(host::DrawContext& dc, int32_t width) {
     dc.frameRegion(host::Region::fromRect(bounds_), dc.brush(), width, width);
 }
 
+bool CFrame::EdgeShown() const {
+    const bool showEdges = document_ ? document_->showFrameEdges != 0 : true;
+    return (showEdges || ident.placement != 1) && attr.visible;
+}
+
+void CFrame::MarkEdge(host::DrawContext& dc, bool selected, const host::Region& outline,
+                      const host::Region* edge) {
+    const bool screenAids = document_ && document_->screenAids;
+    CRop2Saver rop(dc);
+    rop.Set(int32_t(LayerMode(host::MixMode::CopyPen)));
+    auto mark = [&](const host::Brush& brush) {
+        if (edge)
+            dc.fillRegion(*edge, brush);
+        else
+            dc.frameRegion(outline, brush, 1, 1);
+    };
+    if (selected) {
+        mark(host::Brush::solid(kBlack));
+    } else if (screenAids) {
+        CBrushSaver brush(dc);
+        brush.Set(kBlack, kWhite, 0, kBrushSetText | kBrushSetBack | kBrushHalftone);
+        mark(dc.brush());
+    }
+    markShown_ = selected ? 1 : 0;
+}
+
 void CFrame::DrawEdge(host::DrawContext& dc, bool selected, bool thinOutline, bool clip) {
     if (Printing())
         return;
-    const bool showEdges = document_ ? document_->showFrameEdges != 0 : true;
-    if ((showEdges || ident.placement != 1) && attr.visible) {
+    if (EdgeShown()) {
         // Drawn on its own, the edge keeps under the opaque frames above as
         // it does when the whole frame is drawn.
         std::optional<host::Region> previousClip;
@@ -403,14 +467,7 @@ void CFrame::DrawEdge(host::DrawContext& dc, bool selected, bool thinOutline, bo
                 document_->View()->InvalidateLogical(band);
             }
         }
-        rop.Set(int32_t(LayerMode(host::MixMode::CopyPen)));
-        if (selected) {
-            dc.frameRegion(region, host::Brush::solid(kBlack), 1, 1);
-        } else if (screenAids) {
-            CBrushSaver brush(dc);
-            brush.Set(kBlack, kWhite, 0, kBrushSetText | kBrushSetBack | kBrushHalftone);
-            dc.frameRegion(region, dc.brush(), 1, 1);
-        }
+        MarkEdge(dc, selected, region, nullptr);
         if (clip)
             dc.selectClipRegion(previousClip ? &*previousClip : nullptr);
     }

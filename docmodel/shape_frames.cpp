@@ -147,6 +147,8 @@ void CRoundRectFrame::FillShape(host::DrawContext& dc, bool) {
     dc.setBkMode(mode);
 }
 
+bool CRoundRectFrame::FillLeavesHatchGaps() const { return screenGeometry_.angle == 0; }
+
 void CRoundRectFrame::TraceOutline(host::DrawContext& dc, FrameGeometry& geometry) {
     geometry.penWidth = 1;
     if (geometry.angle != 0)

@@ -23,6 +23,7 @@ public:
     bool AddWrapShapeOutline(std::vector<Point>& list, int32_t capacity) override;
     void StrokeShape(host::DrawContext& dc, int32_t width) override;
     void FillShape(host::DrawContext& dc, bool flag) override;
+    bool FillLeavesHatchGaps() const override;
     void TraceOutline(host::DrawContext& dc, FrameGeometry& geometry) override;
 };
 

@@ -57,6 +57,9 @@ void DrawSheet(CLabelsDoc& doc, host::DrawContext& dc) {
 void CLabelsDoc::DrawView(host::DrawContext& dc) {
     if (!viewDrawing)
         return;
+    // Nothing changes the stack while the picture is drawn: it is renewed
+    // once for the sheet and the frames.
+    CCurrPage::StackHold hold(*currPage_);
     if (guidesInBack) {
         // The sheet and the guides behind the frames share one working out
         // of the uncovered area.

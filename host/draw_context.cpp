@@ -321,7 +321,8 @@ RegionKind DrawContext::selectClipRegion(const Region* region) {
         s_.clip.reset();
         return RegionKind::Simple;
     }
-    s_.clip = *region;
+    // Read by every drawing call: its pixels are moved where they lie once.
+    s_.clip = region->settled();
     return s_.clip->kind();
 }
 
@@ -331,7 +332,7 @@ RegionKind DrawContext::combineClipRegion(const Region& region, RegionCombine mo
         return selectClipRegion(&region);
     Region current = s_.clip ? *s_.clip : Region::fromPixels(targetArea());
     current.combine(current, region, mode);
-    s_.clip = current;
+    s_.clip = current.settled();
     return current.kind();
 }
 
@@ -394,10 +395,16 @@ void DrawContext::paintArea(const Region& area, const Brush& brush, MixMode mix)
         return;
     ShapeJob job;
     job.fill = true;
-    job.fillPixels = area.pixels();
-    // Only paper takes the outline; an image is painted pixel by pixel.
-    if (area.outline() && target_ == DrawTarget::Printer)
-        job.fillOutline = std::make_shared<const QPainterPath>(*area.outline());
+    // Only paper takes the outline; an image is painted pixel by pixel,
+    // each moved as it is painted.
+    if (target_ == DrawTarget::Image) {
+        job.fillPixels = area.builtPixels();
+        job.fillShift = QPoint(area.moved().x, area.moved().y);
+    } else {
+        job.fillPixels = area.pixels();
+    }
+    if (target_ == DrawTarget::Printer)
+        job.fillOutline = area.outline();
     job.fillPaint = fillPaint(brush);
     job.mix = mix;
     job.clip = effectiveClip();
@@ -416,8 +423,8 @@ void DrawContext::drawFigure(const Region& fill, const std::vector<std::vector<P
     if (!fill.isEmpty() && s_.brush.style != BrushStyle::Hollow) {
         job.fill = true;
         job.fillPixels = fill.pixels();
-        if (fill.outline() && target_ == DrawTarget::Printer)
-            job.fillOutline = std::make_shared<const QPainterPath>(*fill.outline());
+        if (target_ == DrawTarget::Printer)
+            job.fillOutline = fill.outline();
         job.fillPaint = fillPaint(s_.brush);
     }
     if (s_.pen.style != PenStyle::Null && !lines.empty()) {
@@ -661,21 +668,16 @@ void DrawContext::frameRect(const Rect& r, const Brush& brush) {
     paintArea(Region::fromRect(toDevice(r)).frame(1, 1), brush, MixMode::CopyPen);
 }
 
-// Only paper takes a region's outline: elsewhere it is not moved along.
-Region DrawContext::onDevice(const Region& region) const {
-    return target_ == DrawTarget::Printer ? region : Region::fromPixels(region.pixels());
-}
-
 void DrawContext::paintRegion(const Region& region) {
     record("PaintRegion", {}, {}, {}, &region);
-    Region device = onDevice(region);
+    Region device = region;
     device.offset(s_.viewportOrigin.x - s_.windowOrigin.x, s_.viewportOrigin.y - s_.windowOrigin.y);
     paintArea(device, s_.brush, s_.mix);
 }
 
 void DrawContext::fillRegion(const Region& region, const Brush& brush) {
     record("FillRegion", {}, {}, {}, &region);
-    Region device = onDevice(region);
+    Region device = region;
     device.offset(s_.viewportOrigin.x - s_.windowOrigin.x, s_.viewportOrigin.y - s_.windowOrigin.y);
     paintArea(device, brush, s_.mix);
 }

@@ -250,7 +250,6 @@ private:
     void drawFigure(const Region& fill, const std::vector<std::vector<Point>>& lines,
                     const std::vector<bool>& closed);
     void paintArea(const Region& area, const Brush& brush, MixMode mix);
-    Region onDevice(const Region& region) const;
     // Adds a shape, or draws it when no path is open: its outline in device
     // units, filled when `filled`.
     void shape(const Curve& curve, bool filled);

@@ -42,6 +42,8 @@ struct PenPaint {
 struct ShapeJob {
     bool fill = false;
     QRegion fillPixels;
+    // Where the fill lies: fillPixels moved by this (an image's only).
+    QPoint fillShift;
     std::shared_ptr<const QPainterPath> fillOutline;  // for vector output
     FillPaint fillPaint;
     std::vector<std::vector<Point>> lines;  // each leaves out its last point unless closed

@@ -81,11 +81,21 @@ private:
         QRegion bounds(0, 0, image_.width(), image_.height());
         return clip ? clip->intersected(bounds) : bounds;
     }
-    // Paints what of `area` lies within the clip.
-    void paint(const QRegion& area, const QRegion& clip, const FillPaint& paint, MixMode mix);
+    // Paints what of `area`, moved by `shift`, lies within the clip.
+    void paint(const QRegion& area, const QRegion& clip, const FillPaint& paint, MixMode mix,
+               QPoint shift = QPoint());
 
     QImage& image_;
 };
+
+// Where v falls in a pattern's period n (n > 0); the common periods of
+// eight take no division.
+inline int32_t PatternPhase(int32_t v, int32_t n) {
+    if ((n & (n - 1)) == 0)
+        return v & (n - 1);
+    const int32_t m = v % n;
+    return m < 0 ? m + n : m;
+}
 
 // Calls `paint` with the mix as a function of pen and destination; the
 // common modes get a function of their own, so the per-pixel loop does
@@ -106,17 +116,27 @@ void WithMix(MixMode mix, Paint paint) {
     }
 }
 
-// The rectangles of `a` within `clip`, without building a region: both
-// hold rows in bands, every rectangle of a band as high as the band and in
-// order of x, so the bands are walked side by side.
-void RectsWithin(const QRegion& a, const QRegion& clip, std::vector<QRect>& out) {
+// The rectangles of `a`, moved by `shift`, within `clip`, without building
+// a region: both hold rows in bands, every rectangle of a band as high as
+// the band and in order of x, so the bands are walked side by side.
+void RectsWithin(const QRegion& a, QPoint shift, const QRegion& clip, std::vector<QRect>& out) {
     out.clear();
-    if (a.isEmpty() || clip.isEmpty() || !a.boundingRect().intersects(clip.boundingRect()))
+    if (a.isEmpty() || clip.isEmpty() || !a.boundingRect().translated(shift).intersects(clip.boundingRect()))
         return;
-    if (clip.rectCount() == 1 || a.rectCount() == 1) {
-        const bool box = clip.rectCount() == 1;
-        const QRect limit = box ? clip.boundingRect() : a.boundingRect();
-        for (const QRect& r : box ? a : clip) {
+    const int dx = shift.x();
+    const int dy = shift.y();
+    if (clip.rectCount() == 1) {
+        const QRect limit = clip.boundingRect();
+        for (const QRect& r : a) {
+            const QRect in = r.translated(dx, dy).intersected(limit);
+            if (!in.isEmpty())
+                out.push_back(in);
+        }
+        return;
+    }
+    if (a.rectCount() == 1) {
+        const QRect limit = a.boundingRect().translated(dx, dy);
+        for (const QRect& r : clip) {
             const QRect in = r.intersected(limit);
             if (!in.isEmpty())
                 out.push_back(in);
@@ -134,21 +154,21 @@ void RectsWithin(const QRegion& a, const QRegion& clip, std::vector<QRect>& out)
         const QRect* qNext = q;
         while (qNext != qEnd && qNext->top() == q->top())
             ++qNext;
-        const int top = std::max(p->top(), q->top());
-        const int bottom = std::min(p->bottom(), q->bottom());
+        const int top = std::max(p->top() + dy, q->top());
+        const int bottom = std::min(p->bottom() + dy, q->bottom());
         if (top <= bottom) {
             for (const QRect *i = p, *j = q; i != pNext && j != qNext;) {
-                const int left = std::max(i->left(), j->left());
-                const int right = std::min(i->right(), j->right());
+                const int left = std::max(i->left() + dx, j->left());
+                const int right = std::min(i->right() + dx, j->right());
                 if (left <= right)
                     out.emplace_back(QPoint(left, top), QPoint(right, bottom));
-                if (i->right() < j->right())
+                if (i->right() + dx < j->right())
                     ++i;
                 else
                     ++j;
             }
         }
-        const int pBottom = p->bottom();
+        const int pBottom = p->bottom() + dy;
         const int qBottom = q->bottom();
         if (pBottom <= qBottom)
             p = pNext;
@@ -157,9 +177,10 @@ void RectsWithin(const QRegion& a, const QRegion& clip, std::vector<QRect>& out)
     }
 }
 
-void ImageSurface::paint(const QRegion& within, const QRegion& clip, const FillPaint& fill, MixMode mix) {
+void ImageSurface::paint(const QRegion& within, const QRegion& clip, const FillPaint& fill, MixMode mix,
+                         QPoint shift) {
     thread_local std::vector<QRect> area;
-    RectsWithin(within, clip, area);
+    RectsWithin(within, shift, clip, area);
     if (area.empty())
         return;
     uchar* bits = image_.bits();
@@ -178,27 +199,40 @@ void ImageSurface::paint(const QRegion& within, const QRegion& clip, const FillP
     if (fill.pattern && mix == MixMode::CopyPen && !fill.backTransparent && fill.bits->width > 0 &&
         fill.bits->height > 0) {
         // Every pixel is copied: the row is the pattern's row repeated, laid
-        // down a period at a time from a row of two periods.
+        // down a period at a time from a row of two periods. Each row of
+        // colours is made once for all the rectangles: outlines paint many
+        // rows only a pixel or two wide.
         const PatternBits& pattern = *fill.bits;
         const auto width = size_t(pattern.width);
-        std::vector<uint32_t> twice(2 * width);
+        thread_local std::vector<uint32_t> twice;
+        thread_local std::vector<uint8_t> made;
+        twice.resize(2 * width * size_t(pattern.height));
+        made.assign(size_t(pattern.height), 0);
         for (const QRect& r : area) {
             for (int y = r.top(); y <= r.bottom(); ++y) {
                 auto* row = reinterpret_cast<uint32_t*>(bits + y * stride);
-                int32_t py = (y - fill.origin.y) % pattern.height;
-                if (py < 0)
-                    py += pattern.height;
-                const uint8_t* patternRow = pattern.fore.data() + size_t(py) * width;
-                for (size_t i = 0; i < width; ++i)
-                    twice[i] = twice[i + width] = (patternRow[i] != 0 ? fore : back) | 0xFF000000u;
-                int32_t px = (r.left() - fill.origin.x) % pattern.width;
-                if (px < 0)
-                    px += pattern.width;
+                const int32_t py = PatternPhase(y - fill.origin.y, pattern.height);
+                uint32_t* colours = twice.data() + size_t(py) * 2 * width;
+                if (!made[size_t(py)]) {
+                    const uint8_t* patternRow = pattern.fore.data() + size_t(py) * width;
+                    for (size_t i = 0; i < width; ++i)
+                        colours[i] = colours[i + width] = (patternRow[i] != 0 ? fore : back) | 0xFF000000u;
+                    made[size_t(py)] = 1;
+                }
+                const int32_t px = PatternPhase(r.left() - fill.origin.x, pattern.width);
                 uint32_t* out = row + r.left();
                 size_t left = size_t(r.width());
+                // Outlines are mostly runs of a pixel or two: a call to copy
+                // costs more than they do.
+                if (left <= 2) {
+                    out[0] = colours[px];
+                    if (left == 2)
+                        out[1] = colours[px + 1];
+                    continue;
+                }
                 while (left > 0) {
                     const size_t n = std::min(left, width);
-                    std::copy_n(twice.data() + px, n, out);
+                    std::copy_n(colours + px, n, out);
                     out += n;
                     left -= n;
                 }
@@ -334,10 +368,11 @@ void ImageSurface::drawShape(const ShapeJob& job) {
         }
     }
     if (job.fill) {
-        QRegion area = job.fillPixels;
         if (job.pen)
-            area = area.subtracted(penOn).subtracted(penOff);
-        paint(area, clip, job.fillPaint, job.mix);
+            paint(job.fillPixels.translated(job.fillShift).subtracted(penOn).subtracted(penOff), clip,
+                  job.fillPaint, job.mix);
+        else
+            paint(job.fillPixels, clip, job.fillPaint, job.mix, job.fillShift);
     }
     if (job.pen) {
         FillPaint pen;

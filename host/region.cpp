@@ -404,39 +404,63 @@ QRegion PolygonPixelsWithin(const std::vector<std::vector<Point>>& figures, Fill
 }
 
 RegionKind Region::combine(const Region& a, const Region& b, RegionCombine mode) {
+    // Regions moved alike are combined as built and the result moved the
+    // same: no moved copies of their pixels are made.
+    const bool alike = a.moved_ == b.moved_;
+    const QRegion first = alike ? a.pixels_ : a.pixels();
+    const QRegion second = alike ? b.pixels_ : b.pixels();
     QRegion result;
+    Point moved = alike ? a.moved_ : Point{};
     std::shared_ptr<const QPainterPath> outline;
     switch (mode) {
-    case RegionCombine::And: result = a.pixels_.intersected(b.pixels_); break;
-    case RegionCombine::Or: result = a.pixels_.united(b.pixels_); break;
-    case RegionCombine::Xor: result = a.pixels_.xored(b.pixels_); break;
-    case RegionCombine::Diff: result = a.pixels_.subtracted(b.pixels_); break;
+    case RegionCombine::And: result = first.intersected(second); break;
+    case RegionCombine::Or: result = first.united(second); break;
+    case RegionCombine::Xor: result = first.xored(second); break;
+    case RegionCombine::Diff: result = first.subtracted(second); break;
     case RegionCombine::Copy:
         result = a.pixels_;
+        moved = a.moved_;
         outline = a.outline_;
         break;
     default: return RegionKind::Error;
     }
     pixels_ = result;
+    moved_ = moved;
     stamp();
     outline_ = std::move(outline);
     return kind();
 }
 
 RegionKind Region::offset(int32_t dx, int32_t dy) {
-    pixels_.translate(dx, dy);
-    if (dx != 0 || dy != 0)
-        stamp();
-    if (outline_ && (dx != 0 || dy != 0))
-        outline_ = std::make_shared<const QPainterPath>(outline_->translated(dx, dy));
+    moved_.x = int32_t(uint32_t(moved_.x) + uint32_t(dx));
+    moved_.y = int32_t(uint32_t(moved_.y) + uint32_t(dy));
     return kind();
+}
+
+QRegion Region::pixels() const {
+    return moved_ == Point{} ? pixels_ : pixels_.translated(moved_.x, moved_.y);
+}
+
+Region Region::settled() const {
+    if (moved_ == Point{})
+        return *this;
+    return fromPixels(pixels(), outline());
+}
+
+std::shared_ptr<const QPainterPath> Region::outline() const {
+    if (!outline_ || moved_ == Point{})
+        return outline_;
+    return std::make_shared<const QPainterPath>(outline_->translated(moved_.x, moved_.y));
 }
 
 Region Region::frame(int32_t w, int32_t h) const {
     if (pixels_.isEmpty())
         return {};
+    // The frame moves with the region: it is kept for the pixels as built.
     const FigureKey key(FigureKind::kFrame, {w, h, int32_t(uint32_t(id_)), int32_t(uint32_t(id_ >> 32))});
-    return FigureCache::local().remember(key, [&] { return frameOf(w, h); });
+    Region framed = FigureCache::local().remember(key, [&] { return frameOf(w, h); });
+    framed.moved_ = moved_;
+    return framed;
 }
 
 Region Region::frameOf(int32_t w, int32_t h) const {
@@ -469,13 +493,13 @@ Region Region::frameOf(int32_t w, int32_t h) const {
 bool Region::intersects(const Rect& r) const {
     if (r.right <= r.left || r.bottom <= r.top)
         return false;
-    return pixels_.intersects(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+    return pixels_.intersects(QRect(r.left - moved_.x, r.top - moved_.y, r.right - r.left, r.bottom - r.top));
 }
 
 Rect Region::bounds() const {
     if (pixels_.isEmpty())
         return {};
-    QRect b = pixels_.boundingRect();
+    QRect b = pixels_.boundingRect().translated(moved_.x, moved_.y);
     return Rect{b.left(), b.top(), b.left() + b.width(), b.top() + b.height()};
 }
 
@@ -487,8 +511,10 @@ RegionKind Region::kind() const {
 
 std::vector<Rect> Region::rects() const {
     std::vector<Rect> out;
-    for (const QRect& r : pixels_)
-        out.push_back(Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
+    for (const QRect& r : pixels_) {
+        const QRect m = r.translated(moved_.x, moved_.y);
+        out.push_back(Rect{m.left(), m.top(), m.left() + m.width(), m.top() + m.height()});
+    }
     return out;
 }
 

@@ -41,12 +41,14 @@ public:
 
     // *this = a op b (a and b may be *this). Copy takes a.
     RegionKind combine(const Region& a, const Region& b, RegionCombine mode);
+    // Only notes the move: a region moved to device units and back, as
+    // drawing does, never copies its pixels.
     RegionKind offset(int32_t dx, int32_t dy);
     // The pixels that lie within w units horizontally and h units
     // vertically of the region's edge, inside it.
     Region frame(int32_t w, int32_t h) const;
 
-    bool contains(int32_t x, int32_t y) const { return pixels_.contains(QPoint(x, y)); }
+    bool contains(int32_t x, int32_t y) const { return pixels_.contains(QPoint(x - moved_.x, y - moved_.y)); }
     bool intersects(const Rect& r) const;
     // (0, 0, 0, 0) for an empty region.
     Rect bounds() const;
@@ -54,12 +56,20 @@ public:
     bool isEmpty() const { return pixels_.isEmpty(); }
     std::vector<Rect> rects() const;
 
-    const QRegion& pixels() const { return pixels_; }
+    QRegion pixels() const;
+    // The pixels as they were built and how far the region was moved since:
+    // what reads them often takes the move along instead of a moved copy.
+    const QRegion& builtPixels() const { return pixels_; }
+    Point moved() const { return moved_; }
+    // The same pixels, moved where they lie.
+    Region settled() const;
     // The shape the region was built from, or null after a set operation.
-    const QPainterPath* outline() const { return outline_.get(); }
+    std::shared_ptr<const QPainterPath> outline() const;
 
     // Equal when they hold the same pixels.
-    friend bool operator==(const Region& a, const Region& b) { return a.pixels_ == b.pixels_; }
+    friend bool operator==(const Region& a, const Region& b) {
+        return a.moved_ == b.moved_ ? a.pixels_ == b.pixels_ : a.pixels() == b.pixels();
+    }
 
     static Region fromPixels(const QRegion& pixels, std::shared_ptr<const QPainterPath> outline = {});
 
@@ -68,8 +78,11 @@ private:
     // A new number for new pixels.
     void stamp();
 
+    // The region is these pixels and outline moved by moved_.
     QRegion pixels_;
-    // The same for copies of these pixels, never for other pixels.
+    Point moved_;
+    // The same for copies of the built pixels, moved or not, never for
+    // other pixels.
     uint64_t id_ = 0;
     std::shared_ptr<const QPainterPath> outline_;
 };

@@ -29,9 +29,13 @@ void WindowSurface::resize(int32_t width, int32_t height) {
 void WindowSurface::redrawInvalid(const std::function<void(DrawContext&, const Region&)>& redraw) {
     if (invalid_.isEmpty())
         return;
-    const Region dirty = Region::fromPixels(invalid_.intersected(QRect(QPoint(0, 0), image_.size())));
+    const QRect whole(QPoint(0, 0), image_.size());
+    const Region dirty = Region::fromPixels(invalid_.intersected(whole));
     invalid_ = QRegion();
-    dc_->setUpdateRegion(&dirty);
+    // The picture's edges already bound a redraw of all of it: without an
+    // update region no drawing call narrows its clip by one.
+    const bool all = dirty.pixels().rectCount() == 1 && dirty.pixels().boundingRect() == whole;
+    dc_->setUpdateRegion(all ? nullptr : &dirty);
     redraw(*dc_, dirty);
     dc_->setUpdateRegion(nullptr);
 }

@@ -279,6 +279,73 @@ TEST(DrawContextClip, UpdateRegionAndClipBothApply) {
     EXPECT_EQ(InkBounds(image), (Rect{10, 0, 15, 30}));
 }
 
+// Regions painted, filled and framed in logical units land where the
+// origins put them, within a clip of every kind: as the same regions built
+// in device units and painted with the origins at zero.
+TEST(DrawContextClip, RegionsLandWhereTheOriginsPutThemWithinAnyClip) {
+    const Point vp{-37, -23};
+    const Point wo{4, 9};
+    const int32_t dx = vp.x - wo.x;
+    const int32_t dy = vp.y - wo.y;
+    auto turned = [](int32_t x, int32_t y) {
+        const std::vector<Point> p{{x + 20, y}, {x + 70, y + 15}, {x + 55, y + 60}, {x + 5, y + 45}};
+        return Region::polygon(p.data(), 4, FillMode::Alternate);
+    };
+    const struct {
+        const char* what;
+        std::optional<Region> clip;  // device units
+    } clips[] = {
+        {"no clip", std::nullopt},
+        {"a box", Region::fromRect(20, 10, 90, 70)},
+        {"an ellipse", Region::ellipse(5, 0, 110, 75)},
+        {"an ellipse less a box",
+         [] {
+             Region r = Region::ellipse(0, 5, 120, 80);
+             r.combine(r, Region::fromRect(40, 30, 70, 50), RegionCombine::Diff);
+             return r;
+         }()},
+    };
+    auto draw = [&](DrawContext& dc, int32_t x, int32_t y) {
+        dc.setBrush(Brush::solid(0x0000FF));
+        dc.paintRegion(Region::ellipse(x + 10, y + 5, x + 80, y + 55));
+        dc.fillRegion(turned(x + 30, y + 10),
+                      Brush::monoPattern8x8(
+                          std::array<uint8_t, 8>{0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55}.data()));
+        dc.frameRegion(Region::ellipse(x, y, x + 100, y + 70), Brush::solid(0x00FF00), 2, 1);
+        // As a frame makes its outline: a path's region, taken to logical
+        // units, painted back.
+        dc.beginPath();
+        dc.ellipse(x + 50, y + 20, x + 110, y + 75);
+        dc.endPath();
+        std::optional<Region> path = dc.pathToRegion();
+        ASSERT_TRUE(path.has_value());
+        path->offset(-(dc.viewportOrigin().x - dc.windowOrigin().x),
+                     -(dc.viewportOrigin().y - dc.windowOrigin().y));
+        dc.setBrush(Brush::solid(0x808000));
+        dc.paintRegion(*path);
+    };
+    for (const auto& c : clips) {
+        QImage moved = White(130, 90);
+        {
+            DrawContext dc(moved);
+            dc.setViewportOrigin(vp);
+            dc.setWindowOrigin(wo);
+            if (c.clip)
+                dc.selectClipRegion(&*c.clip);
+            draw(dc, -dx, -dy);
+        }
+        QImage placed = White(130, 90);
+        {
+            DrawContext dc(placed);
+            if (c.clip)
+                dc.selectClipRegion(&*c.clip);
+            draw(dc, 0, 0);
+        }
+        EXPECT_GT(InkCount(placed), 2000) << c.what;
+        EXPECT_TRUE(moved == placed) << c.what;
+    }
+}
+
 TEST(DrawContextBrushes, HatchesHonourTheBackgroundModeAndPatternsTheColours) {
     QImage image = White(16, 16);
     DrawContext dc(image);

@@ -147,6 +147,76 @@ TEST(RegionFrame, FollowsTheRegionThroughChanges) {
     EXPECT_TRUE(region.frame(1, 1).pixels().xored(first).isEmpty());
 }
 
+// A region moved, as drawing moves regions between logical and device
+// units, is its pixels moved, however it was moved and combined after: as
+// pixels, bounds, rectangles, points, outline, frame and in comparisons.
+TEST(RegionMove, IsItsPixelsMovedThroughEveryUse) {
+    using host::RegionCombine;
+    const std::vector<Point> turned{{20, 3}, {61, 18}, {47, 55}, {6, 40}};
+    const Region ellipse = Region::ellipse(0, 0, 70, 50);
+    const Region polygon = Region::polygon(turned.data(), 4, FillMode::Alternate);
+    auto moved = [](Region r, int32_t dx, int32_t dy) {
+        r.offset(dx, dy);
+        return r;
+    };
+    auto combined = [](const Region& a, const Region& b, RegionCombine mode) {
+        Region r;
+        r.combine(a, b, mode);
+        return r;
+    };
+    const QRegion e = ellipse.pixels();
+    const QRegion p = polygon.pixels();
+    const struct {
+        const char* what;
+        Region region;
+        QRegion pixels;
+        bool outlined;
+    } cases[] = {
+        {"moved", moved(ellipse, -400, -300), e.translated(-400, -300), true},
+        {"moved twice", moved(moved(polygon, 13, -7), 5, 2), p.translated(18, -5), true},
+        {"moved and back", moved(moved(ellipse, -400, -300), 400, 300), e, true},
+        {"two moved alike, less", combined(moved(ellipse, 9, 4), moved(polygon, 9, 4), RegionCombine::Diff),
+         e.subtracted(p).translated(9, 4), false},
+        {"two moved alike, within",
+         combined(moved(ellipse, -9, 4), moved(polygon, -9, 4), RegionCombine::And),
+         e.intersected(p).translated(-9, 4), false},
+        {"moved apart, joined", combined(moved(ellipse, 30, 0), moved(polygon, 0, 25), RegionCombine::Or),
+         e.translated(30, 0).united(p.translated(0, 25)), false},
+        {"moved and one not, either", combined(moved(ellipse, 11, 6), polygon, RegionCombine::Xor),
+         e.translated(11, 6).xored(p), false},
+        {"a copy of a moved one", combined(moved(polygon, -3, 8), ellipse, RegionCombine::Copy),
+         p.translated(-3, 8), true},
+    };
+    for (const auto& c : cases) {
+        const Region& r = c.region;
+        ASSERT_FALSE(c.pixels.isEmpty()) << c.what;
+        EXPECT_EQ(r.pixels(), c.pixels) << c.what;
+        EXPECT_TRUE(r == Region::fromPixels(c.pixels)) << c.what;
+        EXPECT_EQ(r.settled().moved(), (Point{})) << c.what;
+        EXPECT_EQ(r.settled().pixels(), c.pixels) << c.what;
+        const QRect b = c.pixels.boundingRect();
+        EXPECT_EQ(r.bounds(), (Rect{b.left(), b.top(), b.right() + 1, b.bottom() + 1})) << c.what;
+        std::vector<Rect> expected;
+        for (const QRect& q : c.pixels)
+            expected.push_back(Rect{q.left(), q.top(), q.right() + 1, q.bottom() + 1});
+        EXPECT_EQ(r.rects(), expected) << c.what;
+        for (const QRect& q : c.pixels) {
+            EXPECT_TRUE(r.contains(q.left(), q.top())) << c.what;
+            EXPECT_EQ(r.contains(q.left() - 1, q.top()), c.pixels.contains(QPoint(q.left() - 1, q.top())))
+                << c.what;
+            EXPECT_TRUE(r.intersects(Rect{q.left(), q.top(), q.left() + 1, q.top() + 1})) << c.what;
+        }
+        EXPECT_FALSE(r.intersects(Rect{b.right() + 1, b.top(), b.right() + 5, b.bottom()})) << c.what;
+        EXPECT_TRUE(r.frame(1, 1).pixels().xored(Region::fromPixels(c.pixels).frame(1, 1).pixels()).isEmpty())
+            << c.what;
+        ASSERT_EQ(r.outline() != nullptr, c.outlined) << c.what;
+        if (c.outlined) {
+            EXPECT_TRUE(b.contains(r.outline()->boundingRect().toAlignedRect().adjusted(1, 1, -1, -1)))
+                << c.what;
+        }
+    }
+}
+
 // The band a frame makes is what a move of up to w sideways or h up or
 // down uncovers, for every kind of region.
 TEST(RegionFrame, IsWhatAMoveUncovers) {
