@@ -28,6 +28,7 @@
 #include "platform/file_functions.h"
 #include "platform/little_endian.h"
 #include "platform/mem_handle.h"
+#include "tests/support/encoded_text.h"
 #include "text/user_dictionary.h"
 
 #include <QBuffer>
@@ -227,6 +228,21 @@ void ExchangeSeeds() {
          "ADR;WORK:;;1 Main St;Springfield;IL;62701;USA\r\nTEL;WORK:555-0100\r\n"
          "NOTE;ENCODING=QUOTED-PRINTABLE:two=0D=0Alines\r\nEND:VCARD\r\n",
          1);
+    // Other programs' shapes: the published address order cut short, names
+    // as categories, CR CR LF line ends with a folded value, no END line.
+    Seed("fuzz_exchange", "phone.vcf",
+         "BEGIN:VCARD\r\r\nVERSION:2.1\r\r\nN:Town;Any\r\r\n"
+         "ADR;WORK:P.O. Box 101;;;Any Town;CA;91921-1234\r\r\n"
+         "CATEGORIES:category1\\, category2\r\r\n"
+         "PHOTO;ENCODING=BASE64;TYPE=JPEG:/9j/4AAQSkZJRgABAQEA\r\r\n YABgAAD/2wBDAAgGBgcGBQgHBwcJ\r\r\n\r\r\n"
+         "END:VCARD\r\r\n"
+         "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Broadway;Bea\r\n"
+         "ADR:;222 Broadway;Suite 100;New York;NY;98765;USA\r\n",
+         1);
+    Seed("fuzz_exchange", "cards16.vcf",
+         zendrel::test::Utf16Bytes(u"BEGIN:VCARD\r\nVERSION:3.0\r\nN:M\u00fcller;Zo\u00eb\r\nEND:VCARD\r\n",
+                                   true, false),
+         1);
     const std::string path = zendrel::fuzz::Folder() + "seed.ldif";
     FileHandle file = kInvalidFileHandle;
     if (FileCreateAlways(zendrel::fuzz::PathOf(path), FileAccessReadWrite, &file) == 0) {
@@ -411,6 +427,10 @@ void TextImportSeeds() {
     Seed("fuzz_text_import", "tabs.txt", "Clark\tCarol\t\t\tDover\r\nDixon\tDan\r\n\r\n", 7);
     Seed("fuzz_text_import", "semicolons.txt", "Evans;Eve;03/14/2024;Notes of Eve\nFord;Fay\n", 4);
     Seed("fuzz_text_import", "utf8.txt", "\xEF\xBB\xBFG\xC3\xA9rard,\xC3\x89lodie\r\n", 1);
+    Seed("fuzz_text_import", "utf16le.csv",
+         zendrel::test::Utf16Bytes(u"First Name,Last Name\r\nZo\u00eb,M\u00fcller\r\n", true, true), 7);
+    Seed("fuzz_text_import", "utf16be-unmarked.csv",
+         zendrel::test::Utf16Bytes(u"Adams,Ann\r\nBaker,Bob\r\n", false, false), 7);
 }
 
 void PreferenceDialogSeeds() {
