@@ -213,6 +213,22 @@ bool SaveLargeBoxes(const QString& path, const std::vector<LargeBox>& boxes) {
     return doc.OnSaveDocument(path);
 }
 
+// Opens the document in a label view of 1200 x 900 scrolled into its
+// first page; false, with the bench's error, when it does not open.
+bool OpenInView(benchmark::State& state, const QString& path, CLabelsDoc& doc, CLabelsView& view) {
+    doc.autoDelete = false;
+    if (!doc.OnOpenDocument(path)) {
+        state.SkipWithError("the document was not opened");
+        return false;
+    }
+    view.AttachDocument(&doc);
+    view.resize(1200, 900);
+    view.OnInitialUpdate();
+    doc.GoToPage(1);
+    view.ScrollTo(400, 300);
+    return true;
+}
+
 // Opens the file in a label view of 1200 x 900 and times its full redraw.
 void RedrawLargeBoxes(benchmark::State& state, const std::vector<LargeBox>& boxes) {
     QTemporaryDir folder;
@@ -226,17 +242,9 @@ void RedrawLargeBoxes(benchmark::State& state, const std::vector<LargeBox>& boxe
     state.counters["base_MB"] = StatusMegabytes("VmRSS:");
     ResetPeakMemory();
     CLabelsDoc doc;
-    doc.autoDelete = false;
-    if (!doc.OnOpenDocument(path)) {
-        state.SkipWithError("the document was not opened");
-        return;
-    }
     CLabelsView view;
-    view.AttachDocument(&doc);
-    view.resize(1200, 900);
-    view.OnInitialUpdate();
-    doc.GoToPage(1);
-    view.ScrollTo(400, 300);
+    if (!OpenInView(state, path, doc, view))
+        return;
     for (auto _ : state) {
         doc.RefreshLabelView();
         view.UpdateNow();
@@ -442,17 +450,9 @@ void ShowLongPicture(benchmark::State& state, const LongPicture& p) {
     QElapsedTimer first;
     first.start();
     CLabelsDoc doc;
-    doc.autoDelete = false;
-    if (!doc.OnOpenDocument(path)) {
-        state.SkipWithError("the document was not opened");
-        return;
-    }
     CLabelsView view;
-    view.AttachDocument(&doc);
-    view.resize(1200, 900);
-    view.OnInitialUpdate();
-    doc.GoToPage(1);
-    view.ScrollTo(400, 300);
+    if (!OpenInView(state, path, doc, view))
+        return;
     doc.RefreshLabelView();
     view.UpdateNow();
     state.counters["first_ms"] = double(first.nsecsElapsed()) / 1e6;

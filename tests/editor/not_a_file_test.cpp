@@ -52,6 +52,15 @@ struct Reader {
     std::function<std::string(const std::string& path)> read;
 };
 
+// A record's picture field reads pictures and metafiles alike.
+std::string ReadForAField(const std::string& path) {
+    PictureKind kind = 0;
+    MemHandle bits = ReadPictureFile(PathOfText(QFile::decodeName(path.c_str())), &kind);
+    const bool read = bits != nullptr;
+    MemHandleFree(&bits);
+    return read ? "read" : "not read";
+}
+
 TEST(NotAFile, EveryReaderRefusesItAsAFileItMayNotReadWithoutWaiting) {
     host::RecordingUiSink ui;
     zendrel::test::FreshDataFolder data;
@@ -70,22 +79,8 @@ TEST(NotAFile, EveryReaderRefusesItAsAFileItMayNotReadWithoutWaiting) {
                         ? std::to_string(frame->LoadFile(PathOfText(QFile::decodeName(path.c_str())), false))
                         : "no frame";
          }},
-        {"picture for a field", "picture.bmp",
-         [](const std::string& path) {
-             PictureKind kind = 0;
-             MemHandle bits = ReadPictureFile(PathOfText(QFile::decodeName(path.c_str())), &kind);
-             const bool read = bits != nullptr;
-             MemHandleFree(&bits);
-             return read ? "read" : "not read";
-         }},
-        {"metafile for a field", "drawing.emf",
-         [](const std::string& path) {
-             PictureKind kind = 0;
-             MemHandle bits = ReadPictureFile(PathOfText(QFile::decodeName(path.c_str())), &kind);
-             const bool read = bits != nullptr;
-             MemHandleFree(&bits);
-             return read ? "read" : "not read";
-         }},
+        {"picture for a field", "picture.bmp", ReadForAField},
+        {"metafile for a field", "drawing.emf", ReadForAField},
         {"EPS picture", "picture.eps",
          [](const std::string& path) {
              Rect box;

@@ -131,6 +131,21 @@ protected:
         doc->PrintLabels();
     }
 
+    // One label of 8 x 10 inches on its sheet, without screen aids, shown
+    // in the view from its first page.
+    void MakeOneLabelSheetIn(CLabelsView& view) {
+        doc = std::make_unique<CLabelsDoc>();
+        doc->autoDelete = false;
+        CLabelType type = MakeLabelType(8, 10);
+        type.across = type.down = 1;
+        ASSERT_TRUE(doc->CreateNew(type));
+        doc->screenAids = 0;
+        doc->GoToPage(1);
+        view.AttachDocument(doc.get());
+        view.resize(900, 330);
+        view.OnInitialUpdate();
+    }
+
     QString pdf = MakeTempFolder() + "/labels.pdf";
 };
 
@@ -283,17 +298,8 @@ TEST_F(PrintPdfTest, ATiledLabelPrintsItsRightEdge) {
 // over the box.
 TEST_F(PrintPdfTest, ATurnedBoxTooLargeForItsBitmapPrintsAllItsLines) {
     database = std::make_unique<NumberedDatabase>(1);
-    doc = std::make_unique<CLabelsDoc>();
-    doc->autoDelete = false;
-    CLabelType type = MakeLabelType(8, 10);
-    type.across = type.down = 1;
-    ASSERT_TRUE(doc->CreateNew(type));
-    doc->screenAids = 0;
-    doc->GoToPage(1);
     CLabelsView view;
-    view.AttachDocument(doc.get());
-    view.resize(900, 330);
-    view.OnInitialUpdate();
+    ASSERT_NO_FATAL_FAILURE(MakeOneLabelSheetIn(view));
     const int32_t x = doc->viewBlock.pageLeft;
     const int32_t y = doc->viewBlock.pageTop;
     CFrame* box = PlaceFrame(*doc, kFrameText, Rect{x + 60, y + 250, x + 480, y + 550});
@@ -332,17 +338,8 @@ TEST_F(PrintPdfTest, ALongThinTurnedPicturePrintsItsStripesAlongItsBand) {
         ~InstalledSwapStore() { InstallSwapStoreAccess(nullptr); }
     } swapStore;
     database = std::make_unique<NumberedDatabase>(1);
-    doc = std::make_unique<CLabelsDoc>();
-    doc->autoDelete = false;
-    CLabelType type = MakeLabelType(8, 10);
-    type.across = type.down = 1;
-    ASSERT_TRUE(doc->CreateNew(type));
-    doc->screenAids = 0;
-    doc->GoToPage(1);
     CLabelsView view;
-    view.AttachDocument(doc.get());
-    view.resize(900, 330);
-    view.OnInitialUpdate();
+    ASSERT_NO_FATAL_FAILURE(MakeOneLabelSheetIn(view));
     const int32_t x = doc->viewBlock.pageLeft;
     const int32_t y = doc->viewBlock.pageTop;
     auto* picture = dynamic_cast<CPictureFrame*>(
