@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 Rect MakeRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
@@ -49,11 +50,17 @@ bool RectsEqual(const Rect& a, const Rect& b) { return a == b; }
 
 bool PointsEqual(const Point& a, const Point& b) { return a == b; }
 
+// A damaged frame's bounds may span the whole range and its pen width be
+// negative: its sides stop at the range's ends rather than wrap around.
 void ShrinkRect(Rect* r, int32_t dx, int32_t dy) {
-    r->left += dx;
-    r->top += dy;
-    r->right -= dx;
-    r->bottom -= dy;
+    const auto clamped = [](int64_t v) {
+        return int32_t(
+            std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    };
+    r->left = clamped(int64_t(r->left) + dx);
+    r->top = clamped(int64_t(r->top) + dy);
+    r->right = clamped(int64_t(r->right) - dx);
+    r->bottom = clamped(int64_t(r->bottom) - dy);
 }
 
 void MoveRect(Rect* r, int32_t dx, int32_t dy) {

@@ -85,8 +85,9 @@ TEST_F(BarcodeFrameTest, ANewBarcodeEncodesTheSampleAndSizesItselfToIt) {
 }
 
 // Measures a damaged document can hold make bounds that span the whole
-// range; the frame's size is taken from them without overflowing (found by
-// fuzzing the label document).
+// range; the frame's size and its content inside a pen width taken from
+// them do not overflow (found by fuzzing the label document and frame
+// records).
 TEST_F(BarcodeFrameTest, BoundsSpanningTheRangeDoNotOverflowTheSize) {
     CBarcodeFrame* frame = PlaceBarcode();
     ASSERT_NE(frame, nullptr);
@@ -96,10 +97,17 @@ TEST_F(BarcodeFrameTest, BoundsSpanningTheRangeDoNotOverflowTheSize) {
         spec.spaceWidth = width;
         spec.barHeight = width;
         frame->SetBarcodeSpec(spec);
-        frame->Recalc(true);
-        Render(*frame);
+        // A pen width a damaged record holds widens the bounds past the range.
+        for (int16_t pen : {int16_t(1), int16_t(-256), int16_t(32767)}) {
+            frame->attr.geometry.penWidth = pen;
+            frame->Recalc(true);
+            Rect content;
+            frame->GetContentRect(&content);
+            // Bounds made of a negative width run backwards, and stay so.
+            EXPECT_EQ(content.left <= content.right, width > 0) << width << " " << pen;
+            Render(*frame);
+        }
     }
-    SUCCEED();
 }
 
 TEST_F(BarcodeFrameTest, DrawsTheDataItHolds) {
