@@ -14,9 +14,12 @@ namespace {
 void ReadDelimited(FileHandle file, uint8_t pick) {
     if (!DelimitedTextOpen(file, 10000, 24))
         return;
+    // The first line tells the separator; then every line as an import
+    // reads them.
+    DelimitedTextReadLine();
     TextReaderSetSeparator((pick >> 2) % 4);
     DelimitedTextSetTrim(pick & 0x10, pick & 0x20);
-    for (int32_t line = 0; line < 2000 && DelimitedTextReadLine(); ++line) {
+    for (int32_t line = 0; line < 2000 && DelimitedTextClearColumns(); ++line) {
         for (int32_t i = 0; i < DelimitedTextColumnCount(); ++i)
             DelimitedTextGetColumn(i);
     }
