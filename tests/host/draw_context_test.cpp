@@ -782,6 +782,45 @@ TEST(DrawContextClip, PaintingWithinAClipPaintsEachPixelOnce) {
     }
 }
 
+// A clip reaching past the picture draws as that clip cut to the picture:
+// fills, patterns, thin, dashed and wide lines, within clips of one box
+// and of many bands, some wholly outside.
+TEST(DrawContextClip, AClipPastThePictureDrawsAsOneCutToIt) {
+    std::mt19937 random(23);
+    int inked = 0;
+    for (int round = 0; round < 120; ++round) {
+        Region clip = Region::polygons({RandomFigure(random, 60, 50), RandomFigure(random, 60, 50)},
+                                       round % 2 ? FillMode::Winding : FillMode::Alternate);
+        if (round % 4 == 0)
+            clip = Region::fromRect(-15, -12, 70 - round % 9, 62);
+        if (round % 4 == 1)
+            clip.combine(clip, Region::fromRect(-30, -30, 90, -5), RegionCombine::Or);
+        Region cut = clip;
+        cut.combine(cut, Region::fromRect(0, 0, 60, 50), RegionCombine::And);
+        const std::vector<Point> line = RandomFigure(random, 60, 50);
+        const std::vector<Point> shape = RandomFigure(random, 60, 50);
+        auto draw = [&](QImage& image, const Region& within) {
+            DrawContext dc(image);
+            dc.selectClipRegion(&within);
+            dc.setBrush(Brush::solid(0x00C0C0));
+            dc.paintRegion(Region::polygon(shape.data(), int32_t(shape.size()), FillMode::Alternate));
+            dc.setPen(Pen{PenStyle::Dash, 1, 0x0000FF});
+            dc.setBkColor(0x00FF00);
+            dc.polyline(line.data(), int32_t(line.size()));
+            dc.setPen(Pen{PenStyle::Solid, 1 + round % 5, 0xFF0000});
+            dc.setBrush(Brush::hatched(HatchStyle::Cross, 0x800080));
+            dc.polygon(line.data(), int32_t(line.size()));
+        };
+        QImage drawn = White(60, 50);
+        draw(drawn, clip);
+        QImage expected = White(60, 50);
+        draw(expected, cut);
+        inked += InkCount(expected) > 0;
+        ASSERT_EQ(drawn, expected) << "round " << round;
+    }
+    EXPECT_GT(inked, 100);
+}
+
 // Figures drawn again, under another clip or at another place, draw what
 // they draw the first time: nothing kept from an earlier drawing shows.
 TEST(DrawContextShapes, FiguresDrawnAgainDrawAsDrawnFirst) {
