@@ -128,6 +128,9 @@ public:
     // Whether FillShape leaves a hatch's gaps open whatever the context's
     // background mode.
     virtual bool FillLeavesHatchGaps() const { return false; }
+    // Whether StrokeShape draws a border of this style as the one solid
+    // band it draws for style 1.
+    virtual bool DrawsStyleSolid(int16_t style) const { return style == 1; }
     virtual void RenderContent(host::DrawContext& dc);
     virtual void PaintHandles(host::DrawContext& dc);
     virtual void DrawTrackOutline(host::DrawContext& dc);

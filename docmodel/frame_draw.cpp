@@ -380,10 +380,11 @@ void CFrame::DrawBorder(host::DrawContext& dc) {
         if (den != 0 && int32_t(num) * 100 / den > 50)
             screenGeometry_.penWidth = 2;
     }
-    // On a picture a plain solid border copied over a background covers
-    // every pixel its white coat would: the coat is left out there.
-    const bool coatHidden = background && !ghost_ && screenGeometry_.style == 1 && attr.linePattern == 0 &&
-                            dc.target() == host::DrawTarget::Image;
+    // On a picture a border drawn as one solid band copied over a
+    // background covers every pixel its white coat would: the coat is left
+    // out there.
+    const bool coatHidden = background && !ghost_ && DrawsStyleSolid(screenGeometry_.style) &&
+                            attr.linePattern == 0 && dc.target() == host::DrawTarget::Image;
     if ((background || ghost_) && !coatHidden) {
         const int16_t savedStyle = screenGeometry_.style;
         screenGeometry_.style = 1;
