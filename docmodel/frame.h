@@ -355,4 +355,8 @@ private:
     mutable uint64_t clipBelowStack_ = 0;
     mutable host::Region edgeBelow_;
     mutable uint64_t edgeBelowStack_ = 0;
+    // What the view last painted of the white coat and of the edge, to
+    // paint again while they come from the same.
+    host::PaintMemo coatPainted_;
+    host::PaintMemo edgePainted_;
 };

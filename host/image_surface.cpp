@@ -87,6 +87,14 @@ public:
     void drawShape(const ShapeJob& job) override;
     void drawText(const TextJob& job) override;
     void blit(const BlitJob& job) override;
+    void keepPainting(KeptPainting* kept, bool paint) override {
+        kept_ = kept;
+        painting_ = paint || !kept;
+    }
+    void paintKept(const KeptPainting& kept) override {
+        for (const KeptPainting::Piece& piece : kept.pieces)
+            fillRects(piece.rects, piece.paint, piece.mix);
+    }
 
 private:
     QRegion clipOf(const std::optional<QRegion>& clip) const {
@@ -96,8 +104,12 @@ private:
     // Paints what of `area`, moved by `shift`, lies within the clip.
     void paint(const QRegion& area, const PaintClip& clip, const FillPaint& paint, MixMode mix,
                QPoint shift = QPoint());
+    // Paints the rectangles, which lie within the image.
+    void fillRects(const std::vector<QRect>& area, const FillPaint& fill, MixMode mix);
 
     QImage& image_;
+    KeptPainting* kept_ = nullptr;
+    bool painting_ = true;
 };
 
 // Where v falls in a pattern's period n (n > 0); the common periods of
@@ -220,6 +232,13 @@ void ImageSurface::paint(const QRegion& within, const PaintClip& clip, const Fil
     RectsWithin(within, shift, clip.region, clip.limit, area);
     if (area.empty())
         return;
+    if (kept_)
+        kept_->pieces.push_back(KeptPainting::Piece{area, fill, mix});
+    if (painting_)
+        fillRects(area, fill, mix);
+}
+
+void ImageSurface::fillRects(const std::vector<QRect>& area, const FillPaint& fill, MixMode mix) {
     uchar* bits = image_.bits();
     const qsizetype stride = image_.bytesPerLine();
     const uint32_t solid = ColorRgb(fill.color);
@@ -425,7 +444,9 @@ void ImageSurface::drawShape(const ShapeJob& job) {
 }
 
 void ImageSurface::drawText(const TextJob& job) {
-    if (job.glyphs.empty() || !job.font.isValid())
+    if (kept_)
+        kept_->whole = false;
+    if (job.glyphs.empty() || !job.font.isValid() || !painting_)
         return;
     const QRegion clip = clipOf(job.clip);
     if (clip.isEmpty())
@@ -473,6 +494,10 @@ void ImageSurface::drawText(const TextJob& job) {
 }
 
 void ImageSurface::blit(const BlitJob& job) {
+    if (kept_)
+        kept_->whole = false;
+    if (!painting_)
+        return;
     const QRegion clip =
         clipOf(job.clip).intersected(QRect(job.x, job.y, job.source.width(), job.source.height()));
     if (clip.isEmpty())
@@ -656,6 +681,25 @@ QRegion PixelsToRegion(std::vector<Point> pixels) {
     QRegion region;
     region.setRects(rects.data(), int(rects.size()));
     return region;
+}
+
+bool operator==(const KeptPainting& a, const KeptPainting& b) {
+    auto samePaint = [](const FillPaint& p, const FillPaint& q) {
+        const bool sameBits =
+            p.bits == q.bits || (p.bits && q.bits && p.bits->width == q.bits->width &&
+                                 p.bits->height == q.bits->height && p.bits->fore == q.bits->fore);
+        return p.pattern == q.pattern && p.color == q.color && sameBits && p.fore == q.fore &&
+               p.back == q.back && p.backTransparent == q.backTransparent && p.origin == q.origin;
+    };
+    if (a.whole != b.whole || a.pieces.size() != b.pieces.size())
+        return false;
+    for (size_t i = 0; i < a.pieces.size(); ++i) {
+        const KeptPainting::Piece& p = a.pieces[i];
+        const KeptPainting::Piece& q = b.pieces[i];
+        if (p.rects != q.rects || p.mix != q.mix || !samePaint(p.paint, q.paint))
+            return false;
+    }
+    return true;
 }
 
 std::unique_ptr<DrawSurface> MakeImageSurface(QImage& image) { return std::make_unique<ImageSurface>(image); }

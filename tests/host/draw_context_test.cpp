@@ -9,6 +9,7 @@
 #include <QPrinter>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <gtest/gtest.h>
 #include <random>
@@ -598,6 +599,137 @@ TEST(DrawContextImages, StretchingScalesIntoTheRectangle) {
     DrawContext copy(other);
     ASSERT_TRUE(copy.bitBlt(0, 0, 5, 5, dc, 4, 6, blit::Copy));
     EXPECT_EQ(InkBounds(other), (Rect{0, 0, 5, 5}));
+}
+
+// What a run of calls painted, kept, paints again as the calls do, from the
+// same current position on, and only under the key and the state it was
+// kept under; what cannot be painted again is not kept.
+TEST(DrawContextKeeping, KeptPaintingPaintsAgainOnlyUnderTheSameKeyAndState) {
+    const std::vector<int64_t> key{7, -3};
+    const std::array<uint8_t, 8> checker{0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
+    const Region clip = [] {
+        Region r = Region::ellipse(-10, -5, 75, 58);
+        r.combine(r, Region::fromRect(30, 20, 45, 33), RegionCombine::Diff);
+        return r;
+    }();
+    auto setUp = [&](DrawContext& dc) {
+        dc.setViewportOrigin(Point{6, -4});
+        dc.selectClipRegion(&clip);
+        dc.setBrush(Brush::hatched(HatchStyle::Cross, 0x0000C0));
+        dc.moveTo(3, 40);
+    };
+    auto draw = [&](DrawContext& dc) {
+        dc.roundRect(2, 3, 50, 40, 12, 10);
+        dc.setPen(Pen{PenStyle::Dot, 1, 0x008000});
+        dc.lineTo(60, 8);
+        dc.fillRegion(Region::ellipse(20, 10, 70, 45), Brush::monoPattern8x8(checker.data()));
+        dc.setPen(Pen{PenStyle::Solid, 5, 0x800000});
+        dc.ellipse(-8, 20, 30, 50);
+        dc.setPen(Pen{});
+    };
+    auto after = [](DrawContext& dc) { dc.lineTo(0, 0); };
+
+    QImage drawn = White(64, 48);
+    {
+        DrawContext dc(drawn);
+        setUp(dc);
+        draw(dc);
+        after(dc);
+    }
+    QImage keptWhileDrawn = White(64, 48);
+    PaintMemo memo;
+    {
+        DrawContext dc(keptWhileDrawn);
+        setUp(dc);
+        dc.beginKeeping(key);
+        draw(dc);
+        memo = dc.endKeeping();
+        after(dc);
+    }
+    ASSERT_FALSE(memo.empty());
+    EXPECT_GT(InkCount(drawn), 500);
+    EXPECT_TRUE(keptWhileDrawn == drawn);
+    {
+        QImage image = White(64, 48);
+        DrawContext dc(image);
+        setUp(dc);
+        dc.beginKeeping(key, false);
+        draw(dc);
+        EXPECT_TRUE(dc.endKeeping() == memo);
+        EXPECT_EQ(InkCount(image), 0) << "kept without painting";
+    }
+    {
+        QImage image = White(64, 48);
+        DrawContext dc(image);
+        setUp(dc);
+        EXPECT_TRUE(dc.paintKept(memo, key));
+        after(dc);
+        EXPECT_TRUE(image == drawn) << "painted again";
+    }
+
+    const struct {
+        const char* what;
+        std::function<void(DrawContext&)> change;
+        std::vector<int64_t> key;
+        QSize size;
+    } refused[] = {
+        {"another key", [](DrawContext&) {}, {7, -2}, {64, 48}},
+        {"a smaller picture", [](DrawContext&) {}, key, {63, 48}},
+        {"another clip", [&](DrawContext& dc) { dc.selectClipRegion(nullptr); }, key, {64, 48}},
+        {"moved",
+         [](DrawContext& dc) {
+             dc.setWindowOrigin(Point{1, 0});
+         },
+         key,
+         {64, 48}},
+        {"another brush", [](DrawContext& dc) { dc.setBrush(Brush::solid(0x0000C0)); }, key, {64, 48}},
+        {"another mix", [](DrawContext& dc) { dc.setMixMode(MixMode::XorPen); }, key, {64, 48}},
+        {"from elsewhere", [](DrawContext& dc) { dc.moveTo(4, 40); }, key, {64, 48}},
+        {"within an update region",
+         [](DrawContext& dc) {
+             const Region update = Region::fromRect(0, 0, 64, 48);
+             dc.setUpdateRegion(&update);
+         },
+         key,
+         {64, 48}},
+        {"with a path open", [](DrawContext& dc) { dc.beginPath(); }, key, {64, 48}},
+    };
+    for (const auto& c : refused) {
+        QImage image = White(c.size.width(), c.size.height());
+        DrawContext dc(image);
+        setUp(dc);
+        c.change(dc);
+        EXPECT_FALSE(dc.paintKept(memo, c.key)) << c.what;
+        EXPECT_EQ(InkCount(image), 0) << c.what;
+    }
+
+    const struct {
+        const char* what;
+        std::function<void(DrawContext&)> calls;
+    } unkept[] = {
+        {"text", [](DrawContext& dc) { dc.textOut(5, 5, "Ab", 2); }},
+        {"an image",
+         [](DrawContext& dc) {
+             QImage source = White(4, 4);
+             dc.stretchImage(1, 1, 4, 4, source, 0, 0, 4, 4, 0x00CC0020);
+         }},
+        {"a state left changed", [](DrawContext& dc) { dc.setBrush(Brush::solid(0)); }},
+        {"a path left open", [](DrawContext& dc) { dc.beginPath(); }},
+    };
+    for (const auto& c : unkept) {
+        QImage image = White(64, 48);
+        DrawContext dc(image);
+        setUp(dc);
+        dc.beginKeeping(key);
+        dc.roundRect(2, 3, 50, 40, 12, 10);
+        c.calls(dc);
+        EXPECT_TRUE(dc.endKeeping().empty()) << c.what;
+    }
+    DrawRecording recording;
+    DrawContext recorded(recording);
+    recorded.beginKeeping(key);
+    recorded.roundRect(2, 3, 50, 40, 12, 10);
+    EXPECT_TRUE(recorded.endKeeping().empty()) << "a recording";
 }
 
 TEST(DrawContextRecording, RecordsCallsWithTheirArgumentsAndState) {
