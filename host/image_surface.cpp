@@ -177,7 +177,7 @@ void RectsWithin(const QRegion& a, QPoint shift, const QRegion& clip, const QRec
         std::partition_point(clip.begin(), qEnd, [&](const QRect& r) { return r.bottom() < box.top(); });
     if (a.rectCount() == 1) {
         for (; q != qEnd && q->top() <= box.bottom(); ++q) {
-            const QRect in = q->intersected(box);
+            const QRect in = meet(*q, box);
             if (!in.isEmpty())
                 out.push_back(in);
         }
