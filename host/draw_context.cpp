@@ -1102,7 +1102,6 @@ struct PaintMemo::Kept {
     // Where the calls left the current position.
     Point cp;
     bool newFigure = true;
-    bool paint = true;
 };
 
 bool operator==(const PaintMemo& a, const PaintMemo& b) {
@@ -1118,7 +1117,6 @@ void DrawContext::beginKeeping(std::vector<int64_t> key, bool paint) {
     keeping_ = std::make_shared<PaintMemo::Kept>();
     keeping_->key = std::move(key);
     keeping_->state = StateOf(*this, updateRegion_);
-    keeping_->paint = paint;
     surface_->keepPainting(&keeping_->painting, paint);
 }
 

@@ -101,14 +101,12 @@ public:
     virtual void drawShape(const ShapeJob& job) = 0;
     virtual void drawText(const TextJob& job) = 0;
     virtual void blit(const BlitJob& job) = 0;
-    // While `kept` is set, what the surface paints is added to it, and is
-    // painted as well only when `paint`. Only an image's surface keeps.
-    virtual void keepPainting(KeptPainting* kept, bool paint) {
-        (void)kept;
-        (void)paint;
-    }
+    // While a kept painting is set, what the surface paints is added to
+    // it, and is painted as well only when asked to. Only an image's
+    // surface keeps.
+    virtual void keepPainting(KeptPainting* /*kept*/, bool /*paint*/) {}
     // Paints again what was kept.
-    virtual void paintKept(const KeptPainting& kept) { (void)kept; }
+    virtual void paintKept(const KeptPainting& /*kept*/) {}
 };
 
 // Pixel-exact drawing on a 32-bit image.
