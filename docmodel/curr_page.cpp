@@ -621,16 +621,22 @@ uint64_t NewStackNumber() {
     return ++numbers;
 }
 
-// A kept area that differs from a fresh one was kept past a change its key
-// does not hold: every later redraw would show it.
 void CheckKeptArea(const host::Region& kept, const host::Region& fresh, const char* what) {
-    if (!(kept == fresh))
-        qFatal("A kept %s differs from one worked out afresh.", what);
+    CCurrPage::CheckKept(kept == fresh, what);
 }
 
 }  // namespace
 
 void CCurrPage::CheckKeptAreas(bool on) { gCheckKeptAreas = on; }
+
+bool CCurrPage::CheckingKeptAreas() { return gCheckKeptAreas; }
+
+// What was kept past a change its key does not hold: every later redraw
+// would show it.
+void CCurrPage::CheckKept(bool same, const char* what) {
+    if (!same)
+        qFatal("A kept %s differs from one worked out afresh.", what);
+}
 
 void CCurrPage::ForgetCoveredAreas() { stackNumber_ = NewStackNumber(); }
 

@@ -159,13 +159,18 @@ public:
     void MakeFrameRegions();
     // The stack as it is now.
     StackKey CurrentStackKey() const;
-    // Drops the covered areas worked out so far: the next drawing works
-    // every one out again.
+    // Drops the covered areas worked out so far, and what the frames kept
+    // of their painting within them: the next drawing works every one out
+    // again.
     void ForgetCoveredAreas();
     // Whether every kept covered area is held against one worked out
     // afresh, stopping the program when they differ. On in debug builds;
     // the tests turn it on.
     static void CheckKeptAreas(bool on);
+    static bool CheckingKeptAreas();
+    // Stops the program when a kept `what` differs from one worked out
+    // afresh (`same` false).
+    static void CheckKept(bool same, const char* what);
     void MarkOverlapping(const Rect& r, int32_t index, bool after, bool seeThroughOnly);
     void InvalidateChanged(int32_t kind);
     void MarkCoveredFrames(int32_t index, const Rect& area, int32_t kind);

@@ -128,6 +128,9 @@ public:
     // Whether FillShape leaves a hatch's gaps open whatever the context's
     // background mode.
     virtual bool FillLeavesHatchGaps() const { return false; }
+    // Whether StrokeShape draws a border of this style as the one solid
+    // band it draws for style 1.
+    virtual bool DrawsStyleSolid(int16_t style) const { return style == 1; }
     virtual void RenderContent(host::DrawContext& dc);
     virtual void PaintHandles(host::DrawContext& dc);
     virtual void DrawTrackOutline(host::DrawContext& dc);
@@ -352,4 +355,8 @@ private:
     mutable uint64_t clipBelowStack_ = 0;
     mutable host::Region edgeBelow_;
     mutable uint64_t edgeBelowStack_ = 0;
+    // What the view last painted of the white coat and of the edge, to
+    // paint again while they come from the same.
+    host::PaintMemo coatPainted_;
+    host::PaintMemo edgePainted_;
 };

@@ -8,10 +8,38 @@
 #include "platform/rect_utils.h"
 #include "platform/state_savers.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr ColorRef kWhite = 0xFFFFFF;
 constexpr ColorRef kBlack = 0x000000;
+
+// Paints what `memo` kept of what `draw` paints, when it was kept under
+// `key` and the context is as it was then; else draws and keeps it. With
+// the kept areas checked, what is painted again is held against what
+// drawing it paints now.
+template <typename Draw>
+void DrawKept(host::DrawContext& dc, host::PaintMemo& memo, const std::vector<int64_t>& key, const char* what,
+              Draw draw) {
+    host::PaintMemo fresh;
+    const bool check = CCurrPage::CheckingKeptAreas() && !memo.empty();
+    if (check) {
+        const int32_t level = dc.save();
+        dc.beginKeeping(key, false);
+        draw();
+        fresh = dc.endKeeping();
+        dc.restore(level);
+    }
+    if (dc.paintKept(memo, key)) {
+        if (check)
+            CCurrPage::CheckKept(fresh == memo, what);
+        return;
+    }
+    dc.beginKeeping(key);
+    draw();
+    memo = dc.endKeeping();
+}
 
 }  // namespace
 
@@ -282,7 +310,9 @@ void CFrame::Draw(host::DrawContext& dc, bool clip) {
         if (clipped && document_ && dc.target() == host::DrawTarget::Image && EdgeShown() &&
             document_->CurrPage()->EdgeBelowFrame(this, &edge)) {
             dc.selectClipRegion(previousClip ? &*previousClip : nullptr);
-            MarkEdge(dc, markShown_ != 0, edge, &edge);
+            const bool screenAids = document_->screenAids != 0;
+            DrawKept(dc, edgePainted_, {int64_t(edgeBelowStack_), markShown_, screenAids, ghost_},
+                     "edge of a frame", [&] { MarkEdge(dc, markShown_ != 0, edge, &edge); });
             clipped = false;
         } else {
             DrawEdge(dc, markShown_ != 0, false, false);
@@ -380,10 +410,11 @@ void CFrame::DrawBorder(host::DrawContext& dc) {
         if (den != 0 && int32_t(num) * 100 / den > 50)
             screenGeometry_.penWidth = 2;
     }
-    // On a picture a plain solid border copied over a background covers
-    // every pixel its white coat would: the coat is left out there.
-    const bool coatHidden = background && !ghost_ && screenGeometry_.style == 1 && attr.linePattern == 0 &&
-                            dc.target() == host::DrawTarget::Image;
+    // On a picture a border drawn as one solid band copied over a
+    // background covers every pixel its white coat would: the coat is left
+    // out there.
+    const bool coatHidden = background && !ghost_ && DrawsStyleSolid(screenGeometry_.style) &&
+                            attr.linePattern == 0 && dc.target() == host::DrawTarget::Image;
     if ((background || ghost_) && !coatHidden) {
         const int16_t savedStyle = screenGeometry_.style;
         screenGeometry_.style = 1;
@@ -391,7 +422,21 @@ void CFrame::DrawBorder(host::DrawContext& dc) {
         CPenSaver pen(dc);
         brush.Set(kWhite, kWhite, 0, kBrushSetText | kBrushSetBack);
         pen.Set(kWhite, 0, kPenSetColor, int32_t(host::PenStyle::Solid));
-        StrokeShape(dc, screenGeometry_.penWidth);
+        // The shapes' coats follow from their geometry alone: the view
+        // paints what it kept of one again while the stack is as it was.
+        const int16_t type = GetType();
+        if (type == kFrameRect || type == kFrameRoundRect || type == kFrameEllipse) {
+            const FrameGeometry& g = screenGeometry_;
+            int32_t angle = 0;
+            static_assert(sizeof angle == sizeof g.angle);
+            std::memcpy(&angle, &g.angle, sizeof angle);
+            DrawKept(dc, coatPainted_,
+                     {int64_t(clipBelowStack_), type, g.x, g.y, g.width, g.height, angle, g.penWidth, g.style,
+                      g.flags, bounds_.left, bounds_.top, bounds_.right, bounds_.bottom},
+                     "white coat of a frame", [&] { StrokeShape(dc, screenGeometry_.penWidth); });
+        } else {
+            StrokeShape(dc, screenGeometry_.penWidth);
+        }
         screenGeometry_.style = savedStyle;
     }
     {

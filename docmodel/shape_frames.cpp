@@ -149,6 +149,11 @@ void CRoundRectFrame::FillShape(host::DrawContext& dc, bool) {
 
 bool CRoundRectFrame::FillLeavesHatchGaps() const { return screenGeometry_.angle == 0; }
 
+// The dashed styles have no corners to follow: they draw one solid band.
+bool CRoundRectFrame::DrawsStyleSolid(int16_t style) const {
+    return style == 1 || (style >= 7 && style <= 9);
+}
+
 void CRoundRectFrame::TraceOutline(host::DrawContext& dc, FrameGeometry& geometry) {
     geometry.penWidth = 1;
     if (geometry.angle != 0)
@@ -213,6 +218,9 @@ void CEllipseFrame::FillShape(host::DrawContext& dc, bool) {
     GetInnerRect(&inner);
     dc.paintRegion(host::Region::ellipse(inner.left, inner.top, inner.right, inner.bottom));
 }
+
+// The dashed styles have no sides to follow: they draw one solid band.
+bool CEllipseFrame::DrawsStyleSolid(int16_t style) const { return style == 1 || (style >= 7 && style <= 9); }
 
 void CEllipseFrame::TraceOutline(host::DrawContext& dc, FrameGeometry& geometry) {
     geometry.penWidth = 1;

@@ -24,6 +24,7 @@ public:
     void StrokeShape(host::DrawContext& dc, int32_t width) override;
     void FillShape(host::DrawContext& dc, bool flag) override;
     bool FillLeavesHatchGaps() const override;
+    bool DrawsStyleSolid(int16_t style) const override;
     void TraceOutline(host::DrawContext& dc, FrameGeometry& geometry) override;
 };
 
@@ -37,6 +38,7 @@ public:
     bool AddWrapShapeOutline(std::vector<Point>& list, int32_t capacity) override;
     void StrokeShape(host::DrawContext& dc, int32_t width) override;
     void FillShape(host::DrawContext& dc, bool flag) override;
+    bool DrawsStyleSolid(int16_t style) const override;
     void TraceOutline(host::DrawContext& dc, FrameGeometry& geometry) override;
 };
 

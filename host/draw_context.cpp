@@ -1053,6 +1053,99 @@ int32_t DrawContext::passThrough(const uint8_t* data, int32_t count) {
     return count;
 }
 
+// ---- keeping what is painted ----
+
+// The state a run of calls draws from.
+struct KeptState {
+    Pen pen;
+    Brush brush;
+    ColorRef textColor = 0;
+    ColorRef bkColor = 0;
+    BkMode bkMode = BkMode::Opaque;
+    MixMode mix = MixMode::CopyPen;
+    FillMode fillMode = FillMode::Alternate;
+    Point brushOrigin;
+    Point viewportOrigin;
+    Point windowOrigin;
+    Point cp;
+    std::optional<Region> clip;
+    std::optional<QRegion> update;
+    QSize size;
+    friend bool operator==(const KeptState&, const KeptState&) = default;
+};
+
+namespace {
+
+KeptState StateOf(const DrawContext& dc, const std::optional<QRegion>& update) {
+    return KeptState{dc.pen(),
+                     dc.brush(),
+                     dc.textColor(),
+                     dc.bkColor(),
+                     dc.bkMode(),
+                     dc.mixMode(),
+                     dc.polyFillMode(),
+                     dc.brushOrigin(),
+                     dc.viewportOrigin(),
+                     dc.windowOrigin(),
+                     dc.currentPosition(),
+                     dc.clipRegion(),
+                     update,
+                     dc.image() ? dc.image()->size() : QSize()};
+}
+
+}  // namespace
+
+struct PaintMemo::Kept {
+    std::vector<int64_t> key;
+    KeptState state;
+    KeptPainting painting;
+    // Where the calls left the current position.
+    Point cp;
+    bool newFigure = true;
+};
+
+bool operator==(const PaintMemo& a, const PaintMemo& b) {
+    if (!a.kept_ || !b.kept_)
+        return a.kept_ == b.kept_;
+    return a.kept_->painting == b.kept_->painting;
+}
+
+void DrawContext::beginKeeping(std::vector<int64_t> key, bool paint) {
+    keeping_.reset();
+    if (target_ != DrawTarget::Image || pathState_ != PathState::None)
+        return;
+    keeping_ = std::make_shared<PaintMemo::Kept>();
+    keeping_->key = std::move(key);
+    keeping_->state = StateOf(*this, updateRegion_);
+    surface_->keepPainting(&keeping_->painting, paint);
+}
+
+PaintMemo DrawContext::endKeeping() {
+    PaintMemo memo;
+    if (!keeping_)
+        return memo;
+    surface_->keepPainting(nullptr, true);
+    std::shared_ptr<PaintMemo::Kept> kept = std::move(keeping_);
+    KeptState after = StateOf(*this, updateRegion_);
+    after.cp = kept->state.cp;
+    if (!kept->painting.whole || pathState_ != PathState::None || !(after == kept->state))
+        return memo;
+    kept->cp = s_.cp;
+    kept->newFigure = newFigure_;
+    memo.kept_ = std::move(kept);
+    return memo;
+}
+
+bool DrawContext::paintKept(const PaintMemo& memo, const std::vector<int64_t>& key) {
+    if (!memo.kept_ || target_ != DrawTarget::Image || pathState_ != PathState::None || keeping_ ||
+        memo.kept_->key != key || !(memo.kept_->state == StateOf(*this, updateRegion_)))
+        return false;
+    surface_->paintKept(memo.kept_->painting);
+    s_.cp = memo.kept_->cp;
+    newFigure_ = memo.kept_->newFigure;
+    return true;
+}
+
 std::vector<const DrawCall*> DrawRecording::named(std::string_view op) const {
     std::vector<const DrawCall*> out;
     for (const DrawCall& call : calls)

@@ -56,6 +56,21 @@ class DrawSurface;
 
 enum class DrawTarget { Image, Printer, Recording, Measuring };
 
+// What a run of drawing calls painted on an image, kept to be painted again
+// without being worked out while what it came from is as it was (see
+// DrawContext::beginKeeping). Copies share what they keep.
+class PaintMemo {
+public:
+    bool empty() const { return !kept_; }
+    // The same pixels painted the same way, whatever they were kept under.
+    friend bool operator==(const PaintMemo& a, const PaintMemo& b);
+
+private:
+    friend class DrawContext;
+    struct Kept;
+    std::shared_ptr<const Kept> kept_;
+};
+
 class DrawContext {
 public:
     // An image of 32 bits per pixel (other formats are converted first).
@@ -207,6 +222,19 @@ public:
     // when the device refuses them, else the count.
     int32_t passThrough(const uint8_t* data, int32_t count);
 
+    // Keeping what is painted. What the calls between beginKeeping and
+    // endKeeping paint on an image is kept with `key`, the numbers the
+    // caller draws from, and the state the context has at the start; it is
+    // painted as well unless `paint` is false. Nothing is kept on other
+    // targets, with a path open, or when text or an image is drawn, or the
+    // calls leave a state other than the current position changed.
+    void beginKeeping(std::vector<int64_t> key, bool paint = true);
+    PaintMemo endKeeping();
+    // Paints what the memo kept, as the calls it was kept from would, when
+    // it was kept under `key` and the state the context has now; false,
+    // painting nothing, when not.
+    bool paintKept(const PaintMemo& memo, const std::vector<int64_t>& key);
+
 private:
     enum class PathState { None, Open, Closed };
     bool smoothText_ = true;
@@ -271,6 +299,8 @@ private:
     bool newFigure_ = true;
     std::optional<QRegion> updateRegion_;
     mutable std::shared_ptr<const ScaledFont> scaled_;
+    // What is being kept, between beginKeeping and endKeeping.
+    std::shared_ptr<PaintMemo::Kept> keeping_;
 };
 
 }  // namespace host

@@ -79,12 +79,34 @@ struct BlitJob {
     std::optional<QRegion> clip;
 };
 
+// What a run of drawing calls painted on an image: each painting's
+// rectangles, within the clip and the image, with its paint and mix, in
+// the order they were painted.
+struct KeptPainting {
+    struct Piece {
+        std::vector<QRect> rects;
+        FillPaint paint;
+        MixMode mix = MixMode::CopyPen;
+    };
+    std::vector<Piece> pieces;
+    // False once text or an image was drawn: what they paint is not kept.
+    bool whole = true;
+};
+
+bool operator==(const KeptPainting& a, const KeptPainting& b);
+
 class DrawSurface {
 public:
     virtual ~DrawSurface() = default;
     virtual void drawShape(const ShapeJob& job) = 0;
     virtual void drawText(const TextJob& job) = 0;
     virtual void blit(const BlitJob& job) = 0;
+    // While a kept painting is set, what the surface paints is added to
+    // it, and is painted as well only when asked to. Only an image's
+    // surface keeps.
+    virtual void keepPainting(KeptPainting* /*kept*/, bool /*paint*/) {}
+    // Paints again what was kept.
+    virtual void paintKept(const KeptPainting& /*kept*/) {}
 };
 
 // Pixel-exact drawing on a 32-bit image.

@@ -68,6 +68,18 @@ const std::vector<int32_t>& DashPattern(PenStyle style) {
     }
 }
 
+// Where a shape may paint: its clip (or the whole image) and the image's
+// box. A clip reaching past the image is not cut to it as a region: the
+// rectangles painted are kept within the box.
+struct PaintClip {
+    QRegion region;
+    QRect limit;
+
+    // The box lines are worked out in: what they put down inside it does
+    // not hang on how far it reaches.
+    QRect reach() const { return region.boundingRect() & limit; }
+};
+
 class ImageSurface : public DrawSurface {
 public:
     explicit ImageSurface(QImage& image) : image_(image) {}
@@ -75,6 +87,14 @@ public:
     void drawShape(const ShapeJob& job) override;
     void drawText(const TextJob& job) override;
     void blit(const BlitJob& job) override;
+    void keepPainting(KeptPainting* kept, bool paint) override {
+        kept_ = kept;
+        painting_ = paint || !kept;
+    }
+    void paintKept(const KeptPainting& kept) override {
+        for (const KeptPainting::Piece& piece : kept.pieces)
+            fillRects(piece.rects, piece.paint, piece.mix);
+    }
 
 private:
     QRegion clipOf(const std::optional<QRegion>& clip) const {
@@ -82,10 +102,14 @@ private:
         return clip ? clip->intersected(bounds) : bounds;
     }
     // Paints what of `area`, moved by `shift`, lies within the clip.
-    void paint(const QRegion& area, const QRegion& clip, const FillPaint& paint, MixMode mix,
+    void paint(const QRegion& area, const PaintClip& clip, const FillPaint& paint, MixMode mix,
                QPoint shift = QPoint());
+    // Paints the rectangles, which lie within the image.
+    void fillRects(const std::vector<QRect>& area, const FillPaint& fill, MixMode mix);
 
     QImage& image_;
+    KeptPainting* kept_ = nullptr;
+    bool painting_ = true;
 };
 
 // Where v falls in a pattern's period n (n > 0); the common periods of
@@ -116,50 +140,73 @@ void WithMix(MixMode mix, Paint paint) {
     }
 }
 
-// The rectangles of `a`, moved by `shift`, within `clip`, without building
-// a region: both hold rows in bands, every rectangle of a band as high as
-// the band and in order of x, so the bands are walked side by side.
-void RectsWithin(const QRegion& a, QPoint shift, const QRegion& clip, std::vector<QRect>& out) {
+// The rectangles of `a`, moved by `shift`, within `clip` and `limit`,
+// without building a region: both hold rows in bands, every rectangle of a
+// band as high as the band and in order of x, so the bands are walked side
+// by side.
+void RectsWithin(const QRegion& a, QPoint shift, const QRegion& clip, const QRect& limit,
+                 std::vector<QRect>& out) {
     out.clear();
-    if (a.isEmpty() || clip.isEmpty() || !a.boundingRect().translated(shift).intersects(clip.boundingRect()))
+    if (a.isEmpty() || clip.isEmpty())
+        return;
+    // Where all three meet, worked out here: the library's own meeting of
+    // boxes is a call each time.
+    auto meet = [](const QRect& r, const QRect& s) {
+        return QRect(QPoint(std::max(r.left(), s.left()), std::max(r.top(), s.top())),
+                     QPoint(std::min(r.right(), s.right()), std::min(r.bottom(), s.bottom())));
+    };
+    const QRect aBox = a.boundingRect().translated(shift);
+    const QRect clipBox = meet(clip.boundingRect(), limit);
+    const QRect box = meet(aBox, clipBox);
+    if (box.isEmpty())
         return;
     const int dx = shift.x();
     const int dy = shift.y();
     if (clip.rectCount() == 1) {
-        const QRect limit = clip.boundingRect();
         for (const QRect& r : a) {
-            const QRect in = r.translated(dx, dy).intersected(limit);
+            const QRect in = r.translated(dx, dy).intersected(clipBox);
             if (!in.isEmpty())
                 out.push_back(in);
         }
         return;
     }
-    if (a.rectCount() == 1) {
-        const QRect limit = a.boundingRect().translated(dx, dy);
-        for (const QRect& r : clip) {
-            const QRect in = r.intersected(limit);
-            if (!in.isEmpty())
-                out.push_back(in);
-        }
-        return;
-    }
-    const QRect* p = a.begin();
-    const QRect* q = clip.begin();
-    const QRect* const pEnd = a.end();
+    // Only the bands that can meet are walked: the first of each is found
+    // by halves, as a rectangle's bottom never falls from one to the next.
     const QRect* const qEnd = clip.end();
+    const QRect* q =
+        std::partition_point(clip.begin(), qEnd, [&](const QRect& r) { return r.bottom() < box.top(); });
+    if (a.rectCount() == 1) {
+        for (; q != qEnd && q->top() <= box.bottom(); ++q) {
+            const QRect in = meet(*q, box);
+            if (!in.isEmpty())
+                out.push_back(in);
+        }
+        return;
+    }
+    const QRect* const pEnd = a.end();
+    const QRect* p =
+        std::partition_point(a.begin(), pEnd, [&](const QRect& r) { return r.bottom() + dy < box.top(); });
+    auto bandEnd = [](const QRect* r, const QRect* end) {
+        const QRect* next = r;
+        while (next != end && next->top() == r->top())
+            ++next;
+        return next;
+    };
+    const QRect* pNext = bandEnd(p, pEnd);
+    const QRect* qNext = bandEnd(q, qEnd);
     while (p != pEnd && q != qEnd) {
-        const QRect* pNext = p;
-        while (pNext != pEnd && pNext->top() == p->top())
-            ++pNext;
-        const QRect* qNext = q;
-        while (qNext != qEnd && qNext->top() == q->top())
-            ++qNext;
-        const int top = std::max(p->top() + dy, q->top());
-        const int bottom = std::min(p->bottom() + dy, q->bottom());
+        const int pTop = p->top() + dy;
+        const int pBottom = p->bottom() + dy;
+        const int qTop = q->top();
+        const int qBottom = q->bottom();
+        if (pTop > box.bottom() || qTop > box.bottom())
+            break;
+        const int top = std::max(std::max(pTop, qTop), box.top());
+        const int bottom = std::min(std::min(pBottom, qBottom), box.bottom());
         if (top <= bottom) {
             for (const QRect *i = p, *j = q; i != pNext && j != qNext;) {
-                const int left = std::max(i->left() + dx, j->left());
-                const int right = std::min(i->right() + dx, j->right());
+                const int left = std::max(std::max(i->left() + dx, j->left()), box.left());
+                const int right = std::min(std::min(i->right() + dx, j->right()), box.right());
                 if (left <= right)
                     out.emplace_back(QPoint(left, top), QPoint(right, bottom));
                 if (i->right() + dx < j->right())
@@ -168,21 +215,30 @@ void RectsWithin(const QRegion& a, QPoint shift, const QRegion& clip, std::vecto
                     ++j;
             }
         }
-        const int pBottom = p->bottom() + dy;
-        const int qBottom = q->bottom();
-        if (pBottom <= qBottom)
+        if (pBottom <= qBottom) {
             p = pNext;
-        if (qBottom <= pBottom)
+            pNext = bandEnd(p, pEnd);
+        }
+        if (qBottom <= pBottom) {
             q = qNext;
+            qNext = bandEnd(q, qEnd);
+        }
     }
 }
 
-void ImageSurface::paint(const QRegion& within, const QRegion& clip, const FillPaint& fill, MixMode mix,
+void ImageSurface::paint(const QRegion& within, const PaintClip& clip, const FillPaint& fill, MixMode mix,
                          QPoint shift) {
     thread_local std::vector<QRect> area;
-    RectsWithin(within, shift, clip, area);
+    RectsWithin(within, shift, clip.region, clip.limit, area);
     if (area.empty())
         return;
+    if (kept_)
+        kept_->pieces.push_back(KeptPainting::Piece{area, fill, mix});
+    if (painting_)
+        fillRects(area, fill, mix);
+}
+
+void ImageSurface::fillRects(const std::vector<QRect>& area, const FillPaint& fill, MixMode mix) {
     uchar* bits = image_.bits();
     const qsizetype stride = image_.bytesPerLine();
     const uint32_t solid = ColorRgb(fill.color);
@@ -327,12 +383,13 @@ void ThinLinePixels(const ShapeJob& job, const QRect& reach, QRegion* on, QRegio
 }
 
 void ImageSurface::drawShape(const ShapeJob& job) {
-    const QRegion clip = clipOf(job.clip);
+    const QRect bounds(0, 0, image_.width(), image_.height());
+    const PaintClip clip{job.clip ? *job.clip : QRegion(bounds), bounds};
     QRegion penOn;
     QRegion penOff;
     if (job.pen) {
         if (job.penPaint.width <= 1) {
-            ThinLinePixels(job, clip.boundingRect(), &penOn, &penOff);
+            ThinLinePixels(job, clip.reach(), &penOn, &penOff);
         } else {
             // A wide line puts width / 2 units above (left of) its points and
             // the rest below (right): an odd width is centred on the pixels
@@ -361,7 +418,7 @@ void ImageSurface::drawShape(const ShapeJob& job) {
                     figure.push_back(Point{int32_t(std::lround(p.x())), int32_t(std::lround(p.y()))});
                 figures.push_back(std::move(figure));
             }
-            const QRect reach = clip.boundingRect();
+            const QRect reach = clip.reach();
             const Rect box{reach.left(), reach.top(), reach.left() + reach.width(),
                            reach.top() + reach.height()};
             penOn = PolygonPixelsWithin(figures, FillMode::Winding, box);
@@ -387,7 +444,9 @@ void ImageSurface::drawShape(const ShapeJob& job) {
 }
 
 void ImageSurface::drawText(const TextJob& job) {
-    if (job.glyphs.empty() || !job.font.isValid())
+    if (kept_)
+        kept_->whole = false;
+    if (job.glyphs.empty() || !job.font.isValid() || !painting_)
         return;
     const QRegion clip = clipOf(job.clip);
     if (clip.isEmpty())
@@ -435,6 +494,10 @@ void ImageSurface::drawText(const TextJob& job) {
 }
 
 void ImageSurface::blit(const BlitJob& job) {
+    if (kept_)
+        kept_->whole = false;
+    if (!painting_)
+        return;
     const QRegion clip =
         clipOf(job.clip).intersected(QRect(job.x, job.y, job.source.width(), job.source.height()));
     if (clip.isEmpty())
@@ -618,6 +681,25 @@ QRegion PixelsToRegion(std::vector<Point> pixels) {
     QRegion region;
     region.setRects(rects.data(), int(rects.size()));
     return region;
+}
+
+bool operator==(const KeptPainting& a, const KeptPainting& b) {
+    auto samePaint = [](const FillPaint& p, const FillPaint& q) {
+        const bool sameBits =
+            p.bits == q.bits || (p.bits && q.bits && p.bits->width == q.bits->width &&
+                                 p.bits->height == q.bits->height && p.bits->fore == q.bits->fore);
+        return p.pattern == q.pattern && p.color == q.color && sameBits && p.fore == q.fore &&
+               p.back == q.back && p.backTransparent == q.backTransparent && p.origin == q.origin;
+    };
+    if (a.whole != b.whole || a.pieces.size() != b.pieces.size())
+        return false;
+    for (size_t i = 0; i < a.pieces.size(); ++i) {
+        const KeptPainting::Piece& p = a.pieces[i];
+        const KeptPainting::Piece& q = b.pieces[i];
+        if (p.rects != q.rects || p.mix != q.mix || !samePaint(p.paint, q.paint))
+            return false;
+    }
+    return true;
 }
 
 std::unique_ptr<DrawSurface> MakeImageSurface(QImage& image) { return std::make_unique<ImageSurface>(image); }

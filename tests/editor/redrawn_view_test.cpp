@@ -1,12 +1,15 @@
 // The view keeps what it worked out for a redraw (the figures' pixels, the
 // part of each frame the frames above leave uncovered, the sheet left
-// between them) and uses it again while nothing it came from changed. After
-// every change a user makes to a stack of overlapping frames, the view
-// shows what a drawing with nothing kept shows.
+// between them, what it painted of each white coat and edge) and uses it
+// again while nothing it came from changed. After every change a user makes
+// to a stack of overlapping frames, the view shows what a drawing with
+// nothing kept shows.
 #include "support/tool_session_fixture.h"
 
 #include "editor/zoom.h"
 #include "host/figure_cache.h"
+
+#include <functional>
 
 namespace {
 
@@ -100,6 +103,63 @@ TEST_F(RedrawnViewTest, EveryChangeToTheStackShowsWhatNothingKeptShows) {
     doc->OnCommand(cmd::ViewSizes.first + kViewSize200);
     view->UpdateNow();
     EXPECT_EQ(RedrawnAgainstNothingKept(), "same") << "zoomed";
+}
+
+// The white coats between the lines of borders and the edges, painted again
+// as kept: after every change to a border, a background, the selection and
+// the view, the view shows what nothing kept shows.
+TEST_F(RedrawnViewTest, EveryChangeToABorderShowsWhatNothingKeptShows) {
+    below->attr.geometry.style = 2;
+    below->attr.geometry.penWidth = 9;
+    below->Recalc(true);
+    Settle();
+    EXPECT_EQ(RedrawnAgainstNothingKept(), "same") << "a double line";
+
+    Select(above, Point{505, 205});
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"three lines", [&] { doc->SetLineStyle(5); }},
+        {"a wider border", [&] { doc->SetLineWidth(12); }},
+        {"a thick and a thin line", [&] { doc->SetLineStyle(3); }},
+        {"dashes, one solid band on an ellipse", [&] { doc->SetLineStyle(8); }},
+        {"two lines hatched",
+         [&] {
+             doc->SetLineStyle(6);
+             doc->SetPattern(3, kTargetLine);
+         }},
+        {"no background", [&] { doc->SetColor(kNoBackground, kTargetBackground); }},
+        {"a background again", [&] { doc->SetColor(2, kTargetBackground); }},
+        {"the frame below selected",
+         [&] {
+             Select(below, Point{395, 115});
+         }},
+        {"its lines", [&] { doc->SetLineStyle(6); }},
+        {"nothing selected",
+         [&] {
+             Click(Point{700, 60});
+         }},
+        {"the frame above moved",
+         [&] {
+             Drag(Point{480, 190}, {Point{486, 194}, Point{492, 199}});
+         }},
+        {"no screen aids",
+         [&] {
+             doc->screenAids = 0;
+             view->InvalidateAll();
+         }},
+        {"scrolled", [&] { view->ScrollTo(30, 20); }},
+        {"zoomed", [&] { doc->OnCommand(cmd::ViewSizes.first + kViewSize200); }},
+    };
+    for (const auto& c : changes) {
+        c.change();
+        view->UpdateNow();
+        EXPECT_EQ(RedrawnAgainstNothingKept(), "same") << c.what;
+    }
+    EXPECT_EQ(above->attr.geometry.style, 6);
+    EXPECT_EQ(below->attr.geometry.style, 6);
+    EXPECT_FALSE(above->attr.geometry.penWidth == 3);
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ constexpr uint8_t kFill = 2;
 constexpr uint8_t kLine = 6;
 constexpr uint8_t kHatch = 3;        // the second hatch
 constexpr uint8_t kFirstBitmap = 8;  // after the six hatches
+constexpr QRgb kPoison = 0xFF01FE03;
 
 class FrameLayersViewTest : public ToolSessionTest {
 protected:
@@ -71,6 +72,15 @@ protected:
         return seen;
     }
 
+    // The whole view drawn again over a picture of a colour nothing draws
+    // in: where no layer paints, it shows.
+    QImage RedrawnOverPoison() {
+        view->Surface().image().fill(kPoison);
+        view->InvalidateAll();
+        view->UpdateNow();
+        return Image();
+    }
+
     static std::string Names(const std::set<QRgb>& colours) {
         std::string text;
         for (QRgb c : colours)
@@ -108,7 +118,7 @@ TEST_F(FrameLayersViewTest, TheBackgroundShowsWhereverTheFillLeavesGaps) {
         x += 120;
     }
     Settle();
-    const QImage image = Image();
+    const QImage image = RedrawnOverPoison();
     const QRgb back = Colour(kBack);
     const QRgb fill = Colour(kFill);
     ASSERT_NE(back, fill);
@@ -130,29 +140,45 @@ TEST_F(FrameLayersViewTest, TheBackgroundShowsWhereverTheFillLeavesGaps) {
     }
 }
 
-// Between the lines of a border the white coat under it shows; a single
-// solid line hides it.
+// Between the lines of a border the white coat under it shows, and
+// between the dashes of a box's dashed border; a single solid line hides
+// it, and so does the one solid band a rounded box or an ellipse draws for
+// a dashed style.
 TEST_F(FrameLayersViewTest, TheWhiteCoatShowsBetweenTheLinesOfABorder) {
     const struct {
         const char* what;
+        int16_t kind;
         int16_t style;
         bool white;
     } cases[] = {
-        {"a single line", 1, false},
-        {"a double line", 2, true},
-        {"a thick and a thin line", 3, true},
-        {"three lines", 5, true},
+        {"a single line", kFrameRect, 1, false},
+        {"a double line", kFrameRect, 2, true},
+        {"a thick and a thin line", kFrameRect, 3, true},
+        {"three lines", kFrameRect, 5, true},
+        {"dashes on a box", kFrameRect, 8, true},
+        {"a double line on an ellipse", kFrameEllipse, 2, true},
+        {"three lines on an ellipse", kFrameEllipse, 6, true},
+        {"dashes on an ellipse", kFrameEllipse, 7, false},
+        {"dots on an ellipse", kFrameEllipse, 9, false},
+        {"a double line on a rounded box", kFrameRoundRect, 2, true},
+        {"dashes on a rounded box", kFrameRoundRect, 8, false},
+        {"a single line on a rounded box", kFrameRoundRect, 1, false},
     };
     std::vector<Rect> boxes;
     int32_t x = 20;
+    int32_t y = 40;
     for (const auto& c : cases) {
-        const Rect box{x, 60, x + 120, 160};
-        Shape(kFrameRect, box, 0, 1, 16, c.style);
+        const Rect box{x, y, x + 120, y + 100};
+        Shape(c.kind, box, 0, 1, 16, c.style);
         boxes.push_back(box);
-        x += 150;
+        x += 140;
+        if (x > 760) {
+            x = 20;
+            y += 130;
+        }
     }
     Settle();
-    const QImage image = Image();
+    const QImage image = RedrawnOverPoison();
     const QRgb line = Colour(kLine);
     const QRgb back = Colour(kBack);
     ASSERT_NE(line, 0xFFFFFFFFu);
@@ -161,8 +187,10 @@ TEST_F(FrameLayersViewTest, TheWhiteCoatShowsBetweenTheLinesOfABorder) {
         const auto& c = cases[i];
         const Rect& box = boxes[i];
         const int32_t cy = (box.top + box.bottom) / 2;
-        // Across the left side of the border, inside its edge.
-        const std::set<QRgb> seen = Colours(image, Rect{box.left + 1, cy - 4, box.left + 15, cy + 4});
+        // Across the left side of the border, inside its edge: on a box
+        // along most of the side, past a dash.
+        const int32_t rows = c.kind == kFrameRect ? 30 : 4;
+        const std::set<QRgb> seen = Colours(image, Rect{box.left + 1, cy - rows, box.left + 15, cy + rows});
         const std::set<QRgb> expected = c.white ? std::set<QRgb>{line, 0xFFFFFFFFu} : std::set<QRgb>{line};
         EXPECT_EQ(seen, expected) << c.what << ": " << Names(seen);
         // Inside the border only the background shows.
@@ -185,7 +213,7 @@ TEST_F(FrameLayersViewTest, FramesUnderAnOpaqueFrameShowOnlyWhatItLeavesOfThem) 
     Settle();
     ASSERT_LT(doc->CurrPage()->IndexOfFrame(hidden), doc->CurrPage()->IndexOfFrame(above));
     ASSERT_LT(doc->CurrPage()->IndexOfFrame(sliver), doc->CurrPage()->IndexOfFrame(above));
-    const QImage image = Image();
+    const QImage image = RedrawnOverPoison();
     EXPECT_EQ(Colours(image, Rect{102, 72, 298, 168}), std::set<QRgb>{Colour(1)});
     // The sliver's right side: its border in the line colour.
     EXPECT_TRUE(Colours(image, Rect{301, 100, 305, 140}).count(Colour(kLine)) == 1)

@@ -9,6 +9,7 @@
 #include <QPrinter>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <gtest/gtest.h>
 #include <random>
@@ -600,6 +601,137 @@ TEST(DrawContextImages, StretchingScalesIntoTheRectangle) {
     EXPECT_EQ(InkBounds(other), (Rect{0, 0, 5, 5}));
 }
 
+// What a run of calls painted, kept, paints again as the calls do, from the
+// same current position on, and only under the key and the state it was
+// kept under; what cannot be painted again is not kept.
+TEST(DrawContextKeeping, KeptPaintingPaintsAgainOnlyUnderTheSameKeyAndState) {
+    const std::vector<int64_t> key{7, -3};
+    const std::array<uint8_t, 8> checker{0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
+    const Region clip = [] {
+        Region r = Region::ellipse(-10, -5, 75, 58);
+        r.combine(r, Region::fromRect(30, 20, 45, 33), RegionCombine::Diff);
+        return r;
+    }();
+    auto setUp = [&](DrawContext& dc) {
+        dc.setViewportOrigin(Point{6, -4});
+        dc.selectClipRegion(&clip);
+        dc.setBrush(Brush::hatched(HatchStyle::Cross, 0x0000C0));
+        dc.moveTo(3, 40);
+    };
+    auto draw = [&](DrawContext& dc) {
+        dc.roundRect(2, 3, 50, 40, 12, 10);
+        dc.setPen(Pen{PenStyle::Dot, 1, 0x008000});
+        dc.lineTo(60, 8);
+        dc.fillRegion(Region::ellipse(20, 10, 70, 45), Brush::monoPattern8x8(checker.data()));
+        dc.setPen(Pen{PenStyle::Solid, 5, 0x800000});
+        dc.ellipse(-8, 20, 30, 50);
+        dc.setPen(Pen{});
+    };
+    auto after = [](DrawContext& dc) { dc.lineTo(0, 0); };
+
+    QImage drawn = White(64, 48);
+    {
+        DrawContext dc(drawn);
+        setUp(dc);
+        draw(dc);
+        after(dc);
+    }
+    QImage keptWhileDrawn = White(64, 48);
+    PaintMemo memo;
+    {
+        DrawContext dc(keptWhileDrawn);
+        setUp(dc);
+        dc.beginKeeping(key);
+        draw(dc);
+        memo = dc.endKeeping();
+        after(dc);
+    }
+    ASSERT_FALSE(memo.empty());
+    EXPECT_GT(InkCount(drawn), 500);
+    EXPECT_TRUE(keptWhileDrawn == drawn);
+    {
+        QImage image = White(64, 48);
+        DrawContext dc(image);
+        setUp(dc);
+        dc.beginKeeping(key, false);
+        draw(dc);
+        EXPECT_TRUE(dc.endKeeping() == memo);
+        EXPECT_EQ(InkCount(image), 0) << "kept without painting";
+    }
+    {
+        QImage image = White(64, 48);
+        DrawContext dc(image);
+        setUp(dc);
+        EXPECT_TRUE(dc.paintKept(memo, key));
+        after(dc);
+        EXPECT_TRUE(image == drawn) << "painted again";
+    }
+
+    const struct {
+        const char* what;
+        std::function<void(DrawContext&)> change;
+        std::vector<int64_t> key;
+        QSize size;
+    } refused[] = {
+        {"another key", [](DrawContext&) {}, {7, -2}, {64, 48}},
+        {"a smaller picture", [](DrawContext&) {}, key, {63, 48}},
+        {"another clip", [&](DrawContext& dc) { dc.selectClipRegion(nullptr); }, key, {64, 48}},
+        {"moved",
+         [](DrawContext& dc) {
+             dc.setWindowOrigin(Point{1, 0});
+         },
+         key,
+         {64, 48}},
+        {"another brush", [](DrawContext& dc) { dc.setBrush(Brush::solid(0x0000C0)); }, key, {64, 48}},
+        {"another mix", [](DrawContext& dc) { dc.setMixMode(MixMode::XorPen); }, key, {64, 48}},
+        {"from elsewhere", [](DrawContext& dc) { dc.moveTo(4, 40); }, key, {64, 48}},
+        {"within an update region",
+         [](DrawContext& dc) {
+             const Region update = Region::fromRect(0, 0, 64, 48);
+             dc.setUpdateRegion(&update);
+         },
+         key,
+         {64, 48}},
+        {"with a path open", [](DrawContext& dc) { dc.beginPath(); }, key, {64, 48}},
+    };
+    for (const auto& c : refused) {
+        QImage image = White(c.size.width(), c.size.height());
+        DrawContext dc(image);
+        setUp(dc);
+        c.change(dc);
+        EXPECT_FALSE(dc.paintKept(memo, c.key)) << c.what;
+        EXPECT_EQ(InkCount(image), 0) << c.what;
+    }
+
+    const struct {
+        const char* what;
+        std::function<void(DrawContext&)> calls;
+    } unkept[] = {
+        {"text", [](DrawContext& dc) { dc.textOut(5, 5, "Ab", 2); }},
+        {"an image",
+         [](DrawContext& dc) {
+             QImage source = White(4, 4);
+             dc.stretchImage(1, 1, 4, 4, source, 0, 0, 4, 4, 0x00CC0020);
+         }},
+        {"a state left changed", [](DrawContext& dc) { dc.setBrush(Brush::solid(0)); }},
+        {"a path left open", [](DrawContext& dc) { dc.beginPath(); }},
+    };
+    for (const auto& c : unkept) {
+        QImage image = White(64, 48);
+        DrawContext dc(image);
+        setUp(dc);
+        dc.beginKeeping(key);
+        dc.roundRect(2, 3, 50, 40, 12, 10);
+        c.calls(dc);
+        EXPECT_TRUE(dc.endKeeping().empty()) << c.what;
+    }
+    DrawRecording recording;
+    DrawContext recorded(recording);
+    recorded.beginKeeping(key);
+    recorded.roundRect(2, 3, 50, 40, 12, 10);
+    EXPECT_TRUE(recorded.endKeeping().empty()) << "a recording";
+}
+
 TEST(DrawContextRecording, RecordsCallsWithTheirArgumentsAndState) {
     DrawRecording recording;
     DrawContext dc(recording);
@@ -780,6 +912,45 @@ TEST(DrawContextClip, PaintingWithinAClipPaintsEachPixelOnce) {
         }
         ASSERT_EQ(drawn, expected) << "round " << round;
     }
+}
+
+// A clip reaching past the picture draws as that clip cut to the picture:
+// fills, patterns, thin, dashed and wide lines, within clips of one box
+// and of many bands, some wholly outside.
+TEST(DrawContextClip, AClipPastThePictureDrawsAsOneCutToIt) {
+    std::mt19937 random(23);
+    int inked = 0;
+    for (int round = 0; round < 120; ++round) {
+        Region clip = Region::polygons({RandomFigure(random, 60, 50), RandomFigure(random, 60, 50)},
+                                       round % 2 ? FillMode::Winding : FillMode::Alternate);
+        if (round % 4 == 0)
+            clip = Region::fromRect(-15, -12, 70 - round % 9, 62);
+        if (round % 4 == 1)
+            clip.combine(clip, Region::fromRect(-30, -30, 90, -5), RegionCombine::Or);
+        Region cut = clip;
+        cut.combine(cut, Region::fromRect(0, 0, 60, 50), RegionCombine::And);
+        const std::vector<Point> line = RandomFigure(random, 60, 50);
+        const std::vector<Point> shape = RandomFigure(random, 60, 50);
+        auto draw = [&](QImage& image, const Region& within) {
+            DrawContext dc(image);
+            dc.selectClipRegion(&within);
+            dc.setBrush(Brush::solid(0x00C0C0));
+            dc.paintRegion(Region::polygon(shape.data(), int32_t(shape.size()), FillMode::Alternate));
+            dc.setPen(Pen{PenStyle::Dash, 1, 0x0000FF});
+            dc.setBkColor(0x00FF00);
+            dc.polyline(line.data(), int32_t(line.size()));
+            dc.setPen(Pen{PenStyle::Solid, 1 + round % 5, 0xFF0000});
+            dc.setBrush(Brush::hatched(HatchStyle::Cross, 0x800080));
+            dc.polygon(line.data(), int32_t(line.size()));
+        };
+        QImage drawn = White(60, 50);
+        draw(drawn, clip);
+        QImage expected = White(60, 50);
+        draw(expected, cut);
+        inked += InkCount(expected) > 0;
+        ASSERT_EQ(drawn, expected) << "round " << round;
+    }
+    EXPECT_GT(inked, 100);
 }
 
 // Figures drawn again, under another clip or at another place, draw what
