@@ -270,14 +270,38 @@ TEST(ImagingBitmaps, RotationGrowsTheBitmapAndFillsTheCorners) {
     EXPECT_NE(turned.image().pixel(21, 21), qRgb(255, 255, 255));
 }
 
-// A part of the turned picture made from only the piece of the picture it
-// shows is pixel for pixel that part of the whole turned picture, at any
-// angle, for parts inside, across and outside its corners.
-TEST(ImagingBitmaps, APartOfTheTurnedPictureComesFromThePieceItShows) {
+namespace {
+
+QImage GradientPicture() {
     QImage picture(61, 23, QImage::Format_RGB32);
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x)
             picture.setPixel(x, y, qRgb(x * 4, y * 11, (x * 7 + y * 13) % 256));
+    return picture;
+}
+
+// The part of `turned` within `wanted`, made from only the piece of
+// `picture` it shows, is that part of `whole`.
+void ExpectPartMadeFromItsPiece(const QImage& picture, const TurnedPicture& turned, const QRect& wanted,
+                                const QImage& whole) {
+    const QRect part = wanted.intersected(QRect(QPoint(0, 0), turned.size()));
+    if (part.isEmpty())
+        return;
+    const QRect piece = turned.sourceOf(part);
+    ImageBitmap bitmap;
+    ASSERT_TRUE(
+        bitmap.setImage(piece.isEmpty() ? QImage(1, 1, QImage::Format_RGB32) : picture.copy(piece), 24));
+    ASSERT_TRUE(RotateBitmapPart(&bitmap, piece.topLeft(), turned, 0xFFFFFF, part));
+    EXPECT_EQ(bitmap.image(), whole.copy(part));
+}
+
+}  // namespace
+
+// A part of the turned picture made from only the piece of the picture it
+// shows is pixel for pixel that part of the whole turned picture, at any
+// angle, for parts inside, across and outside its corners.
+TEST(ImagingBitmaps, APartOfTheTurnedPictureComesFromThePieceItShows) {
+    const QImage picture = GradientPicture();
     const QRect parts[] = {QRect(0, 0, 9, 7), QRect(20, 5, 17, 30), QRect(3, 40, 70, 3)};
     for (int32_t hundredths : {0, 100, 3700, 9000, 13550, 27000, 35999}) {
         const TurnedPicture turned(picture.width(), picture.height(), hundredths);
@@ -288,15 +312,7 @@ TEST(ImagingBitmaps, APartOfTheTurnedPictureComesFromThePieceItShows) {
         for (const QRect& wanted : parts) {
             SCOPED_TRACE(testing::Message()
                          << hundredths << " hundredths, part at " << wanted.x() << "," << wanted.y());
-            const QRect part = wanted.intersected(QRect(QPoint(0, 0), turned.size()));
-            if (part.isEmpty())
-                continue;
-            const QRect piece = turned.sourceOf(part);
-            ImageBitmap bitmap;
-            ASSERT_TRUE(bitmap.setImage(
-                piece.isEmpty() ? QImage(1, 1, QImage::Format_RGB32) : picture.copy(piece), 24));
-            ASSERT_TRUE(RotateBitmapPart(&bitmap, piece.topLeft(), turned, 0xFFFFFF, part));
-            EXPECT_EQ(bitmap.image(), whole.image().copy(part));
+            ExpectPartMadeFromItsPiece(picture, turned, wanted, whole.image());
         }
     }
 }
@@ -306,10 +322,7 @@ TEST(ImagingBitmaps, APartOfTheTurnedPictureComesFromThePieceItShows) {
 // stretched there with a pixel under each pixel's centre, shows; seen at its
 // own size it is the whole turned picture.
 TEST(ImagingBitmaps, ATurnedPictureSeenSmallerShowsWhatTheWholeStretchedShows) {
-    QImage picture(61, 23, QImage::Format_RGB32);
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            picture.setPixel(x, y, qRgb(x * 4, y * 11, (x * 7 + y * 13) % 256));
+    const QImage picture = GradientPicture();
     for (int32_t hundredths : {100, 3000, 9000, 18000, 35900}) {
         ImageBitmap whole;
         ASSERT_TRUE(whole.setImage(picture, 24));
@@ -330,15 +343,8 @@ TEST(ImagingBitmaps, ATurnedPictureSeenSmallerShowsWhatTheWholeStretchedShows) {
             const QRect parts[] = {QRect(QPoint(0, 0), shown), QRect(shown.width() / 3, 1, 7, shown.height()),
                                    QRect(0, shown.height() / 2, shown.width(), 2)};
             for (const QRect& wanted : parts) {
-                const QRect part = wanted.intersected(QRect(QPoint(0, 0), shown));
-                if (part.isEmpty())
-                    continue;
-                const QRect piece = turned.sourceOf(part);
-                ImageBitmap bitmap;
-                ASSERT_TRUE(bitmap.setImage(
-                    piece.isEmpty() ? QImage(1, 1, QImage::Format_RGB32) : picture.copy(piece), 24));
-                ASSERT_TRUE(RotateBitmapPart(&bitmap, piece.topLeft(), turned, 0xFFFFFF, part));
-                EXPECT_EQ(bitmap.image(), stretched.copy(part)) << part.x() << "," << part.y();
+                SCOPED_TRACE(testing::Message() << "part at " << wanted.x() << "," << wanted.y());
+                ExpectPartMadeFromItsPiece(picture, turned, wanted, stretched);
             }
         }
     }
