@@ -14,40 +14,6 @@ constexpr int32_t kReadPiece = 64 * 1024;
 // together, at most this many at a time.
 constexpr qsizetype kLongestRun = 4096;
 
-// The length of the UTF-8 sequence at the start of bytes and its character
-// in *ch; 0 when the bytes end before the sequence does, -1 when it is no
-// well-formed UTF-8 (overlong forms and surrogates included).
-int Utf8Sequence(std::string_view bytes, char32_t* ch) {
-    const auto lead = uint8_t(bytes[0]);
-    int more = 0;
-    char32_t code = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        more = 1;
-        code = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        more = 2;
-        code = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        more = 3;
-        code = lead & 0x07;
-    } else {
-        return -1;
-    }
-    for (int k = 1; k <= more; ++k) {
-        if (size_t(k) >= bytes.size())
-            return 0;
-        const auto next = uint8_t(bytes[size_t(k)]);
-        if ((next & 0xC0) != 0x80)
-            return -1;
-        if (k == 1 && ((lead == 0xE0 && next < 0xA0) || (lead == 0xED && next >= 0xA0) ||
-                       (lead == 0xF0 && next < 0x90) || (lead == 0xF4 && next >= 0x90)))
-            return -1;
-        code = (code << 6) | (next & 0x3F);
-    }
-    *ch = code;
-    return more + 1;
-}
-
 // Bytes that start with a letter beyond ASCII and hold only well-formed
 // UTF-8; a sequence cut short by their end counts, as in a file cut short.
 bool LooksLikeUtf8(std::string_view window) {
@@ -57,7 +23,7 @@ bool LooksLikeUtf8(std::string_view window) {
             continue;
         }
         char32_t ch = 0;
-        const int length = Utf8Sequence(window.substr(i), &ch);
+        const int length = host::Utf8Sequence(window.substr(i), &ch);
         if (length < 0)
             return false;
         if (length == 0)
@@ -198,7 +164,7 @@ size_t TextDecoder::DecodeUtf8(std::string_view bytes, bool end, std::string* ou
             continue;
         }
         char32_t ch = 0;
-        const int length = Utf8Sequence(bytes.substr(i), &ch);
+        const int length = host::Utf8Sequence(bytes.substr(i), &ch);
         if (length == 0 && !end)
             break;
         if (length > 0) {

@@ -8,7 +8,7 @@
 #include "platform/rect_utils.h"
 #include "platform/state_savers.h"
 
-#include <cstring>
+#include <bit>
 
 namespace {
 
@@ -427,9 +427,7 @@ void CFrame::DrawBorder(host::DrawContext& dc) {
         const int16_t type = GetType();
         if (type == kFrameRect || type == kFrameRoundRect || type == kFrameEllipse) {
             const FrameGeometry& g = screenGeometry_;
-            int32_t angle = 0;
-            static_assert(sizeof angle == sizeof g.angle);
-            std::memcpy(&angle, &g.angle, sizeof angle);
+            const auto angle = std::bit_cast<int32_t>(g.angle);
             DrawKept(dc, coatPainted_,
                      {int64_t(clipBelowStack_), type, g.x, g.y, g.width, g.height, angle, g.penWidth, g.style,
                       g.flags, bounds_.left, bounds_.top, bounds_.right, bounds_.bottom},

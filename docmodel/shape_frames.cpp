@@ -37,6 +37,10 @@ bool FlattenedPoints(host::DrawContext& dc, Trace trace, std::vector<Point>* out
     return !out->empty();
 }
 
+// A rounded box's or an ellipse's dashed styles have no sides or corners
+// to follow: they draw one solid band, as the single line does.
+bool DashedDrawnSolid(int16_t style) { return style == 1 || (style >= 7 && style <= 9); }
+
 }  // namespace
 
 bool AppendSampledContour(const std::vector<Point>& points, std::vector<Point>& list, int32_t capacity) {
@@ -149,10 +153,7 @@ void CRoundRectFrame::FillShape(host::DrawContext& dc, bool) {
 
 bool CRoundRectFrame::FillLeavesHatchGaps() const { return screenGeometry_.angle == 0; }
 
-// The dashed styles have no corners to follow: they draw one solid band.
-bool CRoundRectFrame::DrawsStyleSolid(int16_t style) const {
-    return style == 1 || (style >= 7 && style <= 9);
-}
+bool CRoundRectFrame::DrawsStyleSolid(int16_t style) const { return DashedDrawnSolid(style); }
 
 void CRoundRectFrame::TraceOutline(host::DrawContext& dc, FrameGeometry& geometry) {
     geometry.penWidth = 1;
@@ -219,8 +220,7 @@ void CEllipseFrame::FillShape(host::DrawContext& dc, bool) {
     dc.paintRegion(host::Region::ellipse(inner.left, inner.top, inner.right, inner.bottom));
 }
 
-// The dashed styles have no sides to follow: they draw one solid band.
-bool CEllipseFrame::DrawsStyleSolid(int16_t style) const { return style == 1 || (style >= 7 && style <= 9); }
+bool CEllipseFrame::DrawsStyleSolid(int16_t style) const { return DashedDrawnSolid(style); }
 
 void CEllipseFrame::TraceOutline(host::DrawContext& dc, FrameGeometry& geometry) {
     geometry.penWidth = 1;

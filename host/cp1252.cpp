@@ -123,40 +123,50 @@ void ToCp1252(const QString& text, char* buffer, size_t size) {
     buffer[n] = '\0';
 }
 
+int Utf8Sequence(std::string_view bytes, char32_t* ch) {
+    const auto lead = uint8_t(bytes[0]);
+    int more = 0;
+    char32_t code = 0;
+    if (lead < 0x80) {
+        *ch = lead;
+        return 1;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        more = 1;
+        code = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        more = 2;
+        code = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        more = 3;
+        code = lead & 0x07;
+    } else {
+        return -1;
+    }
+    for (int k = 1; k <= more; ++k) {
+        if (size_t(k) >= bytes.size())
+            return 0;
+        const auto next = uint8_t(bytes[size_t(k)]);
+        if ((next & 0xC0) != 0x80)
+            return -1;
+        // The second byte rules out overlong forms, surrogates and values
+        // past the Unicode range.
+        if (k == 1 && ((lead == 0xE0 && next < 0xA0) || (lead == 0xED && next >= 0xA0) ||
+                       (lead == 0xF0 && next < 0x90) || (lead == 0xF4 && next >= 0x90)))
+            return -1;
+        code = (code << 6) | (next & 0x3F);
+    }
+    *ch = code;
+    return more + 1;
+}
+
 bool IsValidUtf8(std::string_view bytes) {
-    size_t i = 0;
-    while (i < bytes.size()) {
-        uint8_t c = uint8_t(bytes[i]);
-        size_t more = 0;
-        char32_t cp = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if ((c & 0xE0) == 0xC0) {
-            more = 1;
-            cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            more = 2;
-            cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            more = 3;
-            cp = c & 0x07;
-        } else {
+    for (size_t i = 0; i < bytes.size();) {
+        char32_t ch = 0;
+        const int length = Utf8Sequence(bytes.substr(i), &ch);
+        if (length <= 0)
             return false;
-        }
-        if (i + more >= bytes.size())
-            return false;
-        for (size_t k = 1; k <= more; ++k) {
-            uint8_t n = uint8_t(bytes[i + k]);
-            if ((n & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (n & 0x3F);
-        }
-        // Overlong forms, surrogates and values past the Unicode range.
-        static constexpr char32_t kMin[4] = {0, 0x80, 0x800, 0x10000};
-        if (cp < kMin[more] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += more + 1;
+        i += size_t(length);
     }
     return true;
 }

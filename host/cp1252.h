@@ -33,6 +33,10 @@ std::string ToCp1252(const QString& text, std::vector<size_t>* replacedAt);
 // Writes at most size - 1 bytes and a terminator; size 0 writes nothing.
 void ToCp1252(const QString& text, char* buffer, size_t size);
 
+// The length of the UTF-8 sequence that starts the bytes (not empty), its
+// character in *ch; 0 when the bytes end before the sequence does, -1 when
+// it is not well-formed (overlong forms and surrogates included).
+int Utf8Sequence(std::string_view bytes, char32_t* ch);
 // True when the bytes are well-formed UTF-8.
 bool IsValidUtf8(std::string_view bytes);
 
