@@ -49,8 +49,12 @@ std::string PhonePicture() {
     return bytes + "\xFF\xD9";
 }
 
+std::string Base64Of(const std::string& bytes) {
+    return CBase64Coder().Encode(bytes.data(), int32_t(bytes.size()), kNoFolding);
+}
+
 std::string PhoneCard(const std::string& picture) {
-    const std::string encoded = CBase64Coder().Encode(picture.data(), int32_t(picture.size()), kNoFolding);
+    const std::string encoded = Base64Of(picture);
     std::string card =
         "BEGIN:VCARD\r\r\nVERSION:2.1\r\r\nN:Phone;Pat\r\r\nTEL;CELL:555 0100\r\r\n"
         "PHOTO;ENCODING=BASE64;TYPE=JPEG:" +
@@ -74,12 +78,18 @@ void PrintTo(const Shown& shown, std::ostream* out) {
     *out << "picture of " << shown.picture.size() << " bytes";
 }
 
-std::string Base64Of(const std::string& bytes) {
-    return CBase64Coder().Encode(bytes.data(), int32_t(bytes.size()), kNoFolding);
-}
-
 class AddressFilesTest : public DBWindowTest {
 protected:
+    // A new database of the file's name, and a file of these bytes imported
+    // into it by the command; the boxes shown are those of the import.
+    CChFrameDB* ImportIntoNew(int command, const QString& file, const std::string& bytes) {
+        dbformstest::WriteAll(Data(file), bytes);
+        CChFrameDB* frame = NewDatabase(Data(file + ".dbl"));
+        ui->boxes.clear();
+        if (frame)
+            Run(command, Data(file));
+        return frame;
+    }
     // The list's rows; and every record but the new database's own empty
     // one, as the window shows it.
     std::vector<Shown> ShownRecords(CChFrameDB* frame, QStringList* rows) {
@@ -295,12 +305,8 @@ TEST_F(AddressFilesTest, CardsOfOtherProgramsShowTheirNamePhotoAndPreferredAddre
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const QString cards = Data(QStringLiteral("other-%1.vcf").arg(++n));
-        dbformstest::WriteAll(cards, c.card);
-        CChFrameDB* frame = NewDatabase(Data(QStringLiteral("other-%1.dbl").arg(n)));
+        CChFrameDB* frame = ImportIntoNew(cmd::ImportVCard, QStringLiteral("other-%1.vcf").arg(++n), c.card);
         ASSERT_NE(frame, nullptr);
-        ui->boxes.clear();
-        Run(cmd::ImportVCard, cards);
         EXPECT_TRUE(BoxTexts().empty());
         QStringList rows;
         EXPECT_EQ(ShownRecords(frame, &rows), std::vector<Shown>{c.shown});
@@ -352,12 +358,9 @@ TEST_F(AddressFilesTest, LdifChangeRecordsAndAddressBooksWithoutAVersionLine) {
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const QString entries = Data(QStringLiteral("entries-%1.ldif").arg(++n));
-        dbformstest::WriteAll(entries, c.file);
-        CChFrameDB* frame = NewDatabase(Data(QStringLiteral("entries-%1.dbl").arg(n)));
+        CChFrameDB* frame =
+            ImportIntoNew(cmd::ImportLdif, QStringLiteral("entries-%1.ldif").arg(++n), c.file);
         ASSERT_NE(frame, nullptr);
-        ui->boxes.clear();
-        Run(cmd::ImportLdif, entries);
         EXPECT_EQ(BoxTexts(), c.boxes);
         if (!c.rows.isEmpty()) {
             QStringList rows;
