@@ -401,7 +401,19 @@ bool CLdifFile::SeekVersion() {
             version_ = 1;
             return true;
         }
+        // Address books write their entries without the version line.
+        if (current_.name == "dn" || current_.name == "DN") {
+            position_ = lineStart_;
+            return true;
+        }
     }
+}
+
+bool CLdifFile::IsChangeRecord() const {
+    return std::any_of(entries_.begin(), entries_.end(), [](const LdifAttribute& entry) {
+        return host::EqualNoCase1252(BaseName(entry.name), "changetype") &&
+               !host::EqualNoCase1252(entry.value, "add");
+    });
 }
 
 void CLdifFile::PrepareRecord() {

@@ -71,9 +71,13 @@ public:
     // line, where the file is left. 0, also at the end of the file, or the
     // read error.
     int32_t ReadRecord();
-    // Reads up to a "version" line of value 1: true. Otherwise the file is
-    // back at its start: false.
+    // Reads up to a "version" line of value 1, or up to the first record of
+    // a file without one: true. Otherwise the file is back at its start:
+    // false.
     bool SeekVersion();
+    // The record read changes a directory's entries ("changetype" modify,
+    // delete, modrdn or moddn) instead of giving one.
+    bool IsChangeRecord() const;
     // Joins sn to cn, puts the distinguished name first and an empty entry
     // (the record's closing empty line) last.
     void PrepareRecord();

@@ -3,8 +3,12 @@
 #include "dbengine/base64.h"
 #include "dbengine/quoted_printable.h"
 #include "host/cp1252.h"
+#include "host/image_formats.h"
 
+#include <QByteArray>
+#include <QString>
 #include <algorithm>
+#include <charconv>
 
 namespace {
 
@@ -135,6 +139,14 @@ std::string Decoded(std::string_view raw, VCardEncoding encoding) {
     return std::string(reinterpret_cast<const char*>(bytes), size_t(count));
 }
 
+// Bytes the picture field shows: a picture file its first bytes tell.
+bool IsPictureFile(const std::string& bytes) {
+    const auto head = QByteArray::fromRawData(
+        bytes.data(), qsizetype(std::min(bytes.size(), size_t(host::kImageSignatureBytes))));
+    const int32_t format = host::DetectImageFormat(head, QString());
+    return host::IsQtImageFormat(format) || host::IsLegacyImageFormat(format);
+}
+
 std::string Unescaped(std::string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -253,6 +265,23 @@ bool VCardHasType(const VCardProperty& property, std::string_view type) {
     return false;
 }
 
+int32_t VCardPreference(const VCardProperty& property) {
+    if (VCardHasType(property, "PREF"))
+        return 1;
+    int32_t preference = kVCardUnpreferred;
+    for (const std::string& text : property.params) {
+        const Parameter p = SplitParameter(text);
+        if (!host::EqualNoCase1252(p.name, "PREF"))
+            continue;
+        const std::string value = Unquoted(p.value);
+        int32_t n = 0;
+        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), n);
+        if (error == std::errc() && end == value.data() + value.size() && n >= 1 && n < kVCardUnpreferred)
+            preference = std::min(preference, n);
+    }
+    return preference;
+}
+
 std::vector<std::string> VCardNameParameters(const VCardProperty& property) {
     std::vector<std::string> names;
     for (const std::string& text : property.params) {
@@ -291,15 +320,20 @@ std::string VCardBinaryValue(const VCardProperty& property) {
     if (encoding != VCardPlain)
         return Decoded(property.value, encoding);
     const std::string_view value = property.value;
-    if (!StartsWithNoCase(value, "data:"))
-        return {};
-    const size_t comma = value.find(',');
-    if (comma == std::string_view::npos)
-        return {};
-    const std::string_view media = value.substr(5, comma - 5);
-    if (media.size() < 7 || !host::EqualNoCase1252(media.substr(media.size() - 7), ";base64"))
-        return {};
-    return Decoded(value.substr(comma + 1), VCardBase64);
+    if (StartsWithNoCase(value, "data:")) {
+        const size_t comma = value.find(',');
+        if (comma == std::string_view::npos)
+            return {};
+        const std::string_view media = value.substr(5, comma - 5);
+        if (!StartsWithNoCase(media, "image/") || media.size() < 7 ||
+            !host::EqualNoCase1252(media.substr(media.size() - 7), ";base64"))
+            return {};
+        return Decoded(value.substr(comma + 1), VCardBase64);
+    }
+    // Some vCard 3.0 writers leave out ENCODING=b. A URL never decodes as
+    // Base64, and what decodes by chance is no picture file.
+    std::string bytes = Decoded(value, VCardBase64);
+    return IsPictureFile(bytes) ? bytes : std::string();
 }
 
 std::string VCardEscape(std::string_view text, bool separators) {

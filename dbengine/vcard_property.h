@@ -39,6 +39,11 @@ VCardEncoding VCardEncodingOf(const VCardProperty& property);
 DeclaredCharset VCardCharsetOf(const VCardProperty& property);
 // A TYPE value (TYPE=HOME,VOICE; TYPE="home"; or vCard 2.1's bare HOME).
 bool VCardHasType(const VCardProperty& property, std::string_view type);
+// How much a property is preferred to others of its kind: 1 (most) to 100
+// by vCard 4.0's PREF=n, 1 by TYPE=pref or vCard 2.1's bare PREF, and
+// kVCardUnpreferred for one not marked.
+constexpr int32_t kVCardUnpreferred = 101;
+int32_t VCardPreference(const VCardProperty& property);
 // The parameters that are neither NAME=VALUE pairs nor encodings, unquoted,
 // in the program's text: the captions and category names this program
 // writes as parameters.
@@ -50,8 +55,9 @@ std::string VCardTextValue(const VCardProperty& property);
 // The ";"-separated components of a structured value, each like
 // VCardTextValue.
 std::vector<std::string> VCardComponents(const VCardProperty& property);
-// The bytes of a picture: a Base64 value or a "data:" URI with Base64;
-// empty for a reference to somewhere else.
+// The bytes of a picture: a value with a Base64 encoding, a "data:" URI of
+// an image in Base64, or Base64 without its encoding named that decodes to
+// a picture file; empty for a reference to somewhere else.
 std::string VCardBinaryValue(const VCardProperty& property);
 
 // "\\" for a backslash and, with separators, "\;" and "\," for a text

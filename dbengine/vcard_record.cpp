@@ -217,7 +217,6 @@ void VCardRecord::ReadCard(std::string_view text) {
         {"SALUTATION", FieldSalutation},
         {"TITLE", FieldTitle},
         {"URL", FieldWWW},
-        {"EMAIL", FieldEMail},
         {"DPOINT", FieldDeliveryPoint},
         {"NOTE", FieldNotes},
         {"USERFIELD1", FieldUserField1},
@@ -233,6 +232,8 @@ void VCardRecord::ReadCard(std::string_view text) {
     const bool ownCard = categories != properties_.end() && IsCategoryBits(VCardTextValue(*categories));
     if (ownCard)
         take(FieldCategories, VCardTextValue(*categories));
+    // The preferred address, or the first of those preferred alike.
+    int32_t emailPreference = kVCardUnpreferred + 1;
     for (const VCardProperty& property : properties_) {
         for (const Simple& simple : kSimple) {
             if (VCardNameIs(property, simple.name))
@@ -280,8 +281,39 @@ void VCardRecord::ReadCard(std::string_view text) {
                 take(FieldPhone1, number);
             if (voice && VCardHasType(property, "WORK"))
                 take(FieldPhone2, number);
+        } else if (VCardNameIs(property, "EMAIL")) {
+            if (const int32_t preference = VCardPreference(property); preference < emailPreference) {
+                emailPreference = preference;
+                SlotOf(FieldEMail).value = VCardTextValue(property);
+            }
         } else if (VCardNameIs(property, "PHOTO")) {
             take(FieldImage, VCardBinaryValue(property));
         }
     }
+    if (SlotOf(FieldLastName).value.empty() && SlotOf(FieldFirstName).value.empty())
+        TakeFormattedName();
+}
+
+void VCardRecord::TakeFormattedName() {
+    const auto formatted = std::find_if(properties_.begin(), properties_.end(),
+                                        [](const VCardProperty& p) { return VCardNameIs(p, "FN"); });
+    if (formatted == properties_.end())
+        return;
+    constexpr std::string_view kBlanks = " \t\r\n";
+    const std::string name = VCardTextValue(*formatted);
+    const size_t end = name.find_last_not_of(kBlanks);
+    if (end == std::string::npos)
+        return;
+    const size_t start = name.find_first_not_of(kBlanks);
+    const std::string_view whole = std::string_view(name).substr(start, end + 1 - start);
+    // A company's card names the company there.
+    if (host::EqualNoCase1252(whole, SlotOf(FieldCompany).value))
+        return;
+    const size_t gap = whole.find_last_of(kBlanks);
+    if (gap == std::string_view::npos) {
+        SlotOf(FieldLastName).value = whole;
+        return;
+    }
+    SlotOf(FieldLastName).value = whole.substr(gap + 1);
+    SlotOf(FieldFirstName).value = whole.substr(0, whole.find_last_not_of(kBlanks, gap) + 1);
 }

@@ -48,6 +48,10 @@ private:
     Slot& SlotOf(int32_t id);
     // The value in the card's character set (pictures as they are).
     std::string FileText(int32_t id) const;
+    // A card without a name of its parts (vCard 4.0 asks only for the
+    // formatted one): the last word of FN as the last name, the words
+    // before it as the first name.
+    void TakeFormattedName();
     void AppendUserFields(std::string* card) const;
     void AppendCategories(std::string* card) const;
 

@@ -183,6 +183,7 @@ void CDBDocument::ImportLdifFile() {
     CDBRecord& record = engine_->CurrentRecord();
     int32_t added = 0;
     int32_t replacedRecords = 0;
+    int32_t changeRecords = 0;
     bool stopped = false;
     for (;;) {
         progress->Step();
@@ -191,8 +192,11 @@ void CDBDocument::ImportLdifFile() {
         engine_->GoToRecordAt(-1, -1, SeekIndex::kNo, KeepCurrent::kNo);
         const int64_t replacedBefore = ExchangedTextReplacements();
         const int32_t result = ldif.ReadRecord();
+        // A change to a directory describes no one; it would be a blank
+        // record.
+        const bool change = ldif.IsChangeRecord();
         int32_t memoError = 0;
-        for (int32_t id = 1; id <= 28 && memoError == 0; ++id) {
+        for (int32_t id = 1; id <= 28 && memoError == 0 && !change; ++id) {
             char internal[kFieldNameBufferSize];
             FieldNameToBuffer(id, internal, false);
             if (ldif.FindEntry(BuildLdifFieldMap(internal, 0, nullptr), false) < 0)
@@ -237,12 +241,15 @@ void CDBDocument::ImportLdifFile() {
                 DropLastNameFromFirstName(record);
         }
         const bool replaced = ExchangedTextReplacements() != replacedBefore;
-        if (!MemoBlocksWritten(memoError) || !AppendImportedRecord()) {
+        if (change) {
+            ++changeRecords;
+        } else if (!MemoBlocksWritten(memoError) || !AppendImportedRecord()) {
             stopped = true;
             break;
+        } else {
+            ++added;
+            replacedRecords += replaced ? 1 : 0;
         }
-        ++added;
-        replacedRecords += replaced ? 1 : 0;
         if (result != 0)
             break;
         if (UserAbortRequested()) {
@@ -254,6 +261,12 @@ void CDBDocument::ImportLdifFile() {
     progress.reset();
     // A file that is no LDIF and gave nothing has been told of once.
     FinishImport(added, stopped || (added == 0 && ldifData), replacedRecords);
+    if (changeRecords > 0) {
+        char text[96];
+        std::snprintf(text, sizeof text, "%d record(s) that change or delete entries were skipped.",
+                      int(changeRecords));
+        ShowInfoAlert(text, 0);
+    }
 }
 
 // Other address books put the full name where the first name goes: a

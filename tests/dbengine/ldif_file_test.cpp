@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -244,7 +245,7 @@ TEST_F(LdifFileTest, TextIsUtf8InTheFile) {
 
 // Address books that write UTF-16, with or without a mark, and files far
 // longer than one reading of them: every record is read in turn, and a file
-// without a version line is read again from its start.
+// without a version line is LDIF from its first record.
 TEST_F(LdifFileTest, LongFilesInUtf16ReadRecordAfterRecord) {
     std::u16string people;
     for (int i = 0; i < 900; ++i) {
@@ -259,7 +260,8 @@ TEST_F(LdifFileTest, LongFilesInUtf16ReadRecordAfterRecord) {
             SCOPED_TRACE(std::string(versioned ? "with" : "without") + " a version line, " +
                          (mark ? "with" : "without") + " a mark");
             OpenWith(zendrel::test::Utf16Bytes((versioned ? u"version: 1\r\n" : u"") + people, true, mark));
-            EXPECT_EQ(ldif_.SeekVersion(), versioned);
+            EXPECT_TRUE(ldif_.SeekVersion());
+            EXPECT_EQ(ldif_.Version(), versioned ? 1 : 0);
             const std::vector<Entries> records = ReadAll();
             ASSERT_EQ(records.size(), 900u);
             for (const size_t i : {size_t(0), size_t(899)}) {
@@ -375,7 +377,8 @@ TEST_F(LdifFileTest, AnAddressBookExport) {
         "mozillaHomeUrl: http://bo.example.org\n"
         "labeledURI: http://second.example.org\n";
     OpenWith(file);
-    EXPECT_FALSE(ldif_.SeekVersion());
+    EXPECT_TRUE(ldif_.SeekVersion());
+    EXPECT_EQ(ldif_.Version(), 0);
     ASSERT_EQ(ldif_.ReadRecord(), 0);
     const std::pair<const char*, const char*> first[] = {
         {"cn", "Ann"},  // givenName: the first name alone
@@ -402,6 +405,59 @@ TEST_F(LdifFileTest, AnAddressBookExport) {
     EXPECT_EQ(Value("cn"), "Bo M\xFCller");
     EXPECT_EQ(Value("url"), "http://second.example.org");
     EXPECT_TRUE(ldif_.AtEnd());
+}
+
+// A version line, or without one a first record (as address books write
+// their files), makes the file LDIF; text that holds no record does not.
+TEST_F(LdifFileTest, TheVersionLineOrAFirstRecordMakesAFileLdif) {
+    struct Case {
+        const char* file;
+        bool ldif;
+        int32_t version;
+        std::vector<std::string> names;  // the cn of each record read after
+    };
+    const Case cases[] = {
+        {"version: 1\r\ndn: cn=A\r\ncn: A\r\n", true, 1, {"A"}},
+        {"# exported\n\ndn: cn=A\ncn: A\n\nDN: cn=B\ncn: B\n", true, 0, {"A", "B"}},
+        {"dn: cn=A\ncn: A\n\nversion: 1\n\ndn: cn=B\ncn: B\n", true, 0, {"A", "B"}},
+        {"First,Last\r\nAnn,Lee\r\n", false, 0, {""}},
+        {"version: 2\r\n", false, 0, {""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        OpenWith(c.file);
+        EXPECT_EQ(ldif_.SeekVersion(), c.ldif);
+        EXPECT_EQ(ldif_.Version(), c.version);
+        std::vector<std::string> names;
+        for (const Entries& record : ReadAll()) {
+            const auto cn =
+                std::find_if(record.begin(), record.end(), [](const Entry& e) { return e.first == "cn"; });
+            names.push_back(cn == record.end() ? "" : cn->second);
+        }
+        EXPECT_EQ(names, c.names);
+    }
+}
+
+// Change records (RFC 2849's changetype) are told from entries that give
+// a person, whose changetype, when given, is add.
+TEST_F(LdifFileTest, ChangeRecordsAreToldFromEntries) {
+    OpenWith(
+        "version: 1\n"
+        "dn: cn=Ann Lee\nchangetype: add\ncn: Ann Lee\nsn: Lee\n\n"
+        "dn: cn=Bo Roe\ncontrol: 1.2.840.113556.1.4.805 true\nchangetype: modify\nreplace: mail\n"
+        "mail: bo@example.com\n-\n\n"
+        "dn: cn=Cy Poe\nchangetype: delete\n\n"
+        "dn: cn=Di Fox\nchangetype: modrdn\nnewrdn: cn=Di Fox-Lee\ndeleteoldrdn: 1\n\n"
+        "dn: cn=Ed Kim\nchangetype: moddn\nnewrdn: cn=Ed Kim\ndeleteoldrdn: 0\nnewsuperior: o=Acme\n\n"
+        "dn: cn=Flo Day\ncn: Flo Day\n\n"
+        "dn: cn=Gus Orr\nChangeType:ADD\ncn: Gus Orr\n");
+    EXPECT_TRUE(ldif_.SeekVersion());
+    std::vector<bool> changes;
+    for (int guard = 0; guard < 10 && !ldif_.AtEnd(); ++guard) {
+        ASSERT_EQ(ldif_.ReadRecord(), 0);
+        changes.push_back(ldif_.IsChangeRecord());
+    }
+    EXPECT_EQ(changes, (std::vector<bool>{false, true, true, true, true, false, false}));
 }
 
 TEST_F(LdifFileTest, DamagedFilesEndQuietly) {

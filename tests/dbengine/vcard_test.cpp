@@ -397,6 +397,10 @@ TEST_F(VCardFileTest, PicturesInEveryForm) {
         "PHOTO;TYPE=JPEG;BASE64:\r\n    " + Base64Of(picture).substr(0, 76) + "\r\n    " +
             Base64Of(picture).substr(76) + "\r\n",
         "PHOTO:data:image/jpeg;base64," + Base64Of(picture),
+        "PHOTO;VALUE=uri:DATA:image/png;BASE64," + Base64Of(picture),
+        // Base64 without its encoding named, as some vCard 3.0 writers give it.
+        "PHOTO:" + Base64Of(picture),
+        "PHOTO;TYPE=JPEG:" + Base64Of(picture).substr(0, 60) + "\r\n " + Base64Of(picture).substr(60),
     };
     for (const std::string& form : forms) {
         SCOPED_TRACE(form.substr(0, 40));
@@ -404,10 +408,76 @@ TEST_F(VCardFileTest, PicturesInEveryForm) {
         ASSERT_EQ(cards_.SelectCard(0), 0);
         EXPECT_EQ(Field(FieldImage), picture);
     }
-    // A reference to a picture elsewhere is no picture.
-    Load("BEGIN:VCARD\r\nPHOTO;VALUE=uri:http://example.com/p.jpg\r\nEND:VCARD\r\n");
-    ASSERT_EQ(cards_.SelectCard(0), 0);
-    EXPECT_EQ(Field(FieldImage), "");
+    // A reference to a picture elsewhere, data that is no image, and Base64
+    // that is no picture file are no picture.
+    const std::string none[] = {
+        "PHOTO;VALUE=uri:http://example.com/p.jpg",
+        "PHOTO;VALUE=URL:file:///home/ann/p.jpg",
+        "PHOTO:data:text/plain;base64," + Base64Of(picture),
+        "PHOTO:data:image/jpeg," + picture.substr(4),
+        "PHOTO:" + Base64Of("no picture at all"),
+        "PHOTO:abcd",
+    };
+    for (const std::string& form : none) {
+        SCOPED_TRACE(form.substr(0, 40));
+        Load("BEGIN:VCARD\r\n" + form + "\r\nEND:VCARD\r\n");
+        ASSERT_EQ(cards_.SelectCard(0), 0);
+        EXPECT_EQ(Field(FieldImage), "");
+    }
+}
+
+// Of several addresses the one marked preferred, in the ways of vCard 2.1,
+// 3.0 and 4.0; the first of those preferred alike, or of none.
+TEST_F(VCardFileTest, ThePreferredEMailAddress) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"EMAIL;TYPE=INTERNET:a@x\r\nEMAIL;TYPE=INTERNET,PREF:b@x", "b@x"},
+        {"EMAIL;type=INTERNET:a@x\r\nitem1.EMAIL;type=INTERNET;type=pref:b@x", "b@x"},
+        {"EMAIL;TYPE=\"work\":a@x\r\nEMAIL;TYPE=\"home,pref\":b@x", "b@x"},
+        {"EMAIL;INTERNET:a@x\r\nEMAIL;PREF;INTERNET:b@x", "b@x"},
+        {"EMAIL;PREF=2:a@x\r\nEMAIL;PREF=1:b@x\r\nEMAIL:c@x", "b@x"},
+        {"EMAIL:a@x\r\nEMAIL;TYPE=work;PREF=50:b@x", "b@x"},
+        {"EMAIL;PREF=0:a@x\r\nEMAIL;PREF=x:b@x\r\nEMAIL;PREF=101:c@x\r\nEMAIL;PREF=\"99\":d@x", "d@x"},
+        {"EMAIL;TYPE=pref:a@x\r\nEMAIL;PREF=1:b@x", "a@x"},
+        {"EMAIL:a@x\r\nEMAIL:b@x", "a@x"},
+    };
+    for (const auto& [lines, address] : cases) {
+        SCOPED_TRACE(lines);
+        Load(std::string("BEGIN:VCARD\r\n") + lines + "\r\nEND:VCARD\r\n");
+        ASSERT_EQ(cards_.SelectCard(0), 0);
+        EXPECT_EQ(Field(FieldEMail), address);
+    }
+}
+
+// A card without N, or with an empty one, is named by FN: its last word is
+// the last name. A company's card names the company there.
+TEST_F(VCardFileTest, NamesFromTheFormattedName) {
+    struct Case {
+        const char* lines;
+        Fields fields;
+    };
+    const Case cases[] = {
+        {"VERSION:4.0\r\nFN:Ann Lee", {{FieldFirstName, "Ann"}, {FieldLastName, "Lee"}}},
+        {"FN:Mary Ann  Lee ", {{FieldFirstName, "Mary Ann"}, {FieldLastName, "Lee"}}},
+        {"N:;;;;\r\nFN:Bo Roe", {{FieldFirstName, "Bo"}, {FieldLastName, "Roe"}}},
+        {"FN:Madonna", {{FieldLastName, "Madonna"}}},
+        {"FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:J=C3=BCrgen M=C3=BCller",
+         {{FieldFirstName, "J\xFCrgen"}, {FieldLastName, "M\xFCller"}}},
+        {"FN:Frank Dawson\r\nORG:Lotus Development Corporation",
+         {{FieldFirstName, "Frank"},
+          {FieldLastName, "Dawson"},
+          {FieldCompany, "Lotus Development Corporation"}}},
+        {"FN:Acme Inc.\r\nORG:Acme Inc.", {{FieldCompany, "Acme Inc."}}},
+        {"ORG:Acme Inc.;Sales\r\nFN:ACME INC.", {{FieldCompany, "Acme Inc."}}},
+        // A name of its parts, even a part of it, wins.
+        {"N:Lee;Ann\r\nFN:Dr. Ann Lee", {{FieldFirstName, "Ann"}, {FieldLastName, "Lee"}}},
+        {"N:;Ann\r\nFN:Ann Lee", {{FieldFirstName, "Ann"}}},
+        {"FN: ", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        Load(std::string("BEGIN:VCARD\r\n") + c.lines + "\r\nEND:VCARD\r\n");
+        EXPECT_EQ(CardFields(0), c.fields);
+    }
 }
 
 TEST_F(VCardFileTest, ACardOfVersion21) {

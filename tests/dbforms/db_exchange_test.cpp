@@ -453,8 +453,8 @@ TEST_F(DBExchangeTest, EveryImportReadsTheEncodingsOtherProgramsWrite) {
                     "\r\nORG:Acme \xE2\x80\x93 Ltd\r\nEND:VCARD\r\n";
          },
          "0 records were added.", "1 record"},
-        // A file without the version line is no LDIF, and that is what is
-        // told of an empty one.
+        // An empty file holds no LDIF record, and that is what is told of
+        // it.
         {"LDIF", menus::kDatabaseMenu, cmd::ImportLdif,
          [](const std::string& first) {
              return "version: 1\r\ndn: cn=" + first + "\r\ncn: " + first +
