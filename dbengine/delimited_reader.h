@@ -69,7 +69,7 @@ int32_t DelimitedTextColumnCount();
 // its line end.
 void DelimitedTextLineSpan(int64_t* start, int64_t* end);
 // The letters of the current line that the code page lacks, given their
-// closest letter or "?".
+// closest letter or "?", or that the file's damage left in doubt.
 int32_t DelimitedTextLineReplacements();
 // Column i of the current line, valid until the next call; empty when i is
 // out of range, null when no file is attached.

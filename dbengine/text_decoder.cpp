@@ -17,8 +17,8 @@ constexpr size_t kLookAhead = 64 * 1024;
 constexpr int64_t kWellFormedPerStray = 4;
 // A lost byte moves the zero bytes of Latin text in UTF-16 to the other
 // half of its byte pairs; this many pairs in a row so are read again from
-// one byte on. Few letters have a zero low byte (U+3000, U+4E00), and seldom
-// so many in a row.
+// one byte on. Few characters have a zero low byte (U+3000, U+4E00), and
+// seldom so many in a row.
 constexpr size_t kShiftedRun = 8;
 constexpr int32_t kReadPiece = 64 * 1024;
 // Letters beyond ASCII without an ASCII one between them are composed
@@ -227,8 +227,11 @@ size_t TextDecoder::DecodeUtf8(std::string_view bytes, bool end, std::string* ou
     while (i < bytes.size()) {
         const auto c = uint8_t(bytes[i]);
         if (c < 0x80) {
-            PutAscii(char(c), out);
-            ++i;
+            size_t ascii = i + 1;
+            while (ascii < bytes.size() && uint8_t(bytes[ascii]) < 0x80)
+                ++ascii;
+            PutAscii(bytes.substr(i, ascii - i), out);
+            i = ascii;
             continue;
         }
         char32_t ch = 0;
@@ -260,7 +263,8 @@ size_t TextDecoder::DecodeUnmarked(std::string_view bytes, bool end, std::string
     }
     size_t i = 0;
     while (i < bytes.size() && uint8_t(bytes[i]) < 0x80)
-        PutAscii(bytes[i++], out);
+        ++i;
+    PutAscii(bytes.substr(0, i), out);
     if (i == bytes.size())
         return i;
     const std::string_view ahead = bytes.substr(i);
@@ -284,7 +288,8 @@ void TextDecoder::Put(char32_t ch, std::string* out) {
         return;
     }
     if (ch < 0x80) {
-        PutAscii(char(ch), out);
+        const char letter = char(ch);
+        PutAscii(std::string_view(&letter, 1), out);
         return;
     }
     if (held_ >= 0) {
@@ -318,10 +323,12 @@ void TextDecoder::PutStray(uint8_t byte, std::string* out) {
     ++produced_;
 }
 
-void TextDecoder::PutAscii(char c, std::string* out) {
+void TextDecoder::PutAscii(std::string_view letters, std::string* out) {
+    if (letters.empty())
+        return;
     if (target_ == DecodeTo::Utf8) {
-        out->push_back(c);
-        ++produced_;
+        out->append(letters);
+        produced_ += int64_t(letters.size());
         return;
     }
     if (!run_.isEmpty())
@@ -330,7 +337,10 @@ void TextDecoder::PutAscii(char c, std::string* out) {
         out->push_back(char(held_));
         ++produced_;
     }
-    held_ = uint8_t(c);
+    // The last letter may still take an accent.
+    out->append(letters.substr(0, letters.size() - 1));
+    produced_ += int64_t(letters.size() - 1);
+    held_ = uint8_t(letters.back());
 }
 
 void TextDecoder::FlushRun(std::string* out) {

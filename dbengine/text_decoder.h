@@ -69,7 +69,7 @@ private:
     size_t DecodeUnmarked(std::string_view bytes, bool end, std::string* out);
     void Put(char32_t ch, std::string* out);
     void PutStray(uint8_t byte, std::string* out);
-    void PutAscii(char c, std::string* out);
+    void PutAscii(std::string_view letters, std::string* out);
     void FlushRun(std::string* out);
     void FlushAll(std::string* out);
 
