@@ -10,8 +10,7 @@
 namespace {
 
 constexpr char kSeparators[kSeparatorCount] = {' ', ',', '\t', ':', ';', ','};
-constexpr int32_t kMeasureChunk = 32000;
-// The lines measured before the file is read: those of its first bytes,
+// The lines measured before the file is read: those of its first letters,
 // enough to find a file without line breaks without reading all of it.
 constexpr int64_t kMeasuredHead = 2 * int64_t(kLongestTextLine);
 
@@ -363,55 +362,35 @@ int32_t DelimitedTextLongestLine() {
     Reader& r = State();
     if (!r.Attached())
         return 0;
-    FileSeek(r.file, SeekFromStart, 0);
+    r.text->Rewind();
     r.DropInput();
     r.overlongLine = 0;
-    // Counted in the file's own units, pairs of bytes in UTF-16, so no line
-    // of its text is longer. Only the first bytes are measured: the reading
+    // Counted in letters of the text, as the reading counts them, whatever
+    // the file's encoding. Only the first letters are measured: the reading
     // finds a longer line where it is.
-    std::vector<char> piece(static_cast<size_t>(kMeasureChunk));
-    bool first = true;
-    TextEncoding encoding = TextEncoding::Bytes;
     int64_t longest = 0;
     int64_t current = 0;
     int32_t lineNumber = 1;
-    int lastUnit = -1;
-    const auto take = [&](int unit) {
-        ++current;
-        if (current > kLongestTextLine && r.overlongLine == 0)
-            r.overlongLine = lineNumber;
-        if (unit == '\r' || unit == '\n') {
-            // CR LF is one line break, as an editor numbers lines.
-            if (unit == '\r' || lastUnit != '\r')
-                ++lineNumber;
-            longest = std::max(longest, current);
-            current = 0;
-        }
-        lastUnit = unit;
-    };
-    int leftover = -1;
+    int lastLetter = -1;
+    std::string piece;
     for (int64_t measured = 0; measured < kMeasuredHead && r.overlongLine == 0;) {
-        int32_t count = kMeasureChunk;
-        if (FileReadSome(r.file, &count, piece.data()) != 0 || count <= 0)
+        if (r.text->Next(&piece) != 0 || piece.empty())
             break;
-        const std::string_view bytes(piece.data(), size_t(count));
-        measured += count;
-        if (first) {
-            size_t mark = 0;
-            encoding = DetectTextEncoding(bytes.substr(0, kEncodingHead), &mark);
-            first = false;
-        }
-        const bool wide = encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE;
-        for (const char c : bytes) {
-            if (!wide) {
-                take(uint8_t(c));
-            } else if (leftover < 0) {
-                leftover = uint8_t(c);
-            } else {
-                take(encoding == TextEncoding::Utf16LE ? leftover | (uint8_t(c) << 8)
-                                                       : (leftover << 8) | uint8_t(c));
-                leftover = -1;
+        measured += int64_t(piece.size());
+        // Only the lines' lengths are wanted here.
+        r.text->Decoder().ForgetReplacedBefore(r.text->Decoder().Produced());
+        for (const char c : piece) {
+            ++current;
+            if (current > kLongestTextLine && r.overlongLine == 0)
+                r.overlongLine = lineNumber;
+            if (c == '\r' || c == '\n') {
+                // CR LF is one line break, as an editor numbers lines.
+                if (c == '\r' || lastLetter != '\r')
+                    ++lineNumber;
+                longest = std::max(longest, current);
+                current = 0;
             }
+            lastLetter = c;
         }
     }
     longest = std::max(longest, current);

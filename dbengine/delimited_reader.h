@@ -29,10 +29,10 @@ bool DelimitedTextOpen(FileHandle file, int32_t lineBufferSize, int32_t columnCa
 int32_t DelimitedTextOverlongLine();
 // Detaches the file and forgets the lines read; the trim flags stay.
 void DelimitedTextReset();
-// The length of the longest line, line-end character included (the file
-// length when it has no line end), in bytes, or byte pairs in UTF-16:
-// among the lines of the file's first 4 MB, so that a file is measured
-// without reading all of it.
+// The length of the longest line, line-end character included (the text's
+// length when it has no line end), in letters of the text: among the lines
+// of its first 4 million letters, so that a file is measured without
+// reading all of it.
 int32_t DelimitedTextLongestLine();
 // The longest line + 3.
 int32_t TextReaderFieldWidth();
@@ -69,7 +69,7 @@ int32_t DelimitedTextColumnCount();
 // its line end.
 void DelimitedTextLineSpan(int64_t* start, int64_t* end);
 // The letters of the current line that the code page lacks, given their
-// closest letter or "?".
+// closest letter or "?", or that the file's damage left in doubt.
 int32_t DelimitedTextLineReplacements();
 // Column i of the current line, valid until the next call; empty when i is
 // out of range, null when no file is attached.

@@ -9,14 +9,28 @@ namespace {
 // How far an unmarked file is looked into from its first byte beyond ASCII
 // before it is taken for UTF-8.
 constexpr size_t kLookAhead = 64 * 1024;
+// A damaged byte, or a part joined from a Windows-1252 file, leaves a few
+// bytes that are no UTF-8 in a UTF-8 file; Windows-1252 letters almost
+// never happen to form UTF-8 (it takes a capital followed by a sign such as
+// "»"). So a file is UTF-8 when it has this many well-formed letters beyond
+// ASCII for every such byte.
+constexpr int64_t kWellFormedPerStray = 4;
+// A lost byte moves the zero bytes of Latin text in UTF-16 to the other
+// half of its byte pairs; this many pairs in a row so are read again from
+// one byte on. Few characters have a zero low byte (U+3000, U+4E00), and
+// seldom so many in a row.
+constexpr size_t kShiftedRun = 8;
 constexpr int32_t kReadPiece = 64 * 1024;
 // Letters beyond ASCII without an ASCII one between them are composed
 // together, at most this many at a time.
 constexpr qsizetype kLongestRun = 4096;
 
-// Bytes that start with a letter beyond ASCII and hold only well-formed
-// UTF-8; a sequence cut short by their end counts, as in a file cut short.
-bool LooksLikeUtf8(std::string_view window) {
+// Bytes that start with a letter beyond ASCII and are UTF-8 but for a few
+// strays. A sequence cut short by their end counts once its second byte is
+// there: a lone last byte may as well be a Windows-1252 letter.
+bool MostlyUtf8(std::string_view window) {
+    int64_t wellFormed = 0;
+    int64_t strays = 0;
     for (size_t i = 0; i < window.size();) {
         if (uint8_t(window[i]) < 0x80) {
             ++i;
@@ -24,13 +38,19 @@ bool LooksLikeUtf8(std::string_view window) {
         }
         char32_t ch = 0;
         const int length = host::Utf8Sequence(window.substr(i), &ch);
-        if (length < 0)
-            return false;
-        if (length == 0)
+        if (length == 0) {
+            wellFormed += window.size() - i > 1 ? 1 : 0;
             break;
-        i += size_t(length);
+        }
+        if (length < 0) {
+            ++strays;
+            ++i;
+        } else {
+            ++wellFormed;
+            i += size_t(length);
+        }
     }
-    return true;
+    return wellFormed > 0 && strays * kWellFormedPerStray <= wellFormed;
 }
 
 void AppendUtf8(char32_t ch, std::string* out) {
@@ -78,10 +98,30 @@ TextEncoding DetectTextEncoding(std::string_view head, size_t* markLength) {
             ++zeros[i % 2];
     }
     const size_t least = std::max<size_t>(2, units / 16);
-    if (zeros[1] >= least && zeros[1] > 4 * zeros[0])
+    const auto oneSided = [&](size_t aligned) {
+        return aligned >= least && aligned > 4 * (zeros[0] + zeros[1] - aligned);
+    };
+    if (oneSided(zeros[1]))
         return TextEncoding::Utf16LE;
-    if (zeros[0] >= least && zeros[0] > 4 * zeros[1])
+    if (oneSided(zeros[0]))
         return TextEncoding::Utf16BE;
+    // A byte lost within the first bytes moves the zeros to the other half
+    // from there on: the first half tells the byte order of the start, and
+    // the decoder finds the place again.
+    for (const size_t first : {size_t(1), size_t(0)}) {
+        size_t before = 0;
+        size_t after = zeros[1 - first];
+        for (size_t i = 0; i < units * 2; ++i) {
+            if (head[i] != '\0')
+                continue;
+            if (i % 2 == first)
+                ++before;
+            else
+                --after;
+            if (oneSided(before + after))
+                return first == 1 ? TextEncoding::Utf16LE : TextEncoding::Utf16BE;
+        }
+    }
     return TextEncoding::Bytes;
 }
 
@@ -125,13 +165,37 @@ void TextDecoder::ForgetReplacedBefore(int64_t offset) {
 
 size_t TextDecoder::DecodeUtf16(std::string_view bytes, bool end, std::string* out) {
     const bool little = encoding_ == TextEncoding::Utf16LE;
-    const auto unitAt = [&](size_t i) {
-        const auto first = uint8_t(bytes[i]);
-        const auto second = uint8_t(bytes[i + 1]);
-        return little ? char16_t(first | (second << 8)) : char16_t((first << 8) | second);
+    const auto lowAt = [&](size_t i) { return uint8_t(bytes[little ? i : i + 1]); };
+    const auto highAt = [&](size_t i) { return uint8_t(bytes[little ? i + 1 : i]); };
+    const auto unitAt = [&](size_t i) { return char16_t(lowAt(i) | (highAt(i) << 8)); };
+    const auto shifted = [&](size_t i) { return lowAt(i) == 0 && highAt(i) != 0; };
+    enum class Run { No, Yes, Unknown };
+    const auto shiftedRun = [&](size_t i) {
+        for (size_t k = 0; k < kShiftedRun; ++k) {
+            const size_t at = i + 2 * k;
+            if (at + 1 >= bytes.size())
+                return end ? Run::No : Run::Unknown;
+            if (!shifted(at))
+                return Run::No;
+        }
+        return Run::Yes;
     };
     size_t i = 0;
     while (i + 1 < bytes.size()) {
+        // The pairs shift at the letter that lost a byte: its pair is the
+        // first shifted one, or, when it lost its high byte, the one before
+        // them, which took the next letter's low byte.
+        if (highAt(i) != 0 || lowAt(i) == 0) {
+            const Run run = shiftedRun(shifted(i) ? i : i + 2);
+            if (run == Run::Unknown)
+                break;
+            if (run == Run::Yes) {
+                // The letter is lost; the text goes on from the next byte.
+                Put(0xFFFD, out);
+                ++i;
+                continue;
+            }
+        }
         const char16_t unit = unitAt(i);
         if (QChar::isHighSurrogate(unit)) {
             if (i + 3 < bytes.size()) {
@@ -150,8 +214,12 @@ size_t TextDecoder::DecodeUtf16(std::string_view bytes, bool end, std::string* o
         }
         i += 2;
     }
-    // A lone last byte is dropped.
-    return end ? bytes.size() : i;
+    if (!end)
+        return i;
+    // A lone last byte is a letter the file was cut inside.
+    if (i < bytes.size())
+        Put(0xFFFD, out);
+    return bytes.size();
 }
 
 size_t TextDecoder::DecodeUtf8(std::string_view bytes, bool end, std::string* out) {
@@ -159,21 +227,26 @@ size_t TextDecoder::DecodeUtf8(std::string_view bytes, bool end, std::string* ou
     while (i < bytes.size()) {
         const auto c = uint8_t(bytes[i]);
         if (c < 0x80) {
-            PutAscii(char(c), out);
-            ++i;
+            size_t ascii = i + 1;
+            while (ascii < bytes.size() && uint8_t(bytes[ascii]) < 0x80)
+                ++ascii;
+            PutAscii(bytes.substr(i, ascii - i), out);
+            i = ascii;
             continue;
         }
         char32_t ch = 0;
         const int length = host::Utf8Sequence(bytes.substr(i), &ch);
-        if (length == 0 && !end)
-            break;
         if (length > 0) {
             Put(ch, out);
             i += size_t(length);
+        } else if (length == 0 && !end) {
+            break;
+        } else if (length == 0 && bytes.size() - i > 1) {
+            // The file was cut inside its last letter.
+            Put(0xFFFD, out);
+            i = bytes.size();
         } else {
-            // A byte that is no UTF-8 (files joined from two sources) keeps
-            // its Windows-1252 letter rather than becoming "?".
-            Put(host::Cp1252ToUnicode(c), out);
+            PutStray(c, out);
             ++i;
         }
     }
@@ -190,13 +263,14 @@ size_t TextDecoder::DecodeUnmarked(std::string_view bytes, bool end, std::string
     }
     size_t i = 0;
     while (i < bytes.size() && uint8_t(bytes[i]) < 0x80)
-        PutAscii(bytes[i++], out);
+        ++i;
+    PutAscii(bytes.substr(0, i), out);
     if (i == bytes.size())
         return i;
     const std::string_view ahead = bytes.substr(i);
     if (ahead.size() < kLookAhead && !end)
         return i;
-    const bool utf8 = LooksLikeUtf8(ahead.substr(0, kLookAhead));
+    const bool utf8 = MostlyUtf8(ahead.substr(0, kLookAhead));
     unmarked_ = utf8 ? Unmarked::Utf8 : Unmarked::Cp1252;
     if (utf8)
         return i + DecodeUtf8(ahead, end, out);
@@ -214,7 +288,8 @@ void TextDecoder::Put(char32_t ch, std::string* out) {
         return;
     }
     if (ch < 0x80) {
-        PutAscii(char(ch), out);
+        const char letter = char(ch);
+        PutAscii(std::string_view(&letter, 1), out);
         return;
     }
     if (held_ >= 0) {
@@ -237,10 +312,23 @@ void TextDecoder::Put(char32_t ch, std::string* out) {
     }
 }
 
-void TextDecoder::PutAscii(char c, std::string* out) {
+void TextDecoder::PutStray(uint8_t byte, std::string* out) {
+    // A byte that is no UTF-8 (files joined from two sources) keeps its
+    // Windows-1252 letter rather than becoming "?"; that letter is a guess,
+    // so it is told as a replaced one.
+    FlushAll(out);
+    replacedAt_.push_back(produced_);
+    ++replacedCount_;
+    out->push_back(char(byte));
+    ++produced_;
+}
+
+void TextDecoder::PutAscii(std::string_view letters, std::string* out) {
+    if (letters.empty())
+        return;
     if (target_ == DecodeTo::Utf8) {
-        out->push_back(c);
-        ++produced_;
+        out->append(letters);
+        produced_ += int64_t(letters.size());
         return;
     }
     if (!run_.isEmpty())
@@ -249,7 +337,10 @@ void TextDecoder::PutAscii(char c, std::string* out) {
         out->push_back(char(held_));
         ++produced_;
     }
-    held_ = uint8_t(c);
+    // The last letter may still take an accent.
+    out->append(letters.substr(0, letters.size() - 1));
+    produced_ += int64_t(letters.size() - 1);
+    held_ = uint8_t(letters.back());
 }
 
 void TextDecoder::FlushRun(std::string* out) {

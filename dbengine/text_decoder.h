@@ -2,9 +2,12 @@
 // Text files written by other programs, as the program's own text. A
 // byte-order mark (UTF-8, UTF-16 either way round) or, without one,
 // UTF-16's zero bytes tell the encoding from the first bytes; an unmarked
-// 8-bit file is UTF-8 when its first letters beyond ASCII are, else
-// Windows-1252 as it stands. The text is converted piece by piece as it is
-// read, so a file of any size passes through a buffer.
+// 8-bit file is UTF-8 when its first letters beyond ASCII are but for a
+// few bytes, else Windows-1252 as it stands. The text is converted piece by
+// piece as it is read, so a file of any size passes through a buffer.
+// Damage is told as replaced letters: a byte that is no UTF-8 keeps its
+// Windows-1252 letter, a letter the file was cut inside becomes "?", and
+// UTF-16 that lost a byte is read on from the right byte.
 #include "platform/file_functions.h"
 
 #include <QString>
@@ -25,7 +28,8 @@ constexpr size_t kEncodingHead = 4096;
 
 // What the first bytes of a file say; *markLength gets the byte-order mark's
 // length (0 without one). UTF-16 without a mark is told by zero bytes in
-// one half of its byte pairs.
+// one half of its byte pairs, or in one half and then, after a lost byte,
+// in the other.
 TextEncoding DetectTextEncoding(std::string_view head, size_t* markLength);
 
 enum class DecodeTo {
@@ -64,7 +68,8 @@ private:
     size_t DecodeUtf8(std::string_view bytes, bool end, std::string* out);
     size_t DecodeUnmarked(std::string_view bytes, bool end, std::string* out);
     void Put(char32_t ch, std::string* out);
-    void PutAscii(char c, std::string* out);
+    void PutStray(uint8_t byte, std::string* out);
+    void PutAscii(std::string_view letters, std::string* out);
     void FlushRun(std::string* out);
     void FlushAll(std::string* out);
 

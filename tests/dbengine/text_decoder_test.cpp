@@ -26,6 +26,19 @@ std::string Decoded(TextDecoder& decoder, const std::string& bytes, size_t piece
     return text;
 }
 
+// Bytes without the one at the given place, as a file that lost it.
+std::string WithoutByte(std::string bytes, size_t at) {
+    bytes.erase(at, 1);
+    return bytes;
+}
+
+std::string Repeated(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
 struct DecodeCase {
     const char* what;
     std::string bytes;
@@ -39,6 +52,13 @@ TEST(TextDecoderTest, EveryEncodingGivesTheSameTextInAnyPieces) {
     const std::string zoe1252 = "Zo\xEB \x96 Ann\r\n";
     const std::string manyLetters(100000, 'a');
     const std::string farther(200000, 'a');
+    // 20 lines of 22 letters; letter 221 is an "o" halfway through.
+    std::u16string names;
+    for (int i = 0; i < 20; ++i)
+        names += u"Zo\u00EB Bront\u00EB, Acme\r\n";
+    const std::string names1252 = Repeated("Zo\xEB Bront\xEB, Acme\r\n", 20);
+    std::string namesLost = names1252;
+    namesLost[221] = '?';
     const DecodeCase cases[] = {
         {"Windows-1252", zoe1252, TextEncoding::Bytes, zoe1252},
         {"UTF-8", "Zo\xC3\xAB \xE2\x80\x93 Ann\r\n", TextEncoding::Bytes, zoe1252},
@@ -70,10 +90,85 @@ TEST(TextDecoderTest, EveryEncodingGivesTheSameTextInAnyPieces) {
          "\xE9t\xE9 caf\xC3\xA9"},
         // A file joined from a UTF-8 part and a Windows-1252 part keeps the
         // letters of both.
-        {"bytes that are no UTF-8 far into a UTF-8 file", "Zo\xC3\xAB" + farther + "\xE9t\xE9",
-         TextEncoding::Bytes, "Zo\xEB" + farther + "\xE9t\xE9"},
-        {"an unfinished character at the end", "Zo\xC3\xAB \xE2\x80", TextEncoding::Bytes, "Zo\xEB \xE2\x80"},
-        {"a lone last byte of UTF-16", Utf16Bytes(u"AB", true, true) + "C", TextEncoding::Utf16LE, "AB"},
+        {"bytes that are no UTF-8 far into a UTF-8 file",
+         "Zo\xC3\xAB" + farther + "\xE9t\xE9",
+         TextEncoding::Bytes,
+         "Zo\xEB" + farther + "\xE9t\xE9",
+         {200003, 200005}},
+        // A UTF-8 file with a few bytes that are no UTF-8 is UTF-8; each
+        // such byte keeps its Windows-1252 letter and is told.
+        {"a letter's lead byte without the rest, 100 lines in",
+         Repeated("Zo\xC3\xAB\r\n", 99) + "Zo\xC3\r\n" + Repeated("Zo\xC3\xAB\r\n", 5),
+         TextEncoding::Bytes,
+         Repeated("Zo\xEB\r\n", 99) + "Zo\xC3\r\n" + Repeated("Zo\xEB\r\n", 5),
+         {99 * 5 + 2}},
+        {"a Windows-1252 part joined before a UTF-8 one",
+         "K\xF6ln\r\n" + Repeated("K\xC3\xB6ln\r\n", 10),
+         TextEncoding::Bytes,
+         Repeated("K\xF6ln\r\n", 11),
+         {1}},
+        // Windows-1252 letters seldom form UTF-8, as a sharp s before a
+        // quote does here, and never stand alone as often.
+        {"Windows-1252 with a letter pair that is UTF-8", "Gro\xDF\x93 K\xF6ln, caf\xE9, Zo\xEB",
+         TextEncoding::Bytes, "Gro\xDF\x93 K\xF6ln, caf\xE9, Zo\xEB"},
+        {"Windows-1252 ending in an accented letter", "caf\xE9", TextEncoding::Bytes, "caf\xE9"},
+        // A letter the file was cut inside is told as one replaced; a lone
+        // lead byte may as well be a Windows-1252 letter.
+        {"an unfinished character at the end", "Zo\xC3\xAB \xE2\x80", TextEncoding::Bytes, "Zo\xEB ?", {4}},
+        {"a file cut inside its last letter",
+         "Zo\xC3\xAB \xF0\x9F\x98",
+         TextEncoding::Bytes,
+         "Zo\xEB ?",
+         {4}},
+        {"a file whose only letter beyond ASCII is cut",
+         "smile \xF0\x9F\x98",
+         TextEncoding::Bytes,
+         "smile ?",
+         {6}},
+        {"a lone lead byte at the end of UTF-8",
+         "Zo\xC3\xAB Zo\xC3",
+         TextEncoding::Bytes,
+         "Zo\xEB Zo\xC3",
+         {6}},
+        {"a lone last byte of UTF-16",
+         Utf16Bytes(u"AB", true, true) + "C",
+         TextEncoding::Utf16LE,
+         "AB?",
+         {2}},
+        // UTF-16 that lost a byte (halfway, so that the first bytes hold
+        // pairs of both kinds) is read on from the right byte; the letter
+        // that lost it is told.
+        {"UTF-16 little-endian that lost a low byte",
+         WithoutByte(Utf16Bytes(names, true, false), 442),
+         TextEncoding::Utf16LE,
+         namesLost,
+         {221}},
+        {"UTF-16 little-endian that lost a high byte",
+         WithoutByte(Utf16Bytes(names, true, false), 443),
+         TextEncoding::Utf16LE,
+         namesLost,
+         {221}},
+        {"UTF-16 big-endian that lost a high byte",
+         WithoutByte(Utf16Bytes(names, false, false), 442),
+         TextEncoding::Utf16BE,
+         namesLost,
+         {221}},
+        {"UTF-16 big-endian that lost a low byte",
+         WithoutByte(Utf16Bytes(names, false, false), 443),
+         TextEncoding::Utf16BE,
+         namesLost,
+         {221}},
+        {"UTF-16 with a mark that lost a byte",
+         WithoutByte(Utf16Bytes(names, true, true), 444),
+         TextEncoding::Utf16LE,
+         namesLost,
+         {221}},
+        // Letters whose low byte is zero, a few in a row, are letters.
+        {"UTF-16 letters with a zero low byte",
+         Utf16Bytes(u"A\u4E00\u4E00\u4E00\u4E00 \u0100 b", true, true),
+         TextEncoding::Utf16LE,
+         "A???? A b",
+         {1, 2, 3, 4, 6}},
         {"a lone half of a pair in UTF-16",
          Utf16Bytes(u"a\xD800", false, true),
          TextEncoding::Utf16BE,

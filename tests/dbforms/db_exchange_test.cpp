@@ -103,9 +103,13 @@ private:
     mutable int polls_ = 0;
 };
 
+struct ImportCommand;
+
 class DBExchangeTest : public DBWindowTest {
 protected:
     void TearDown() override {
+        if (label)
+            label->LabelDocument()->SetModifiedFlag(false);
         SetModalScript({});
         ResetTodayForTesting();
         DBWindowTest::TearDown();
@@ -162,7 +166,12 @@ protected:
     // in a window of its own, untold, listing every record it holds with its
     // own notes and picture. The records it holds, or -1 when there is none.
     int32_t SplitLeftWholeOrNone(const QString& split);
+    void RunImport(const ImportCommand& c, const QString& path, std::vector<std::string>* values,
+                   std::vector<std::string>* told);
     QString file;
+    // The label window Import Text runs in, and the databases imported into.
+    CChildFrame* label = nullptr;
+    int32_t imports = 0;
 };
 
 TEST_F(DBExchangeTest, ExportWritesTheSeparatorsQuotesAndValuesExactly) {
@@ -428,43 +437,118 @@ std::string Encoded(const std::string& utf8, Encoding encoding) {
         encoding == Encoding::Utf16LEMarked || encoding == Encoding::Utf16BEMarked);
 }
 
-// A person with an accented name at a company with a dash, in each import
-// command's file, in each encoding; a name with a letter the database
-// cannot store; an empty file. The database commands run from the database
-// window's menu into a new database, read back once closed; Import Text
-// runs from the label window's menu into the text box being edited.
-TEST_F(DBExchangeTest, EveryImportReadsTheEncodingsOtherProgramsWrite) {
-    struct Command {
-        const char* what;
-        int menu;
-        int id;
-        // The file for a person of that first name, in UTF-8.
-        std::function<std::string(const std::string& first)> file;
-        const char* nothingTold;
-        const char* replacedTold;
-    };
-    const Command commands[] = {
+// An import command, from the database window's menu into a new database or
+// from the label window's menu into the text box being edited, and its file
+// of people of the given first names (UTF-8), each with an accented last
+// name at a company with a dash.
+struct ImportCommand {
+    const char* what;
+    int menu;
+    int id;
+    std::function<std::string(const std::vector<std::string>& firsts)> file;
+    const char* nothingTold;
+    const char* replacedTold;
+};
+
+std::string Joined(const std::vector<std::string>& firsts,
+                   const std::function<std::string(const std::string&)>& one,
+                   const std::string& between = {}) {
+    std::string out;
+    for (const std::string& first : firsts)
+        out += (out.empty() ? std::string() : between) + one(first);
+    return out;
+}
+
+const std::vector<ImportCommand>& ImportCommands() {
+    static const std::vector<ImportCommand> commands = {
         {"text import", menus::kDatabaseMenu, cmd::ImportText,
-         [](const std::string& first) { return ",," + first + ",Bront\xC3\xAB,,Acme \xE2\x80\x93 Ltd\r\n"; },
+         [](const std::vector<std::string>& firsts) {
+             return Joined(firsts, [](const std::string& first) {
+                 return ",," + first + ",Bront\xC3\xAB,,Acme \xE2\x80\x93 Ltd\r\n";
+             });
+         },
          "0 records were added.", "1 record"},
         {"vCard", menus::kDatabaseMenu, cmd::ImportVCard,
-         [](const std::string& first) {
-             return "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Bront\xC3\xAB;" + first +
-                    "\r\nORG:Acme \xE2\x80\x93 Ltd\r\nEND:VCARD\r\n";
+         [](const std::vector<std::string>& firsts) {
+             return Joined(firsts, [](const std::string& first) {
+                 return "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Bront\xC3\xAB;" + first +
+                        "\r\nORG:Acme \xE2\x80\x93 Ltd\r\nEND:VCARD\r\n";
+             });
          },
          "0 records were added.", "1 record"},
         // An empty file holds no LDIF record, and that is what is told of
         // it.
         {"LDIF", menus::kDatabaseMenu, cmd::ImportLdif,
-         [](const std::string& first) {
-             return "version: 1\r\ndn: cn=" + first + "\r\ncn: " + first +
-                    " Bront\xC3\xAB\r\nsn: Bront\xC3\xAB\r\no: Acme \xE2\x80\x93 Ltd\r\n";
+         [](const std::vector<std::string>& firsts) {
+             return "version: 1\r\n" + Joined(
+                                           firsts,
+                                           [](const std::string& first) {
+                                               return "dn: cn=" + first + "\r\ncn: " + first +
+                                                      " Bront\xC3\xAB\r\nsn: Bront\xC3\xAB\r\no: Acme "
+                                                      "\xE2\x80\x93 Ltd\r\n";
+                                           },
+                                           "\r\n");
          },
          "The file is not LDIF data file", "1 record"},
         {"Import Text", menus::kLabelMenu, cmd::ImportFrameText,
-         [](const std::string& first) { return first + "\r\nBront\xC3\xAB\r\nAcme \xE2\x80\x93 Ltd"; },
+         [](const std::vector<std::string>& firsts) {
+             return Joined(
+                 firsts,
+                 [](const std::string& first) {
+                     return first + "\r\nBront\xC3\xAB\r\nAcme \xE2\x80\x93 Ltd";
+                 },
+                 "\r\n");
+         },
          "Error import text", "1 letter"},
     };
+    return commands;
+}
+
+// A person's first name, last name and company as the database stores them.
+std::vector<std::string> Stored(const std::string& first) { return {first, "Bront\xEB", "Acme \x96 Ltd"}; }
+
+// Runs the command on the file from its menu item: the first name, last name
+// and company of each record it added, read back once the database is
+// closed, or each nonempty paragraph of the edited box; and the boxes shown.
+void DBExchangeTest::RunImport(const ImportCommand& c, const QString& path, std::vector<std::string>* values,
+                               std::vector<std::string>* told) {
+    values->clear();
+    uint16_t story = 0;
+    if (c.menu == menus::kDatabaseMenu) {
+        ASSERT_NE(Open(QStringLiteral("imported%1.dbl").arg(++imports), 0), nullptr);
+    } else {
+        if (!label)
+            label = NewLabelWindow();
+        ASSERT_NE(label, nullptr);
+        story = zendrel::test::EditNewTextBox(*label->LabelDocument(), Rect{300, 120, 460, 200});
+    }
+    QAction* item = MenuItem(app->MainFrame(), c.menu, c.id);
+    ASSERT_NE(item, nullptr);
+    OpenMenuOf(item);
+    ASSERT_TRUE(item->isEnabled());
+    ui->boxes.clear();
+    ui->fileAnswers.push_back(path);
+    item->trigger();
+    Flush();
+    if (c.menu == menus::kDatabaseMenu) {
+        Close();
+        for (const StoredRecord& r : ReadBack(file).records) {
+            for (int32_t field : {FieldFirstName, FieldLastName, FieldCompany})
+                values->push_back(r.fields[field - 1]);
+        }
+    } else {
+        for (const std::string& paragraph : zendrel::test::StoryParagraphs(*label->LabelDocument(), story)) {
+            if (!paragraph.empty())
+                values->push_back(paragraph);
+        }
+    }
+    *told = BoxTexts();
+}
+
+// A person with an accented name at a company with a dash, in each import
+// command's file, in each encoding; a name with a letter the database
+// cannot store; an empty file.
+TEST_F(DBExchangeTest, EveryImportReadsTheEncodingsOtherProgramsWrite) {
     struct Row {
         const char* what;
         Encoding encoding;
@@ -484,54 +568,21 @@ TEST_F(DBExchangeTest, EveryImportReadsTheEncodingsOtherProgramsWrite) {
         {"an empty file", Encoding::Utf8, nullptr, nullptr},
     };
     SetModalScript([](QDialog& d) { d.accept(); });
-    CChildFrame* label = nullptr;
     int32_t n = 0;
-    for (const Command& c : commands) {
+    for (const ImportCommand& c : ImportCommands()) {
         for (const Row& row : rows) {
             SCOPED_TRACE(std::string(c.what) + ", " + row.what);
             const QString path = Data(QStringLiteral("encoded%1").arg(++n));
-            WriteAll(path, row.first ? Encoded(c.file(row.first), row.encoding) : std::string());
-            // The person's first name, last name and company as they came.
+            WriteAll(path, row.first ? Encoded(c.file({row.first}), row.encoding) : std::string());
             std::vector<std::string> values;
-            uint16_t story = 0;
-            if (c.menu == menus::kDatabaseMenu) {
-                ASSERT_NE(Open(QStringLiteral("encoded%1.dbl").arg(n), 0), nullptr);
-            } else {
-                if (!label)
-                    label = NewLabelWindow();
-                ASSERT_NE(label, nullptr);
-                story = zendrel::test::EditNewTextBox(*label->LabelDocument(), Rect{300, 120, 460, 200});
-            }
-            QAction* item = MenuItem(app->MainFrame(), c.menu, c.id);
-            ASSERT_NE(item, nullptr);
-            OpenMenuOf(item);
-            ASSERT_TRUE(item->isEnabled());
-            ui->boxes.clear();
-            ui->fileAnswers.push_back(path);
-            item->trigger();
-            Flush();
-            if (c.menu == menus::kDatabaseMenu) {
-                Close();
-                for (const StoredRecord& r : ReadBack(file).records) {
-                    for (int32_t field : {FieldFirstName, FieldLastName, FieldCompany})
-                        values.push_back(r.fields[field - 1]);
-                }
-            } else {
-                for (const std::string& paragraph :
-                     zendrel::test::StoryParagraphs(*label->LabelDocument(), story)) {
-                    if (!paragraph.empty())
-                        values.push_back(paragraph);
-                }
-            }
             std::vector<std::string> told;
-            for (const auto& box : ui->boxes)
-                told.push_back(box.request.text);
+            RunImport(c, path, &values, &told);
             if (!row.first) {
                 EXPECT_TRUE(values.empty());
                 EXPECT_EQ(told, std::vector<std::string>{c.nothingTold});
                 continue;
             }
-            EXPECT_EQ(values, (std::vector<std::string>{row.stored, "Bront\xEB", "Acme \x96 Ltd"}));
+            EXPECT_EQ(values, Stored(row.stored));
             if (!row.replaced) {
                 EXPECT_TRUE(told.empty());
             } else {
@@ -540,8 +591,120 @@ TEST_F(DBExchangeTest, EveryImportReadsTheEncodingsOtherProgramsWrite) {
             }
         }
     }
-    if (label)
-        label->LabelDocument()->SetModifiedFlag(false);
+}
+
+// Files that are damaged, or that only look so: a UTF-8 file with a letter
+// cut short 100 lines in, or cut inside its last letter, reads as UTF-8 (the
+// whole file is judged by the text import and Import Text; the card imports
+// judge each value on its own); UTF-16 that lost a byte in its middle stays
+// UTF-16 and adds no empty record; Windows-1252 names stay Windows-1252
+// though one of them is a letter pair that is UTF-8. Damage is told as
+// replaced letters, and nothing else.
+TEST_F(DBExchangeTest, DamagedFilesReadAsTheTextTheyMostlyAreAndTellTheDamage) {
+    struct Row {
+        const char* what;
+        bool everyCommand;
+        Encoding encoding;
+        int32_t people;
+        // UTF-8, and as stored.
+        std::function<std::string(int32_t i)> first;
+        std::function<std::string(int32_t i)> storedFirst;
+        // The encoded file's damage.
+        std::function<void(std::string& bytes)> damage;
+        bool told = true;
+        // The last person's company as stored.
+        std::string lastCompany = "Acme \x96 Ltd";
+    };
+    const auto zoe = [](int32_t) { return std::string("Zo\xC3\xAB"); };
+    const auto zoeStored = [](int32_t) { return std::string("Zo\xEB"); };
+    const auto xavierMidway = [](int32_t i) { return std::string(i == 20 ? "Xavier" : "Zo\xC3\xAB"); };
+    const auto xavierLost = [](int32_t i) { return std::string(i == 20 ? "?avier" : "Zo\xEB"); };
+    const char* const names1252[] = {"Zo\xC3\xAB", "K\xC3\xB6ln", "caf\xC3\xA9", "Gro\xC3\x9F\xE2\x80\x9C"};
+    const Row rows[] = {
+        {"a letter's lead byte without the rest, 100 lines in", false, Encoding::Utf8, 120,
+         [](int32_t i) { return std::string(i == 100 ? "Zo\xC3" : "Zo\xC3\xAB"); },
+         [](int32_t i) { return std::string(i == 100 ? "Zo\xC3" : "Zo\xEB"); }, [](std::string&) {}},
+        {"cut inside its last letter", false, Encoding::Utf8, 120, zoe, zoeStored,
+         [](std::string& bytes) { bytes.resize(bytes.rfind("\xE2\x80") + 2); }, true, "Acme ?"},
+        // The low byte of the last X, or the high one before it.
+        {"UTF-16 little-endian that lost a byte", true, Encoding::Utf16LE, 40, xavierMidway, xavierLost,
+         [](std::string& bytes) { bytes.erase(bytes.rfind(std::string("X\0", 2)), 1); }},
+        {"UTF-16 big-endian that lost a byte", true, Encoding::Utf16BE, 40, xavierMidway, xavierLost,
+         [](std::string& bytes) { bytes.erase(bytes.rfind(std::string("\0X", 2)), 1); }},
+        {"Windows-1252", false, Encoding::Windows1252, 120,
+         [&](int32_t i) { return std::string(names1252[i % 4]); },
+         [&](int32_t i) {
+             const std::string name = names1252[i % 4];
+             return host::ToCp1252(QString::fromUtf8(name.data(), qsizetype(name.size())));
+         },
+         [](std::string&) {}, false},
+    };
+    SetModalScript([](QDialog& d) { d.accept(); });
+    int32_t n = 0;
+    for (const ImportCommand& c : ImportCommands()) {
+        for (const Row& row : rows) {
+            if (!row.everyCommand && c.id != cmd::ImportText && c.id != cmd::ImportFrameText)
+                continue;
+            SCOPED_TRACE(std::string(c.what) + ", " + row.what);
+            std::vector<std::string> firsts;
+            std::vector<std::string> expected;
+            for (int32_t i = 1; i <= row.people; ++i) {
+                firsts.push_back(row.first(i));
+                for (const std::string& value : Stored(row.storedFirst(i)))
+                    expected.push_back(value);
+            }
+            expected.back() = row.lastCompany;
+            std::string bytes = Encoded(c.file(firsts), row.encoding);
+            row.damage(bytes);
+            const QString path = Data(QStringLiteral("damaged%1").arg(++n));
+            WriteAll(path, bytes);
+            std::vector<std::string> values;
+            std::vector<std::string> told;
+            RunImport(c, path, &values, &told);
+            EXPECT_EQ(values, expected);
+            EXPECT_EQ(told.size(), row.told ? 1u : 0u);
+            for (const std::string& box : told)
+                EXPECT_NE(box.find(c.replacedTold), std::string::npos) << box;
+        }
+    }
+}
+
+// The line limit counts letters: a line of 1.2 million "é" in UTF-8 (2.4 MB)
+// is taken, one of 2,097,153 is not.
+TEST_F(DBExchangeTest, TheLongestLineATextImportTakesIsCountedInLetters) {
+    struct Case {
+        const char* what;
+        size_t letters;
+        std::vector<std::string> told;
+        int32_t records;
+    };
+    const Case cases[] = {
+        {"1.2 million letters", 1200000, {}, 2},
+        // With its first letters and line end.
+        {"one letter too many",
+         size_t(kLongestTextLine) - 6,
+         {"The file was not imported: its line 2 is longer than 2097152 characters."},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDBDocument* doc = Open(QStringLiteral("letters%1.dbl").arg(c.letters), 0);
+        ASSERT_NE(doc, nullptr);
+        const QByteArray letters = QByteArray("\xC3\xA9").repeated(qsizetype(c.letters));
+        WriteAll(Data("letters.txt"), ",,Ann,Lee\r\n,,Zo\xC3\xAB," + letters.toStdString() + "\r\n");
+        SetModalScript([](QDialog& d) { d.accept(); });
+        ui->boxes.clear();
+        Import(Data("letters.txt"));
+        EXPECT_EQ(BoxTexts(), c.told);
+        Close();
+        const StoredFile stored = ReadBack(file);
+        ASSERT_EQ(stored.records.size(), size_t(c.records));
+        if (c.records > 0) {
+            const std::string& last = stored.records[1].fields[FieldLastName - 1];
+            EXPECT_FALSE(last.empty());
+            EXPECT_EQ(last, std::string(last.size(), '\xE9'));
+        }
+    }
 }
 
 // Accented names, a named user field, category names, notes and a picture,
