@@ -8,6 +8,7 @@
 #include "editor/sheet_preview.h"
 #include "host/cp1252.h"
 #include "host/data_folder.h"
+#include "host/error_codes.h"
 #include "host/input.h"
 #include "host/resources.h"
 #include "host/ui_sink.h"
@@ -189,7 +190,9 @@ bool CDlgLabelList2::OpenListFile() {
         }
     } else {
         code = types_.LoadFile();
-        if (code == kBadListFile) {
+        // A list that ends before its last record (as one written in place
+        // on a full disk ends) can only be made anew.
+        if (code == kBadListFile || code == host::err::HandleEof) {
             if (AskYesNo("Incorrect file version " + file + ". Create new it? ") != host::BoxYes)
                 return false;
             types_.DeleteAll();

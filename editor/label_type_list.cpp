@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string_view>
 #include <unistd.h>
 #include <vector>
@@ -30,7 +31,7 @@ int32_t WriteHeader(CDataFile& file, int32_t count) {
     return 0;
 }
 
-// Making, cutting and replacing the file are told as every saver's are.
+// Making and replacing the file are told as every saver's are.
 int32_t ToldFileError(int32_t code) {
     ShowFileErrorAlert(code);
     return code;
@@ -53,18 +54,18 @@ int32_t SiblingForSave(const PathRecord& path, PathRecord* sibling) {
 }
 
 // Flushes the new file to the disk and moves it over the old one, so a
-// crash leaves either list whole; a failure is told.
+// crash leaves either list whole.
 int32_t PutInPlace(CDataFile& written, const PathRecord& target) {
     if (::fsync(written.Handle()) != 0)
-        return ToldFileError(host::LastSystemError());
+        return host::LastSystemError();
     char from[kPathTextMax + 1];
     char to[kPathTextMax + 1];
     if (int32_t code = PathToString(written.Path(), from); code != 0)
-        return ToldFileError(code);
+        return code;
     if (int32_t code = PathToString(target, to); code != 0)
-        return ToldFileError(code);
+        return code;
     if (std::rename(from, to) != 0)
-        return ToldFileError(host::ErrorForPath(errno, to));
+        return host::ErrorForPath(errno, to);
     return 0;
 }
 
@@ -220,12 +221,29 @@ int32_t CLabelTypeList::FindByItemNumber(const char* text) const {
 
 int32_t CLabelTypeList::CreateFile(const PathRecord& path) {
     file_->SetPath(&path);
-    return file_->Create(FileAccessReadWrite);
+    const int32_t code = file_->Create(FileAccessReadWrite);
+    made_ = code == 0;
+    if (code == 0)
+        RemoveLeftOver();
+    return code;
 }
 
 int32_t CLabelTypeList::OpenFile(const PathRecord& path) {
     file_->SetPath(&path);
-    return file_->Open(FileAccessReadWrite);
+    made_ = false;
+    const int32_t code = file_->Open(FileAccessReadWrite);
+    if (code == 0)
+        RemoveLeftOver();
+    return code;
+}
+
+void CLabelTypeList::RemoveLeftOver() const {
+    // The list file is held while a new one is written beside it, so one
+    // found there once it is held was left by a write that never ended (a
+    // program ended at its error box).
+    PathRecord sibling;
+    if (SiblingForSave(LinkTargetPath(file_->Path()), &sibling) == 0)
+        FileDelete(sibling);
 }
 
 int32_t CLabelTypeList::LoadFile() {
@@ -260,52 +278,66 @@ int32_t CLabelTypeList::SaveFile() {
         return 1;
     if (!modified_)
         return 0;
-    const PathRecord target = file_->Path();
-    // A linked list stays a link: the file it names is the one replaced.
-    const PathRecord replaced = LinkTargetPath(target);
-    PathRecord sibling;
-    if (int32_t code = SiblingForSave(replaced, &sibling); code != 0)
-        return ToldFileError(code);
-    auto written = std::make_unique<CDataFile>(sibling);
-    int32_t code = written->Create(FileAccessReadWrite);
-    if (code != 0)
-        return ToldFileError(code);
-    code = WriteHeader(*written, GetCount());
-    for (int32_t i = 0; code == 0 && i < GetCount(); ++i)
-        code = ItemAt(i)->Save(*written);
+    const int32_t code = WriteWhole([this](CDataFile& written) {
+        int32_t result = WriteHeader(written, GetCount());
+        for (int32_t i = 0; result == 0 && i < GetCount(); ++i)
+            result = ItemAt(i)->Save(written);
+        return result;
+    });
     if (code == 0)
-        code = PutInPlace(*written, replaced);
-    if (code != 0) {
-        written.reset();
-        FileDelete(sibling);
-        return code;
-    }
-    // The new file's handle keeps the list file locked from here on.
-    written->SetPath(&target);
-    file_ = std::move(written);
-    modified_ = 0;
-    return 0;
+        modified_ = 0;
+    return code;
 }
 
 int32_t CLabelTypeList::WriteBuiltInList() {
     if (!file_->IsOpen())
         return 1;
-    file_->Seek(0, SeekFromStart);
     OwnedMemHandle builtIn(LoadDataResource(kBuiltInListType, kBuiltInListId));
     if (IsKeyDown(host::vk::Shift))
         builtIn.reset();
-    int32_t code = 0;
-    if (builtIn) {
-        file_->Write(builtIn->data, int32_t(MemHandleSize(builtIn.get())));
-        if (file_->LastError() != 0)
-            code = ShowLabelTypeFileError(file_->LastError());
-    } else {
-        code = WriteHeader(*file_, 0);
+    return WriteWhole([&builtIn](CDataFile& written) {
+        if (!builtIn)
+            return WriteHeader(written, 0);
+        written.Write(builtIn->data, int32_t(MemHandleSize(builtIn.get())));
+        return written.LastError() != 0 ? ShowLabelTypeFileError(written.LastError()) : 0;
+    });
+}
+
+int32_t CLabelTypeList::WriteWhole(const std::function<int32_t(CDataFile&)>& write) {
+    const PathRecord target = file_->Path();
+    // A linked list stays a link: the file it names is the one replaced.
+    const PathRecord replaced = LinkTargetPath(target);
+    PathRecord sibling;
+    // What write meets it tells itself; the rest is told once no new file
+    // is left.
+    int32_t told = 0;
+    int32_t untold = SiblingForSave(replaced, &sibling);
+    auto written = std::make_unique<CDataFile>(sibling);
+    if (untold == 0)
+        untold = written->Create(FileAccessReadWrite);
+    if (untold == 0)
+        told = write(*written);
+    if (untold == 0 && told == 0)
+        untold = PutInPlace(*written, replaced);
+    if (untold == 0 && told == 0) {
+        // The new file's handle keeps the list file locked from here on.
+        written->SetPath(&target);
+        file_ = std::move(written);
+        made_ = false;
+        return 0;
     }
-    const int32_t cut = file_->SetLength(file_->Tell());
-    if (code != 0)
-        return code;
-    return cut != 0 ? ToldFileError(cut) : 0;
+    if (written->IsOpen()) {
+        written.reset();
+        FileDelete(sibling);
+    }
+    // A list file made here that never held a list goes too, so that the
+    // next start offers to make it again.
+    if (made_) {
+        file_->Close();
+        FileDelete(replaced);
+        made_ = false;
+    }
+    return untold != 0 ? ToldFileError(untold) : told;
 }
 
 int32_t CLabelTypeList::ImportText(const PathRecord& path) {

@@ -7,6 +7,7 @@
 #include "platform/path_record.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 // The four characters BVdt, stored as the bytes "tdVB".
@@ -43,15 +44,18 @@ public:
     int32_t FindByItemNumber(const char* text) const;
 
     // Both open the list file for reading and writing, exclusively, and
-    // answer the system error code.
+    // answer the system error code. A new file that a write of the list
+    // left beside it goes then.
     int32_t CreateFile(const PathRecord& path);
     int32_t OpenFile(const PathRecord& path);
     // 5 for a foreign or newer file; else the first record error, the
     // records before it staying in the list.
     int32_t LoadFile();
-    // Writes a new file beside the list file and puts it in its place only
-    // once every record is in it; on failure the old file and the modified
-    // flag stay as they were.
+    // Both write the list whole or not at all: a new file beside the list
+    // file takes its place only once all of it is written. On failure the
+    // old file stays as it was (one CreateFile made, that never held a
+    // list, is removed and the list's file closed), and so does the
+    // modified flag.
     int32_t SaveFile();
     // The built-in list, or an empty one while Shift is held.
     int32_t WriteBuiltInList();
@@ -63,6 +67,12 @@ public:
     bool IsModified() const { return modified_ != 0; }
 
 private:
+    void RemoveLeftOver() const;
+    // write fills the new file, telling its own errors.
+    int32_t WriteWhole(const std::function<int32_t(CDataFile&)>& write);
+
     int32_t modified_ = 0;
+    // The file was made by CreateFile and holds no list yet.
+    bool made_ = false;
     std::unique_ptr<CDataFile> file_;
 };

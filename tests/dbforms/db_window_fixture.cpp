@@ -226,11 +226,4 @@ void DBWindowTest::Type(CChFrameDB* frame, int32_t field, const QString& text) {
     }
 }
 
-std::vector<std::string> DBWindowTest::BoxTexts() const {
-    std::vector<std::string> texts;
-    for (const auto& box : ui->boxes)
-        texts.push_back(box.request.text);
-    return texts;
-}
-
 }  // namespace dbformstest

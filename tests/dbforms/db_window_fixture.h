@@ -85,8 +85,6 @@ protected:
     void Run(int command, const QString& answer);
     // Typed into a field as the user types.
     static void Type(CChFrameDB* frame, int32_t field, const QString& text);
-    // The texts of the boxes shown so far.
-    std::vector<std::string> BoxTexts() const;
 };
 
 }  // namespace dbformstest

@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QLineEdit>
@@ -71,6 +72,10 @@ protected:
         AppFixture::TearDown();
     }
     QString ListFile() const { return Data("BVLabels.dat"); }
+    // The list file and whatever a write of it left beside it.
+    QStringList ListFiles() const {
+        return QDir(data).entryList({QStringLiteral("BVLabels.dat*")}, QDir::AllEntries | QDir::System);
+    }
     // Runs the chooser with the script; its result.
     int Run(const CDlgLabelList2::Script& script) {
         CDlgLabelList2::SetScript(script);
@@ -159,8 +164,9 @@ TEST_F(ChooserTest, AWrongVersionOffersTheRebuild) {
 }
 
 TEST_F(ChooserTest, AnUnreadableFileLeavesOnlyCancel) {
+    // The second record's length is not a label type's.
     std::string bytes = BuiltInBytes();
-    bytes.resize(100);
+    PutLE32(reinterpret_cast<uint8_t*>(bytes.data()) + 12 + 317, 312);
     WriteFile(ListFile(), bytes);
     Run([](CDlgLabelList2& d) {
         EXPECT_EQ(d.Types().GetCount(), 0);
@@ -170,28 +176,114 @@ TEST_F(ChooserTest, AnUnreadableFileLeavesOnlyCancel) {
     });
     ASSERT_FALSE(ui->boxes.empty());
     EXPECT_EQ(ui->boxes.back().request.text, "Error reading BVLabels.dat file.");
+    EXPECT_EQ(ReadFile(ListFile()), bytes);
+}
+
+// A list that ends before its last record, as one written in place on a
+// full disk ends, is offered for making anew.
+TEST_F(ChooserTest, AListCutShortOffersTheRebuild) {
+    const std::string cut = BuiltInBytes().substr(0, 65536);
+    WriteFile(ListFile(), cut);
+    ui->queueAnswer(host::BoxOk);
+    ui->queueAnswer(host::BoxNo);
+    EXPECT_EQ(Run([](CDlgLabelList2&) {}), QDialog::Rejected);
+    const std::vector<std::string> asked = {"End of file. [38]",
+                                            "Incorrect file version BVLabels.dat. Create new it? "};
+    EXPECT_EQ(BoxTexts(), asked);
+    EXPECT_EQ(ReadFile(ListFile()), cut);
+
+    ui->boxes.clear();
+    EXPECT_EQ(Run([](CDlgLabelList2& d) {
+                  EXPECT_EQ(d.Types().GetCount(), 839);
+                  Find(d, "5160");
+                  d.List()->setCurrentRow(0);
+                  d.OkButton()->click();
+              }),
+              QDialog::Accepted);
+    EXPECT_EQ(BoxTexts(), asked);
+    EXPECT_STREQ(chosen.itemNumber, "5160");
+    EXPECT_EQ(ListFiles(), QStringList{QStringLiteral("BVLabels.dat")});
+}
+
+// A first start on a disk without room for the list leaves no list file,
+// so the next start, with room, makes it as a first start does.
+TEST_F(ChooserTest, AFirstStartThatCannotWriteTheListIsMadeGoodByTheNext) {
+    {
+        zendrel::test::FileSizeLimit full(65536);
+        Run([](CDlgLabelList2& d) {
+            EXPECT_EQ(d.Types().GetCount(), 0);
+            EXPECT_FALSE(d.NewButton()->isEnabled());
+            d.CancelButton()->click();
+        });
+    }
+    EXPECT_EQ(BoxTexts(),
+              (std::vector<std::string>{"File not found BVLabels.dat. Create it? ", "Disk is full. [39]",
+                                        "Error reading BVLabels.dat file."}));
+    EXPECT_EQ(ListFiles(), QStringList());
+
+    ui->boxes.clear();
+    Run([](CDlgLabelList2& d) {
+        EXPECT_EQ(d.Types().GetCount(), 839);
+        EXPECT_TRUE(d.NewButton()->isEnabled());
+        d.CancelButton()->click();
+    });
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].request.text, "File not found BVLabels.dat. Create it? ");
+    EXPECT_EQ(ReadFile(ListFile()), BuiltInBytes());
+    EXPECT_EQ(ListFiles(), QStringList{QStringLiteral("BVLabels.dat")});
+}
+
+// A new list that a program ended at the error box of its write left
+// beside the list goes when the chooser next opens the list.
+TEST_F(ChooserTest, ANewListLeftBesideTheListGoesWhenTheListIsOpened) {
+    const struct {
+        const char* what;
+        bool listThere;
+    } cases[] = {{"beside a whole list", true}, {"beside no list", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(ListFile());
+        if (c.listThere)
+            MakeListFile();
+        WriteFile(ListFile() + ".new", BuiltInBytes().substr(0, 65536));
+        Run([](CDlgLabelList2& d) {
+            EXPECT_EQ(d.Types().GetCount(), 839);
+            d.CancelButton()->click();
+        });
+        EXPECT_EQ(ListFiles(), QStringList{QStringLiteral("BVLabels.dat")});
+        EXPECT_EQ(ReadFile(ListFile()), BuiltInBytes());
+        ui->boxes.clear();
+    }
 }
 
 // The list file on a full disk or in a folder that takes no new file: the
-// error is told with its code before the chooser's own word, and an older
-// list stays as it was.
+// error is told with its code before the chooser's own word, an older list
+// stays as it was and nothing is left beside it; a list that was not there
+// is not there after.
 TEST_F(ChooserTest, AListThatCannotBeWrittenIsToldWithItsError) {
+    enum Before { NoList, WholeList, CutList };
+    const std::vector<std::string> madeOnFullDisk = {
+        "File not found BVLabels.dat. Create it? ", "Disk is full. [39]", "Error reading BVLabels.dat file."};
+    const std::vector<std::string> savedOnFullDisk = {"Disk is full. [39]", "Error write BVLabels.dat file."};
     const struct {
         const char* what;
-        bool firstStart;
+        Before before;
         bool readOnlyFolder;
         long sizeLimit;  // -1 for none
         std::vector<std::string> boxes;
     } cases[] = {
-        {"first start on a full disk",
-         true,
+        {"first start on a full disk", NoList, false, 100, madeOnFullDisk},
+        {"first start, the disk full part way", NoList, false, 65536, madeOnFullDisk},
+        {"list cut short made anew on a full disk",
+         CutList,
          false,
-         100,
-         {"File not found BVLabels.dat. Create it? ", "Disk is full. [39]",
+         65536,
+         {"End of file. [38]", "Incorrect file version BVLabels.dat. Create new it? ", "Disk is full. [39]",
           "Error reading BVLabels.dat file."}},
-        {"OK on a full disk", false, false, 8, {"Disk is full. [39]", "Error write BVLabels.dat file."}},
+        {"OK on a full disk", WholeList, false, 8, savedOnFullDisk},
+        {"OK, the disk full part way", WholeList, false, 65536, savedOnFullDisk},
         {"OK in a read-only folder",
-         false,
+         WholeList,
          true,
          -1,
          {"Access is denied. [5]", "Error write BVLabels.dat file."}},
@@ -199,8 +291,10 @@ TEST_F(ChooserTest, AListThatCannotBeWrittenIsToldWithItsError) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QFile::remove(ListFile());
-        if (!c.firstStart)
+        if (c.before == WholeList)
             MakeListFile();
+        if (c.before == CutList)
+            WriteFile(ListFile(), BuiltInBytes().substr(0, 65536));
         const std::string before = ReadFile(ListFile());
         const QFileDevice::Permissions open = QFileInfo(data).permissions();
         if (c.readOnlyFolder) {
@@ -211,9 +305,9 @@ TEST_F(ChooserTest, AListThatCannotBeWrittenIsToldWithItsError) {
             std::optional<zendrel::test::FileSizeLimit> full;
             if (c.sizeLimit >= 0)
                 full.emplace(c.sizeLimit);
-            // A first start that could not write the list leaves only Cancel.
-            Run([&c](CDlgLabelList2& d) {
-                if (c.firstStart) {
+            // A list that could not be read or written leaves only Cancel.
+            Run([](CDlgLabelList2& d) {
+                if (d.Types().GetCount() == 0) {
                     d.CancelButton()->click();
                     return;
                 }
@@ -223,14 +317,13 @@ TEST_F(ChooserTest, AListThatCannotBeWrittenIsToldWithItsError) {
             });
         }
         QFile::setPermissions(data, open);
-        std::vector<std::string> shown;
-        for (const auto& box : ui->boxes)
-            shown.push_back(box.request.text);
-        EXPECT_EQ(shown, c.boxes);
-        if (!c.firstStart) {
+        EXPECT_EQ(BoxTexts(), c.boxes);
+        if (c.before == NoList) {
+            EXPECT_EQ(ListFiles(), QStringList());
+        } else {
+            EXPECT_EQ(ListFiles(), QStringList{QStringLiteral("BVLabels.dat")});
             EXPECT_EQ(ReadFile(ListFile()), before);
         }
-        EXPECT_FALSE(QFile::exists(ListFile() + ".new"));
         ui->boxes.clear();
     }
 }

@@ -20,12 +20,6 @@ namespace {
 
 class LabelDocumentInApp : public AppFixture {
 protected:
-    std::vector<std::string> BoxTexts() const {
-        std::vector<std::string> texts;
-        for (const auto& box : ui->boxes)
-            texts.push_back(box.request.text);
-        return texts;
-    }
     CLabelsDoc* ActiveLabelDocument() const {
         for (host::Document* d : host::TheDocManager().Documents())
             if (auto* doc = dynamic_cast<CLabelsDoc*>(d))

@@ -67,6 +67,13 @@ CChildFrame* AppFixture::NewLabelWindow() {
     return sub ? qobject_cast<CChildFrame*>(sub->widget()) : nullptr;
 }
 
+std::vector<std::string> AppFixture::BoxTexts() const {
+    std::vector<std::string> texts;
+    for (const auto& box : ui->boxes)
+        texts.push_back(box.request.text);
+    return texts;
+}
+
 void AppFixture::Flush() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();

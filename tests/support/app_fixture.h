@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 // A command line's record.
 inline ShellCommand Command(ShellCommand::Kind kind, const QString& file = {}, const QString& printer = {}) {
@@ -39,6 +41,8 @@ protected:
     void SetEnv(const char* name, const QString& value);
 
     QString Data(const QString& name) const { return data + "/" + name; }
+    // The texts of the boxes shown so far.
+    std::vector<std::string> BoxTexts() const;
 
     std::unique_ptr<host::RecordingUiSink> ui;
     std::unique_ptr<CLabelsApp> app;
