@@ -624,7 +624,7 @@ TEST_F(DBExchangeTest, DamagedFilesReadAsTheTextTheyMostlyAreAndTellTheDamage) {
         {"a letter's lead byte without the rest, 100 lines in", false, Encoding::Utf8, 120,
          [](int32_t i) { return std::string(i == 100 ? "Zo\xC3" : "Zo\xC3\xAB"); },
          [](int32_t i) { return std::string(i == 100 ? "Zo\xC3" : "Zo\xEB"); }, [](std::string&) {}},
-        {"cut inside its last letter", false, Encoding::Utf8, 120, zoe, zoeStored,
+        {"cut inside its last letter", true, Encoding::Utf8, 120, zoe, zoeStored,
          [](std::string& bytes) { bytes.resize(bytes.rfind("\xE2\x80") + 2); }, true, "Acme ?"},
         // The low byte of the last X, or the high one before it.
         {"UTF-16 little-endian that lost a byte", true, Encoding::Utf16LE, 40, xavierMidway, xavierLost,
