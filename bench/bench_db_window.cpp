@@ -7,6 +7,7 @@
 // and a label window's File > Import Text of a 2 GiB address list and of a
 // 2 GiB file without a line break into a new text box.
 #include "app_bench_main.h"
+#include "bench_label.h"
 #include "process_memory.h"
 #include "dbengine/db_engine.h"
 #include "dbengine/db_header_area.h"
@@ -22,7 +23,7 @@
 #include "editor/labels_view.h"
 #include "editor/text_tool.h"
 #include "host/ui_sink.h"
-#include "bench_label.h"
+#include "text/text_manager.h"
 
 #include <QDialog>
 #include <QFile>

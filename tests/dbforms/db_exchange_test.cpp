@@ -764,30 +764,52 @@ TEST_F(DBExchangeTest, AQuoteNeverClosedIsToldWithItsLineAndTheLinesAfterItAreIm
 }
 
 // A file that cannot be read from some byte on, as where a disk is damaged
-// or a stick was pulled out, once inside the third of three people and once
-// from its first byte: each import tells the read error with its code,
-// keeps the people before it whole, and stores nothing of the one it cut;
-// the LDIF import does not call the file no LDIF for it.
+// or a stick was pulled out: from its first byte, inside the third of three
+// people among the first bytes read, and inside the third after the first
+// person's long note, pieces of the file later. Each import tells the read
+// error with its code, keeps the people before it whole, and stores nothing
+// of the one it cut; the LDIF import does not call the file no LDIF for it.
 TEST_F(DBExchangeTest, AReadErrorPartWayIsToldAndOnlyTheRecordsBeforeItAreKept) {
-    const std::string cards =
-        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann\r\nEND:VCARD\r\n"
-        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Roe;Bo\r\nEND:VCARD\r\n"
-        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Cutter;Cy\r\nEND:VCARD\r\n";
+    using FileOf = std::function<std::string(const std::string& note)>;
     const struct Command {
         const char* what;
         int menu;
         int id;
-        std::string file;
+        // Ann Lee with the note, Bo Roe, Cy Cutter.
+        FileOf file;
     } commands[] = {
         {"text import", menus::kDatabaseMenu, cmd::ImportText,
-         QuotedLine({{FieldFirstName, "Ann"}, {FieldLastName, "Lee"}}) +
-             QuotedLine({{FieldFirstName, "Bo"}, {FieldLastName, "Roe"}}) +
-             QuotedLine({{FieldFirstName, "Cy"}, {FieldLastName, "Cutter"}})},
-        {"vCard", menus::kDatabaseMenu, cmd::ImportVCard, cards},
+         [](const std::string& note) {
+             return QuotedLine({{FieldFirstName, "Ann"}, {FieldLastName, "Lee"}, {FieldNotes, note}}) +
+                    QuotedLine({{FieldFirstName, "Bo"}, {FieldLastName, "Roe"}}) +
+                    QuotedLine({{FieldFirstName, "Cy"}, {FieldLastName, "Cutter"}});
+         }},
+        {"vCard", menus::kDatabaseMenu, cmd::ImportVCard,
+         [](const std::string& note) {
+             return "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann\r\nNOTE:" + note +
+                    "\r\nEND:VCARD\r\n"
+                    "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Roe;Bo\r\nEND:VCARD\r\n"
+                    "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Cutter;Cy\r\nEND:VCARD\r\n";
+         }},
         {"LDIF", menus::kDatabaseMenu, cmd::ImportLdif,
-         "version: 1\r\ndn: cn=Ann\r\ncn: Ann\r\nsn: Lee\r\n\r\ndn: cn=Bo\r\ncn: Bo\r\nsn: Roe\r\n\r\n"
-         "dn: cn=Cy\r\ncn: Cy\r\nsn: Cutter\r\n"},
-        {"Import Text", menus::kLabelMenu, cmd::ImportFrameText, "Lee\r\nRoe\r\nCutter\r\n"},
+         [](const std::string& note) {
+             return "version: 1\r\ndn: cn=Ann\r\ncn: Ann\r\nsn: Lee\r\nxtext: " + note +
+                    "\r\n\r\ndn: cn=Bo\r\ncn: Bo\r\nsn: Roe\r\n\r\ndn: cn=Cy\r\ncn: Cy\r\nsn: Cutter\r\n";
+         }},
+        {"Import Text", menus::kLabelMenu, cmd::ImportFrameText,
+         [](const std::string& note) { return "Lee\r\n" + note + "\r\nRoe\r\nCutter\r\n"; }},
+    };
+    std::string longNote = "note";
+    while (longNote.size() < 70000)
+        longNote += " note";
+    const struct Place {
+        const char* what;
+        std::string note;
+        bool atOnce;
+    } places[] = {
+        {"from the first byte", {}, true},
+        {"among the first bytes read", {}, false},
+        {"pieces of the file later", longNote, false},
     };
     SetModalScript([](QDialog& d) {
         if (auto* dialog = dynamic_cast<CDlgImportDB*>(&d))
@@ -797,10 +819,11 @@ TEST_F(DBExchangeTest, AReadErrorPartWayIsToldAndOnlyTheRecordsBeforeItAreKept) 
     CChildFrame* label = nullptr;
     int32_t n = 0;
     for (const Command& c : commands) {
-        for (const bool atOnce : {false, true}) {
-            SCOPED_TRACE(std::string(c.what) + (atOnce ? ", from the first byte" : ", part way"));
+        for (const Place& place : places) {
+            SCOPED_TRACE(std::string(c.what) + ", " + place.what);
+            const std::string bytes = c.file(place.note);
             const QString name = QStringLiteral("damaged%1").arg(++n);
-            WriteAll(Data(name), c.file);
+            WriteAll(Data(name), bytes);
             uint16_t story = 0;
             if (c.menu == menus::kDatabaseMenu) {
                 ASSERT_NE(Open(name + ".dbl", 0), nullptr);
@@ -817,7 +840,7 @@ TEST_F(DBExchangeTest, AReadErrorPartWayIsToldAndOnlyTheRecordsBeforeItAreKept) 
             ui->fileAnswers.push_back(Data(name));
             {
                 // Inside "Cutter".
-                zendrel::test::FailingRead damaged(atOnce ? 0 : int64_t(c.file.find("Cutter") + 3),
+                zendrel::test::FailingRead damaged(place.atOnce ? 0 : int64_t(bytes.find("Cutter") + 3),
                                                    {"/" + name.toStdString()});
                 item->trigger();
                 Flush();
@@ -826,26 +849,29 @@ TEST_F(DBExchangeTest, AReadErrorPartWayIsToldAndOnlyTheRecordsBeforeItAreKept) 
             std::vector<std::string> names;
             if (c.menu == menus::kDatabaseMenu) {
                 Close();
-                for (const auto& [last, record] : ByLastName(file))
-                    names.push_back(last + (record.fields[FieldFirstName - 1].empty() ? "" : " ") +
-                                    record.fields[FieldFirstName - 1]);
+                for (const auto& [last, record] : ByLastName(file)) {
+                    const std::string& first = record.fields[FieldFirstName - 1];
+                    names.push_back(last + (first.empty() ? "" : " ") + first);
+                    if (last == "Lee") {
+                        EXPECT_EQ(record.fields[FieldNotes - 1], place.note);
+                    }
+                }
             } else {
+                // The note goes on in paragraphs of its own.
                 for (const std::string& paragraph :
                      zendrel::test::StoryParagraphs(*label->LabelDocument(), story)) {
-                    if (!paragraph.empty())
+                    if (!paragraph.empty() && longNote.find(paragraph) == std::string::npos)
                         names.push_back(paragraph);
                 }
             }
-            std::vector<std::string> told = BoxTexts();
-            if (atOnce) {
+            const std::vector<std::string> told = BoxTexts();
+            if (place.atOnce) {
                 EXPECT_TRUE(names.empty());
                 EXPECT_EQ(told,
                           (std::vector<std::string>{"I/O File error. [31]", c.menu == menus::kDatabaseMenu
                                                                                 ? "0 records were added."
                                                                                 : "Error import text"}));
-                continue;
-            }
-            if (c.menu == menus::kDatabaseMenu) {
+            } else if (c.menu == menus::kDatabaseMenu) {
                 EXPECT_EQ(names, (std::vector<std::string>{"Lee Ann", "Roe Bo"}));
                 EXPECT_EQ(told, (std::vector<std::string>{"I/O File error. [31]", "2 records were added."}));
             } else {
