@@ -1,10 +1,13 @@
 // A database of 32,000 generated records in its window: opening it through
 // the document with both views, paging the record list (40 rows) from top
 // to bottom, and sorting the view by another field. Then File > Import
-// Database of large text files into an empty database: a 150 MB UTF-8
-// address list and a 2 GiB file without a line break, each with its time
-// and the peak memory above the open database.
+// Database of large files into an empty database: a 150 MB UTF-8 address
+// list and a 2 GiB file without a line break as text, and a 1.9 GiB vCard
+// file, each with its time and the peak memory above the open database;
+// and a label window's File > Import Text of a 2 GiB address list and of a
+// 2 GiB file without a line break into a new text box.
 #include "app_bench_main.h"
+#include "bench_label.h"
 #include "process_memory.h"
 #include "dbengine/db_engine.h"
 #include "dbengine/db_header_area.h"
@@ -13,8 +16,14 @@
 #include "dbforms/view_browser.h"
 #include "dbforms/view_data_entry.h"
 #include "dialogs/modal_dialog.h"
+#include "docmodel/frame_table.h"
+#include "docmodel/story_table.h"
 #include "editor/child_frames.h"
+#include "editor/labels_doc.h"
+#include "editor/labels_view.h"
+#include "editor/text_tool.h"
 #include "host/ui_sink.h"
+#include "text/text_manager.h"
 
 #include <QDialog>
 #include <QFile>
@@ -257,9 +266,38 @@ bool WriteOneLine(const QString& path, int64_t size) {
     return true;
 }
 
-// The text import of the file into a new empty database in its window, as
-// File > Import Database > plain text runs it with the dialog's proposal.
-void ImportIntoEmptyDatabase(benchmark::State& state, const QString& list) {
+// Cards as address books export them, numbered from 0, each with a note.
+bool WriteCards(const QString& path, int64_t size) {
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    std::string block;
+    int64_t written = 0;
+    for (int64_t card = 0; written < size; ++card) {
+        char text[512];
+        std::snprintf(
+            text, sizeof text,
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Name%07lld;Ren\xC3\xA9\r\nFN:Ren\xC3\xA9 Name%07lld\r\n"
+            "ORG:Acme \xE2\x80\x93 North\r\nTEL;TYPE=WORK:555-%04lld\r\n"
+            "EMAIL:mail%lld@example.com\r\nADR;TYPE=HOME:;;%lld Main Street;Springfield;IL;62701;USA\r\n"
+            "NOTE:Met at the fair\\, asked for a catalogue.\r\nEND:VCARD\r\n",
+            static_cast<long long>(card), static_cast<long long>(card), static_cast<long long>(card % 10000),
+            static_cast<long long>(card), static_cast<long long>(card % 9000));
+        block += text;
+        if (int64_t(block.size()) >= kMegabyte || written + int64_t(block.size()) >= size) {
+            if (out.write(block.data(), qint64(block.size())) != qint64(block.size()))
+                return false;
+            written += int64_t(block.size());
+            block.clear();
+        }
+    }
+    return true;
+}
+
+// The import of the file into a new empty database in its window, as the
+// command runs it (a text file with the import dialog's proposal).
+void ImportIntoEmptyDatabase(benchmark::State& state, const QString& list,
+                             void (CDBDocument::*import)() = &CDBDocument::ImportTextFile) {
     QTemporaryDir folder;
     host::RecordingUiSink ui;
     host::SetUi(&ui);
@@ -280,7 +318,7 @@ void ImportIntoEmptyDatabase(benchmark::State& state, const QString& list) {
         const double base = StatusMegabytes("VmRSS:");
         ResetPeakMemory();
         state.ResumeTiming();
-        w->doc->ImportTextFile();
+        (w->doc.get()->*import)();
         state.PauseTiming();
         peak = std::max(peak, StatusMegabytes("VmHWM:") - base);
         records = w->doc->Engine()->LiveRecordCount();
@@ -320,6 +358,85 @@ BENCHMARK(BM_ImportTwoGigabytesWithoutALineBreak)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();
+
+// The import stops at the card the record limit refuses.
+void BM_ImportVCard19GiB(benchmark::State& state) {
+    QTemporaryDir folder;
+    const QString cards = folder.filePath(QStringLiteral("cards.vcf"));
+    if (!WriteCards(cards, 1946 * kMegabyte)) {
+        state.SkipWithError("cannot write the cards");
+        return;
+    }
+    ImportIntoEmptyDatabase(state, cards, &CDBDocument::ImportVCardFile);
+}
+BENCHMARK(BM_ImportVCard19GiB)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// File > Import Text of the file into a new text box being edited in a
+// label window; the peak memory above the open document.
+void ImportTextIntoNewTextBox(benchmark::State& state, const QString& file) {
+    host::RecordingUiSink ui;
+    host::SetUi(&ui);
+    double peak = 0;
+    int32_t paragraphs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CLabelsDoc doc;
+        doc.autoDelete = false;
+        doc.CreateNew(BenchLabel());
+        CLabelsView view;
+        view.AttachDocument(&doc);
+        view.resize(1200, 900);
+        view.OnInitialUpdate();
+        doc.GoToPage(1);
+        CFrame* box = doc.CreateFrame(kFrameText);
+        box->SetBounds(Rect{600, 450, 1000, 900});
+        const uint16_t story = doc.FrameTable()->NewStoryForFrame(box, true);
+        doc.StoryTable()->LoadEntry(story, kEntryHeld);
+        doc.FrameTable()->ReflowFrame(box->ident.frameId);
+        doc.SelectTool(kTextToolId, 0);
+        dynamic_cast<CTextTool*>(doc.Tool(kTextToolId))->BeginEditing(box, true);
+        ui.boxes.clear();
+        ui.fileAnswers = {file};
+        const double base = StatusMegabytes("VmRSS:");
+        ResetPeakMemory();
+        state.ResumeTiming();
+        doc.ImportText();
+        state.PauseTiming();
+        peak = std::max(peak, StatusMegabytes("VmHWM:") - base);
+        doc.StoryTable()->LoadEntry(story, kEntryHeld);
+        paragraphs = doc.StoryTable()->TextManager()->Count();
+        doc.SetModifiedFlag(false);
+        state.ResumeTiming();
+    }
+    host::SetUi(nullptr);
+    state.counters["peak_above_doc_MB"] = peak;
+    state.counters["paragraphs"] = paragraphs;
+    state.counters["boxes"] = double(ui.boxes.size());
+    for (const auto& box : ui.boxes)
+        std::fprintf(stderr, "  box: %s\n", box.request.text.c_str());
+}
+
+void BM_ImportText2GiBList(benchmark::State& state) {
+    QTemporaryDir folder;
+    const QString list = folder.filePath(QStringLiteral("list.txt"));
+    if (!WriteUtf8List(list, 2048 * kMegabyte)) {
+        state.SkipWithError("cannot write the list");
+        return;
+    }
+    ImportTextIntoNewTextBox(state, list);
+}
+BENCHMARK(BM_ImportText2GiBList)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_ImportText2GiBWithoutALineBreak(benchmark::State& state) {
+    QTemporaryDir folder;
+    const QString line = folder.filePath(QStringLiteral("line.txt"));
+    if (!WriteOneLine(line, 2048 * kMegabyte)) {
+        state.SkipWithError("cannot write the file");
+        return;
+    }
+    ImportTextIntoNewTextBox(state, line);
+}
+BENCHMARK(BM_ImportText2GiBWithoutALineBreak)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 

@@ -202,6 +202,9 @@ public:
     int32_t TotalRecordCount() const { return totalRecords_; }
     int32_t LiveRecordCount() const { return viewRecords_; }
     int32_t DeletedRecordCount() const { return deletedRecords_; }
+    // The records of the file that are not deleted, which the record limit
+    // counts.
+    int32_t LiveRecordsInFile() const;
     int32_t EmptyRecordCount() const { return emptyRecords_; }
     void KeepCurrentRecord();
     void RevertCurrentRecord(bool restoreRecord);
@@ -289,7 +292,6 @@ private:
     bool ReadCandidate(int32_t position);
     int32_t MarkOldCopyDeleted(int32_t position);
     void BlankCurrent();
-    int32_t LiveRecordsInFile() const;
     int32_t StoredMemoBytes(const CDBRecord& record) const;
 
     int32_t DeleteCurrentKey();

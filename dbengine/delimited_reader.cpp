@@ -31,6 +31,8 @@ struct Reader {
     size_t chunkPos = 0;
     size_t chunkEnd = 0;
     bool ended = false;
+    // The read error that ended the text, which the line it cut goes with.
+    int32_t readError = 0;
     // Bytes taken from the text since its start, and the current line's span.
     int64_t offset = 0;
     int64_t lineStart = 0;
@@ -65,16 +67,22 @@ struct Reader {
         chunk.clear();
         chunkPos = chunkEnd = 0;
         ended = false;
+        readError = 0;
         offset = lineStart = lineEnd = 0;
         lineReplaced = 0;
     }
 
-    // The next byte of the text, or -1 at its end or on a read failure.
+    // The next byte of the text, or -1 at its end or where a read failed.
     int NextByte() {
         if (chunkPos == chunkEnd) {
             chunkPos = chunkEnd = 0;
-            if (ended || !text || text->Next(&chunk) != 0 || chunk.empty()) {
-                chunk.clear();
+            chunk.clear();
+            if (!ended && text) {
+                // The text read before a failure comes with it.
+                readError = text->Next(&chunk);
+                ended = readError != 0 || chunk.empty();
+            }
+            if (chunk.empty()) {
                 ended = true;
                 return -1;
             }
@@ -146,6 +154,11 @@ struct Reader {
         bool filled = true;
         while (line.size() < limit) {
             const int c = Take();
+            if (c < 0 && readError != 0) {
+                // A read error cut the line: no part of it is a record.
+                line.clear();
+                return;
+            }
             if (c < 0) {
                 filled = false;
                 break;
@@ -485,6 +498,12 @@ bool TextReaderGoToLine(int32_t n) {
 int32_t DelimitedTextUnclosedQuoteLine() { return State().unclosedQuoteLine; }
 
 int32_t DelimitedTextOverlongLine() { return State().overlongLine; }
+
+int32_t DelimitedTextReadError() {
+    const Reader& r = State();
+    // Lines read before the failure may still wait in the buffer.
+    return r.chunkPos == r.chunkEnd ? r.readError : 0;
+}
 
 int32_t DelimitedTextLineReplacements() { return State().lineReplaced; }
 

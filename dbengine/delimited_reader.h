@@ -27,6 +27,9 @@ bool DelimitedTextOpen(FileHandle file, int32_t lineBufferSize, int32_t columnCa
 // The line (1 = first) longer than the reader takes that made the open
 // fail, or that the reading stopped at since the last rewind; 0 when none.
 int32_t DelimitedTextOverlongLine();
+// The read error that ended the reading since the last rewind, 0 when
+// none did; the line it cut is read as no line at all.
+int32_t DelimitedTextReadError();
 // Detaches the file and forgets the lines read; the trim flags stay.
 void DelimitedTextReset();
 // The length of the longest line, line-end character included (the text's

@@ -388,14 +388,13 @@ int32_t CLdifFile::ReadRecord() {
 
 bool CLdifFile::SeekVersion() {
     for (;;) {
-        const int32_t code = ReadAttributeLine();
-        if (code == host::err::HandleEof) {
+        // At the end, or where the file cannot be read, the records are
+        // read from its start.
+        if (ReadAttributeLine() != 0) {
             position_ = 0;
             lineStart_ = 0;
             return false;
         }
-        if (code != 0)
-            return false;
         if ((current_.name == "version" || current_.name == "VERSION") &&
             ParseLong(current_.value.c_str(), nullptr) == 1) {
             version_ = 1;

@@ -41,6 +41,8 @@ public:
     int32_t AttachFile(FileHandle file);
     // No file, or the reading has reached the end of its text.
     bool AtEnd();
+    // The read error that ended the text, 0 while none has.
+    int32_t ReadError() const { return textError_; }
     int32_t Version() const { return version_; }
 
     // The current attribute.
@@ -69,10 +71,11 @@ public:
 
     // One record into the entry list: from its "dn" line up to the next "dn"
     // line, where the file is left. 0, also at the end of the file, or the
-    // read error.
+    // read error, which leaves the record cut short.
     int32_t ReadRecord();
     // Reads up to a "version" line of value 1, or up to the first record of
-    // a file without one: true. Otherwise the file is back at its start:
+    // a file without one: true. Otherwise (also when the file cannot be read
+    // that far) the file is back at its start:
     // false.
     bool SeekVersion();
     // The record read changes a directory's entries ("changetype" modify,

@@ -389,33 +389,3 @@ void TextFileDecoder::Rewind() {
     decoder_ = TextDecoder(target_);
     ended_ = false;
 }
-
-int32_t ReadDecodedText(FileHandle file, DecodeTo target, std::string* text, int64_t* replaced) {
-    text->clear();
-    TextFileDecoder decoder(file, target);
-    decoder.Rewind();
-    std::string piece;
-    int32_t code = 0;
-    do {
-        code = decoder.Next(&piece);
-        text->append(piece);
-        // Only the count is wanted.
-        decoder.Decoder().ForgetReplacedBefore(decoder.Decoder().Produced());
-    } while (code == 0 && !piece.empty());
-    if (replaced)
-        *replaced = decoder.Decoder().ReplacedCount();
-    return code;
-}
-
-std::string DecodedText(std::string bytes, DecodeTo target) {
-    size_t mark = 0;
-    const TextEncoding encoding = DetectTextEncoding(std::string_view(bytes).substr(0, kEncodingHead), &mark);
-    if (target == DecodeTo::Utf8 && (encoding == TextEncoding::Bytes || encoding == TextEncoding::Utf8)) {
-        bytes.erase(0, mark);
-        return bytes;
-    }
-    TextDecoder decoder(target);
-    std::string text;
-    decoder.Decode(bytes, true, &text);
-    return text;
-}

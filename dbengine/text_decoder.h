@@ -95,7 +95,8 @@ class TextFileDecoder {
 public:
     TextFileDecoder(FileHandle file, DecodeTo target);
     // The next piece of text into piece (emptied first; it stays empty only
-    // at the end of the file); 0 or the read error, which ends the text.
+    // at the end of the file); 0 or the read error, which ends the text and
+    // comes with the text of the bytes read before it.
     int32_t Next(std::string* piece);
     // Back to the file's start; the encoding is found again.
     void Rewind();
@@ -109,8 +110,3 @@ private:
     std::vector<char> raw_;
     bool ended_ = false;
 };
-
-// The text of a whole file; 0 or the read error.
-int32_t ReadDecodedText(FileHandle file, DecodeTo target, std::string* text, int64_t* replaced);
-// The text of bytes already in memory (handed back when they are it).
-std::string DecodedText(std::string bytes, DecodeTo target);

@@ -11,6 +11,9 @@
 namespace {
 
 constexpr int32_t kUserFieldCount = 4;
+// A line outside a card longer than this is a BEGIN line only when blanks
+// follow the word.
+constexpr size_t kLongestPassedLine = 4096;
 
 bool IsLine(std::string_view line, std::string_view wanted) {
     while (!line.empty() && (line.back() == ' ' || line.back() == '\t'))
@@ -28,67 +31,142 @@ const VCardProperty* FirstProperty(const VCardRecord& card, std::string_view nam
 
 }  // namespace
 
-int32_t CVCardFile::Load(FileHandle file) {
-    text_.clear();
-    cards_.clear();
+void CVCardFile::Load(FileHandle file, int32_t limit) {
     current_.reset();
-    int32_t length = 0;
-    if (int32_t code = FileGetLength(file, &length); code != 0)
-        return code;
-    if (int32_t code = FileSeek(file, SeekFromStart, 0); code != 0)
-        return code;
-    std::string bytes(size_t(std::max(length, 0)), '\0');
-    size_t got = 0;
-    while (got < bytes.size()) {
-        auto count = int32_t(bytes.size() - got);
-        if (int32_t code = FileReadSome(file, &count, bytes.data() + got); code != 0)
-            return code;
-        if (count <= 0)
-            break;
-        got += size_t(count);
-    }
-    bytes.resize(got);
+    currentIndex_ = -1;
+    currentText_.clear();
+    count_ = 0;
+    readError_ = 0;
+    text_.reset();
     // UTF-16 reads as UTF-8, like any other card; the values say their own
     // character set.
-    text_ = DecodedText(std::move(bytes), DecodeTo::Utf8);
-    FindCards();
-    return 0;
+    if (file != kInvalidFileHandle)
+        text_.emplace(file, DecodeTo::Utf8);
+    Rewind();
+    while (count_ < limit && NextCard(nullptr))
+        ++count_;
+    next_ = count_;
 }
 
-void CVCardFile::FindCards() {
-    const std::string_view text = text_;
-    bool open = false;
-    size_t cardStart = 0;
-    size_t start = 0;
-    while (start < text.size()) {
-        const size_t end = VCardLineEnd(text, start);
-        const std::string_view line = text.substr(start, end - start);
-        const size_t next = VCardNextLine(text, end);
+void CVCardFile::Rewind() {
+    if (text_)
+        text_->Rewind();
+    window_.clear();
+    lineStart_ = lineNext_ = cardStart_ = 0;
+    open_ = ended_ = false;
+    textError_ = 0;
+    next_ = 0;
+}
+
+bool CVCardFile::Pull() {
+    if (ended_ || !text_) {
+        ended_ = true;
+        return false;
+    }
+    // The text read before a failure comes with it.
+    const int32_t code = text_->Next(&piece_);
+    window_.append(piece_);
+    if (code != 0 || piece_.empty()) {
+        ended_ = true;
+        textError_ = code;
+        if (readError_ == 0)
+            readError_ = code;
+    }
+    return !piece_.empty();
+}
+
+bool CVCardFile::NextLine(std::string_view* line) {
+    // Nothing before the open card, or before this line when no card is
+    // open, is looked at again.
+    const size_t keep = open_ ? cardStart_ : lineNext_;
+    if (keep > 0 && keep >= window_.size() / 2) {
+        window_.erase(0, keep);
+        lineNext_ -= keep;
+        if (open_)
+            cardStart_ = 0;
+    }
+    const size_t start = lineNext_;
+    size_t searched = start;
+    bool skipping = false;
+    for (;;) {
+        const size_t end = VCardLineEnd(window_, searched);
+        // Complete once the bytes that may belong to its line end are in.
+        if (end < window_.size() && (end + 3 <= window_.size() || ended_)) {
+            lineStart_ = start;
+            lineNext_ = VCardNextLine(window_, end);
+            *line = skipping ? std::string_view() : std::string_view(window_).substr(start, end - start);
+            return true;
+        }
+        searched = end;
+        // Outside a card only a BEGIN line counts: a longer line (the zeros
+        // of a damaged or sparse file) is passed over without being kept.
+        if (!open_ && !skipping && end - start > kLongestPassedLine &&
+            !IsLine(std::string_view(window_).substr(start, end - start), "BEGIN:VCARD"))
+            skipping = true;
+        if (skipping) {
+            window_.erase(start, searched - start);
+            searched = start;
+        }
+        if (Pull() || searched < window_.size())
+            continue;
+        if (start == window_.size())
+            return false;
+        // The last line, without a line end.
+        lineStart_ = start;
+        lineNext_ = window_.size();
+        *line = skipping ? std::string_view() : std::string_view(window_).substr(start);
+        return true;
+    }
+}
+
+bool CVCardFile::NextCard(std::string* card) {
+    const auto take = [&](size_t end) {
+        if (card)
+            card->assign(window_, cardStart_, end - cardStart_);
+    };
+    std::string_view line;
+    while (NextLine(&line)) {
         if (IsLine(line, "BEGIN:VCARD")) {
             // A card whose END line was lost (files joined by hand) ends
             // where the next one begins.
-            if (open)
-                cards_.push_back(CardSpan{cardStart, start - cardStart});
-            open = true;
-            cardStart = next;
-        } else if (open && IsLine(line, "END:VCARD")) {
-            cards_.push_back(CardSpan{cardStart, start - cardStart});
-            open = false;
+            const bool ends = open_;
+            if (ends)
+                take(lineStart_);
+            open_ = true;
+            cardStart_ = lineNext_;
+            if (ends)
+                return true;
+        } else if (open_ && IsLine(line, "END:VCARD")) {
+            take(lineStart_);
+            open_ = false;
+            return true;
         }
-        start = next;
     }
     // A last card without its END line (some programs write none) runs to
-    // the end of the file.
-    if (open)
-        cards_.push_back(CardSpan{cardStart, text.size() - cardStart});
+    // the end of the file; one that a read error cut short is no card.
+    const bool last = open_ && textError_ == 0;
+    if (last)
+        take(window_.size());
+    open_ = false;
+    return last;
 }
 
 int32_t CVCardFile::SelectCard(int32_t n) {
-    if (n < 0 || n >= CountCards())
+    if (n < 0 || n >= count_)
         return 1;
+    if (n != currentIndex_) {
+        if (n < next_)
+            Rewind();
+        std::string card;
+        for (; next_ <= n; ++next_) {
+            if (!NextCard(next_ == n ? &card : nullptr))
+                return 1;
+        }
+        currentText_ = std::move(card);
+        currentIndex_ = n;
+    }
     current_ = std::make_unique<VCardRecord>();
-    const CardSpan& span = cards_[size_t(n)];
-    current_->ReadCard(std::string_view(text_).substr(span.start, span.length));
+    current_->ReadCard(currentText_);
     return 0;
 }
 

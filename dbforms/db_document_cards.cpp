@@ -101,13 +101,14 @@ void CDBDocument::ImportVCardFile() {
                                            "Text Files (*.vcf)|*.vcf|All Files (*.*)|*.*||");
     if (file == kInvalidFileHandle)
         return;
+    struct Opened {
+        FileHandle file;
+        ~Opened() { FileClose(file); }
+    } opened{file};
     CVCardFile cards;
-    const int32_t code = cards.Load(file);
-    FileClose(file);
-    if (code != 0) {
-        ShowFileErrorAlert(code);
-        return;
-    }
+    // No further than the card past the database's room, which the engine
+    // refuses and tells of.
+    cards.Load(file, std::max(0, kMaxDatabaseRecords - engine_->LiveRecordsInFile()) + 1);
     const int32_t count = cards.CountCards();
     if (count > 0) {
         cards.GetUserFields(header_.userFieldNames);
@@ -125,12 +126,16 @@ void CDBDocument::ImportVCardFile() {
     int32_t added = 0;
     int32_t replacedRecords = 0;
     bool stopped = false;
+    int32_t readError = count > 0 ? 0 : cards.ReadError();
     for (int32_t n = 0; count > 0; ++n) {
         progress->Step();
         engine_->GoToRecordAt(-1, -1, SeekIndex::kNo, KeepCurrent::kNo);
         const int64_t replacedBefore = ExchangedTextReplacements();
-        if (cards.SelectCard(n) != 0)
+        if (cards.SelectCard(n) != 0) {
+            // The cards ran out, or a read error cut the one after them.
+            readError = cards.ReadError();
             break;
+        }
         const bool replaced = ExchangedTextReplacements() != replacedBefore;
         int32_t memoError = 0;
         for (int32_t id = 1; id <= 28 && memoError == 0; ++id) {
@@ -159,7 +164,8 @@ void CDBDocument::ImportVCardFile() {
         }
     }
     progress.reset();
-    FinishImport(added, stopped || added == 0, replacedRecords);
+    ShowFileErrorAlert(readError);
+    FinishImport(added, stopped || readError != 0 || added == 0, replacedRecords);
 }
 
 void CDBDocument::ImportLdifFile() {
@@ -170,7 +176,9 @@ void CDBDocument::ImportLdifFile() {
     CLdifFile ldif;
     ldif.AttachFile(file);
     const bool ldifData = ldif.SeekVersion();
-    if (!ldifData)
+    // A file that could not be read that far is told of when its records
+    // come to the place.
+    if (!ldifData && ldif.ReadError() == 0)
         ShowInfoAlert("The file is not LDIF data file", 0);
     const std::string name = engine_->DatabaseName();
     std::optional<CDlgDBProgress> progress;
@@ -185,13 +193,18 @@ void CDBDocument::ImportLdifFile() {
     int32_t replacedRecords = 0;
     int32_t changeRecords = 0;
     bool stopped = false;
+    int32_t readError = 0;
     for (;;) {
         progress->Step();
-        if (ldif.AtEnd())
+        if (ldif.AtEnd()) {
+            readError = ldif.ReadError();
             break;
+        }
         engine_->GoToRecordAt(-1, -1, SeekIndex::kNo, KeepCurrent::kNo);
         const int64_t replacedBefore = ExchangedTextReplacements();
-        const int32_t result = ldif.ReadRecord();
+        // A record a read error cut short is not added.
+        if ((readError = ldif.ReadRecord()) != 0)
+            break;
         // A change to a directory describes no one; it would be a blank
         // record.
         const bool change = ldif.IsChangeRecord();
@@ -250,8 +263,6 @@ void CDBDocument::ImportLdifFile() {
             ++added;
             replacedRecords += replaced ? 1 : 0;
         }
-        if (result != 0)
-            break;
         if (UserAbortRequested()) {
             stopped = true;
             break;
@@ -259,8 +270,9 @@ void CDBDocument::ImportLdifFile() {
     }
     FileClose(file);
     progress.reset();
+    ShowFileErrorAlert(readError);
     // A file that is no LDIF and gave nothing has been told of once.
-    FinishImport(added, stopped || (added == 0 && ldifData), replacedRecords);
+    FinishImport(added, stopped || readError != 0 || (added == 0 && ldifData), replacedRecords);
     if (changeRecords > 0) {
         char text[96];
         std::snprintf(text, sizeof text, "%d record(s) that change or delete entries were skipped.",

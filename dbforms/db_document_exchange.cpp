@@ -168,9 +168,11 @@ void CDBDocument::ImportTextFile() {
     }
     const int32_t unclosedLine = DelimitedTextUnclosedQuoteLine();
     const int32_t overlongLine = DelimitedTextOverlongLine();
+    const int32_t readError = DelimitedTextReadError();
     progress.reset();
     engine_->GoToRecordAt(-1, -1, SeekIndex::kNo, KeepCurrent::kNo);
     RebuildView(0);
+    ShowFileErrorAlert(readError);
     if (unclosedLine > 0) {
         char text[96];
         std::snprintf(text, sizeof text,
@@ -184,7 +186,8 @@ void CDBDocument::ImportTextFile() {
                       int(overlongLine), int(kLongestTextLine));
         ShowInfoAlert(text, 0);
     }
-    TellImportOutcome(added, stopped || unclosedLine > 0 || overlongLine > 0 || added == 0, replacedRecords);
+    TellImportOutcome(added, stopped || readError != 0 || unclosedLine > 0 || overlongLine > 0 || added == 0,
+                      replacedRecords);
 }
 
 void CDBDocument::ExportTextFile() {

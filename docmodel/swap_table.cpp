@@ -310,6 +310,12 @@ int32_t CSwapTable::FindByHandle(const void* data) {
 
 int32_t CSwapTable::FindById(uint16_t id) {
     if (id != 0) {
+        // Mostly the entry just made or worked on: an import of many
+        // paragraphs unloads each as it is made.
+        if (current_ >= 0 && IdAt(current_) == id) {
+            GetEntry(current_, &cursor_);
+            return current_;
+        }
         for (int32_t i = 0; i < Count(); ++i) {
             if (IdAt(i) == id) {
                 GetEntry(i, &cursor_);

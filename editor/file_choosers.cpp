@@ -7,13 +7,16 @@
 #include "host/ui_sink.h"
 #include "platform/alerts.h"
 #include "platform/file_functions.h"
+#include "text/text_manager.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -25,6 +28,91 @@ std::string& LastGraphicsFile() {
 std::string& LastTextFolder() {
     static std::string folder;
     return folder;
+}
+
+struct ImportedText {
+    MemHandle text = nullptr;
+    int32_t readError = 0;
+    // The first line left out for want of room, 0 when none was.
+    int64_t stoppedAt = 0;
+    int64_t replaced = 0;
+};
+
+// The file's text a piece at a time, no further than the story takes it:
+// whole lines, each making the paragraphs the story's import makes of it.
+ImportedText ReadImportedText(FileHandle file, int32_t room) {
+    ImportedText result;
+    result.text = MemHandleNew(0);
+    if (!result.text)
+        return result;
+    TextFileDecoder decoder(file, DecodeTo::Cp1252);
+    decoder.Rewind();
+    TextDecoder& letters = decoder.Decoder();
+    int64_t remaining = room;
+    int64_t size = 0;
+    // Where the line being read starts: the text before it is taken.
+    int64_t lineStart = 0;
+    int64_t line = 1;
+    bool afterCr = false;
+    const auto countReplaced = [&] {
+        const std::vector<int64_t>& at = letters.ReplacedAt();
+        result.replaced += std::lower_bound(at.begin(), at.end(), lineStart) - at.begin();
+        letters.ForgetReplacedBefore(lineStart);
+    };
+    std::string piece;
+    for (;;) {
+        const int32_t code = decoder.Next(&piece);
+        if (!piece.empty() && MemHandleAppendBytes(piece.data(), result.text, uint32_t(piece.size())) != 0) {
+            MemHandleFree(&result.text);
+            return result;
+        }
+        for (size_t i = 0; i < piece.size() && result.stoppedAt == 0; ++i) {
+            const char c = piece[i];
+            const int64_t at = size + int64_t(i);
+            // CR LF is one line break.
+            if (afterCr && c == '\n') {
+                afterCr = false;
+                lineStart = at + 1;
+                continue;
+            }
+            afterCr = false;
+            if (c != '\r' && c != '\n')
+                continue;
+            const int64_t paragraphs = ImportedParagraphs(at - lineStart);
+            // Room for the line and a CR LF after it.
+            if (paragraphs > remaining || at + 2 > kLongestImportedText) {
+                result.stoppedAt = line;
+                break;
+            }
+            remaining -= paragraphs;
+            ++line;
+            lineStart = at + 1;
+            afterCr = c == '\r';
+        }
+        size += int64_t(piece.size());
+        const bool ended = piece.empty() || code != 0;
+        if (result.stoppedAt == 0 && !ended) {
+            // A line longer than every paragraph left could hold never fits.
+            if (size - lineStart > remaining * kImportLimit || size > kLongestImportedText)
+                result.stoppedAt = line;
+        } else if (result.stoppedAt == 0 && code == 0 && size > lineStart) {
+            // The last line, without a line break.
+            if (ImportedParagraphs(size - lineStart) > remaining || size > kLongestImportedText)
+                result.stoppedAt = line;
+            else
+                lineStart = size;
+        }
+        countReplaced();
+        if (result.stoppedAt > 0)
+            break;
+        if (ended) {
+            result.readError = code;
+            break;
+        }
+    }
+    // The line being read is left out: no room for it, or a read error cut it.
+    MemHandleResize(result.text, lineStart);
+    return result;
 }
 
 }  // namespace
@@ -54,7 +142,7 @@ bool ChooseGraphicsFile(PathRecord* out) {
     return true;
 }
 
-int32_t ImportTextFile(MemHandle* out) {
+int32_t ImportTextFile(MemHandle* out, int32_t room) {
     *out = nullptr;
     host::FileDialogRequest request;
     request.title = host::FromCp1252("Select text file");
@@ -72,23 +160,22 @@ int32_t ImportTextFile(MemHandle* out) {
     FileHandle file = kInvalidFileHandle;
     if (FileOpenExisting(path, FileAccessRead, &file) != 0)
         return 0;
-    std::string text;
-    int64_t replaced = 0;
-    code = ReadDecodedText(file, DecodeTo::Cp1252, &text, &replaced);
+    const ImportedText read = ReadImportedText(file, room);
     FileClose(file);
-    if (code != 0 || text.size() >= UINT32_MAX)
-        return 0;
-    *out = MemHandleNewClear(uint32_t(text.size()));
-    if (!*out)
-        return 0;
-    std::memcpy((*out)->data, text.data(), text.size());
-    if (replaced > 0) {
-        char told[160];
+    *out = read.text;
+    ShowFileErrorAlert(read.readError);
+    char told[160];
+    if (read.stoppedAt > 0) {
+        std::snprintf(told, sizeof told, "The import stopped at line %lld: the text can hold no more.",
+                      static_cast<long long>(read.stoppedAt));
+        ShowInfoAlert(told, 0);
+    }
+    if (read.replaced > 0) {
         std::snprintf(
             told, sizeof told,
             "%lld letter(s) of the file are not in the text's character set; each was replaced by its "
             "closest letter, or by \"?\".",
-            static_cast<long long>(replaced));
+            static_cast<long long>(read.replaced));
         ShowInfoAlert(told, 0);
     }
     return 0;

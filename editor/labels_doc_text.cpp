@@ -32,8 +32,10 @@ int32_t CLabelsDoc::ImportText() {
     CFrame* frame = tool ? tool->Frame() : nullptr;
     if (!frame)
         return 1;
+    // The file is read no further than the story can take.
+    tool->AttachEngineToFrame();
     MemHandle text = nullptr;
-    int32_t result = ImportTextFile(&text);
+    int32_t result = ImportTextFile(&text, storyTable_->TextManager()->ImportRoom());
     if (result != 0 || MemHandleSize(text) < 1) {
         ShowErrorAlert("Error import text", 0);
     } else {

@@ -30,8 +30,7 @@ void ReadDelimited(FileHandle file, uint8_t pick) {
 
 void ReadVCards(FileHandle file) {
     CVCardFile cards;
-    if (cards.Load(file) != 0)
-        return;
+    cards.Load(file);
     char names[kCategoryCount][kVCardNameLength] = {};
     cards.GetUserFields(names);
     cards.GetCategories(names);

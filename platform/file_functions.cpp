@@ -74,8 +74,19 @@ int32_t OpenLocked(const PathRecord& path, uint8_t access, int createFlag, bool 
     return 0;
 }
 
+std::function<int(FileHandle, size_t*)>& ReadSeam() {
+    static std::function<int(FileHandle, size_t*)> seam;
+    return seam;
+}
+
 // One read or write, retried when a signal interrupts it; -1 on failure.
 ssize_t ReadOnce(FileHandle handle, void* buffer, size_t count) {
+    if (ReadSeam()) {
+        if (const int refused = ReadSeam()(handle, &count); refused != 0) {
+            errno = refused;
+            return -1;
+        }
+    }
     ssize_t got;
     do
         got = ::read(handle, buffer, count);
@@ -412,6 +423,10 @@ int32_t FileWrite(FileHandle handle, const void* buffer, int32_t count) {
 }
 
 void SetFileWriteSeamForTesting(std::function<int32_t(FileHandle)> seam) { WriteSeam() = std::move(seam); }
+
+void SetFileReadSeamForTesting(std::function<int(FileHandle handle, size_t* count)> seam) {
+    ReadSeam() = std::move(seam);
+}
 
 int32_t FileSeek(FileHandle handle, int32_t origin, int32_t offset) {
     if (!IsFile(handle))

@@ -7,6 +7,7 @@
 #include "platform/path_record.h"
 
 #include <QString>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -72,6 +73,10 @@ int32_t FileWrite(FileHandle handle, const void* buffer, int32_t count);
 // Seam for tests: called as each FileWrite begins; a non-zero result fails
 // that write unrun with the result, as a full disk fails it.
 void SetFileWriteSeamForTesting(std::function<int32_t(FileHandle handle)> seam);
+// Seam for tests: called as each read of a file begins with the bytes it
+// asks for, which it may lessen; a non-zero result (an errno value) fails
+// that read unrun, as a damaged disk or a lost share fails it.
+void SetFileReadSeamForTesting(std::function<int(FileHandle handle, size_t* count)> seam);
 // One read or write of up to *count bytes; *count becomes the bytes moved.
 int32_t FileReadSome(FileHandle handle, int32_t* count, void* buffer);
 int32_t FileWriteSome(FileHandle handle, int32_t* count, const void* buffer);

@@ -13,7 +13,22 @@ namespace {
 constexpr int32_t kTextTool = 1;
 constexpr uint8_t kReturn = '\r';
 
+// The first paragraph of a line too long for one: the line is cut short by
+// whole steps until it fits.
+int64_t FirstPieceLength(int64_t length) {
+    if (length <= kImportLimit)
+        return length;
+    return length - kImportCutStep * ((length - kImportLimit + kImportCutStep - 1) / kImportCutStep);
+}
+
 }  // namespace
+
+int64_t ImportedParagraphs(int64_t length) {
+    int64_t paragraphs = 1;
+    for (; length > kImportLimit; ++paragraphs)
+        length -= FirstPieceLength(length);
+    return paragraphs;
+}
 
 CTextManager::CTextManager(CSwapFile* swap)
     : CParagraphTable(swap), measurer_(std::make_unique<CDeviceTextMeasurer>()) {
@@ -305,12 +320,10 @@ int32_t CTextManager::ImportText(MemHandle text, bool fill) {
         at = paragraph + 1;
     }
     const auto* bytes = static_cast<const uint8_t*>(text->data);
-    const auto size = int32_t(MemHandleSize(text));
-    auto addParagraphs = [&](int32_t from, int32_t n) {
-        while (n >= 0) {
-            int32_t take = n;
-            while (take > kImportLimit)
-                take -= kImportCutStep;
+    const int64_t size = MemHandleSize(text);
+    auto addParagraphs = [&](int64_t from, int64_t n) {
+        for (;;) {
+            const int64_t take = FirstPieceLength(n);
             if (InsertEntryAt(at, nullptr, false) == 0)
                 return false;
             const uint16_t id = IdAt(current_);
@@ -325,8 +338,8 @@ int32_t CTextManager::ImportText(MemHandle text, bool fill) {
         }
         return true;
     };
-    int32_t lineStart = 0;
-    for (int32_t i = 0; i < size; ++i) {
+    int64_t lineStart = 0;
+    for (int64_t i = 0; i < size; ++i) {
         if (bytes[i] != '\r' && bytes[i] != '\n')
             continue;
         if (!addParagraphs(lineStart, i - lineStart))
@@ -339,6 +352,8 @@ int32_t CTextManager::ImportText(MemHandle text, bool fill) {
         return sum + 1;
     return sum;
 }
+
+int32_t CTextManager::ImportRoom() const { return std::max(0, kMaxSwapEntries - Count() - 1); }
 
 int32_t CTextManager::ExportText(MemHandle* out) {
     *out = MemHandleNew(0);

@@ -49,6 +49,14 @@ class DrawContext;
 constexpr int32_t kTypingLimit = 65500;
 constexpr int32_t kImportLimit = 65000;
 constexpr int32_t kImportCutStep = 2000;
+// The most text one import hands a story: its paragraphs go to the swap
+// file and into the document, whose positions are 32-bit, beside all else
+// the document holds.
+constexpr int64_t kLongestImportedText = int64_t(1) << 30;
+
+// The paragraphs an imported line of this many characters becomes: one
+// longer than kImportLimit goes on in further paragraphs.
+int64_t ImportedParagraphs(int64_t length);
 
 // Beep of a refused edit.
 constexpr int32_t kBeepRefused = 5;
@@ -160,6 +168,9 @@ public:
 
     // ---- plain text ----
     int32_t ImportText(MemHandle text, bool fill);
+    // The paragraphs an import at the caret may still add to the attached
+    // story, the one it splits counted.
+    int32_t ImportRoom() const;
     // 1 when memory fails.
     int32_t ExportText(MemHandle* out);
 

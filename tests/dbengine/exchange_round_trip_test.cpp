@@ -134,13 +134,14 @@ TEST_F(ExchangeRoundTripTest, ThroughVCard) {
 
     file = Open("export.vcf", false);
     CVCardFile cards;
-    ASSERT_EQ(cards.Load(file), 0);
-    FileClose(file);
+    cards.Load(file);
+    ASSERT_EQ(cards.ReadError(), 0);
     char userNames[kFieldCount][kVCardNameLength] = {};
     char categoryNames[14][kVCardNameLength] = {};
     cards.GetUserFields(userNames);
     cards.GetCategories(categoryNames);
     ASSERT_EQ(cards.SelectCard(0), 0);
+    FileClose(file);
     for (int32_t id = 1; id <= kFieldCount; ++id) {
         MemHandle value = cards.GetCardText(id);
         StoreField(&copy_, id, Bytes(value));

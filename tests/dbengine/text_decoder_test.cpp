@@ -209,10 +209,10 @@ TEST(TextDecoderTest, CardReadersGetUtf8FromUtf16AndOtherBytesAsTheyAre) {
             EXPECT_EQ(Decoded(decoder, bytes, piece), utf8);
             EXPECT_EQ(decoder.ReplacedCount(), 0);
         }
-        EXPECT_EQ(DecodedText(bytes, DecodeTo::Utf8), utf8) << what;
     }
     const std::string eightBit = "N:Bront\xEB;Zo\xEB\r\n";
-    EXPECT_EQ(DecodedText(eightBit, DecodeTo::Utf8), eightBit);
+    TextDecoder decoder(DecodeTo::Utf8);
+    EXPECT_EQ(Decoded(decoder, eightBit, 0), eightBit);
 }
 
 // A file read through its handle in pieces of the file's own reads, from
@@ -228,14 +228,19 @@ TEST(TextDecoderTest, AFileIsReadFromItsStartAndItsLettersCounted) {
     std::string expected;
     for (int i = 0; i < 20000; ++i)
         expected += "Lukasz Zo\xEB\r\n";
+    TextFileDecoder decoder(file, DecodeTo::Cp1252);
     for (int pass = 0; pass < 2; ++pass) {
-        std::string read;
-        int64_t replaced = 0;
         // Where a reading left the file does not matter.
         FileSeek(file, SeekFromStart, 7);
-        EXPECT_EQ(ReadDecodedText(file, DecodeTo::Cp1252, &read, &replaced), 0);
+        decoder.Rewind();
+        std::string read;
+        std::string piece;
+        int32_t code = 0;
+        while ((code = decoder.Next(&piece)) == 0 && !piece.empty())
+            read += piece;
+        EXPECT_EQ(code, 0);
         EXPECT_EQ(read, expected);
-        EXPECT_EQ(replaced, 20000);
+        EXPECT_EQ(decoder.Decoder().ReplacedCount(), 20000);
     }
     FileClose(file);
 }

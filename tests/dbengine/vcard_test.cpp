@@ -4,6 +4,7 @@
 #include "dbengine/base64.h"
 #include "dbengine/field_table.h"
 #include "file_fixture.h"
+#include "host/error_codes.h"
 
 #include <QString>
 #include <gtest/gtest.h>
@@ -55,12 +56,17 @@ protected:
             FileClose(file_);
         file_ = kInvalidFileHandle;
     }
-    void Load(const std::string& bytes) {
+    // A file of the bytes, open, its cards not yet loaded.
+    void Open(const std::string& bytes) {
         Close();
         const std::string path = dbtest::NewFolder() + "cards.vcf";
         dbtest::Write(path, bytes);
         ASSERT_EQ(FileOpenExisting(dbtest::PathOf(path), FileAccessRead, &file_), 0);
-        ASSERT_EQ(cards_.Load(file_), 0);
+    }
+    void Load(const std::string& bytes) {
+        Open(bytes);
+        cards_.Load(file_);
+        ASSERT_EQ(cards_.ReadError(), 0);
     }
     std::string Field(int32_t id) const {
         MemHandle h = cards_.GetCardText(id);
@@ -243,6 +249,60 @@ TEST_F(VCardFileTest, CardsAndTheirCount) {
     EXPECT_EQ(cards_.GetCardText(FieldLastName), nullptr);
     Load("");
     EXPECT_EQ(cards_.CountCards(), 0);
+}
+
+// The file is read a piece at a time and only the card being read is held:
+// many cards, and a card larger than a piece, in any order; lines between
+// cards of any length; no further than a limit; and a card a read error cut
+// short is no card.
+TEST_F(VCardFileTest, CardsAreReadAPieceAtATime) {
+    const auto named = [](int32_t i) { return CardOf({{FieldLastName, "N" + std::to_string(i)}}); };
+    const std::string picture = PictureBytes(300000);
+    std::string many;
+    for (int32_t i = 0; i < 3000; ++i)
+        many += i == 1500 ? CardOf({{FieldLastName, "Pictured"}, {FieldImage, picture}}) : named(i);
+    Load(many);
+    ASSERT_EQ(cards_.CountCards(), 3000);
+    EXPECT_EQ(CardFields(2999)[FieldLastName], "N2999");
+    EXPECT_EQ(CardFields(1500), (Fields{{FieldLastName, "Pictured"}, {FieldImage, picture}}));
+    EXPECT_EQ(CardFields(7)[FieldLastName], "N7");
+    EXPECT_EQ(CardFields(1501)[FieldLastName], "N1501");
+
+    const std::string card = "N:Lee;Ann\r\nEND:VCARD\r\n";
+    const std::string junk(100000, 'x');
+    const struct {
+        const char* what;
+        std::string bytes;
+        int32_t count;
+    } lines[] = {
+        {"a long line before a card", junk + "\r\nBEGIN:VCARD\r\n" + card, 1},
+        {"a long line ending in the card's first line", junk + "BEGIN:VCARD\r\n" + card, 0},
+        {"a long BEGIN line of blanks", "BEGIN:VCARD" + std::string(10000, ' ') + "\r\n" + card, 1},
+        {"a long line that begins as a BEGIN line", "BEGIN:VCARD" + junk + "\r\n" + card, 0},
+        {"a long last line", "BEGIN:VCARD\r\n" + card + junk, 1},
+    };
+    for (const auto& c : lines) {
+        Load(c.bytes);
+        EXPECT_EQ(cards_.CountCards(), c.count) << c.what;
+        EXPECT_EQ(CardFields(0)[FieldLastName], c.count > 0 ? "Lee" : "") << c.what;
+    }
+
+    const std::string three = named(0) + named(1) + named(2);
+    Open(three);
+    cards_.Load(file_, 2);
+    EXPECT_EQ(cards_.CountCards(), 2);
+    EXPECT_EQ(CardFields(1)[FieldLastName], "N1");
+    EXPECT_EQ(cards_.SelectCard(2), 1);
+
+    Open(three);
+    {
+        zendrel::test::FailingRead damaged(int64_t(three.rfind("END:VCARD")), {"/cards.vcf"});
+        cards_.Load(file_);
+        EXPECT_EQ(cards_.CountCards(), 2);
+        EXPECT_EQ(cards_.ReadError(), host::err::GenFailure);
+        EXPECT_EQ(CardFields(1)[FieldLastName], "N1");
+        EXPECT_EQ(CardFields(0)[FieldLastName], "N0");
+    }
 }
 
 TEST_F(VCardFileTest, PropertiesMatchByTheirWholeName) {

@@ -8,6 +8,7 @@
 #include "dbengine/db_header_area.h"
 #include "dbengine/delimited_reader.h"
 #include "dbengine/field_table.h"
+#include "dbengine/text_decoder.h"
 #include "dbengine/memo_file.h"
 #include "dbforms/brs_list_box.h"
 #include "dbforms/db_document.h"
@@ -923,6 +924,188 @@ TEST_F(DBExchangeTest, AQuoteNeverClosedIsToldWithItsLineAndTheLinesAfterItAreIm
                                                           {"Lee", "Leeds"},
                                                           {"Poe", "York"},
                                                           {"Roe", "Bath"}}));
+}
+
+// A file that cannot be read from some byte on, as where a disk is damaged
+// or a stick was pulled out: from its first byte, inside the third of three
+// people among the first bytes read, and inside the third after the first
+// person's long note, pieces of the file later. Each import tells the read
+// error with its code, keeps the people before it whole, and stores nothing
+// of the one it cut; the LDIF import does not call the file no LDIF for it.
+TEST_F(DBExchangeTest, AReadErrorPartWayIsToldAndOnlyTheRecordsBeforeItAreKept) {
+    using FileOf = std::function<std::string(const std::string& note)>;
+    const struct Command {
+        const char* what;
+        int menu;
+        int id;
+        // Ann Lee with the note, Bo Roe, Cy Cutter.
+        FileOf file;
+    } commands[] = {
+        {"text import", menus::kDatabaseMenu, cmd::ImportText,
+         [](const std::string& note) {
+             return QuotedLine({{FieldFirstName, "Ann"}, {FieldLastName, "Lee"}, {FieldNotes, note}}) +
+                    QuotedLine({{FieldFirstName, "Bo"}, {FieldLastName, "Roe"}}) +
+                    QuotedLine({{FieldFirstName, "Cy"}, {FieldLastName, "Cutter"}});
+         }},
+        {"vCard", menus::kDatabaseMenu, cmd::ImportVCard,
+         [](const std::string& note) {
+             return "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann\r\nNOTE:" + note +
+                    "\r\nEND:VCARD\r\n"
+                    "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Roe;Bo\r\nEND:VCARD\r\n"
+                    "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Cutter;Cy\r\nEND:VCARD\r\n";
+         }},
+        {"LDIF", menus::kDatabaseMenu, cmd::ImportLdif,
+         [](const std::string& note) {
+             return "version: 1\r\ndn: cn=Ann\r\ncn: Ann\r\nsn: Lee\r\nxtext: " + note +
+                    "\r\n\r\ndn: cn=Bo\r\ncn: Bo\r\nsn: Roe\r\n\r\ndn: cn=Cy\r\ncn: Cy\r\nsn: Cutter\r\n";
+         }},
+        {"Import Text", menus::kLabelMenu, cmd::ImportFrameText,
+         [](const std::string& note) { return "Lee\r\n" + note + "\r\nRoe\r\nCutter\r\n"; }},
+    };
+    std::string longNote = "note";
+    while (longNote.size() < 70000)
+        longNote += " note";
+    const struct Place {
+        const char* what;
+        std::string note;
+        bool atOnce;
+    } places[] = {
+        {"from the first byte", {}, true},
+        {"among the first bytes read", {}, false},
+        {"pieces of the file later", longNote, false},
+    };
+    SetModalScript([](QDialog& d) {
+        if (auto* dialog = dynamic_cast<CDlgImportDB*>(&d))
+            dialog->Delimiter()->setCurrentIndex(kQuotedCommaSeparator);
+        d.accept();
+    });
+    CChildFrame* label = nullptr;
+    int32_t n = 0;
+    for (const Command& c : commands) {
+        for (const Place& place : places) {
+            SCOPED_TRACE(std::string(c.what) + ", " + place.what);
+            const std::string bytes = c.file(place.note);
+            const QString name = QStringLiteral("damaged%1").arg(++n);
+            WriteAll(Data(name), bytes);
+            uint16_t story = 0;
+            if (c.menu == menus::kDatabaseMenu) {
+                ASSERT_NE(Open(name + ".dbl", 0), nullptr);
+            } else {
+                if (!label)
+                    label = NewLabelWindow();
+                ASSERT_NE(label, nullptr);
+                story = zendrel::test::EditNewTextBox(*label->LabelDocument(), Rect{300, 120, 460, 200});
+            }
+            QAction* item = MenuItem(app->MainFrame(), c.menu, c.id);
+            ASSERT_NE(item, nullptr);
+            OpenMenuOf(item);
+            ui->boxes.clear();
+            ui->fileAnswers.push_back(Data(name));
+            {
+                // Inside "Cutter".
+                zendrel::test::FailingRead damaged(place.atOnce ? 0 : int64_t(bytes.find("Cutter") + 3),
+                                                   {"/" + name.toStdString()});
+                item->trigger();
+                Flush();
+                EXPECT_TRUE(damaged.Failed());
+            }
+            std::vector<std::string> names;
+            if (c.menu == menus::kDatabaseMenu) {
+                Close();
+                for (const auto& [last, record] : ByLastName(file)) {
+                    const std::string& first = record.fields[FieldFirstName - 1];
+                    names.push_back(last + (first.empty() ? "" : " ") + first);
+                    if (last == "Lee") {
+                        EXPECT_EQ(record.fields[FieldNotes - 1], place.note);
+                    }
+                }
+            } else {
+                // The note goes on in paragraphs of its own.
+                for (const std::string& paragraph :
+                     zendrel::test::StoryParagraphs(*label->LabelDocument(), story)) {
+                    if (!paragraph.empty() && longNote.find(paragraph) == std::string::npos)
+                        names.push_back(paragraph);
+                }
+            }
+            const std::vector<std::string> told = BoxTexts();
+            if (place.atOnce) {
+                EXPECT_TRUE(names.empty());
+                EXPECT_EQ(told,
+                          (std::vector<std::string>{"I/O File error. [31]", c.menu == menus::kDatabaseMenu
+                                                                                ? "0 records were added."
+                                                                                : "Error import text"}));
+            } else if (c.menu == menus::kDatabaseMenu) {
+                EXPECT_EQ(names, (std::vector<std::string>{"Lee Ann", "Roe Bo"}));
+                EXPECT_EQ(told, (std::vector<std::string>{"I/O File error. [31]", "2 records were added."}));
+            } else {
+                EXPECT_EQ(names, (std::vector<std::string>{"Lee", "Roe"}));
+                EXPECT_EQ(told, std::vector<std::string>{"I/O File error. [31]"});
+            }
+        }
+    }
+    if (label)
+        label->LabelDocument()->SetModifiedFlag(false);
+}
+
+// vCard files past 2 GiB and past 4 GiB, sparse (cards at the start, a hole,
+// cards at the end), imported one after the other into a database with room
+// for five records: the first five cards of the first file come, the card
+// after them and then the first card of the second are refused and told,
+// and nothing past the cards the room takes is read (a read there fails).
+TEST_F(DBExchangeTest, AVCardFilePastTwoOrFourGigabytesIsReadUpToTheRecordLimit) {
+    constexpr int32_t kRoom = 5;
+    const auto cardsOf = [](const char* prefix, int32_t count) {
+        std::string cards;
+        for (int32_t i = 0; i < count; ++i) {
+            char card[96];
+            std::snprintf(card, sizeof card, "BEGIN:VCARD\r\nVERSION:3.0\r\nN:%s%03d;Ann\r\nEND:VCARD\r\n",
+                          prefix, int(i));
+            cards += card;
+        }
+        return cards;
+    };
+    // More than the first bytes the text's encoding is told from.
+    const std::string start = cardsOf("Start", 100);
+    const std::string end = cardsOf("End", 3);
+    ASSERT_GT(start.size(), kEncodingHead);
+    CDBDocument* doc = Open("nearly-full.dbl", kMaxDatabaseRecords - kRoom);
+    ASSERT_NE(doc, nullptr);
+    const struct {
+        const char* what;
+        int64_t size;
+        int32_t added;
+    } cases[] = {
+        {"past 2 GiB", (int64_t(1) << 31) + 4096, kRoom},
+        {"past 4 GiB", (int64_t(1) << 32) + 100, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = Data(QStringLiteral("huge%1.vcf").arg(c.size));
+        QFile cards(name);
+        ASSERT_TRUE(cards.open(QIODevice::WriteOnly));
+        ASSERT_EQ(cards.write(start.data(), qint64(start.size())), qint64(start.size()));
+        ASSERT_TRUE(cards.seek(c.size - qint64(end.size())));
+        ASSERT_EQ(cards.write(end.data(), qint64(end.size())), qint64(end.size()));
+        cards.close();
+        ui->boxes.clear();
+        {
+            zendrel::test::FailingRead hole(int64_t(start.size()),
+                                            {QFileInfo(name).fileName().toStdString()});
+            Run(cmd::ImportVCard, name);
+            EXPECT_FALSE(hole.Failed());
+        }
+        QFile::remove(name);
+        EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Database can consist not more then 32000 records.",
+                                                        std::to_string(c.added) + " records were added."}));
+        CBrsListBox* list = List(ActiveFrame());
+        ASSERT_EQ(list->RowCount(), kMaxDatabaseRecords);
+        // Sorted by last name, the cards come after the database's own.
+        QStringList last;
+        for (int32_t row = kMaxDatabaseRecords - kRoom - 1; row < kMaxDatabaseRecords; ++row)
+            last << list->RowText(row);
+        EXPECT_EQ(last,
+                  QStringList({"Name31994", "Start000", "Start001", "Start002", "Start003", "Start004"}));
+    }
 }
 
 // Spreadsheet cells far longer than a line of the file, and cells with line

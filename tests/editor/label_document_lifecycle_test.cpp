@@ -3,6 +3,7 @@
 #include "dialogs/picture_open_dialog.h"
 #include "docmodel/curr_page.h"
 #include "docmodel/page_table.h"
+#include "docmodel/swap_table.h"
 #include "editor/app_printer.h"
 #include "editor/doc_prefs.h"
 #include "editor/file_choosers.h"
@@ -11,6 +12,7 @@
 #include "host/data_folder.h"
 #include "host/input.h"
 #include "host/ui_sink.h"
+#include "support/file_faults.h"
 #include "support/label_doc_fixture.h"
 #include "support/test_environment.h"
 
@@ -381,7 +383,7 @@ TEST(FileChoosers, ImportedTextIsTheWholeFile) {
         if (!c.answer.isEmpty())
             ui.fileAnswers.push_back(c.answer);
         MemHandle handle = nullptr;
-        EXPECT_EQ(ImportTextFile(&handle), 0) << c.what;
+        EXPECT_EQ(ImportTextFile(&handle, kMaxSwapEntries), 0) << c.what;
         EXPECT_EQ(handle != nullptr, c.read) << c.what;
         if (handle) {
             EXPECT_EQ(std::string(static_cast<const char*>(handle->data), MemHandleSize(handle)), c.contents)
@@ -393,6 +395,49 @@ TEST(FileChoosers, ImportedTextIsTheWholeFile) {
     EXPECT_EQ(ui.fileDialogs[0].title, "Select text file");
     EXPECT_TRUE(ui.fileDialogs[1].filter.contains("*.txt"));
     EXPECT_EQ(ui.fileDialogs[3].folder, folder);
+}
+
+// Room for two more paragraphs: the lines that fit are taken whole, the
+// first that does not is told, and the file is read no further than that
+// line shows it cannot fit (a read past it would fail and be told).
+TEST(FileChoosers, ImportedTextStopsAtTheFirstLineItHasNoRoomFor) {
+    host::RecordingUiSink ui;
+    const QString folder = MakeTempFolder();
+    const std::string longLine(70000, 'x');
+    const struct {
+        const char* what;
+        std::string file;
+        std::string taken;
+        int32_t stoppedAt;
+    } cases[] = {
+        {"three short lines", "a\r\nb\r\nc\r\n", "a\r\nb\r\n", 3},
+        {"two, the last without its break", "a\r\nb", "a\r\nb", 0},
+        {"a line of two paragraphs", longLine + "\nb", longLine + "\n", 2},
+        {"one too long for the paragraph left", "a\r\n" + longLine + "\r\n", "a\r\n", 2},
+        {"one without end", "a\n" + std::string(1 << 20, 'y'), "a\n", 2},
+    };
+    int32_t n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "room" + std::to_string(++n) + ".txt";
+        ui.fileAnswers.push_back(WriteFile(folder + "/" + QString::fromStdString(name), c.file));
+        ui.boxes.clear();
+        MemHandle handle = nullptr;
+        {
+            zendrel::test::FailingRead past(300000, {"/" + name});
+            EXPECT_EQ(ImportTextFile(&handle, 2), 0);
+        }
+        ASSERT_NE(handle, nullptr);
+        EXPECT_EQ(std::string(static_cast<const char*>(handle->data), MemHandleSize(handle)), c.taken);
+        MemHandleFree(&handle);
+        std::vector<std::string> told;
+        for (const auto& box : ui.boxes)
+            told.push_back(box.request.text);
+        EXPECT_EQ(told, c.stoppedAt == 0 ? std::vector<std::string>{}
+                                         : std::vector<std::string>{"The import stopped at line " +
+                                                                    std::to_string(c.stoppedAt) +
+                                                                    ": the text can hold no more."});
+    }
 }
 
 }  // namespace

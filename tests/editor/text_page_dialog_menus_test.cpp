@@ -10,6 +10,7 @@
 #include "docmodel/frame.h"
 #include "docmodel/frame_table.h"
 #include "docmodel/story_table.h"
+#include "docmodel/swap_table.h"
 #include "editor/child_frames.h"
 #include "editor/command_ids.h"
 #include "editor/labels_doc.h"
@@ -191,6 +192,38 @@ TEST_F(TextPageDialogMenusTest, ImportTextFillsTheEditedStory) {
     for (const auto& shown : ui->boxes)
         EXPECT_EQ(shown.request.text, "Error import text");
     EXPECT_EQ(zendrel::test::StoryParagraphs(*doc, story).size(), 5u);
+}
+
+// A file of more lines than a story holds paragraphs: the lines it can take
+// come, and the first it cannot is told rather than dropped with the rest.
+TEST_F(TextPageDialogMenusTest, ImportTextTellsTheFirstLineTheStoryCannotHold) {
+    const uint16_t story = zendrel::test::EditNewTextBox(*doc, Rect{300, 120, 460, 200});
+    ASSERT_NE(story, 0);
+    std::string lines;
+    for (int32_t line = 1; line <= kMaxSwapEntries + 10; ++line)
+        lines += std::to_string(line) + "\r\n";
+    const QString file = Data("numbers.txt");
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(lines.data(), qint64(lines.size()));
+    out.close();
+    QAction* item = Item(cmd::ImportFrameText);
+    host::UpdateAction(item);
+    ASSERT_TRUE(item->isEnabled());
+    ui->fileAnswers.push_back(file);
+    item->trigger();
+    std::vector<std::string> told;
+    for (const auto& shown : ui->boxes)
+        told.push_back(shown.request.text);
+    // The caret's paragraph is split in two around the lines.
+    const int32_t taken = kMaxSwapEntries - 2;
+    EXPECT_EQ(told, std::vector<std::string>{"The import stopped at line " + std::to_string(taken + 1) +
+                                             ": the text can hold no more."});
+    const std::vector<std::string> paragraphs = zendrel::test::StoryParagraphs(*doc, story);
+    ASSERT_EQ(paragraphs.size(), size_t(kMaxSwapEntries));
+    EXPECT_EQ(paragraphs[1], "1");
+    EXPECT_EQ(paragraphs[size_t(taken)], std::to_string(taken));
+    EXPECT_EQ(paragraphs.back(), "");
 }
 
 TEST_F(TextPageDialogMenusTest, ViewSizeOtherZoomsToTheTypedPercent) {

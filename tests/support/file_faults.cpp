@@ -3,6 +3,7 @@
 #include "host/error_codes.h"
 #include "platform/file_functions.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -62,21 +63,46 @@ HonourFileModes::~HonourFileModes() {
         SetOverride(true);
 }
 
+namespace {
+
+// Whether the file open on the handle has a name ending in one of the ends.
+bool NameEndsIn(FileHandle handle, const std::vector<std::string>& ends) {
+    char name[PATH_MAX + 1] = {};
+    const std::string link = "/proc/self/fd/" + std::to_string(handle);
+    const ssize_t length = ::readlink(link.c_str(), name, PATH_MAX);
+    const std::string file(name, length > 0 ? size_t(length) : 0);
+    for (const std::string& end : ends) {
+        if (file.size() >= end.size() && file.compare(file.size() - end.size(), end.size(), end) == 0)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 FailingWrite::FailingWrite(int32_t nth, std::vector<std::string> suffixes) : nth_(nth) {
     SetFileWriteSeamForTesting([this, ends = std::move(suffixes)](FileHandle handle) {
-        char name[PATH_MAX + 1] = {};
-        const std::string link = "/proc/self/fd/" + std::to_string(handle);
-        const ssize_t length = ::readlink(link.c_str(), name, PATH_MAX);
-        const std::string file(name, length > 0 ? size_t(length) : 0);
-        bool counted = false;
-        for (const std::string& end : ends)
-            counted = counted || (file.size() >= end.size() &&
-                                  file.compare(file.size() - end.size(), end.size(), end) == 0);
-        return counted && ++seen_ >= nth_ ? host::ErrorFromErrno(ENOSPC) : 0;
+        return NameEndsIn(handle, ends) && ++seen_ >= nth_ ? host::ErrorFromErrno(ENOSPC) : 0;
     });
 }
 
 FailingWrite::~FailingWrite() { SetFileWriteSeamForTesting({}); }
+
+FailingRead::FailingRead(int64_t from, std::vector<std::string> suffixes) {
+    SetFileReadSeamForTesting([this, from, ends = std::move(suffixes)](FileHandle handle, size_t* count) {
+        if (!NameEndsIn(handle, ends))
+            return 0;
+        const off_t at = ::lseek(handle, 0, SEEK_CUR);
+        if (at >= from) {
+            failed_ = true;
+            return EIO;
+        }
+        *count = std::min<size_t>(*count, size_t(from - at));
+        return 0;
+    });
+}
+
+FailingRead::~FailingRead() { SetFileReadSeamForTesting({}); }
 
 ProbeSeam::ProbeSeam(bool named, std::function<int32_t(FolderProbeStep)> seam) {
     // The error of a file system that has no unnamed files.

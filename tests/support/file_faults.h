@@ -61,6 +61,24 @@ private:
     int32_t seen_ = 0;
 };
 
+// While it lives, a file whose name ends in one of the suffixes cannot be
+// read from byte `from` on, as where a disk is damaged or a stick was
+// pulled: a read reaching that byte ends before it, and one beginning
+// there or beyond fails with an input/output error (31). Other files, and
+// the bytes before, read as ever.
+class FailingRead {
+public:
+    FailingRead(int64_t from, std::vector<std::string> suffixes);
+    ~FailingRead();
+    FailingRead(const FailingRead&) = delete;
+    FailingRead& operator=(const FailingRead&) = delete;
+    // Whether a read failed.
+    bool Failed() const { return failed_; }
+
+private:
+    bool failed_ = false;
+};
+
 // The two probes of a folder: an unnamed file where the file system takes
 // one, a named one where it does not.
 struct ProbeKind {

@@ -53,6 +53,26 @@ TEST_F(TextManagerTest, ALineTooLongForAParagraphGoesOnInTheNext) {
         EXPECT_TRUE(engine->FlagsAt(i) & kEntryStored) << i;
 }
 
+// What a reader counts before it hands a story its text is what the story
+// makes of it: lines about the lengths where the cutting changes.
+TEST_F(TextManagerTest, AnImportedLineMakesTheParagraphsCountedForIt) {
+    const struct {
+        int64_t length;
+        Texts::size_type paragraphs;
+    } lines[] = {{0, 1}, {65000, 1}, {65001, 2}, {129000, 2}, {129001, 3}, {193000, 3}, {193001, 4}};
+    for (const auto& line : lines) {
+        EXPECT_EQ(ImportedParagraphs(line.length), int64_t(line.paragraphs)) << line.length;
+        const Texts texts = Import(std::string(size_t(line.length), 'x') + "\r");
+        ASSERT_EQ(texts.size(), line.paragraphs) << line.length;
+        size_t total = 0;
+        for (const std::string& text : texts) {
+            EXPECT_LE(text.size(), size_t(kImportLimit)) << line.length;
+            total += text.size();
+        }
+        EXPECT_EQ(total, size_t(line.length));
+    }
+}
+
 TEST_F(TextManagerTest, ImportingIntoAParagraphPutsTheTextBetweenItsHalves) {
     SetStory({"headtail"});
     ASSERT_FALSE(engine->LoadParagraph(0));
