@@ -487,16 +487,22 @@ TEST_F(LdifFileTest, DamagedFilesEndQuietly) {
     }
 }
 
-// A file without its version line that cannot be read past part of its
-// second record: the search for the version line goes back to the start at
-// the failure as at the end, the first record reads whole and the second
-// gives the read error.
+// A file that cannot be read past part of its second record: the first
+// record reads whole and the second gives the read error. A file that
+// cannot be read before its first record is read from its start, as one
+// without a version line.
 TEST_F(LdifFileTest, AReadErrorCutsTheRecordItComesIn) {
-    const std::string bytes = "dn: cn=A\r\ncn: A\r\nsn: Lee\r\n\r\ndn: cn=B\r\ncn: B\r\nsn: Roe\r\n";
+    const std::string bytes =
+        "# people\r\ndn: cn=A\r\ncn: A\r\nsn: Lee\r\n\r\ndn: cn=B\r\ncn: B\r\nsn: Roe\r\n";
+    OpenWith(bytes);
+    {
+        zendrel::test::FailingRead damaged(4, {"/people.ldif"});
+        EXPECT_FALSE(ldif_.SeekVersion());
+        EXPECT_EQ(ldif_.ReadError(), host::err::GenFailure);
+    }
     OpenWith(bytes);
     zendrel::test::FailingRead damaged(int64_t(bytes.find("Roe")), {"/people.ldif"});
-    EXPECT_FALSE(ldif_.SeekVersion());
-    EXPECT_EQ(ldif_.ReadError(), host::err::GenFailure);
+    EXPECT_TRUE(ldif_.SeekVersion());
     EXPECT_FALSE(ldif_.AtEnd());
     EXPECT_EQ(ldif_.ReadRecord(), 0);
     EXPECT_EQ(NamesAndValues(ldif_), (Entries{{"dn", "cn=A"}, {"cn", "A"}, {"sn", "Lee"}}));
