@@ -11,8 +11,10 @@
 // long thin box turned by 30 degrees. A small metafile with an arc far off
 // in a long thin picture frame turned by 30 degrees, printed onto a page.
 // Long thin pictures turned by 30 degrees, shown the first time and
-// redrawn. And the transparency mask of a 4,000 x 4,000 picture. Each comes
-// with the resident memory before it (base) and the peak from then on.
+// redrawn, and a long picture stretched into a small frame turned by 3
+// degrees, at 100 and 400 %. And the transparency mask of a 4,000 x 4,000
+// picture. Each comes with the resident memory before it (base) and the
+// peak from then on.
 #include "app_bench_main.h"
 #include "bench_label.h"
 #include "process_memory.h"
@@ -26,6 +28,7 @@
 #include "editor/labels_doc.h"
 #include "editor/labels_view.h"
 #include "editor/swap_store_adapter.h"
+#include "editor/zoom.h"
 #include "host/figure_cache.h"
 #include "host/wmf_converter.h"
 #include "host/window_surface.h"
@@ -380,24 +383,31 @@ struct LongPicture {
     int32_t pictureHeight;
     // Where the frame's first corner lies from the page's top-left corner.
     Point at;
+    int16_t angle = 30;
+    // The stripes' width in the picture's pixels.
+    int32_t stripe = 25;
+    // The view's zoom; the view is scrolled to the frame's middle when it
+    // is not 100.
+    int32_t percent = 100;
 };
 
 // Stripes of red and blue across the picture's long side, so that any
 // part of it shows them.
-QImage StripedPicture(int32_t width, int32_t height) {
+QImage StripedPicture(int32_t width, int32_t height, int32_t stripe) {
     QImage image(width, height, QImage::Format_RGB32);
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x)
-            image.setPixel(x, y, ((width >= height ? x : y) / 25) % 2 ? qRgb(0, 0, 255) : qRgb(255, 0, 0));
+            image.setPixel(x, y,
+                           ((width >= height ? x : y) / stripe) % 2 ? qRgb(0, 0, 255) : qRgb(255, 0, 0));
     return image;
 }
 
 // A document holding the picture, imported from a PNG file into a frame
 // of the size given (so stretched with the box, as an import is) and kept
-// in the document, turned by 30 degrees; written by the program's own
+// in the document, turned by its angle; written by the program's own
 // writer into the file.
 bool SaveLongPicture(const QString& path, const QString& png, const LongPicture& p) {
-    if (!StripedPicture(p.pictureWidth, p.pictureHeight).save(png, "PNG"))
+    if (!StripedPicture(p.pictureWidth, p.pictureHeight, p.stripe).save(png, "PNG"))
         return false;
     CLabelsDoc doc;
     doc.autoDelete = false;
@@ -416,7 +426,7 @@ bool SaveLongPicture(const QString& path, const QString& png, const LongPicture&
     PathFromString(png.toUtf8().constData(), &file);
     if (frame->LoadFile(file, true) != kPictureLoaded)
         return false;
-    frame->attr.geometry.angle = 30;
+    frame->attr.geometry.angle = p.angle;
     frame->Recalc(true);
     return doc.OnSaveDocument(path);
 }
@@ -453,6 +463,18 @@ void ShowLongPicture(benchmark::State& state, const LongPicture& p) {
     CLabelsView view;
     if (!OpenInView(state, path, doc, view))
         return;
+    if (p.percent != 100) {
+        SetZoomDialogRunner([&](int32_t* percent) {
+            *percent = p.percent;
+            return true;
+        });
+        doc.SetViewSize(kViewSizeOther, false);
+        SetZoomDialogRunner(nullptr);
+        Point middle{doc.viewBlock.pageLeft + p.at.x + p.width / 2,
+                     doc.viewBlock.pageTop + p.at.y + p.height / 2};
+        doc.DocToScreenPoint(&middle);
+        view.ScrollTo(middle.x - 600, middle.y - 450);
+    }
     doc.RefreshLabelView();
     view.UpdateNow();
     state.counters["first_ms"] = double(first.nsecsElapsed()) / 1e6;
@@ -488,6 +510,19 @@ void BM_ShowLongestTurnedPicture(benchmark::State& state) {
     ShowLongPicture(state, {32767, 40, 32767, 8, Point{0, 300}});
 }
 BENCHMARK(BM_ShowLongestTurnedPicture)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A picture of 12,000 x 40 pixels stretched into a frame of 170 x 12
+// points, turned by 3 degrees: small enough turned to be kept whole at the
+// document's size, shown at 100 % and at 400 %.
+void BM_ShowSmallFrameTurnedPicture(benchmark::State& state) {
+    ShowLongPicture(state, {170, 12, 12000, 40, Point{420, 320}, 3, 1000});
+}
+BENCHMARK(BM_ShowSmallFrameTurnedPicture)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ShowSmallFrameTurnedPictureAt400(benchmark::State& state) {
+    ShowLongPicture(state, {170, 12, 12000, 40, Point{420, 320}, 3, 1000, 400});
+}
+BENCHMARK(BM_ShowSmallFrameTurnedPictureAt400)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The transparency mask of a 4,000 x 4,000 picture of 24 bits, white
 // where the picture is white.

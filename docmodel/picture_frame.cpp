@@ -40,6 +40,13 @@ int32_t ScaledSide(int32_t low, int32_t high, float scale) {
     return int32_t(std::clamp(side, -kFarthestSide, kFarthestSide)) - 1;
 }
 
+// The size of the picture of the inclusive rectangle turned clockwise by
+// whole degrees.
+QSize TurnedSize(const Rect& picture, int32_t turn) {
+    return host::TurnedPicture(picture.right - picture.left + 1, picture.bottom - picture.top + 1, turn * 100)
+        .size();
+}
+
 int16_t ScaleStep(float scale, int32_t percent) {
     const float step = scale * float(percent) / 100;
     return int16_t(std::clamp(step, float(INT16_MIN), float(INT16_MAX)));
@@ -431,17 +438,26 @@ Rect CPictureFrame::GetPictureRect(bool toScreen, bool* scaled) const {
     return r;
 }
 
-void CPictureFrame::ComputeRotatedPlacement() {
-    RotatedQuad q = QuadOfRect(GetPictureRect(false, nullptr));
+RotatedQuad CPictureFrame::TurnedPictureQuad(const Rect& picture, const Point& origin) const {
+    RotatedQuad q = QuadOfRect(picture);
     const FrameGeometry& g = attr.geometry;
     if (int32_t(g.angle) != 0)
         RotatePoints(&q.pt[1], 3, q.pt[0].x, q.pt[0].y, g.angle);
-    OffsetQuad(&q, int16_t(g.x), int16_t(g.y));
+    for (Point& p : q.pt) {
+        p.x += origin.x;
+        p.y += origin.y;
+    }
     if (placement.angle != 0) {
         const int32_t cx = (q.pt[0].x + q.pt[2].x) / 2;
         const int32_t cy = (q.pt[0].y + q.pt[2].y) / 2;
         RotatePoints(q.pt, 4, cx, cy, placement.angle);
     }
+    return q;
+}
+
+void CPictureFrame::ComputeRotatedPlacement() {
+    const FrameGeometry& g = attr.geometry;
+    RotatedQuad q = TurnedPictureQuad(GetPictureRect(false, nullptr), Point{int16_t(g.x), int16_t(g.y)});
     Rect bounds;
     GetQuadBounds(q, &bounds);
     state.rotatedOffset = Point{bounds.left - g.x, bounds.top - g.y};
@@ -454,6 +470,20 @@ void CPictureFrame::ComputeRotatedPlacement() {
 PicturePlacementRect CPictureFrame::GetPlacement(bool toScreen) const {
     PicturePlacementRect out;
     const FrameGeometry& g = attr.geometry;
+    if (Modulo360(TotalAngle()) != 0 && toScreen) {
+        // Worked out on the page's scale, as the frame's outline is: the
+        // placement kept in points and scaled up would leave the picture's
+        // edges off the frame's by as many pixels as a point grows to.
+        Point offset = placement.offset;
+        PointToScreen(&offset);
+        RotatePoints(&offset, 1, 0, 0, g.angle);
+        const FrameGeometry& screen = screenGeometry_;
+        out.quad =
+            TurnedPictureQuad(GetPictureRect(true, nullptr), Point{screen.x + offset.x, screen.y + offset.y});
+        out.quad.angle = float(TotalAngle());
+        GetQuadBounds(out.quad, &out.bounds);
+        return out;
+    }
     if (Modulo360(TotalAngle()) != 0) {
         Point offset = placement.offset;
         RotatePoints(&offset, 1, 0, 0, g.angle);
@@ -498,14 +528,23 @@ int32_t CPictureFrame::BitmapTurn() const { return (360 - Modulo360(TotalAngle()
 bool CPictureFrame::TurnedInParts() const {
     if (Modulo360(TotalAngle()) == 0)
         return false;
-    const Rect target = GetPictureRect(false, nullptr);
-    const host::TurnedPicture turned(target.right - target.left + 1, target.bottom - target.top + 1,
-                                     BitmapTurn() * 100);
-    const QSize whole = turned.size();
-    return COffscreenDib::CoveredSize(whole.width(), whole.height(), true) != whole;
+    const QSize whole = TurnedSize(GetPictureRect(false, nullptr), BitmapTurn());
+    return COffscreenDib::CoveredSize(whole.width(), whole.height(), true) != whole || TurnedLarger();
+}
+
+bool CPictureFrame::TurnedLarger() const {
+    if (Modulo360(TotalAngle()) == 0)
+        return false;
+    const QSize whole = TurnedSize(GetPictureRect(false, nullptr), BitmapTurn());
+    const QSize shown = TurnedSize(GetPictureRect(true, nullptr), BitmapTurn());
+    const QSize made = COffscreenDib::CoveredSize(shown.width(), shown.height(), true);
+    return made.width() > whole.width() || made.height() > whole.height();
 }
 
 void CPictureFrame::FreeRotated() {
+    // A mask made from a part fits no bitmap made after it.
+    if (!rotatedWhole_.isEmpty())
+        maskStale_ = true;
     FreeDibHandle(&rotated_);
     rotatedPart_ = QRect();
     rotatedWhole_ = QSize();
@@ -552,6 +591,32 @@ host::TurnedPicture CPictureFrame::TurnedAt(const Rect& destination) const {
     return host::TurnedPicture(width, height, BitmapTurn() * 100, shown);
 }
 
+std::optional<host::TurnedPicture> CPictureFrame::TurnedOnPage(const PicturePlacementRect& place) const {
+    const Rect target = GetPictureRect(false, nullptr);
+    const Rect& d = place.bounds;
+    const QSize shown =
+        COffscreenDib::CoveredSize(int64_t(d.right) - d.left + 1, int64_t(d.bottom) - d.top + 1, true);
+    if (shown.isEmpty())
+        return std::nullopt;
+    // The picture's pixel (u, v) covers the points (u, v) to (u + 1, v + 1)
+    // of its rectangle, whose corners the quad holds on the page.
+    const Point* q = place.quad.pt;
+    const double along = std::max(1, target.right - target.left);
+    const double down = std::max(1, target.bottom - target.top);
+    const QTransform onPage((q[1].x - q[0].x) / along, (q[1].y - q[0].y) / along, (q[3].x - q[0].x) / down,
+                            (q[3].y - q[0].y) / down, q[0].x, q[0].y);
+    bool invertible = false;
+    const QTransform fromPage = onPage.inverted(&invertible);
+    if (!invertible)
+        return std::nullopt;
+    const QTransform shownOnPage =
+        QTransform::fromScale((int64_t(d.right) - d.left + 1) / double(shown.width()),
+                              (int64_t(d.bottom) - d.top + 1) / double(shown.height())) *
+        QTransform::fromTranslate(d.left, d.top);
+    return host::TurnedPicture(target.right - target.left + 1, target.bottom - target.top + 1, shown,
+                               shownOnPage * fromPage);
+}
+
 bool CPictureFrame::EnsureDisplay() {
     if (display_)
         return true;
@@ -572,8 +637,12 @@ int32_t CPictureFrame::MakeTurnedPart(const host::TurnedPicture& turned, const Q
     return result;
 }
 
-bool CPictureFrame::EnsureSeenPart(host::DrawContext& dc, const Rect& destination) {
-    const host::TurnedPicture turned = TurnedAt(destination);
+bool CPictureFrame::EnsureSeenPart(host::DrawContext& dc, const PicturePlacementRect& place) {
+    const Rect& destination = place.bounds;
+    std::optional<host::TurnedPicture> onPage;
+    if (TurnedLarger())
+        onPage = TurnedOnPage(place);
+    const host::TurnedPicture turned = onPage ? *onPage : TurnedAt(destination);
     const QRect seen = SeenDibPart(destination, turned.size(), dc.clipBox());
     if (seen.isEmpty())
         return false;
@@ -651,7 +720,9 @@ int32_t CPictureFrame::EnsureBitmap(int32_t which) {
     }
     if (wantRotated) {
         bool rebuilt = false;
-        if (RotatedIsStale() || (!rotated_ && LoadCachedBitmap(kBitmapRotated) != kCachedLoaded)) {
+        // A part of it, made while the page was drawn larger, is not it.
+        const bool held = rotated_ && rotatedWhole_.isEmpty();
+        if (RotatedIsStale() || (!held && LoadCachedBitmap(kBitmapRotated) != kCachedLoaded)) {
             if (EnsureDisplay()) {
                 state.rotatedStale = 1;
                 RebuildRotated(true);

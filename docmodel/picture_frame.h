@@ -105,7 +105,9 @@ public:
     PicturePlacementRect GetPlacement(bool toScreen) const;
     int16_t TotalAngle() const { return int16_t(placement.angle + int32_t(attr.geometry.angle)); }
     bool RotatedIsStale() const;
-    // Whether the turned picture is made only in part, where it is drawn.
+    // Whether the turned picture is made only in part, where it is drawn:
+    // when it is too large to keep whole, or when the page is drawn larger
+    // than it is made (TurnedLarger).
     bool TurnedInParts() const;
 
     DibHandle DisplayBitmap() const { return display_; }
@@ -128,6 +130,10 @@ protected:
     void DrawPicture(host::DrawContext& dc);
 
 private:
+    // The picture rectangle turned with the frame about its first corner,
+    // moved to the origin, then turned by the picture's own angle about its
+    // middle.
+    RotatedQuad TurnedPictureQuad(const Rect& picture, const Point& origin) const;
     void ComputeRotatedPlacement();
     // The clockwise turn of the bitmaps, in whole degrees.
     int32_t BitmapTurn() const;
@@ -136,16 +142,25 @@ private:
     void FreeRotated();
     // The display bitmap in memory, from the swap file or the picture file.
     bool EnsureDisplay();
+    // Whether the page is drawn at a zoom that shows the turned picture
+    // larger than it is made at its size in the document, even within what
+    // an off-screen bitmap holds: a whole one stretched up would show its
+    // edges and lines in steps as wide as its stretched pixels.
+    bool TurnedLarger() const;
     // The turned picture as a destination of the size shows it: at its
     // size in the document, or at the destination's where that is smaller.
     host::TurnedPicture TurnedAt(const Rect& destination) const;
+    // The turned picture laid on its outline on the page at the page's
+    // size, within what an off-screen bitmap holds; none when the outline
+    // has no area.
+    std::optional<host::TurnedPicture> TurnedOnPage(const PicturePlacementRect& place) const;
     // The part of the turned picture made into the DIB; 0, or 1 when it
     // cannot be made.
     int32_t MakeTurnedPart(const host::TurnedPicture& turned, const QRect& part, DibHandle dib);
     // The rotated bitmap holds what the context shows of the turned picture
-    // stretched into the destination, made when it did not. False when
-    // none of it shows or it cannot be made.
-    bool EnsureSeenPart(host::DrawContext& dc, const Rect& destination);
+    // in its place, made when it did not. False when none of it shows or it
+    // cannot be made.
+    bool EnsureSeenPart(host::DrawContext& dc, const PicturePlacementRect& place);
     void IdentifyFile(const PathRecord& file);
     int32_t LoadSourceData(MemHandle* out) const;
     DibHandle NewEpsPlaceholder(const Rect& box) const;

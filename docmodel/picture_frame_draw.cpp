@@ -157,7 +157,7 @@ void CPictureFrame::RenderContent(host::DrawContext& dc) {
         return;
     if (TurnedInParts()) {
         // Only what shows is made; none of it showing, nothing is drawn.
-        if (!EnsureSeenPart(dc, GetPlacement(true).bounds))
+        if (!EnsureSeenPart(dc, GetPlacement(true)))
             return;
         current_ = rotated_;
     }

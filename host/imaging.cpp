@@ -376,7 +376,16 @@ TurnedPicture::TurnedPicture(int32_t width, int32_t height, int32_t hundredths, 
     shownHeight_ = std::max(1, shown.height());
 }
 
+TurnedPicture::TurnedPicture(int32_t width, int32_t height, const QSize& shown, const QTransform& toPicture)
+    : width_(std::max(0, width)),
+      height_(std::max(0, height)),
+      shownWidth_(std::max(1, shown.width())),
+      shownHeight_(std::max(1, shown.height())),
+      toPicture_(toPicture) {}
+
 QPointF TurnedPicture::sourceOf(double x, double y) const {
+    if (toPicture_)
+        return toPicture_->map(QPointF(x, y));
     // The turned pixel under a stretched point, worked out as the sampled
     // stretch works it out, so that its pixels are the ones it shows.
     if (shownWidth_ != turnedWidth_)

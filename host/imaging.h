@@ -21,8 +21,10 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QTransform>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace host {
@@ -116,6 +118,13 @@ public:
     // are then those of the stretched picture. A device that shows a turned
     // picture smaller than it is made needs no more pixels than it shows.
     TurnedPicture(int32_t width, int32_t height, int32_t hundredths, const QSize& shown);
+    // A picture of width x height pixels laid on `shown` pixels by
+    // `toPicture`, which takes a point of them to the point of the picture
+    // it shows: stretched before it is turned, as a device that shows a
+    // turned picture larger than it is made lays it on its outline, so that
+    // its edges and lines keep to the outline rather than climb in steps as
+    // wide as its stretched pixels.
+    TurnedPicture(int32_t width, int32_t height, const QSize& shown, const QTransform& toPicture);
     QSize size() const { return QSize(shownWidth_, shownHeight_); }
     int32_t sourceWidth() const { return width_; }
     int32_t sourceHeight() const { return height_; }
@@ -134,6 +143,7 @@ private:
     int32_t shownHeight_ = 1;
     double c_ = 1;
     double s_ = 0;
+    std::optional<QTransform> toPicture_;
 };
 
 // A part of the turned picture, pixel for pixel as RotateBitmap makes it,

@@ -5,6 +5,7 @@
 #include "support/file_faults.h"
 #include "support/ink_cells.h"
 #include "support/picture_fixtures.h"
+#include "support/turned_top_line.h"
 
 #include "docmodel/picture_frame.h"
 #include "docmodel/story_table.h"
@@ -115,6 +116,13 @@ public:
 private:
     int32_t page_;
     int32_t started_ = 0;
+};
+
+// Pictures park their bitmaps in the swap store the application installs.
+struct InstalledSwapStore {
+    CSwapStoreAdapter store;
+    InstalledSwapStore() { InstallSwapStoreAccess(&store); }
+    ~InstalledSwapStore() { InstallSwapStoreAccess(nullptr); }
 };
 
 class PrintPdfTest : public PrintFixture {
@@ -331,12 +339,7 @@ TEST_F(PrintPdfTest, ATurnedBoxTooLargeForItsBitmapPrintsAllItsLines) {
 // to the right by 30 degrees: far larger turned than a bitmap may be, it
 // prints its stripes in turn along its band and nothing beside it.
 TEST_F(PrintPdfTest, ALongThinTurnedPicturePrintsItsStripesAlongItsBand) {
-    // Pictures park their bitmaps in the swap store the application installs.
-    struct InstalledSwapStore {
-        CSwapStoreAdapter store;
-        InstalledSwapStore() { InstallSwapStoreAccess(&store); }
-        ~InstalledSwapStore() { InstallSwapStoreAccess(nullptr); }
-    } swapStore;
+    const InstalledSwapStore swapStore;
     database = std::make_unique<NumberedDatabase>(1);
     CLabelsView view;
     ASSERT_NO_FATAL_FAILURE(MakeOneLabelSheetIn(view));
@@ -380,6 +383,57 @@ TEST_F(PrintPdfTest, ALongThinTurnedPicturePrintsItsStripesAlongItsBand) {
         EXPECT_EQ(at(t, -90), qRgb(255, 255, 255));
         EXPECT_EQ(at(t, 90), qRgb(255, 255, 255));
     }
+}
+
+// A picture of 640 x 11 pixels, black along its top and bottom, stretched
+// into a frame of 160 x 10 points and turned by 1, 3 and 30 degrees,
+// printed at 300 dots an inch: its top line climbs a dot at a time where
+// the picture stretched and turned whole has it, opaque or letting the
+// paper through, not in steps of the four dots a point grows to.
+TEST_F(PrintPdfTest, ALongPictureTurnedInASmallFramePrintsItsTopLineStraight) {
+    const InstalledSwapStore swapStore;
+    database = std::make_unique<NumberedDatabase>(1);
+    CLabelsView view;
+    ASSERT_NO_FATAL_FAILURE(MakeOneLabelSheetIn(view));
+    auto* picture = dynamic_cast<CPictureFrame*>(
+        PlaceFrame(*doc, kFramePicture,
+                   Rect{doc->viewBlock.pageLeft + 60, doc->viewBlock.pageTop + 100,
+                        doc->viewBlock.pageLeft + 220, doc->viewBlock.pageTop + 110}));
+    ASSERT_NE(picture, nullptr);
+    // Printing reads the page's frames back in: the frame is found again.
+    const int16_t index = int16_t(doc->CurrPage()->FrameCount() - 1);
+    const QImage strip = RuledStrip(640, 11);
+    DibHandle dib = NewDibHandle();
+    ASSERT_EQ(ImageToDibHandle(strip, 24, dib), 0);
+    ASSERT_EQ(picture->SetBitmap(dib, true), 0);
+    picture->SetScaleWithBox(true);
+    picture->attr.geometry.penWidth = 0;
+    // The paper from (50, 10) to (240, 120) points, where the frame turns
+    // about its first corner at (60, 100).
+    constexpr double kDots = 300.0 / 72;
+    const QRect area(int(50 * kDots), int(10 * kDots), int(190 * kDots), int(110 * kDots));
+    const QPointF corner((60 - 50) * kDots, (100 - 10) * kDots);
+    for (const int angle : {1, 3, 30})
+        for (const bool transparent : {false, true}) {
+            SCOPED_TRACE(testing::Message() << angle << " degrees" << (transparent ? ", transparent" : ""));
+            picture = dynamic_cast<CPictureFrame*>(doc->CurrPage()->FrameAt(index));
+            ASSERT_NE(picture, nullptr);
+            picture->attr.geometry.angle = float(angle);
+            picture->attr.backColor = transparent ? kNoBackground : 0;
+            picture->Recalc(true);
+            PrintTo(std::make_unique<host::PdfPrintDevice>(pdf, LetterLayout(), 300));
+            const QString png = MakeTempFolder() + "/page";
+            RunTool("pdftoppm",
+                    {"-r", "300", "-x", QString::number(area.x()), "-y", QString::number(area.y()), "-W",
+                     QString::number(area.width()), "-H", QString::number(area.height()), "-f", "1", "-l",
+                     "1", "-png", "-singlefile", pdf, png});
+            const QImage printed = QImage(png + ".png").convertToFormat(QImage::Format_RGB32);
+            ASSERT_EQ(printed.size(), area.size());
+            const QImage whole = StretchedAndTurnedWhole(strip, printed.size(), corner,
+                                                         QSizeF(161 * kDots, 11 * kDots), angle, 0xFFFFFFFF);
+            const int length = int(160 * kDots * std::cos(angle * M_PI / 180));
+            EXPECT_EQ(TopLineFaults(printed, whole, int(corner.x()) + 4, int(corner.x()) + length - 4), "");
+        }
 }
 
 TEST_F(PrintPdfTest, CancelLeavesNoFile) {

@@ -1,14 +1,23 @@
-// A long thin picture turned in the label view: only the part of its
-// turned bitmap that the view shows is made, kept while redraws show no
-// more of it, and after every move of the view it shows what a part made
-// afresh shows.
+// Long thin pictures turned in the label view. One far too large to keep
+// turned whole: only the part of its turned bitmap that the view shows is
+// made, kept while redraws show no more of it, and after every move of
+// the view it shows what a part made afresh shows. One stretched into a
+// small frame: its lines stay straight at every zoom.
 #include "support/tool_session_fixture.h"
+#include "support/turned_top_line.h"
 
+#include "dbforms/numeric_edits.h"
+#include "dialogs/modal_dialog.h"
+#include "dialogs/picture_info_dlg.h"
 #include "docmodel/picture_frame.h"
 #include "editor/swap_store_adapter.h"
 #include "editor/zoom.h"
 #include "platform/dib_drawing.h"
 #include "platform/swap_store.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <cmath>
 
 namespace turned_picture_view {
 
@@ -32,11 +41,25 @@ int StripePixels(const QImage& image) {
     return count;
 }
 
-class TurnedPictureViewTest : public ToolSessionTest {
+// Pictures park their bitmaps in the swap store the application installs.
+class SwappingViewTest : public ToolSessionTest {
 protected:
     void SetUp() override {
         InstallSwapStoreAccess(&swapStore);
         ToolSessionTest::SetUp();
+    }
+    void TearDown() override {
+        ToolSessionTest::TearDown();
+        InstallSwapStoreAccess(nullptr);
+    }
+
+    CSwapStoreAdapter swapStore;
+};
+
+class TurnedPictureViewTest : public SwappingViewTest {
+protected:
+    void SetUp() override {
+        SwappingViewTest::SetUp();
         // A frame of 8,000 x 100 points holding a picture of 8,000 x 20
         // pixels stretched with the box, turned down to the right by 30
         // degrees: its whole turned bitmap would be near 7,000 x 4,100.
@@ -52,10 +75,6 @@ protected:
         // No dotted outlines: the picture alone is compared.
         doc->screenAids = 0;
         Settle();
-    }
-    void TearDown() override {
-        ToolSessionTest::TearDown();
-        InstallSwapStoreAccess(nullptr);
     }
 
     // The view as shown, against the view drawn again with the picture's
@@ -81,7 +100,6 @@ protected:
         EXPECT_EQ(picture->state.rotatedPosition, -1);
     }
 
-    CSwapStoreAdapter swapStore;
     CPictureFrame* picture = nullptr;
 };
 
@@ -116,6 +134,128 @@ TEST_F(TurnedPictureViewTest, OnlyWhatTheViewShowsIsMadeAndItShowsWhatAFreshPart
     view->UpdateNow();
     ExpectShownInPart("at 25 %");
     EXPECT_EQ(AgainstAFreshPart(), "same") << "at 25 %";
+}
+
+// A picture of 640 x 11 pixels, black along its top and bottom, stretched
+// into a frame of 160 x 10 points, turned a little in Picture Information.
+class SmallFrameTurnedPictureTest : public SwappingViewTest {
+protected:
+    void SetUp() override {
+        SwappingViewTest::SetUp();
+        view->resize(1000, 700);
+        // Low on the 288 x 108 point label, so that turned about its first
+        // corner by 30 degrees it stays clear of the label's edges.
+        const int32_t x = doc->viewBlock.pageLeft + 40;
+        const int32_t y = doc->viewBlock.pageTop + 94;
+        picture = dynamic_cast<CPictureFrame*>(Place(kFramePicture, Rect{x, y, x + 160, y + 10}));
+        ASSERT_NE(picture, nullptr);
+        DibHandle dib = NewDibHandle();
+        ASSERT_EQ(ImageToDibHandle(strip, 24, dib), 0);
+        ASSERT_EQ(picture->SetBitmap(dib, true), 0);
+        picture->SetScaleWithBox(true);
+        picture->attr.geometry.penWidth = 0;
+        picture->Recalc(true);
+        doc->screenAids = 0;
+    }
+
+    // Box Angle typed into Picture Information, opened with the picture
+    // selected; then nothing is selected.
+    void TurnInPictureInformation(int angle) {
+        Pointer()->DeselectAll(false);
+        Pointer()->ToggleFrame(picture, false);
+        SetModalScript([&](QDialog& shown) {
+            auto& d = dynamic_cast<CDlgPictureInfo&>(shown);
+            CFloatEdit* boxAngle = d.Edit(1203);
+            boxAngle->setFocus();
+            boxAngle->selectAll();
+            QTest::keyClicks(boxAngle, QString::number(angle));
+            d.OkButton()->click();
+        });
+        doc->OnCommand(cmd::ObjectInfo);
+        SetModalScript(nullptr);
+        Pointer()->DeselectAll(true);
+    }
+
+    // The View Size command; Other asks for the percentage.
+    void ShowAt(int16_t size, int32_t percent) {
+        SetZoomDialogRunner([&](int32_t* asked) {
+            *asked = percent;
+            return true;
+        });
+        view->OnCommand(kFirstViewSizeCommand + size);
+        SetZoomDialogRunner(nullptr);
+        ASSERT_EQ(doc->GetZoomPercent(), percent);
+    }
+
+    // Shows the point of the document at the view's (500, 350), all of the
+    // view drawn again.
+    void ScrollToShow(const Point& at) {
+        Point p = at;
+        doc->DocToScreenPoint(&p);
+        view->ScrollTo(p.x - 500, p.y - 350);
+        view->InvalidateAll();
+        view->UpdateNow();
+    }
+
+    const QImage strip = zendrel::test::RuledStrip(640, 11);
+    CPictureFrame* picture = nullptr;
+};
+
+// At 100, 200 and 400 % and back at 100 %, on the frame's white or letting
+// the label through, its top line climbs a pixel at a time where the
+// picture stretched and turned whole has it. A turned bitmap made at the
+// document's size and stretched up climbs in steps as high as a point has
+// grown, every 1 / tan(angle) points (57 at 1 degree), and leaves the
+// frame's white between its outline and the steps.
+TEST_F(SmallFrameTurnedPictureTest, ItsTopLineStaysStraightAtEveryZoom) {
+    const struct {
+        int16_t size;
+        int32_t percent;
+    } zooms[] = {{kViewSize100, 100}, {kViewSize200, 200}, {kViewSizeOther, 400}, {kViewSize100, 100}};
+    for (const int angle : {1, 3, 30}) {
+        TurnInPictureInformation(angle);
+        const FrameGeometry& g = picture->attr.geometry;
+        ASSERT_EQ(int(g.angle), angle);
+        for (const auto& z : zooms)
+            for (const bool transparent : {false, true}) {
+                SCOPED_TRACE(testing::Message() << angle << " degrees at " << z.percent << " %"
+                                                << (transparent ? ", transparent" : ", on its white"));
+                picture->attr.backColor = transparent ? kNoBackground : 0;
+                ShowAt(z.size, z.percent);
+                ScrollToShow(Point{g.x + 80, g.y - 40});
+                const QImage shown = Image();
+                Point corner{g.x, g.y};
+                doc->DocToScreenPoint(&corner);
+                view->PointToDevice(&corner);
+                const double zoom = z.percent / 100.0;
+                const QImage whole = zendrel::test::StretchedAndTurnedWhole(
+                    strip, shown.size(), QPointF(corner.x, corner.y),
+                    QSizeF((g.width + 1) * zoom, (g.height + 1) * zoom), angle, 0xFFFFFFFF);
+                const int length = int(g.width * zoom * std::cos(angle * M_PI / 180));
+                ASSERT_TRUE(shown.rect().contains(
+                    QRect(corner.x, corner.y - int(length * std::tan(angle * M_PI / 180)), length, 1)));
+                EXPECT_EQ(zendrel::test::TopLineFaults(shown, whole, corner.x + 4, corner.x + length - 4),
+                          "");
+            }
+    }
+}
+
+// Seen at 400 % only at its right end, then at 100 % again: all of it
+// shows, as when drawn afresh, not only the end made for 400 %, and
+// letting the label through where the whole lets it through.
+TEST_F(SmallFrameTurnedPictureTest, SeenInPartWhenLargerItShowsWholeAgainWhenNot) {
+    TurnInPictureInformation(30);
+    picture->attr.backColor = kNoBackground;
+    ShowAt(kViewSize100, 100);
+    ShowAt(kViewSizeOther, 400);
+    ScrollToShow(Point{picture->attr.geometry.x + 160, picture->attr.geometry.y - 70});
+    ShowAt(kViewSize100, 100);
+    view->UpdateNow();
+    const QImage shown = Image();
+    picture->FreeBitmaps(false);
+    view->InvalidateAll();
+    view->UpdateNow();
+    EXPECT_EQ(DiffBox(shown, Image()), "same");
 }
 
 }  // namespace turned_picture_view

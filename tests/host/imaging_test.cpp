@@ -10,7 +10,9 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QTransform>
 #include <gtest/gtest.h>
+#include <cmath>
 
 using namespace host;
 using namespace zendrel::test;
@@ -346,6 +348,37 @@ TEST(ImagingBitmaps, ATurnedPictureSeenSmallerShowsWhatTheWholeStretchedShows) {
                 SCOPED_TRACE(testing::Message() << "part at " << wanted.x() << "," << wanted.y());
                 ExpectPartMadeFromItsPiece(picture, turned, wanted, stretched);
             }
+        }
+    }
+}
+
+// A picture laid on its outline, stretched three times and turned, shows
+// each of its pixels where the outline puts it, and in each part, made
+// from only the piece of the picture it shows, the pixels of the whole.
+TEST(ImagingBitmaps, APictureLaidOnItsOutlineShowsInEachPartWhatTheWholeShows) {
+    const QImage picture = GradientPicture();
+    for (double degrees : {1.0, 30.0, 90.0, 200.0}) {
+        SCOPED_TRACE(testing::Message() << degrees << " degrees");
+        QTransform onShown;
+        onShown.rotate(-degrees);
+        onShown.scale(3, 3);
+        const QRectF outline = onShown.mapRect(QRectF(picture.rect()));
+        onShown *= QTransform::fromTranslate(-outline.left(), -outline.top());
+        const QSize shown(int(std::ceil(outline.width())), int(std::ceil(outline.height())));
+        const TurnedPicture turned(picture.width(), picture.height(), shown, onShown.inverted());
+        ASSERT_EQ(turned.size(), shown);
+        ImageBitmap whole;
+        ASSERT_TRUE(whole.setImage(picture, 24));
+        ASSERT_TRUE(RotateBitmapPart(&whole, QPoint(0, 0), turned, 0xFFFFFF, QRect(QPoint(0, 0), shown)));
+        for (const QPoint& at : {QPoint(0, 0), QPoint(30, 11), QPoint(60, 22), QPoint(5, 20)}) {
+            const QPointF centre = onShown.map(QPointF(at) + QPointF(0.5, 0.5));
+            EXPECT_EQ(whole.image().pixel(int(centre.x()), int(centre.y())), picture.pixel(at));
+        }
+        const QRect parts[] = {QRect(0, 0, 9, 7), QRect(shown.width() / 2, 5, 17, 30),
+                               QRect(3, shown.height() / 2, shown.width(), 3)};
+        for (const QRect& wanted : parts) {
+            SCOPED_TRACE(testing::Message() << "part at " << wanted.x() << "," << wanted.y());
+            ExpectPartMadeFromItsPiece(picture, turned, wanted, whole.image());
         }
     }
 }
