@@ -254,6 +254,7 @@ protected:
         Settle();
     }
 
+    // A key, or else the text key by key.
     void Type(int qtKey, const QString& text) {
         if (qtKey != 0)
             QTest::keyClick(view.get(), Qt::Key(qtKey), Qt::NoModifier);
