@@ -328,6 +328,7 @@ void CTextFrame::DrawText(host::DrawContext& dc) {
     CStoryTable* stories = document_ ? document_->StoryTable() : nullptr;
     if (stories && stories->LoadEntry(ident.storyId, kEntryHeld) == 0) {
         CTextManager* engine = stories->TextManager();
+        CTextManager::LayerDrawing layer(*engine);
         Rect area;
         GetTextRect(&area);
         LoadWrapOutline();

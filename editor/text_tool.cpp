@@ -218,21 +218,29 @@ void CTextTool::BeginEditing(CFrame* frame, bool flag) {
     frame_->SetSelected(true);
     dc.setBkColor(kWhiteRgb);
     const bool highlight = HasHighlight();
-    if (box && IsOpaqueFill(*frame_)) {
-        // The box shows its text on white while edited; drawing its text
-        // paints its selection too.
-        std::optional<host::Region> previous;
-        box->SetClip(dc, &previous);
-        brush.Set(kWhiteRgb, kWhiteRgb, 0, kBrushSetText | kBrushSetBack);
-        box->FillShape(dc, true);
-        box->DrawText(dc);
-        dc.selectClipRegion(previous ? &*previous : nullptr);
-        AttachEngineToFrame();
+    // The edge is painted anew, with the box's inside when it shows its
+    // text on white while edited; drawing its text paints its selection too.
+    host::Region outline;
+    frame_->GetRegion(dc, &outline);
+    host::Region area = outline.frame(1, 1);
+    const bool filled = box && IsOpaqueFill(*frame_);
+    if (filled) {
+        Rect inside;
+        box->GetInnerRect(&inside);
+        area.combine(area, host::Region::fromRect(inside), host::RegionCombine::Or);
     } else if (highlight) {
         Engine()->HighlightSelection(frame_);
         Engine()->ReportSelectionAttributes();
     }
-    frame_->DrawEdge(dc, true, true, true);
+    Engine()->DrawEdited(area, [&] {
+        if (filled) {
+            brush.Set(kWhiteRgb, kWhiteRgb, 0, kBrushSetText | kBrushSetBack);
+            box->FillShape(dc, true);
+            box->DrawText(dc);
+            AttachEngineToFrame();
+        }
+        frame_->DrawEdge(dc, true, true, true);
+    });
     // Over the box and its edge, as a redraw puts them, so that they come
     // off whole.
     frame_->DrawHandles(dc, false);

@@ -3,11 +3,14 @@
 #include "text/text_manager.h"
 
 #include "docmodel/color_table.h"
+#include "docmodel/curr_page.h"
 #include "docmodel/frame.h"
 #include "docmodel/frame_table.h"
+#include "docmodel/story_table.h"
 #include "editor/labels_doc.h"
 #include "editor/labels_view.h"
 #include "platform/line_ends.h"
+#include "platform/rect_utils.h"
 #include "platform/state_savers.h"
 #include "text/hyphenation.h"
 
@@ -26,6 +29,7 @@ constexpr int32_t kHyphenAllowance = 4;
 constexpr int32_t kBaselineShiftFloor = -36;
 constexpr int32_t kMaxSpacesWidth = 32766;
 constexpr ColorRef kWhite = 0xFFFFFF;
+constexpr ColorRef kBlack = 0x000000;
 
 bool IsLowerAscii(uint8_t ch) { return ch >= 'a' && ch <= 'z'; }
 
@@ -336,13 +340,13 @@ void CTextManager::DrawRule(const TextLine& line, const ParagraphRule& rule, boo
     DrawStyledLine(dc, g, true);
 }
 
-void CTextManager::DrawOverflowMark(host::DrawContext& dc) {
+bool CTextManager::OverflowMarkRect(Rect* out) {
     CTextLineTable* lines = Lines();
     if (!lines || !document_ || FramePrinting() || frame_->attr.geometry.angle != 0)
-        return;
+        return false;
     CFrameTable* frames = document_->FrameTable();
     if (frames->NextInChain(true, frame_->ident.frameId, 0) != 0)
-        return;
+        return false;
     // Where the text left out of the frame begins: after its last line, or
     // where its lines would have begun when not even one fits.
     TextLine last;
@@ -366,18 +370,109 @@ void CTextManager::DrawOverflowMark(host::DrawContext& dc) {
         more = offset < TextLength() - endMark;
     LoadParagraph(current);
     if (!more)
-        return;
+        return false;
     Rect r = frameRect_;
     document_->DocToScreenRect(&r);
+    // A text rectangle lower than the mark gets it squeezed in, not clipped away.
+    if (r.bottom - 12 < r.top)
+        *out = Rect{r.right - 12, r.top, r.right - 4, r.bottom};
+    else
+        *out = Rect{r.right - 12, r.bottom - 12, r.right - 4, r.bottom - 4};
+    return true;
+}
+
+void CTextManager::DrawOverflowMark(host::DrawContext& dc) {
+    Rect mark;
+    if (!OverflowMarkRect(&mark))
+        return;
     CPenSaver pen(dc);
     CBrushSaver brush(dc);
     pen.Set(0, 1, kPenSetColor | kPenSetWidth, int32_t(host::PenStyle::Solid));
     brush.Set(0, kWhite, 0, kBrushSolid | kBrushSetText);
-    // A text rectangle lower than the mark gets it squeezed in, not clipped away.
-    if (r.bottom - 12 < r.top)
-        dc.ellipse(r.right - 12, r.top, r.right - 4, r.bottom);
-    else
-        dc.ellipse(r.right - 12, r.bottom - 12, r.right - 4, r.bottom - 4);
+    dc.ellipse(mark.left, mark.top, mark.right, mark.bottom);
+}
+
+void CTextManager::DrawLines(int32_t first, int32_t last, uint16_t from, host::DrawContext& dc) {
+    CTextLineTable* lines = Lines();
+    TextLine line;
+    for (int32_t i = first; lines && i <= last && lines->GetLine(i, &line); ++i) {
+        const bool paragraphStart = line.start == 0;
+        DrawLine(line, from);
+        if (LoadParagraph(line.paragraph))
+            continue;
+        ParagraphRule rule;
+        if (paragraphStart && Styles().GetRuleAbove(StyleId(), &rule) && rule.on)
+            DrawRule(line, rule, true, dc);
+        if (line.End() >= TextLength() && Styles().GetRuleBelow(StyleId(), &rule) && rule.on)
+            DrawRule(line, rule, false, dc);
+    }
+}
+
+void CTextManager::DrawEdited(const host::Region& area, const std::function<void()>& draw) {
+    host::DrawContext& dc = document_->DrawingContext();
+    std::optional<host::Region> previous = dc.clipRegion();
+    CLabelsView* view = document_->View();
+    CCurrPage* page = document_->CurrPage();
+    const int32_t index = frame_ ? page->IndexOfFrame(frame_) : -1;
+    // A pushed drawing target (a turned frame's bitmap) and a frame's own
+    // drawing hold the frame alone.
+    const bool onView = !inLayer_ && view && view->DrawTargetDepth() < 0 && index >= 0;
+    std::optional<CCurrPage::StackHold> hold;
+    if (onView) {
+        hold.emplace(*page);
+        frame_->SetClip(dc, &previous);
+    }
+    host::Region within = area;
+    const Point vp = dc.viewportOrigin();
+    const Point wo = dc.windowOrigin();
+    within.offset(vp.x - wo.x, vp.y - wo.y);
+    dc.combineClipRegion(within, host::RegionCombine::And);
+    {
+        LayerDrawing layer(*this);
+        draw();
+    }
+    std::vector<CFrame*> over;
+    const Rect bounds = area.bounds();
+    for (int32_t i = index + 1; onView && i < page->FrameCount(); ++i) {
+        CFrame* above = page->FrameAt(i);
+        const Rect& b = above->Bounds();
+        Rect common;
+        if (!above->IsOpaque() &&
+            IntersectRects(Rect{b.left - 1, b.top - 1, b.right + 1, b.bottom + 1}, bounds, &common))
+            over.push_back(above);
+    }
+    if (!over.empty()) {
+        // Drawing another story's frame attaches the engine to that story:
+        // the edit goes on where it stood.
+        const uint16_t story = OwnerEntry().id;
+        const int32_t paragraph = current_;
+        const TextSelection selection = selection_;
+        const std::optional<host::Region> highlight = highlight_;
+        const FindRange found = findRange_;
+        const uint8_t foundMatch = foundMatch_;
+        CFrame* const frame = frame_;
+        const Rect frameRect = frameRect_;
+        const std::vector<Point> wrap = wrapOutline_;
+        {
+            CBrushSaver brush(dc);
+            CRop2Saver rop(dc);
+            brush.Set(kBlack, kWhite, 0, kBrushSetText);
+            rop.Set(int32_t(host::MixMode::CopyPen));
+            for (CFrame* above : over)
+                above->Draw(dc, true);
+        }
+        if (OwnerEntry().id != story)
+            document_->StoryTable()->LoadEntry(story, kEntryHeld);
+        selection_ = selection;
+        highlight_ = highlight;
+        findRange_ = found;
+        foundMatch_ = foundMatch;
+        frame_ = frame;
+        frameRect_ = frameRect;
+        wrapOutline_ = wrap;
+        LoadParagraph(paragraph);
+    }
+    dc.selectClipRegion(previous ? &*previous : nullptr);
 }
 
 void CTextManager::DrawTextFrame(int32_t firstLine, int32_t lastLine, bool erase, uint16_t from) {
@@ -392,48 +487,59 @@ void CTextManager::DrawTextFrame(int32_t firstLine, int32_t lastLine, bool erase
     const std::optional<host::Region> previousClip = dc.clipRegion();
     if (ownClip)
         dc.intersectClipRect(clip);
-    int32_t drawFirst = firstLine;
-    int32_t drawLast = lastLine;
-    TextLine line;
-    if (erase && firstLine <= lastLine) {
+    if (!erase) {
+        DrawLines(firstLine, lastLine, from, dc);
+        DrawOverflowMark(dc);
+    } else {
         // Letters reach into the lines beside their own (descenders,
-        // accents): the band cleared takes in the neighbouring lines, and
+        // accents): the area cleared takes in the lines that meet it, and
         // every line that may reach into it is drawn again within it, as a
         // redraw of the whole frame draws them.
         const int32_t count = lines->LineCount();
-        const int32_t bandFirst = std::max(1, firstLine - 1);
-        const int32_t bandLast = std::min(count, lastLine + 1);
-        Rect band;
-        for (int32_t i = bandFirst; i <= bandLast && lines->GetLine(i, &line); ++i) {
-            const Rect r = LineEraseRect(line, i == bandFirst && (i == 1 || line.start == 0));
-            if (r.isEmpty())
-                continue;
-            if (band.isEmpty())
-                band = r;
-            band.top = std::min(band.top, r.top);
-            band.bottom = std::max(band.bottom, r.bottom);
+        auto redraw = [&](const Rect& area, int32_t meetFirst, int32_t meetLast, bool mark) {
+            DrawEdited(host::Region::fromRect(area), [&] {
+                dc.fillRect(area, host::Brush::solid(kWhite));
+                if (meetFirst <= meetLast)
+                    DrawLines(std::max(1, meetFirst - 1), std::min(count, meetLast + 1), from, dc);
+                if (mark)
+                    DrawOverflowMark(dc);
+            });
+        };
+        TextLine line;
+        if (firstLine <= lastLine) {
+            const int32_t bandFirst = std::max(1, firstLine - 1);
+            const int32_t bandLast = std::min(count, lastLine + 1);
+            Rect band;
+            for (int32_t i = bandFirst; i <= bandLast && lines->GetLine(i, &line); ++i) {
+                const Rect r = LineEraseRect(line, i == bandFirst && (i == 1 || line.start == 0));
+                if (r.isEmpty())
+                    continue;
+                if (band.isEmpty())
+                    band = r;
+                band.top = std::min(band.top, r.top);
+                band.bottom = std::max(band.bottom, r.bottom);
+            }
+            if (!band.isEmpty())
+                redraw(band, bandFirst, bandLast, false);
         }
-        dc.fillRect(band, host::Brush::solid(kWhite));
-        dc.intersectClipRect(band);
-        drawFirst = std::max(1, bandFirst - 1);
-        drawLast = std::min(count, bandLast + 1);
+        // The mark may lie outside the band: it is drawn over the lines that
+        // meet it, drawn again there.
+        Rect mark;
+        if (OverflowMarkRect(&mark)) {
+            int32_t meetFirst = count + 1;
+            int32_t meetLast = 0;
+            for (int32_t i = count; i >= 1 && lines->GetLine(i, &line); --i) {
+                const Rect r = LineEraseRect(line, i == 1 || line.start == 0);
+                if (r.bottom <= mark.top)
+                    break;
+                if (r.top < mark.bottom) {
+                    meetFirst = i;
+                    meetLast = std::max(meetLast, i);
+                }
+            }
+            redraw(mark, meetFirst, meetLast, true);
+        }
     }
-    for (int32_t i = drawFirst; i <= drawLast && lines->GetLine(i, &line); ++i) {
-        const bool paragraphStart = line.start == 0;
-        DrawLine(line, from);
-        if (LoadParagraph(line.paragraph))
-            continue;
-        ParagraphRule rule;
-        if (paragraphStart && Styles().GetRuleAbove(StyleId(), &rule) && rule.on)
-            DrawRule(line, rule, true, dc);
-        if (line.End() >= TextLength() && Styles().GetRuleBelow(StyleId(), &rule) && rule.on)
-            DrawRule(line, rule, false, dc);
-    }
-    // The overflow mark may lie outside the band.
-    dc.selectClipRegion(previousClip ? &*previousClip : nullptr);
-    if (ownClip)
-        dc.intersectClipRect(clip);
-    DrawOverflowMark(dc);
     dc.selectClipRegion(previousClip ? &*previousClip : nullptr);
     LoadParagraph(current);
     if (erase)
@@ -459,11 +565,14 @@ void CTextManager::RepaintFrame(CFrame* frame, bool erase) {
     if (erase) {
         Rect r = frameRect_;
         document_->DocToScreenRect(&r);
-        document_->DrawingContext().fillRect(r, host::Brush::solid(kWhite));
-    }
-    DrawTextFrame(1, lines->LineCount(), false, 0);
-    if (erase)
+        DrawEdited(host::Region::fromRect(r), [&] {
+            document_->DrawingContext().fillRect(r, host::Brush::solid(kWhite));
+            DrawTextFrame(1, lines->LineCount(), false, 0);
+        });
         ShowRedrawnText();
+    } else {
+        DrawTextFrame(1, lines->LineCount(), false, 0);
+    }
     if (frame && document_->currentTool == 1)
         frame_ = ToolFrame();
 }
@@ -493,7 +602,8 @@ void CTextManager::ClearBelowLastLine(bool extend) {
     if (r.isEmpty())
         return;
     document_->DocToScreenRect(&r);
-    document_->DrawingContext().fillRect(r, host::Brush::solid(kWhite));
+    DrawEdited(host::Region::fromRect(r),
+               [&] { document_->DrawingContext().fillRect(r, host::Brush::solid(kWhite)); });
 }
 
 // ---- the caret ----

@@ -31,6 +31,7 @@
 #include "text/wrap_outline.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -252,6 +253,28 @@ public:
     Rect LineEraseRect(const TextLine& line, bool ruleRoom);
     void RepaintFrame(CFrame* frame, bool erase);
     void ClearBelowLastLine(bool extend);
+    // An edit's drawing of the engine's frame straight onto the view,
+    // within an area of it (screen units): shown, as a redraw of the whole
+    // view shows it, only where the frames above leave the frame
+    // uncovered, with the frames above that let it show through drawn
+    // again over it.
+    void DrawEdited(const host::Region& area, const std::function<void()>& draw);
+    // While a frame's own drawing paints its text and selection, they are
+    // painted as its layer, in its place in the stack.
+    class LayerDrawing {
+    public:
+        explicit LayerDrawing(CTextManager& engine) : engine_(engine), was_(engine.inLayer_) {
+            engine.inLayer_ = true;
+        }
+        ~LayerDrawing() { engine_.inLayer_ = was_; }
+        LayerDrawing(const LayerDrawing&) = delete;
+        LayerDrawing& operator=(const LayerDrawing&) = delete;
+
+    private:
+        CTextManager& engine_;
+        bool was_;
+    };
+
     void DrawSpaces(int32_t width);
     // Aligns the line (its left end moves for centred and right lines) and
     // keeps the justification extras for walking along it.
@@ -410,7 +433,12 @@ private:
     // Writes a field's new text over its old one; the characters written.
     uint16_t RewriteField(uint16_t offset, uint16_t oldLength, const uint8_t* text, uint16_t length);
     void DrawRule(const TextLine& line, const ParagraphRule& rule, bool above, host::DrawContext& dc);
+    // Where the overflow mark goes (screen units); false when the frame
+    // shows none.
+    bool OverflowMarkRect(Rect* out);
     void DrawOverflowMark(host::DrawContext& dc);
+    // Lines first to last with their rules, within the clip.
+    void DrawLines(int32_t first, int32_t last, uint16_t from, host::DrawContext& dc);
     void ShowRedrawnText();
     void SelectLook(const CharFormat& format, uint8_t ch, host::DrawContext& dc);
     // Walking along an aligned line: the extra points each gap receives.
@@ -479,6 +507,7 @@ private:
     uint8_t fieldsEnabled_ = 1;
     TextSelection selection_;
     std::optional<host::Region> highlight_;
+    bool inLayer_ = false;
     uint8_t pendingAttributes_ = 0;
     // The caret's last point in view units: its x is the column for Up and Down.
     Point caretPoint_;

@@ -274,11 +274,13 @@ void CTextManager::PaintRegion(const host::Region& region) {
     if (!document_ || region.isEmpty())
         return;
     host::DrawContext& dc = document_->DrawingContext();
-    CRop2Saver rop(dc);
-    CBrushSaver brush(dc);
-    rop.Set(int32_t(host::MixMode::NotXorPen));
-    brush.Set(0, 0, 0, kBrushSetText | kBrushSetBack);
-    dc.paintRegion(region);
+    DrawEdited(region, [&] {
+        CRop2Saver rop(dc);
+        CBrushSaver brush(dc);
+        rop.Set(int32_t(host::MixMode::NotXorPen));
+        brush.Set(0, 0, 0, kBrushSetText | kBrushSetBack);
+        dc.paintRegion(region);
+    });
 }
 
 void CTextManager::HighlightSelection(CFrame* frame) {

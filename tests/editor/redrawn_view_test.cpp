@@ -6,9 +6,19 @@
 // nothing kept shows.
 #include "support/tool_session_fixture.h"
 
+#include "docmodel/barcode_frame.h"
+#include "docmodel/picture_frame.h"
+#include "editor/swap_store_adapter.h"
+#include "editor/text_caret.h"
 #include "editor/zoom.h"
 #include "host/figure_cache.h"
+#include "platform/dib_drawing.h"
+#include "platform/swap_store.h"
+#include "support/picture_fixtures.h"
+#include "support/view_input.h"
 
+#include <QTest>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -160,6 +170,198 @@ TEST_F(RedrawnViewTest, EveryChangeToABorderShowsWhatNothingKeptShows) {
     EXPECT_EQ(above->attr.geometry.style, 6);
     EXPECT_EQ(below->attr.geometry.style, 6);
     EXPECT_FALSE(above->attr.geometry.penWidth == 3);
+}
+
+// The stack a user made on the label: a filled box with a dashed border,
+// an ellipse with a wide border and a white background over it, a blue
+// rounded box with a double line, a text box, a picture turned by 30
+// degrees, a UPC-A barcode and, on top, a note without a background over
+// the box's last corner, where its overflow mark shows. The text box is
+// edited with the text tool as the user does it: a click into it and keys
+// typed to the view, which has the keyboard focus.
+class EditedTextViewTest : public RedrawnViewTest {
+protected:
+    void SetUp() override {
+        InstallSwapStoreAccess(&swapStore);
+        RedrawnViewTest::SetUp();
+        below->attr.fillPattern = 0;
+        below->attr.fillColor = 4;
+        below->attr.geometry.style = 8;
+        above->attr.backColor = 0;
+        above->attr.geometry.penWidth = 8;
+        turned->attr.geometry.angle = 0;
+        turned->attr.backColor = 6;
+        turned->attr.geometry.style = 2;
+        turned->attr.geometry.penWidth = 6;
+        box = Place(kFrameText, Rect{400, 112, 560, 200});
+        zendrel::test::FillWithNumberedLines(*doc, box, 4);
+        picture = dynamic_cast<CPictureFrame*>(Place(kFramePicture, Rect{530, 120, 610, 170}));
+        ASSERT_NE(picture, nullptr);
+        DibHandle dib = NewDibHandle();
+        ASSERT_EQ(ImageToDibHandle(zendrel::test::SamplePicture(80, 50), 24, dib), 0);
+        ASSERT_EQ(picture->SetBitmap(dib, true), 0);
+        picture->SetScaleWithBox(true);
+        picture->attr.geometry.angle = 30;
+        barcode = dynamic_cast<CBarcodeFrame*>(Place(kFrameBarcode, Rect{430, 140, 435, 145}));
+        ASSERT_NE(barcode, nullptr);
+        BarcodeSpec spec = barcode->Spec();
+        constexpr char kData[] = "03600029145";
+        spec.data[0] = uint8_t(std::strlen(kData));
+        std::memcpy(spec.data + 1, kData, spec.data[0]);
+        barcode->SetBarcodeSpec(spec);
+        note = Place(kFrameText, Rect{538, 163, 608, 201});
+        zendrel::test::FillWithNumberedLines(*doc, note, 1);
+        note->attr.backColor = kNoBackground;
+        for (CFrame* frame : {below, above, turned, box, static_cast<CFrame*>(picture), note})
+            frame->Recalc(true);
+        doc->FrameTable()->ReflowFrame(box->ident.frameId);
+        doc->FrameTable()->ReflowFrame(note->ident.frameId);
+        view->activateWindow();
+        view->setFocus();
+        Settle();
+    }
+    void TearDown() override {
+        RedrawnViewTest::TearDown();
+        InstallSwapStoreAccess(nullptr);
+    }
+
+    // A point of the box, turned or not, near its first corner, where no
+    // other frame lies over it.
+    Point NearFirstCorner() const {
+        Point first, second, fourth;
+        box->GetHandlePoint(&first, 1);
+        box->GetHandlePoint(&second, 2);
+        box->GetHandlePoint(&fourth, 4);
+        return Point{first.x + (second.x - first.x) / 16 + (fourth.x - first.x) / 8,
+                     first.y + (second.y - first.y) / 16 + (fourth.y - first.y) / 8};
+    }
+
+    // The text tool's click into the box.
+    void ClickIntoTheBox() {
+        doc->SelectTool(kTextToolId, 0);
+        zendrel::test::UserDragOnView(*view, NearFirstCorner(), {});
+        view->UpdateNow();
+        ASSERT_EQ(doc->Tool(kTextToolId)->Frame(), box);
+    }
+
+    void ShowAt(int16_t viewSize) {
+        doc->SelectTool(0, 1);
+        doc->SetViewSize(viewSize, false);
+        // The box's first corner, where it stays when it is edited upright.
+        Point first;
+        box->GetHandlePoint(&first, 1);
+        view->ScrollTo(first.x - 150, first.y - 60);
+        Settle();
+    }
+
+    // A key, or else the text key by key.
+    void Type(int qtKey, const QString& text) {
+        if (qtKey != 0)
+            QTest::keyClick(view.get(), Qt::Key(qtKey), Qt::NoModifier);
+        else
+            QTest::keyClicks(view.get(), text);
+        view->UpdateNow();
+    }
+
+    // The view as shown, the caret's bar taken down, against the same
+    // editing drawn whole with nothing kept. Every frame is drawn, as in
+    // every redraw of the whole view a user brings about (a scroll, a
+    // zoom); not only those a change left to a later paint.
+    std::string EditedAgainstNothingKept() {
+        doc->TextCaret().Stop(false);
+        doc->CurrPage()->SetRedrawState(kRedrawDrawn);
+        return AgainstNothingKept();
+    }
+
+    CSwapStoreAdapter swapStore;
+    CFrame* box = nullptr;
+    CPictureFrame* picture = nullptr;
+    CBarcodeFrame* barcode = nullptr;
+    CFrame* note = nullptr;
+};
+
+TEST_F(EditedTextViewTest, TypingUnderTheBarcodeShowsWhatARedrawOfTheSameEditingShows) {
+    const struct {
+        const char* what;
+        uint8_t barcodeBackground;
+    } stacks[] = {
+        {"a barcode on white", 0},
+        {"a barcode the text shows through", kNoBackground},
+    };
+    const struct {
+        const char* what;
+        int16_t viewSize;
+    } zooms[] = {{"100 %", kViewSize100}, {"200 %", kViewSize200}};
+    const struct {
+        const char* what;
+        int qtKey;
+        const char* text;
+    } keys[] = {
+        {"letters at a line's start, which move it all", 0, "Abc"},
+        {"a new paragraph", Qt::Key_Return, ""},
+        {"a letter taken back", Qt::Key_Backspace, ""},
+        {"a space and a word", 0, " a long word"},
+    };
+    for (const auto& stack : stacks) {
+        barcode->attr.backColor = stack.barcodeBackground;
+        for (const auto& zoom : zooms) {
+            SCOPED_TRACE(std::string(stack.what) + " at " + zoom.what);
+            ShowAt(zoom.viewSize);
+            ClickIntoTheBox();
+            EXPECT_EQ(EditedAgainstNothingKept(), "same") << "clicked into";
+            for (const auto& key : keys) {
+                Type(key.qtKey, QString::fromLatin1(key.text));
+                EXPECT_EQ(EditedAgainstNothingKept(), "same") << key.what;
+            }
+            // Drawing the note again over the edit leaves the edit where it stood.
+            const std::string first = zendrel::test::StoryParagraphs(*doc, box->ident.storyId)[0];
+            EXPECT_NE(first.find("Abc a long word"), std::string::npos) << first;
+            // A drag from the top line into the lines under the barcode, then
+            // the selection typed over; again, then taken off by a click.
+            auto select = [&] {
+                const Rect& now = box->Bounds();
+                const Point from = NearFirstCorner();
+                const int32_t down = from.y + now.height() / 3;
+                zendrel::test::UserDragOnView(
+                    *view, from, {Point{from.x + now.width() / 2, down}, Point{now.right - 4, down}});
+                view->UpdateNow();
+                EXPECT_EQ(EditedAgainstNothingKept(), "same") << "selected";
+            };
+            select();
+            Type(0, "Z");
+            EXPECT_EQ(EditedAgainstNothingKept(), "same") << "typed over the selection";
+            select();
+            zendrel::test::UserDragOnView(*view, NearFirstCorner(), {});
+            view->UpdateNow();
+            EXPECT_EQ(EditedAgainstNothingKept(), "same") << "the selection taken off";
+        }
+    }
+}
+
+// A turned text box is edited upright, as it is laid out while edited; the
+// view shows it so all along, then turned again once it is left.
+TEST_F(EditedTextViewTest, ATurnedBoxIsShownUprightWhileEditedAsARedrawShowsIt) {
+    box->attr.geometry.angle = 30;
+    box->Recalc(true);
+    for (const auto& zoom : {kViewSize100, kViewSize200}) {
+        SCOPED_TRACE(zoom);
+        ShowAt(zoom);
+        EXPECT_EQ(EditedAgainstNothingKept(), "same") << "turned";
+        ClickIntoTheBox();
+        EXPECT_EQ(box->attr.geometry.angle, 0.0f);
+        EXPECT_EQ(EditedAgainstNothingKept(), "same") << "clicked into";
+        Type(0, "Abc");
+        EXPECT_EQ(EditedAgainstNothingKept(), "same") << "typed into";
+        Type(Qt::Key_Return, "");
+        EXPECT_EQ(EditedAgainstNothingKept(), "same") << "a new paragraph";
+        // A click on the label beside the stack leaves the box.
+        const Rect& b = box->Bounds();
+        zendrel::test::UserDragOnView(*view, Point{b.left - 60, b.bottom + 4}, {});
+        view->UpdateNow();
+        ASSERT_EQ(doc->Tool(kTextToolId)->Frame(), nullptr);
+        EXPECT_EQ(box->attr.geometry.angle, 30.0f);
+        EXPECT_EQ(EditedAgainstNothingKept(), "same") << "left";
+    }
 }
 
 }  // namespace
