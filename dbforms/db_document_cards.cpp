@@ -101,7 +101,9 @@ void CDBDocument::ImportVCardFile() {
                                            "Text Files (*.vcf)|*.vcf|All Files (*.*)|*.*||");
     if (file == kInvalidFileHandle)
         return;
-    CVCardFile cards;
+    // Gone before the imported record is shown, with the text it holds.
+    std::optional<CVCardFile> reader(std::in_place);
+    CVCardFile& cards = *reader;
     const int32_t code = cards.Load(file);
     FileClose(file);
     if (code != 0) {
@@ -158,6 +160,7 @@ void CDBDocument::ImportVCardFile() {
             break;
         }
     }
+    reader.reset();
     progress.reset();
     FinishImport(added, stopped || added == 0, replacedRecords);
 }
@@ -167,7 +170,9 @@ void CDBDocument::ImportLdifFile() {
                                            "Text Files (*.ldif)|*.ldif|All Files (*.*)|*.*||");
     if (file == kInvalidFileHandle)
         return;
-    CLdifFile ldif;
+    // Gone before the imported record is shown, with the values it holds.
+    std::optional<CLdifFile> reader(std::in_place);
+    CLdifFile& ldif = *reader;
     ldif.AttachFile(file);
     const bool ldifData = ldif.SeekVersion();
     if (!ldifData)
@@ -197,7 +202,7 @@ void CDBDocument::ImportLdifFile() {
             FieldNameToBuffer(id, internal, false);
             if (ldif.FindEntry(BuildLdifFieldMap(internal, 0, nullptr), false) < 0)
                 continue;
-            const std::string value = ldif.GetValue();
+            const std::string& value = ldif.CurrentEntry().value;
             const std::string text = value.substr(0, kMaxValue);
             if (id == FieldNotes || id == FieldImage) {
                 if (value.empty())
@@ -250,6 +255,7 @@ void CDBDocument::ImportLdifFile() {
             break;
         }
     }
+    reader.reset();
     FileClose(file);
     progress.reset();
     // A file that is no LDIF and gave nothing has been told of once.
