@@ -337,11 +337,12 @@ BENCHMARK(BM_ImportTwoGigabytesWithoutALineBreak)
 
 // ---- A record whose note is one long word ----
 
-// Letters without a space or a line break, as base64 text or a key holds.
-std::string OneWord(int64_t letters) {
+// Letters without a space or a line break, as base64 text or a key holds;
+// with words, seven letters between blanks, and still no line break.
+std::string OneWord(int64_t letters, bool words = false) {
     std::string word(size_t(letters), 'a');
     for (size_t i = 0; i < word.size(); ++i)
-        word[i] = char('a' + i * 7 % 26);
+        word[i] = words && i % 8 == 3 ? ' ' : char('a' + i * 7 % 26);
     return word;
 }
 
@@ -398,32 +399,34 @@ BENCHMARK(BM_ShowRecordWithOneWordNote)
     ->Iterations(3)
     ->UseRealTime();
 
-// One card or entry whose note is one word of 50 MB.
-bool WriteCardWithNote(const QString& path, bool ldif, int64_t letters) {
+// One card or entry whose note is 50 MB on one line.
+bool WriteCardWithNote(const QString& path, bool ldif, int64_t letters, bool words) {
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     const std::string head = ldif ? "version: 1\ndn: cn=Long Note\ncn: Long\nsn: Note\nxtext: "
                                   : "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Note;Long\r\nNOTE:";
     const std::string tail = ldif ? "\n\n" : "\r\nEND:VCARD\r\n";
-    const std::string word = OneWord(letters);
+    const std::string word = OneWord(letters, words);
     return out.write(head.data(), qint64(head.size())) == qint64(head.size()) &&
            out.write(word.data(), qint64(word.size())) == qint64(word.size()) &&
            out.write(tail.data(), qint64(tail.size())) == qint64(tail.size());
 }
 
 // File > Import Database of the file into an empty database in its window,
-// with the record shown, then the database opened again on it.
+// with the record shown, then the database opened again on it; the note one
+// word, or words (state.range(0) 1).
 void ImportLongNote(benchmark::State& state, bool ldif) {
     const int64_t letters = 50 * kMegabyte;
     QTemporaryDir folder;
     const QString cards = folder.filePath(ldif ? QStringLiteral("note.ldif") : QStringLiteral("note.vcf"));
-    if (!WriteCardWithNote(cards, ldif, letters)) {
+    if (!WriteCardWithNote(cards, ldif, letters, state.range(0) != 0)) {
         state.SkipWithError("cannot write the file");
         return;
     }
     host::RecordingUiSink ui;
     host::SetUi(&ui);
+    double importMs = 0;
     double importPeak = 0;
     double showMs = 0;
     double showPeak = 0;
@@ -444,10 +447,12 @@ void ImportLongNote(benchmark::State& state, bool ldif) {
         double base = StatusMegabytes("VmRSS:");
         ResetPeakMemory();
         state.ResumeTiming();
+        const auto importStart = std::chrono::steady_clock::now();
         if (ldif)
             w->doc->ImportLdifFile();
         else
             w->doc->ImportVCardFile();
+        importMs = MillisecondsSince(importStart);
         importPeak = std::max(importPeak, StatusMegabytes("VmHWM:") - base);
         ResetPeakMemory();
         const auto showStart = std::chrono::steady_clock::now();
@@ -473,6 +478,7 @@ void ImportLongNote(benchmark::State& state, bool ldif) {
     host::SetUi(nullptr);
     if (!shown)
         state.SkipWithError("the note is not shown whole");
+    state.counters["import_ms"] = importMs;
     state.counters["import_peak_MB"] = importPeak;
     state.counters["show_ms"] = showMs;
     state.counters["show_peak_MB"] = showPeak;
@@ -483,10 +489,20 @@ void ImportLongNote(benchmark::State& state, bool ldif) {
 }
 
 void BM_ImportVCardWithA50MBNote(benchmark::State& state) { ImportLongNote(state, false); }
-BENCHMARK(BM_ImportVCardWithA50MBNote)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ImportVCardWithA50MBNote)
+    ->ArgName("words")
+    ->DenseRange(0, 1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 void BM_ImportLdifWithA50MBNote(benchmark::State& state) { ImportLongNote(state, true); }
-BENCHMARK(BM_ImportLdifWithA50MBNote)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ImportLdifWithA50MBNote)
+    ->ArgName("words")
+    ->DenseRange(0, 1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 }  // namespace
 
