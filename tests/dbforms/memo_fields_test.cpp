@@ -290,7 +290,7 @@ TEST_F(MemoFieldsTest, ALongLineShownInPiecesKeepsItsLettersUnderEveryKey) {
         const char* name;
         Start start;
         std::vector<std::pair<int, Qt::KeyboardModifiers>> keys;
-        // The word after the keys, with the letters p before the caret.
+        // The word after the keys, p letters of it standing before the caret.
         std::function<std::string(size_t p)> expected;
         std::function<std::string(size_t p)> copied;
     };
