@@ -3,9 +3,12 @@
 // to bottom, and sorting the view by another field. Then File > Import
 // Database of large files into an empty database: a 150 MB UTF-8 address
 // list and a 2 GiB file without a line break as text, and a 1.9 GiB vCard
-// file, each with its time and the peak memory above the open database;
-// and a label window's File > Import Text of a 2 GiB address list and of a
-// 2 GiB file without a line break into a new text box.
+// file, each with its time and the peak memory above the open database; a
+// label window's File > Import Text of a 2 GiB address list and of a 2 GiB
+// file without a line break into a new text box. Then a record whose note
+// is one long word: opening the database on it and moving away and back,
+// and a vCard and an LDIF entry with a 50 MB note imported, shown and
+// opened again.
 #include "app_bench_main.h"
 #include "bench_label.h"
 #include "process_memory.h"
@@ -13,6 +16,7 @@
 #include "dbengine/db_header_area.h"
 #include "dbforms/brs_list_box.h"
 #include "dbforms/db_document.h"
+#include "dbforms/memo_text.h"
 #include "dbforms/view_browser.h"
 #include "dbforms/view_data_entry.h"
 #include "dialogs/modal_dialog.h"
@@ -42,8 +46,9 @@ constexpr int32_t kListRows = 40;
 
 QString DatabaseFile() { return qEnvironmentVariable("ZENDREL_DATA_DIR") + "/bench.dbl"; }
 
-// A database of the given number of generated records.
-void MakeDatabase(const QString& file, int32_t records) {
+// A database of the given number of generated records; the first holds the
+// note when one is given, and is listed first.
+void MakeDatabase(const QString& file, int32_t records, const std::string& note = {}) {
     const char* surnames[] = {"Smith",   "M\xFCller", "Garcia", "Nguyen",
                               "O'Brien", "Kowalski",  "Rossi",  "Dubois"};
     const char* cities[] = {"Springfield", "Portland", "Lyon", "Gdansk",
@@ -69,6 +74,13 @@ void MakeDatabase(const QString& file, int32_t records) {
         r.SetFieldText(FieldCity, cities[random() % 8]);
         std::snprintf(text, sizeof text, "%u Main Street", unsigned(random() % 9000));
         r.SetFieldText(FieldStreet, text);
+        if (i == 0 && !note.empty()) {
+            r.SetFieldText(FieldLastName, "Aaron");
+            MemHandle bytes = MemHandleNew(uint32_t(note.size()));
+            std::memcpy(bytes->data, note.data(), note.size());
+            r.WriteMemo(FieldNotes, bytes, kMemoNotes, 0);
+            MemHandleFree(&bytes);
+        }
         r.SetFlag(RecordEmpty, false);
         engine.AddRecord(ComputeRow::kNo, KeepCurrent::kNo);
     }
@@ -102,9 +114,11 @@ std::unique_ptr<Window> OpenWindow(const QString& file = DatabaseFile()) {
     w->frame = std::make_unique<CChFrameDB>();
     w->frame->resize(900, 1200);
     w->frame->OnCreateClient(w->doc.get(), nullptr);
-    w->frame->show();
     w->frame->Browser()->OnInitialUpdate();
     w->frame->Form()->OnInitialUpdate();
+    // Shown after the views made their controls, as the program shows a
+    // new window: controls made later would stay hidden.
+    w->frame->show();
     CBrsListBox* list = w->frame->Browser()->List();
     const int border = list->height() - list->viewport()->height();
     list->Resize(list->width(), kListRows * list->RowHeight() + border);
@@ -416,6 +430,159 @@ void ImportTextIntoNewTextBox(benchmark::State& state, const QString& file) {
         std::fprintf(stderr, "  box: %s\n", box.request.text.c_str());
 }
 
+// ---- A record whose note is one long word ----
+
+// Letters without a space or a line break, as base64 text or a key holds;
+// with words, seven letters between blanks, and still no line break.
+std::string OneWord(int64_t letters, bool words = false) {
+    std::string word(size_t(letters), 'a');
+    for (size_t i = 0; i < word.size(); ++i)
+        word[i] = words && i % 8 == 3 ? ' ' : char('a' + i * 7 % 26);
+    return word;
+}
+
+double MillisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The window as the screen shows it now.
+void Paint(Window& w) { w.frame->repaint(); }
+
+bool ShowsNote(const Window& w, int64_t letters) {
+    const CMemoText* notes = w.doc->NotesWindow();
+    return notes && notes->StoredLength() == letters;
+}
+
+// A database of two records opened on the one whose note is one word of
+// the given letters, then moving to the other record and back to it.
+void BM_ShowRecordWithOneWordNote(benchmark::State& state) {
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("note.dbl"));
+    MakeDatabase(file, 2, OneWord(state.range(0)));
+    double openMs = 0;
+    double peak = 0;
+    {
+        const double base = StatusMegabytes("VmRSS:");
+        ResetPeakMemory();
+        const auto start = std::chrono::steady_clock::now();
+        auto w = OpenWindow(file);
+        if (w)
+            Paint(*w);
+        openMs = MillisecondsSince(start);
+        peak = StatusMegabytes("VmHWM:") - base;
+        if (!w || !ShowsNote(*w, state.range(0))) {
+            state.SkipWithError("the window does not open on the note");
+            return;
+        }
+    }
+    auto w = OpenWindow(file);
+    for (auto _ : state) {
+        w->doc->GoToRow(1, CommitEdits::kYes, FocusEmptyRecord::kNo);
+        Paint(*w);
+        w->doc->GoToRow(0, CommitEdits::kYes, FocusEmptyRecord::kNo);
+        Paint(*w);
+    }
+    if (!ShowsNote(*w, state.range(0)))
+        state.SkipWithError("the note is not shown after the move");
+    state.counters["open_on_it_ms"] = openMs;
+    state.counters["open_peak_MB"] = peak;
+}
+BENCHMARK(BM_ShowRecordWithOneWordNote)
+    ->Arg(300000)
+    ->Arg(2 * kMegabyte)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+
+// One card or entry whose note is 50 MB on one line.
+bool WriteCardWithNote(const QString& path, bool ldif, int64_t letters, bool words) {
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const std::string head = ldif ? "version: 1\ndn: cn=Long Note\ncn: Long\nsn: Note\nxtext: "
+                                  : "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Note;Long\r\nNOTE:";
+    const std::string tail = ldif ? "\n\n" : "\r\nEND:VCARD\r\n";
+    const std::string word = OneWord(letters, words);
+    return out.write(head.data(), qint64(head.size())) == qint64(head.size()) &&
+           out.write(word.data(), qint64(word.size())) == qint64(word.size()) &&
+           out.write(tail.data(), qint64(tail.size())) == qint64(tail.size());
+}
+
+// File > Import Database of the file into an empty database in its window,
+// with the record shown, then the database opened again on it; the note one
+// word, or words (state.range(0) 1).
+void ImportLongNote(benchmark::State& state, bool ldif) {
+    const int64_t letters = 50 * kMegabyte;
+    QTemporaryDir folder;
+    const QString cards = folder.filePath(ldif ? QStringLiteral("note.ldif") : QStringLiteral("note.vcf"));
+    if (!WriteCardWithNote(cards, ldif, letters, state.range(0) != 0)) {
+        state.SkipWithError("cannot write the file");
+        return;
+    }
+    host::RecordingUiSink ui;
+    host::SetUi(&ui);
+    double importMs = 0;
+    double importPeak = 0;
+    double showMs = 0;
+    double showPeak = 0;
+    double openMs = 0;
+    double openPeak = 0;
+    bool shown = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString file = folder.filePath(QStringLiteral("import%1.dbl").arg(state.iterations()));
+        MakeDatabase(file, 0);
+        auto w = OpenWindow(file);
+        if (!w) {
+            state.SkipWithError("open failed");
+            break;
+        }
+        ui.boxes.clear();
+        ui.fileAnswers = {cards};
+        double base = StatusMegabytes("VmRSS:");
+        ResetPeakMemory();
+        state.ResumeTiming();
+        const auto importStart = std::chrono::steady_clock::now();
+        if (ldif)
+            w->doc->ImportLdifFile();
+        else
+            w->doc->ImportVCardFile();
+        importMs = MillisecondsSince(importStart);
+        importPeak = std::max(importPeak, StatusMegabytes("VmHWM:") - base);
+        ResetPeakMemory();
+        const auto showStart = std::chrono::steady_clock::now();
+        w->doc->GoToRow(0, CommitEdits::kYes, FocusEmptyRecord::kNo);
+        Paint(*w);
+        showMs = MillisecondsSince(showStart);
+        state.PauseTiming();
+        showPeak = StatusMegabytes("VmHWM:") - base;
+        shown = ShowsNote(*w, letters);
+        w.reset();
+        base = StatusMegabytes("VmRSS:");
+        ResetPeakMemory();
+        const auto start = std::chrono::steady_clock::now();
+        w = OpenWindow(file);
+        if (w)
+            Paint(*w);
+        openMs = MillisecondsSince(start);
+        openPeak = StatusMegabytes("VmHWM:") - base;
+        shown = shown && w && ShowsNote(*w, letters);
+        w.reset();
+        state.ResumeTiming();
+    }
+    host::SetUi(nullptr);
+    if (!shown)
+        state.SkipWithError("the note is not shown whole");
+    state.counters["import_ms"] = importMs;
+    state.counters["import_peak_MB"] = importPeak;
+    state.counters["show_ms"] = showMs;
+    state.counters["show_peak_MB"] = showPeak;
+    state.counters["open_on_it_ms"] = openMs;
+    state.counters["open_peak_MB"] = openPeak;
+    for (const auto& box : ui.boxes)
+        std::fprintf(stderr, "  box: %s\n", box.request.text.c_str());
+}
+
 void BM_ImportText2GiBList(benchmark::State& state) {
     QTemporaryDir folder;
     const QString list = folder.filePath(QStringLiteral("list.txt"));
@@ -437,6 +604,22 @@ void BM_ImportText2GiBWithoutALineBreak(benchmark::State& state) {
     ImportTextIntoNewTextBox(state, line);
 }
 BENCHMARK(BM_ImportText2GiBWithoutALineBreak)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_ImportVCardWithA50MBNote(benchmark::State& state) { ImportLongNote(state, false); }
+BENCHMARK(BM_ImportVCardWithA50MBNote)
+    ->ArgName("words")
+    ->DenseRange(0, 1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+void BM_ImportLdifWithA50MBNote(benchmark::State& state) { ImportLongNote(state, true); }
+BENCHMARK(BM_ImportLdifWithA50MBNote)
+    ->ArgName("words")
+    ->DenseRange(0, 1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -381,8 +381,9 @@ int32_t CLdifFile::ReadRecord() {
         }
         if (dn)
             started = true;
+        // A long value is not kept twice; the next line is read over it.
         if (started)
-            entries_.push_back(current_);
+            entries_.push_back(std::move(current_));
     }
 }
 

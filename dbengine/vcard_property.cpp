@@ -126,6 +126,8 @@ bool IsQuotedPrintableLine(std::string_view line) {
 }
 
 std::string Decoded(std::string_view raw, VCardEncoding encoding) {
+    if (encoding == VCardPlain)
+        return std::string(raw);
     const std::string text(raw);
     int32_t count = 0;
     const uint8_t* bytes = nullptr;
@@ -168,7 +170,8 @@ std::string Unescaped(std::string_view text) {
 std::string TextOf(std::string_view raw, const VCardProperty& property) {
     const VCardEncoding encoding = VCardEncodingOf(property);
     std::string bytes = Decoded(raw, encoding);
-    if (encoding != VCardBase64)
+    // A long note is not copied for escapes it does not hold.
+    if (encoding != VCardBase64 && bytes.find('\\') != std::string::npos)
         bytes = Unescaped(bytes);
     return ExchangedTextToCp1252(bytes, VCardCharsetOf(property));
 }

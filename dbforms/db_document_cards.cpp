@@ -105,7 +105,9 @@ void CDBDocument::ImportVCardFile() {
         FileHandle file;
         ~Opened() { FileClose(file); }
     } opened{file};
-    CVCardFile cards;
+    // Gone before the imported record is shown, with the text it holds.
+    std::optional<CVCardFile> reader(std::in_place);
+    CVCardFile& cards = *reader;
     // No further than the card past the database's room, which the engine
     // refuses and tells of.
     cards.Load(file, std::max(0, kMaxDatabaseRecords - engine_->LiveRecordsInFile()) + 1);
@@ -163,6 +165,7 @@ void CDBDocument::ImportVCardFile() {
             break;
         }
     }
+    reader.reset();
     progress.reset();
     ShowFileErrorAlert(readError);
     FinishImport(added, stopped || readError != 0 || added == 0, replacedRecords);
@@ -173,7 +176,9 @@ void CDBDocument::ImportLdifFile() {
                                            "Text Files (*.ldif)|*.ldif|All Files (*.*)|*.*||");
     if (file == kInvalidFileHandle)
         return;
-    CLdifFile ldif;
+    // Gone before the imported record is shown, with the values it holds.
+    std::optional<CLdifFile> reader(std::in_place);
+    CLdifFile& ldif = *reader;
     ldif.AttachFile(file);
     const bool ldifData = ldif.SeekVersion();
     // A file that could not be read that far is told of when its records
@@ -214,7 +219,7 @@ void CDBDocument::ImportLdifFile() {
             FieldNameToBuffer(id, internal, false);
             if (ldif.FindEntry(BuildLdifFieldMap(internal, 0, nullptr), false) < 0)
                 continue;
-            const std::string value = ldif.GetValue();
+            const std::string& value = ldif.CurrentEntry().value;
             const std::string text = value.substr(0, kMaxValue);
             if (id == FieldNotes || id == FieldImage) {
                 if (value.empty())
@@ -268,6 +273,7 @@ void CDBDocument::ImportLdifFile() {
             break;
         }
     }
+    reader.reset();
     FileClose(file);
     progress.reset();
     ShowFileErrorAlert(readError);

@@ -17,10 +17,13 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -29,28 +32,97 @@ namespace {
 constexpr int kMemoDialogId = 569;
 
 constexpr int32_t kDroppedTextMax = 32000;
-constexpr QChar kParagraph = QChar(0x2029);
+constexpr QChar kLineSeparator = QChar(0x2028);
 
-// The control's text in the stored form: lines joined by CR LF.
-std::string StoredForm(QString text) {
-    text.replace(kParagraph, QStringLiteral("\r\n"));
-    text.replace(QChar(0x2028), QStringLiteral("\r\n"));
-    return host::ToCp1252(text);
+// A line longer than this is held as pieces of at most this many letters,
+// a block each: the edit lays out a whole block as soon as any of it is
+// seen, and wrapping a word longer than a line costs it the square of the
+// word.
+constexpr qsizetype kPieceLetters = 4096;
+// Set on a piece that goes on from the block before it, with no line break
+// between them.
+constexpr int kPieceProperty = QTextFormat::UserProperty + 1;
+
+bool IsPiece(const QTextBlock& block) {
+    return block.isValid() && block.blockFormat().boolProperty(kPieceProperty);
 }
 
-// Stored text as the control takes it: CR LF (and the line separators Qt
-// knows) as its own line breaks.
-QString DisplayForm(const std::string& text) {
-    QString shown = host::FromCp1252(text);
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return shown;
+// One stored line, in pieces when it is long, cut after a blank when the
+// piece's last quarter has one.
+void WriteLine(QTextCursor* cursor, std::string_view line) {
+    QTextBlockFormat piece;
+    piece.setProperty(kPieceProperty, true);
+    while (line.size() > size_t(kPieceLetters)) {
+        size_t cut = size_t(kPieceLetters);
+        for (size_t i = cut; i > cut * 3 / 4; --i) {
+            if (line[i - 1] == ' ' || line[i - 1] == '\t') {
+                cut = i;
+                break;
+            }
+        }
+        cursor->insertText(host::FromCp1252(line.substr(0, cut)));
+        cursor->insertBlock(piece);
+        line.remove_prefix(cut);
+    }
+    cursor->insertText(host::FromCp1252(line));
 }
 
-int32_t StoredLengthOf(const QString& text) {
-    int32_t n = int32_t(text.size());
-    for (QChar c : text)
-        n += (c == kParagraph || c == QChar('\n') || c == QChar(0x2028)) ? 1 : 0;
-    return n;
+// Stored text into the control: a block for each line, which ends at a CR
+// LF or at a bare CR or LF, as the edit takes them.
+void WriteDisplayForm(QTextCursor* cursor, std::string_view text) {
+    for (;;) {
+        size_t end = 0;
+        while (end < text.size() && text[end] != '\r' && text[end] != '\n')
+            ++end;
+        WriteLine(cursor, text.substr(0, end));
+        if (end == text.size())
+            return;
+        const bool pair = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+        text.remove_prefix(end + (pair ? 2 : 1));
+        cursor->insertBlock(QTextBlockFormat());
+    }
+}
+
+// The text between two positions as it is stored, but with LF for CR LF:
+// the break between two pieces of a line is no letter.
+QString JoinedText(const QTextDocument* doc, int from, int to) {
+    QString text;
+    for (QTextBlock b = doc->findBlock(from); b.isValid() && b.position() <= to; b = b.next()) {
+        if (b.position() > from && !IsPiece(b))
+            text += QChar('\n');
+        const int start = std::max(from, b.position()) - b.position();
+        const int end = std::min(to, b.position() + b.length() - 1) - b.position();
+        text += QStringView(b.text()).mid(start, end - start);
+    }
+    text.replace(kLineSeparator, QChar('\n'));
+    return text;
+}
+
+QString JoinedText(const QTextDocument* doc) { return JoinedText(doc, 0, doc->characterCount() - 1); }
+
+// A line break is stored as two letters.
+int32_t StoredLengthOf(const QString& joined) { return int32_t(joined.size() + joined.count(QChar('\n'))); }
+
+// Typed or pasted lines: a new block is a line of its own, never a piece
+// however long the block it was typed in.
+void InsertLines(QTextCursor cursor, const QString& text) {
+    cursor.beginEditBlock();
+    const QStringList lines = text.split(QChar('\n'));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            cursor.insertBlock(QTextBlockFormat());
+        cursor.insertText(lines[i]);
+    }
+    cursor.endEditBlock();
+}
+
+// What a handle holds as far as a control shows it: up to a terminating
+// zero.
+std::string_view HeldText(MemHandle handle) {
+    if (!handle || !handle->data)
+        return {};
+    const std::string_view bytes(static_cast<const char*>(handle->data), MemHandleSize(handle));
+    return bytes.substr(0, bytes.find('\0'));
 }
 
 }  // namespace
@@ -85,17 +157,17 @@ bool ReadDroppedTextFile(const PathRecord& path, std::string* text) {
     return true;
 }
 
-std::string WidenBareCarriageReturns(const std::string& text) {
-    if (text.find('\r') == std::string::npos || text.find("\r\n") != std::string::npos)
-        return text;
-    std::string wide;
-    wide.reserve(text.size() * 2);
+bool WidenBareCarriageReturns(std::string_view text, std::string* wide) {
+    if (text.find('\r') == std::string_view::npos || text.find("\r\n") != std::string_view::npos)
+        return false;
+    wide->clear();
+    wide->reserve(text.size() * 2);
     for (char c : text) {
-        wide += c;
+        *wide += c;
         if (c == '\r')
-            wide += '\n';
+            *wide += '\n';
     }
-    return wide;
+    return true;
 }
 
 // ---- the notes edit base
@@ -108,13 +180,31 @@ CNotesEditBase::CNotesEditBase(QWidget* parent) : QPlainTextEdit(parent) {
     });
 }
 
-std::string CNotesEditBase::Text1252() const { return StoredForm(document()->toRawText()); }
+std::string CNotesEditBase::Text1252() const {
+    QString text = JoinedText(document());
+    text.replace(QChar('\n'), QStringLiteral("\r\n"));
+    return host::ToCp1252(text);
+}
 
-int32_t CNotesEditBase::StoredLength() const { return StoredLengthOf(document()->toRawText()); }
+int32_t CNotesEditBase::StoredLength() const { return StoredLengthOf(JoinedText(document())); }
 
-void CNotesEditBase::SetText1252(const std::string& text) {
+int32_t CNotesEditBase::SelectedLength() const {
+    const QTextCursor cursor = textCursor();
+    return StoredLengthOf(JoinedText(document(), cursor.selectionStart(), cursor.selectionEnd()));
+}
+
+void CNotesEditBase::SetText1252(std::string_view text) {
     settingText_ = true;
-    setPlainText(DisplayForm(text));
+    setPlainText(QString());
+    QTextDocument* doc = document();
+    // Filling the control is no step to undo.
+    const bool undo = doc->isUndoRedoEnabled();
+    doc->setUndoRedoEnabled(false);
+    QTextCursor cursor(doc);
+    cursor.beginEditBlock();
+    WriteDisplayForm(&cursor, text);
+    cursor.endEditBlock();
+    doc->setUndoRedoEnabled(undo);
     moveCursor(QTextCursor::End);
     settingText_ = false;
 }
@@ -133,15 +223,48 @@ void CNotesEditBase::keyPressEvent(QKeyEvent* e) {
                 return;
             }
         }
-        const int32_t selected = StoredLengthOf(textCursor().selectedText());
-        const int32_t added =
-            (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) ? 2 : int32_t(typed.size());
-        if (StoredLength() - selected + added > limit_) {
+        const bool lineBreak = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+        const int32_t added = lineBreak ? 2 : int32_t(typed.size());
+        if (StoredLength() - SelectedLength() + added > limit_) {
             PlayBeep(BeepDefault);
             return;
         }
+        if (lineBreak && !(e->modifiers() & Qt::ShiftModifier) && !isReadOnly()) {
+            InsertLines(textCursor(), QStringLiteral("\n"));
+            ensureCursorVisible();
+            return;
+        }
     }
+    StepOverPieceBreak(e);
     QPlainTextEdit::keyPressEvent(e);
+}
+
+// The break between two pieces of a line is no letter: the caret and the
+// keys that delete pass over it.
+void CNotesEditBase::StepOverPieceBreak(const QKeyEvent* e) {
+    const int key = e->key();
+    const bool forward = key == Qt::Key_Right || key == Qt::Key_Delete;
+    const bool backward = key == Qt::Key_Left || key == Qt::Key_Backspace;
+    if (!(forward || backward) || (e->modifiers() & Qt::ControlModifier))
+        return;
+    const bool extend = (key == Qt::Key_Right || key == Qt::Key_Left) && (e->modifiers() & Qt::ShiftModifier);
+    QTextCursor cursor = textCursor();
+    if (cursor.hasSelection() && !extend)
+        return;
+    const bool atBreak = forward ? cursor.atBlockEnd() && IsPiece(cursor.block().next())
+                                 : cursor.atBlockStart() && IsPiece(cursor.block());
+    if (!atBreak)
+        return;
+    cursor.movePosition(forward ? QTextCursor::NextCharacter : QTextCursor::PreviousCharacter,
+                        extend ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    setTextCursor(cursor);
+}
+
+QMimeData* CNotesEditBase::createMimeDataFromSelection() const {
+    const QTextCursor cursor = textCursor();
+    auto* mime = new QMimeData;
+    mime->setText(JoinedText(document(), cursor.selectionStart(), cursor.selectionEnd()));
+    return mime;
 }
 
 bool CNotesEditBase::canInsertFromMimeData(const QMimeData* source) const {
@@ -163,7 +286,7 @@ void CNotesEditBase::insertFromMimeData(const QMimeData* source) {
     }
     QString text = host::FromCp1252(bytes);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    const int32_t room = limit_ - (StoredLength() - StoredLengthOf(textCursor().selectedText()));
+    const int32_t room = limit_ - (StoredLength() - SelectedLength());
     if (room <= 0)
         return;
     // What fits of it, as a limited edit pastes.
@@ -175,7 +298,7 @@ void CNotesEditBase::insertFromMimeData(const QMimeData* source) {
             break;
         used += n;
     }
-    textCursor().insertText(text.left(keep));
+    InsertLines(textCursor(), text.left(keep));
     ensureCursorVisible();
 }
 
@@ -210,16 +333,14 @@ void CMemoText::SetNotes(MemHandle handle, int32_t memoValue, bool modified) {
     MemHandleFree(&notes_);
     notes_ = handle;
     memoValue_ = memoValue;
-    std::string text;
-    if (notes_ && notes_->data)
-        text.assign(static_cast<const char*>(notes_->data), MemHandleSize(notes_));
-    // The control shows text up to a terminating zero.
-    if (const size_t zero = text.find('\0'); zero != std::string::npos)
-        text.resize(zero);
-    const std::string wide = WidenBareCarriageReturns(text);
-    if (wide.size() != text.size() && MemHandleResize(notes_, int64_t(wide.size())) == 0)
-        std::memcpy(notes_->data, wide.data(), wide.size());
-    SetText1252(wide);
+    std::string_view text = HeldText(notes_);
+    std::string wide;
+    if (WidenBareCarriageReturns(text, &wide)) {
+        text = wide;
+        if (MemHandleResize(notes_, int64_t(wide.size())) == 0)
+            std::memcpy(notes_->data, wide.data(), wide.size());
+    }
+    SetText1252(text);
     modified_ = modified;
 }
 
@@ -367,10 +488,7 @@ int CDlgMemo::DoModal() {
     ready_ = false;
     edit_->SetTypingLimit(kMaxText);
     if (text_) {
-        std::string text(static_cast<const char*>(text_->data), MemHandleSize(text_));
-        if (const size_t zero = text.find('\0'); zero != std::string::npos)
-            text.resize(zero);
-        edit_->SetText1252(text);
+        edit_->SetText1252(HeldText(text_));
         edit_->moveCursor(QTextCursor::Start);
         edit_->ensureCursorVisible();
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The record's notes: the form's notes window, the edit of the large Notes
 // dialog and the dialog itself. The notes are kept as the record stores
-// them (Windows-1252, CR LF line ends); the control shows them as lines.
+// them (Windows-1252, CR LF line ends); the control shows them as lines,
+// a long line in pieces that are laid out only when seen.
 #include "platform/mem_handle.h"
 #include "platform/path_record.h"
 
@@ -10,6 +11,7 @@
 #include <QRect>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class CDBDocument;
 class QPushButton;
@@ -19,8 +21,8 @@ class QPushButton;
 // False when the file is not taken.
 bool ReadDroppedTextFile(const PathRecord& path, std::string* text);
 // Bare CR line ends (old Macintosh files) become CR LF, unless the text
-// holds a CR LF pair already.
-std::string WidenBareCarriageReturns(const std::string& text);
+// holds a CR LF pair already; false when there is nothing to widen.
+bool WidenBareCarriageReturns(std::string_view text, std::string* wide);
 
 // A multi-line edit holding Windows-1252 text with CR LF line ends; the
 // base of both notes edits.
@@ -31,7 +33,7 @@ public:
     // The text as stored: CR LF between lines.
     std::string Text1252() const;
     // Shown with the caret at the end; no change is reported.
-    void SetText1252(const std::string& text);
+    void SetText1252(std::string_view text);
     // Typed and pasted text stops at this many characters (a line break
     // counting two).
     void SetTypingLimit(int32_t limit) { limit_ = limit; }
@@ -45,6 +47,7 @@ protected:
     virtual void TextDropped(const PathRecord& path) = 0;
 
     void keyPressEvent(QKeyEvent* e) override;
+    QMimeData* createMimeDataFromSelection() const override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
@@ -54,6 +57,10 @@ protected:
     bool settingText_ = false;
 
 private:
+    void StepOverPieceBreak(const QKeyEvent* e);
+    // The stored length of what the cursor selects.
+    int32_t SelectedLength() const;
+
     int32_t limit_ = 255;
 };
 

@@ -15,6 +15,7 @@
 #include "dbforms/db_exchange_dialogs.h"
 #include "dbforms/db_progress_dlg.h"
 #include "dbforms/db_sort_dialogs.h"
+#include "dbforms/memo_text.h"
 #include "dbforms/view_browser.h"
 #include "dialogs/modal_dialog.h"
 #include "editor/child_frames.h"
@@ -58,8 +59,10 @@ namespace {
 
 using dbformstest::ByLastName;
 using dbformstest::DBWindowTest;
+using dbformstest::LaidOutLetters;
 using dbformstest::MakeDatabase;
 using dbformstest::MenuItem;
+using dbformstest::OneWord;
 using dbformstest::OpenMenuOf;
 using dbformstest::ReadBack;
 using dbformstest::StoredFile;
@@ -855,6 +858,51 @@ TEST_F(DBExchangeTest, ImportedRecordsShowAtOnceWithForeignLettersReplacedAndTol
         ASSERT_EQ(byLast.count("Walesa"), 1u);
         EXPECT_EQ(byLast["Walesa"].fields[FieldFirstName - 1], "Lukasz");
         EXPECT_EQ(byLast["Lee"].fields[FieldFirstName - 1], "Ann");
+    }
+}
+
+// A note of one word of 300,000 letters (a key, base64 text) in each kind
+// of import file is stored whole beside the records around it, and the
+// record shown at the end of the import lays out only what it shows.
+TEST_F(DBExchangeTest, ANoteOfOneLongWordIsImportedWholeAndShownAtLittleCost) {
+    const std::string word = OneWord(300000);
+    const struct {
+        const char* what;
+        int command;
+        const char* file;
+        std::string bytes;
+    } cases[] = {
+        {"text", cmd::ImportText, "note.txt", ",,Ann,Lee" + std::string(18, ',') + word + "\r\n,,Bo,Roe\r\n"},
+        {"vCard", cmd::ImportVCard, "note.vcf",
+         "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann\r\nNOTE:" + word +
+             "\r\nEND:VCARD\r\nBEGIN:VCARD\r\nVERSION:3.0\r\nN:Roe;Bo\r\nEND:VCARD\r\n"},
+        {"LDIF", cmd::ImportLdif, "note.ldif",
+         "version: 1\r\ndn: cn=Ann Lee\r\ncn: Ann\r\nsn: Lee\r\nxtext: " + word +
+             "\r\n\r\ndn: cn=Bo Roe\r\ncn: Bo\r\nsn: Roe\r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDBDocument* doc = Open(QStringLiteral("note-%1.dbl").arg(c.what), 1);
+        ASSERT_NE(doc, nullptr);
+        WriteAll(Data(c.file), c.bytes);
+        SetModalScript([](QDialog& d) { d.accept(); });
+        ui->boxes.clear();
+        Run(c.command, Data(c.file));
+        EXPECT_TRUE(BoxTexts().empty());
+        EXPECT_EQ(doc->Engine()->LiveRecordCount(), 3);
+        // The import ends on the first record, the one with the note.
+        ActiveFrame()->repaint();
+        CMemoText* notes = doc->NotesWindow();
+        ASSERT_NE(notes, nullptr);
+        EXPECT_TRUE(notes->Text1252() == word);
+        EXPECT_LE(LaidOutLetters(notes), 16384);
+        Close();
+        std::map<std::string, StoredRecord> byLast = ByLastName(file);
+        EXPECT_TRUE(byLast["Lee"].fields[FieldNotes - 1] == word);
+        EXPECT_EQ(byLast["Lee"].fields[FieldFirstName - 1], "Ann");
+        EXPECT_EQ(byLast["Roe"].fields[FieldFirstName - 1], "Bo");
+        EXPECT_EQ(byLast["Roe"].fields[FieldNotes - 1], "");
+        EXPECT_EQ(byLast.count("Name00000"), 1u);
     }
 }
 

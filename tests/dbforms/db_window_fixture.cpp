@@ -19,7 +19,10 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <cstdio>
 #include <vector>
 #include <sys/mount.h>
@@ -120,6 +123,22 @@ std::map<std::string, StoredRecord> ByLastName(const QString& file) {
     for (const StoredRecord& r : ReadBack(file).records)
         byLast[r.fields[FieldLastName - 1]] = r;
     return byLast;
+}
+
+std::string OneWord(size_t letters) {
+    std::string word(letters, 'a');
+    for (size_t i = 0; i < letters; ++i)
+        word[i] = char('a' + i * 7 % 26);
+    return word;
+}
+
+int64_t LaidOutLetters(const QPlainTextEdit* edit) {
+    int64_t letters = 0;
+    for (QTextBlock b = edit->document()->firstBlock(); b.isValid(); b = b.next()) {
+        if (b.layout() && b.layout()->lineCount() > 0)
+            letters += b.length() - 1;
+    }
+    return letters;
 }
 
 std::multimap<std::string, std::string> NotesByName(const QString& file) {

@@ -19,6 +19,7 @@ class CMainFrame;
 class CViewBrowser;
 class CViewDataEntry;
 class QAction;
+class QPlainTextEdit;
 
 namespace dbformstest {
 
@@ -50,6 +51,12 @@ std::map<std::string, StoredRecord> ByLastName(const QString& file);
 // The notes of every live record of a closed database (or of a copy of an
 // open one's files), by last name.
 std::multimap<std::string, std::string> NotesByName(const QString& file);
+
+// Letters without a blank or a line break, as a key or base64 text is.
+std::string OneWord(size_t letters);
+// The letters a text edit has laid out: a block counts whole once any line
+// of it is.
+int64_t LaidOutLetters(const QPlainTextEdit* edit);
 
 // The item of a command in a menu bar's popups, submenus included.
 QAction* MenuItem(CMainFrame* main, int resource, int id);

@@ -36,17 +36,22 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QUrl>
+#include <QTextDocument>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
 using dbformstest::DBWindowTest;
+using dbformstest::LaidOutLetters;
 using dbformstest::MakeDatabase;
 using dbformstest::NotesByName;
+using dbformstest::OneWord;
 using zendrel::test::EmfWriter;
 using zendrel::test::EncodeWithQt;
 using zendrel::test::WriteFile;
@@ -221,6 +226,157 @@ TEST_F(MemoFieldsTest, TypingStopsAt255ButTheDialogTakes32000) {
     EXPECT_TRUE(doc->IsFormDirty());
     EXPECT_TRUE(host::SendCommand(cmd::UpdateRecord));
     EXPECT_TRUE(StoredMemo(doc, FieldNotes) == edited);
+}
+
+// A note of one word of 300,000 letters (a key, base64 text) froze the
+// window each time its record was shown: the edit laid out the whole word,
+// at a cost that grows with its square. Only what is shown is laid out,
+// and the note stays as it is stored.
+TEST_F(MemoFieldsTest, ANoteOfOneLongWordIsLaidOutOnlyAsFarAsItIsShown) {
+    const std::string word = OneWord(300000);
+    // What the box shows, give or take a few thousand letters.
+    constexpr int64_t kShown = 16384;
+    ASSERT_NE(OpenWithMemos(word, {}, 0), nullptr);
+    // Closed on the record, the database opens on it again.
+    host::SendCommand(cmd::FileClose);
+    Flush();
+    frame = OpenDatabase(file);
+    ASSERT_NE(frame, nullptr);
+    CDBDocument* doc = Document(frame);
+    CMemoText* notes = doc->NotesWindow();
+    ASSERT_NE(notes, nullptr);
+    const auto expectShown = [&](const char* when) {
+        frame->repaint();
+        EXPECT_TRUE(notes->Text1252() == word) << when;
+        EXPECT_LE(LaidOutLetters(notes), kShown) << when;
+        EXPECT_FALSE(doc->IsNotesModified()) << when;
+    };
+    expectShown("opened on it");
+    host::SendCommand(cmd::NextRecord);
+    EXPECT_TRUE(notes->Text1252().empty());
+    host::SendCommand(cmd::PreviousRecord);
+    expectShown("moved back to it");
+    SetModalScript([&](QDialog& shown) {
+        auto* dialog = dynamic_cast<CDlgMemo*>(&shown);
+        ASSERT_NE(dialog, nullptr);
+        dialog->Edit()->repaint();
+        EXPECT_TRUE(dialog->Edit()->Text1252() == word);
+        EXPECT_LE(LaidOutLetters(dialog->Edit()), kShown);
+        dialog->OkButton()->click();
+    });
+    frame->Form()->findChild<QPushButton*>("1314")->click();
+    expectShown("after the Notes dialog");
+    // Going to its top lays out the top, not what lies between.
+    notes->moveCursor(QTextCursor::Start);
+    notes->viewport()->repaint();
+    EXPECT_LE(LaidOutLetters(notes), 2 * kShown);
+    Type(frame, FieldCity, "Elsewhere");
+    EXPECT_TRUE(host::SendCommand(cmd::UpdateRecord));
+    EXPECT_TRUE(StoredMemo(doc, FieldNotes) == word);
+}
+
+// A long line is shown in pieces; each key still acts on one letter
+// wherever the caret stands, and the pieces' ends are no letters of the
+// note: not stored, not copied, not a place the caret stops twice.
+TEST_F(MemoFieldsTest, ALongLineShownInPiecesKeepsItsLettersUnderEveryKey) {
+    const std::string word = OneWord(10000);
+    std::string words;
+    for (int i = 0; i < 2000; ++i)
+        words += "note ";
+    CDBDocument* doc = OpenWithMemos("short\r\n" + word + "\r\n" + words, {}, 0);
+    ASSERT_NE(doc, nullptr);
+    enum Start { kEndOfAPiece, kStartOfTheNext };
+    struct Case {
+        const char* name;
+        Start start;
+        std::vector<std::pair<int, Qt::KeyboardModifiers>> keys;
+        // The word after the keys, p letters of it standing before the caret.
+        std::function<std::string(size_t p)> expected;
+        std::function<std::string(size_t p)> copied;
+    };
+    const Qt::KeyboardModifiers none;
+    size_t deletedAt = 0;
+    const auto erased = [&](size_t at) { return std::string(word).erase(at, 1); };
+    const auto inserted = [&](size_t at, const char* text) { return std::string(word).insert(at, text); };
+    const Case cases[] = {
+        {"Delete", kEndOfAPiece, {{Qt::Key_Delete, none}}, [&](size_t p) { return erased(p); }, {}},
+        {"Backspace",
+         kStartOfTheNext,
+         {{Qt::Key_Backspace, none}},
+         [&](size_t p) { return erased(p - 1); },
+         {}},
+        {"Right, Backspace",
+         kEndOfAPiece,
+         {{Qt::Key_Right, none}, {Qt::Key_Backspace, none}},
+         [&](size_t p) { return erased(p); },
+         {}},
+        {"Left, Delete",
+         kStartOfTheNext,
+         {{Qt::Key_Left, none}, {Qt::Key_Delete, none}},
+         [&](size_t p) { return erased(p - 1); },
+         {}},
+        {"x", kEndOfAPiece, {{Qt::Key_X, none}}, [&](size_t p) { return inserted(p, "x"); }, {}},
+        {"Return",
+         kStartOfTheNext,
+         {{Qt::Key_Return, none}},
+         [&](size_t p) { return inserted(p, "\r\n"); },
+         {}},
+        {"Return, undo",
+         kStartOfTheNext,
+         {{Qt::Key_Return, none}, {Qt::Key_Z, Qt::ControlModifier}},
+         [&](size_t) { return word; },
+         {}},
+        {"Shift+Left twice, copy",
+         kStartOfTheNext,
+         {{Qt::Key_Left, Qt::ShiftModifier},
+          {Qt::Key_Left, Qt::ShiftModifier},
+          {Qt::Key_C, Qt::ControlModifier}},
+         [&](size_t) { return word; },
+         [&](size_t p) { return word.substr(p - 2, 2); }},
+    };
+    SetModalScript([&](QDialog& shown) {
+        auto* dialog = dynamic_cast<CDlgMemo*>(&shown);
+        ASSERT_NE(dialog, nullptr);
+        CMemoEdit* edit = dialog->Edit();
+        QTextDocument* text = edit->document();
+        const QTextBlock wordStart = text->findBlockByNumber(1);
+        ASSERT_GT(wordStart.length() - 1, 0);
+        ASSERT_LT(size_t(wordStart.length() - 1), word.size()) << "the word is shown in pieces";
+        EXPECT_TRUE(edit->Text1252() == "short\r\n" + word + "\r\n" + words);
+        // A line of words is cut between words.
+        QTextBlock b = text->lastBlock();
+        ASSERT_TRUE(b.text().startsWith("note"));
+        for (b = b.previous(); b.text().startsWith("note"); b = b.previous())
+            EXPECT_TRUE(b.text().endsWith(' ')) << b.blockNumber();
+        EXPECT_LT(b.blockNumber(), text->lastBlock().blockNumber() - 1) << "the words are shown in pieces";
+        for (const Case& c : cases) {
+            edit->SetText1252(word);
+            const QTextBlock first = text->firstBlock();
+            const size_t p = size_t(first.length() - 1);
+            QTextCursor caret(c.start == kEndOfAPiece ? first : first.next());
+            if (c.start == kEndOfAPiece)
+                caret.movePosition(QTextCursor::EndOfBlock);
+            edit->setTextCursor(caret);
+            QApplication::clipboard()->clear();
+            for (const auto& [key, mods] : c.keys)
+                QTest::keyClick(edit, Qt::Key(key), mods);
+            EXPECT_TRUE(edit->Text1252() == c.expected(p)) << c.name;
+            if (c.copied) {
+                EXPECT_EQ(QApplication::clipboard()->text().toStdString(), c.copied(p)) << c.name;
+            }
+        }
+        // What the dialog hands back is stored so.
+        edit->SetText1252(word);
+        QTextCursor caret(text->firstBlock());
+        caret.movePosition(QTextCursor::EndOfBlock);
+        edit->setTextCursor(caret);
+        deletedAt = size_t(caret.position());
+        QTest::keyClick(edit, Qt::Key_Delete);
+        dialog->OkButton()->click();
+    });
+    frame->Form()->findChild<QPushButton*>("1314")->click();
+    EXPECT_TRUE(host::SendCommand(cmd::UpdateRecord));
+    EXPECT_TRUE(StoredMemo(doc, FieldNotes) == erased(deletedAt));
 }
 
 TEST_F(MemoFieldsTest, ForeignLettersInTheNotesAreRefusedTypedAndTakeTheirClosestFormPasted) {
