@@ -509,13 +509,13 @@ TEST_F(StackedLabelWindowTest, EveryEditShowsWhatNothingKeptShows) {
          [&] { return Selected() == Frame(ellipseId); }},
         {"an ellipse drawn over the box with the ellipse tool",
          [&] {
-             doc->SelectTool(6, 1);
+             Choose(cmd::ToolButtons.first + 6);
              UserDrag(OnPage(30, 20), {OnPage(45, 35), OnPage(70, 58)});
          },
          [&] {
              return Selected() && Selected()->GetType() == kFrameEllipse && Selected() != Frame(ellipseId);
          }},
-        {"its border made 8 points wide", [&] { doc->SetLineWidth(8); },
+        {"its border made 8 points wide", [&] { Choose(cmd::Width8); },
          [&] { return Selected()->attr.geometry.penWidth == 8; }},
         {"the next page", [&] { window->PageBar()->NextButton()->click(); },
          [&] { return doc->GetCurrentPage() == 2; }},
