@@ -2,26 +2,49 @@
 // part of each frame the frames above leave uncovered, the sheet left
 // between them, what it painted of each white coat and edge) and uses it
 // again while nothing it came from changed. After every change a user makes
-// to a stack of overlapping frames, the view shows what a drawing with
-// nothing kept shows.
+// to a stack of overlapping frames, the view shows what a drawing from
+// nothing shows: no pixel keeps what was shown before the change.
+#include "support/app_fixture.h"
+#include "support/label_doc_fixture.h"
+#include "support/picture_fixtures.h"
 #include "support/tool_session_fixture.h"
+#include "support/view_input.h"
 
+#include "dbforms/numeric_edits.h"
+#include "dialogs/modal_dialog.h"
+#include "dialogs/picture_info_dlg.h"
 #include "docmodel/barcode_frame.h"
 #include "docmodel/picture_frame.h"
+#include "editor/page_bar.h"
 #include "editor/swap_store_adapter.h"
 #include "editor/text_caret.h"
 #include "editor/zoom.h"
 #include "host/figure_cache.h"
 #include "platform/dib_drawing.h"
 #include "platform/swap_store.h"
-#include "support/picture_fixtures.h"
-#include "support/view_input.h"
 
+#include <QApplication>
+#include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <cstring>
 #include <functional>
 
 namespace {
+
+// The view as shown, against the same view drawn from nothing: every
+// figure, covered area and painting it kept forgotten, over a picture of a
+// colour nothing paints, so that a pixel the drawing leaves alone shows
+// as well.
+std::string ShownAgainstNothingKept(CLabelsView& view, CLabelsDoc& doc) {
+    const QImage shown = view.Surface().image().copy();
+    host::FigureCache::local().clear();
+    doc.CurrPage()->ForgetCoveredAreas();
+    view.Surface().image().fill(0xFF01FE03);
+    view.InvalidateAll();
+    view.UpdateNow();
+    return DiffBox(shown, view.Surface().image());
+}
 
 class RedrawnViewTest : public ToolSessionTest {
 protected:
@@ -41,15 +64,7 @@ protected:
         Settle();
     }
 
-    // The view as shown, against the same view drawn with nothing kept.
-    std::string AgainstNothingKept() {
-        const QImage shown = Image();
-        host::FigureCache::local().clear();
-        doc->CurrPage()->ForgetCoveredAreas();
-        view->InvalidateAll();
-        view->UpdateNow();
-        return DiffBox(shown, Image());
-    }
+    std::string AgainstNothingKept() { return ShownAgainstNothingKept(*view, *doc); }
 
     // A redraw of the whole view, as an uncovered window gets.
     std::string RedrawnAgainstNothingKept() {
@@ -334,6 +349,190 @@ TEST_F(EditedTextViewTest, TypingUnderTheBarcodeShowsWhatARedrawOfTheSameEditing
             zendrel::test::UserDragOnView(*view, NearFirstCorner(), {});
             view->UpdateNow();
             EXPECT_EQ(EditedAgainstNothingKept(), "same") << "the selection taken off";
+        }
+    }
+}
+
+// A label of two pages in the program's window, the first holding a stack
+// of overlapping frames: a filled box with a dashed border, an ellipse
+// with an 8-point border and a white fill over it, a rounded box with a
+// blue fill and a double line, a text box, a picture and a barcode on top.
+class StackedLabelWindowTest : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        ASSERT_TRUE(Start(Command(ShellCommand::FileWait)));
+        window = NewLabelWindow();
+        ASSERT_NE(window, nullptr);
+        doc = window->LabelDocument();
+        view = window->LabelView();
+        ASSERT_TRUE(doc && view);
+        doc->PageTable()->InsertPages(1, 1, -2, 0);
+        doc->GoToPage(1);
+        CFrame* box = Shape(kFrameRect, Rect{10, 8, 80, 60}, kBlue, 2, 8);
+        CFrame* ellipse = Shape(kFrameEllipse, Rect{40, 14, 110, 66}, kWhite, 8, 1);
+        Shape(kFrameRoundRect, Rect{80, 4, 170, 50}, kBlue, 6, 2);
+        CFrame* text = Place(kFrameText, Rect{100, 40, 180, 68});
+        zendrel::test::FillWithNumberedLines(*doc, text, 2);
+        auto* picture = dynamic_cast<CPictureFrame*>(Place(kFramePicture, Rect{135, 10, 175, 36}));
+        ASSERT_NE(picture, nullptr);
+        DibHandle dib = NewDibHandle();
+        ASSERT_EQ(ImageToDibHandle(zendrel::test::SamplePicture(80, 52), 24, dib), 0);
+        ASSERT_EQ(picture->SetBitmap(dib, true), 0);
+        picture->SetScaleWithBox(true);
+        auto* barcode = dynamic_cast<CBarcodeFrame*>(Place(kFrameBarcode, Rect{150, 52, 190, 80}));
+        ASSERT_NE(barcode, nullptr);
+        BarcodeSpec spec = barcode->Spec();
+        BarcodeDataFromText("03600029145", spec.data);
+        barcode->SetBarcodeSpec(spec);
+        for (CFrame* frame : {box, ellipse, text, static_cast<CFrame*>(picture)})
+            frame->Recalc(true);
+        doc->CurrPage()->ReflowTextFrames();
+        pictureId = picture->ident.frameId;
+        ellipseId = ellipse->ident.frameId;
+        doc->SelectTool(0, 1);
+        doc->RefreshLabelView();
+        view->UpdateNow();
+    }
+    void TearDown() override {
+        SetModalScript(nullptr);
+        SetZoomDialogRunner(nullptr);
+        if (doc)
+            doc->SetModifiedFlag(false);
+        AppFixture::TearDown();
+    }
+
+    // A frame at a box of points from the page's corner.
+    CFrame* Place(int16_t kind, const Rect& onPage) {
+        const int32_t x = doc->viewBlock.pageLeft;
+        const int32_t y = doc->viewBlock.pageTop;
+        return zendrel::test::PlaceFrame(
+            *doc, kind, Rect{x + onPage.left, y + onPage.top, x + onPage.right, y + onPage.bottom});
+    }
+    CFrame* Shape(int16_t kind, const Rect& onPage, uint8_t colour, int16_t pen, int16_t style) {
+        CFrame* frame = Place(kind, onPage);
+        frame->attr.backColor = colour;
+        frame->attr.fillColor = colour;
+        frame->attr.geometry.penWidth = pen;
+        frame->attr.geometry.style = style;
+        frame->Recalc(true);
+        return frame;
+    }
+    // A point of the page where the view shows it.
+    Point OnPage(int32_t x, int32_t y) const {
+        Point p{doc->viewBlock.pageLeft + x, doc->viewBlock.pageTop + y};
+        doc->DocToScreenPoint(&p);
+        return p;
+    }
+    // A frame of the shown spread: its pointer goes stale with the page.
+    CFrame* Frame(uint16_t id) const { return doc->CurrPage()->FindFrameById(id); }
+    CFrame* Selected() const {
+        auto* pointer = dynamic_cast<CSelectTool*>(doc->Tool(0));
+        return pointer->SelectionCount() == 1 ? pointer->SelectedAt(0) : nullptr;
+    }
+    void UserDrag(const Point& from, std::initializer_list<Point> path) {
+        zendrel::test::UserDragOnView(*view, from, path);
+    }
+    void Press(Qt::Key key) {
+        app->MainFrame()->activateWindow();
+        view->setFocus();
+        QApplication::processEvents();
+        QTest::sendKeyEvent(QTest::Press, view, key, QString(), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, view, key, QString(), Qt::NoModifier);
+    }
+    void Choose(int command) {
+        host::CommandState state;
+        doc->OnUpdateCommand(command, state);
+        ASSERT_TRUE(state.enabled) << command;
+        doc->OnCommand(command);
+    }
+    // Picture Information with its Box Angle typed over.
+    void TypeBoxAngle(const char* degrees) {
+        SetModalScript([&](QDialog& shown) {
+            auto& d = dynamic_cast<CDlgPictureInfo&>(shown);
+            CFloatEdit* angle = d.Edit(1203);
+            angle->setFocus();
+            angle->selectAll();
+            QTest::keyClicks(angle, QString::fromLatin1(degrees));
+            d.OkButton()->click();
+        });
+        Choose(cmd::ObjectInfo);
+        SetModalScript(nullptr);
+    }
+    // "Other..." of the view sizes.
+    void Zoom(int32_t percent) {
+        SetZoomDialogRunner([percent](int32_t* p) {
+            *p = percent;
+            return true;
+        });
+        view->OnCommand(kFirstViewSizeCommand + kViewSizeOther);
+        view->UpdateNow();
+    }
+
+    static constexpr uint8_t kWhite = 0;
+    static constexpr uint8_t kBlue = 6;
+    CChildFrame* window = nullptr;
+    CLabelsDoc* doc = nullptr;
+    CLabelsView* view = nullptr;
+    uint16_t pictureId = 0;
+    uint16_t ellipseId = 0;
+};
+
+// Between a shape's border and its fill single pixels can lie that no
+// layer of any frame paints: after each edit they show what nothing kept
+// shows, not what the turned or deleted picture over them, the box under
+// the ellipse moved over it or the other page left there.
+TEST_F(StackedLabelWindowTest, EveryEditShowsWhatNothingKeptShows) {
+    const struct {
+        const char* what;
+        std::function<void()> edit;
+        std::function<bool()> done;
+    } edits[] = {
+        {"the picture selected", [&] { UserDrag(OnPage(141, 16), {}); },
+         [&] { return Selected() == Frame(pictureId); }},
+        {"the picture turned by its box angle", [&] { TypeBoxAngle("30"); },
+         [&] { return Frame(pictureId)->attr.geometry.angle == 30; }},
+        {"the turned picture deleted with the Delete key", [&] { Press(Qt::Key_Delete); },
+         [&] { return !Frame(pictureId); }},
+        {"the deletion undone", [&] { Choose(cmd::Undo); }, [&] { return Selected() == Frame(pictureId); }},
+        {"the deletion redone", [&] { Choose(cmd::Undo); }, [&] { return !Frame(pictureId); }},
+        {"the deletion undone again", [&] { Choose(cmd::Undo); },
+         [&] { return Selected() == Frame(pictureId); }},
+        {"the picture turned back", [&] { TypeBoxAngle("0"); },
+         [&] { return Frame(pictureId)->attr.geometry.angle == 0; }},
+        {"the ellipse moved over the box",
+         [&] {
+             const Rect& b = Frame(ellipseId)->Bounds();
+             const Point from{(b.left + b.right) / 2, b.bottom - 3};
+             UserDrag(from, {Point{from.x + 3, from.y + 1}, Point{from.x + 9, from.y + 4}});
+         },
+         [&] { return Selected() == Frame(ellipseId); }},
+        {"an ellipse drawn over the box with the ellipse tool",
+         [&] {
+             Choose(cmd::ToolButtons.first + 6);
+             UserDrag(OnPage(30, 20), {OnPage(45, 35), OnPage(70, 58)});
+         },
+         [&] {
+             return Selected() && Selected()->GetType() == kFrameEllipse && Selected() != Frame(ellipseId);
+         }},
+        {"its border made 8 points wide", [&] { Choose(cmd::Width8); },
+         [&] { return Selected()->attr.geometry.penWidth == 8; }},
+        {"the next page", [&] { window->PageBar()->NextButton()->click(); },
+         [&] { return doc->GetCurrentPage() == 2; }},
+        {"the first page again", [&] { window->PageBar()->PreviousButton()->click(); },
+         [&] { return doc->GetCurrentPage() == 1; }},
+    };
+    for (int32_t percent : {100, 200, 400}) {
+        Zoom(percent);
+        const Point middle = OnPage(110, 36);
+        view->ScrollTo(middle.x - view->width() / 2, middle.y - view->height() / 2);
+        view->UpdateNow();
+        EXPECT_EQ(ShownAgainstNothingKept(*view, *doc), "same") << "zoomed to " << percent << " %";
+        for (const auto& e : edits) {
+            e.edit();
+            view->UpdateNow();
+            ASSERT_TRUE(e.done()) << e.what << " at " << percent << " %";
+            EXPECT_EQ(ShownAgainstNothingKept(*view, *doc), "same") << e.what << " at " << percent << " %";
         }
     }
 }
