@@ -348,25 +348,29 @@ void ImportIntoEmptyDatabase(benchmark::State& state, const QString& list,
         std::fprintf(stderr, "  box: %s\n", box.request.text.c_str());
 }
 
-void BM_ImportUtf8List150MB(benchmark::State& state) {
+// The file the writer makes of the size, in a folder of its own, for the
+// import to read.
+template <typename Import>
+void OnWrittenFile(benchmark::State& state, const char* name, bool (*write)(const QString&, int64_t),
+                   int64_t size, Import import) {
     QTemporaryDir folder;
-    const QString list = folder.filePath(QStringLiteral("list.csv"));
-    if (!WriteUtf8List(list, 150 * kMegabyte)) {
-        state.SkipWithError("cannot write the list");
+    const QString path = folder.filePath(QString::fromLatin1(name));
+    if (!write(path, size)) {
+        state.SkipWithError("cannot write the file");
         return;
     }
-    ImportIntoEmptyDatabase(state, list);
+    import(path);
+}
+
+void BM_ImportUtf8List150MB(benchmark::State& state) {
+    OnWrittenFile(state, "list.csv", WriteUtf8List, 150 * kMegabyte,
+                  [&](const QString& path) { ImportIntoEmptyDatabase(state, path); });
 }
 BENCHMARK(BM_ImportUtf8List150MB)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 void BM_ImportTwoGigabytesWithoutALineBreak(benchmark::State& state) {
-    QTemporaryDir folder;
-    const QString list = folder.filePath(QStringLiteral("line.txt"));
-    if (!WriteOneLine(list, 2048 * kMegabyte)) {
-        state.SkipWithError("cannot write the file");
-        return;
-    }
-    ImportIntoEmptyDatabase(state, list);
+    OnWrittenFile(state, "line.txt", WriteOneLine, 2048 * kMegabyte,
+                  [&](const QString& path) { ImportIntoEmptyDatabase(state, path); });
 }
 BENCHMARK(BM_ImportTwoGigabytesWithoutALineBreak)
     ->Unit(benchmark::kMillisecond)
@@ -375,13 +379,9 @@ BENCHMARK(BM_ImportTwoGigabytesWithoutALineBreak)
 
 // The import stops at the card the record limit refuses.
 void BM_ImportVCard19GiB(benchmark::State& state) {
-    QTemporaryDir folder;
-    const QString cards = folder.filePath(QStringLiteral("cards.vcf"));
-    if (!WriteCards(cards, 1946 * kMegabyte)) {
-        state.SkipWithError("cannot write the cards");
-        return;
-    }
-    ImportIntoEmptyDatabase(state, cards, &CDBDocument::ImportVCardFile);
+    OnWrittenFile(state, "cards.vcf", WriteCards, 1946 * kMegabyte, [&](const QString& path) {
+        ImportIntoEmptyDatabase(state, path, &CDBDocument::ImportVCardFile);
+    });
 }
 BENCHMARK(BM_ImportVCard19GiB)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
@@ -584,24 +584,14 @@ void ImportLongNote(benchmark::State& state, bool ldif) {
 }
 
 void BM_ImportText2GiBList(benchmark::State& state) {
-    QTemporaryDir folder;
-    const QString list = folder.filePath(QStringLiteral("list.txt"));
-    if (!WriteUtf8List(list, 2048 * kMegabyte)) {
-        state.SkipWithError("cannot write the list");
-        return;
-    }
-    ImportTextIntoNewTextBox(state, list);
+    OnWrittenFile(state, "list.txt", WriteUtf8List, 2048 * kMegabyte,
+                  [&](const QString& path) { ImportTextIntoNewTextBox(state, path); });
 }
 BENCHMARK(BM_ImportText2GiBList)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 void BM_ImportText2GiBWithoutALineBreak(benchmark::State& state) {
-    QTemporaryDir folder;
-    const QString line = folder.filePath(QStringLiteral("line.txt"));
-    if (!WriteOneLine(line, 2048 * kMegabyte)) {
-        state.SkipWithError("cannot write the file");
-        return;
-    }
-    ImportTextIntoNewTextBox(state, line);
+    OnWrittenFile(state, "line.txt", WriteOneLine, 2048 * kMegabyte,
+                  [&](const QString& path) { ImportTextIntoNewTextBox(state, path); });
 }
 BENCHMARK(BM_ImportText2GiBWithoutALineBreak)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 

@@ -170,6 +170,10 @@ protected:
     // in a window of its own, untold, listing every record it holds with its
     // own notes and picture. The records it holds, or -1 when there is none.
     int32_t SplitLeftWholeOrNone(const QString& split);
+    // The command's menu item, opened, over what it imports into: a new
+    // database of the name, or a new text box being edited in the label
+    // window, whose story it sets.
+    void OpenImportTarget(int menu, int id, const QString& database, uint16_t* story, QAction** item);
     void RunImport(const ImportCommand& c, const QString& path, std::vector<std::string>* values,
                    std::vector<std::string>* told);
     QString file;
@@ -514,22 +518,30 @@ std::vector<std::string> Stored(const std::string& first) { return {first, "Bron
 // Runs the command on the file from its menu item: the first name, last name
 // and company of each record it added, read back once the database is
 // closed, or each nonempty paragraph of the edited box; and the boxes shown.
-void DBExchangeTest::RunImport(const ImportCommand& c, const QString& path, std::vector<std::string>* values,
-                               std::vector<std::string>* told) {
-    values->clear();
-    uint16_t story = 0;
-    if (c.menu == menus::kDatabaseMenu) {
-        ASSERT_NE(Open(QStringLiteral("imported%1.dbl").arg(++imports), 0), nullptr);
+void DBExchangeTest::OpenImportTarget(int menu, int id, const QString& database, uint16_t* story,
+                                      QAction** item) {
+    *story = 0;
+    if (menu == menus::kDatabaseMenu) {
+        ASSERT_NE(Open(database, 0), nullptr);
     } else {
         if (!label)
             label = NewLabelWindow();
         ASSERT_NE(label, nullptr);
-        story = zendrel::test::EditNewTextBox(*label->LabelDocument(), Rect{300, 120, 460, 200});
+        *story = zendrel::test::EditNewTextBox(*label->LabelDocument(), Rect{300, 120, 460, 200});
     }
-    QAction* item = MenuItem(app->MainFrame(), c.menu, c.id);
-    ASSERT_NE(item, nullptr);
-    OpenMenuOf(item);
-    ASSERT_TRUE(item->isEnabled());
+    *item = MenuItem(app->MainFrame(), menu, id);
+    ASSERT_NE(*item, nullptr);
+    OpenMenuOf(*item);
+    ASSERT_TRUE((*item)->isEnabled());
+}
+
+void DBExchangeTest::RunImport(const ImportCommand& c, const QString& path, std::vector<std::string>* values,
+                               std::vector<std::string>* told) {
+    values->clear();
+    uint16_t story = 0;
+    QAction* item = nullptr;
+    ASSERT_NO_FATAL_FAILURE(
+        OpenImportTarget(c.menu, c.id, QStringLiteral("imported%1.dbl").arg(++imports), &story, &item));
     ui->boxes.clear();
     ui->fileAnswers.push_back(path);
     item->trigger();
@@ -1027,7 +1039,6 @@ TEST_F(DBExchangeTest, AReadErrorPartWayIsToldAndOnlyTheRecordsBeforeItAreKept) 
             dialog->Delimiter()->setCurrentIndex(kQuotedCommaSeparator);
         d.accept();
     });
-    CChildFrame* label = nullptr;
     int32_t n = 0;
     for (const Command& c : commands) {
         for (const Place& place : places) {
@@ -1036,17 +1047,8 @@ TEST_F(DBExchangeTest, AReadErrorPartWayIsToldAndOnlyTheRecordsBeforeItAreKept) 
             const QString name = QStringLiteral("damaged%1").arg(++n);
             WriteAll(Data(name), bytes);
             uint16_t story = 0;
-            if (c.menu == menus::kDatabaseMenu) {
-                ASSERT_NE(Open(name + ".dbl", 0), nullptr);
-            } else {
-                if (!label)
-                    label = NewLabelWindow();
-                ASSERT_NE(label, nullptr);
-                story = zendrel::test::EditNewTextBox(*label->LabelDocument(), Rect{300, 120, 460, 200});
-            }
-            QAction* item = MenuItem(app->MainFrame(), c.menu, c.id);
-            ASSERT_NE(item, nullptr);
-            OpenMenuOf(item);
+            QAction* item = nullptr;
+            ASSERT_NO_FATAL_FAILURE(OpenImportTarget(c.menu, c.id, name + ".dbl", &story, &item));
             ui->boxes.clear();
             ui->fileAnswers.push_back(Data(name));
             {
@@ -1091,8 +1093,6 @@ TEST_F(DBExchangeTest, AReadErrorPartWayIsToldAndOnlyTheRecordsBeforeItAreKept) 
             }
         }
     }
-    if (label)
-        label->LabelDocument()->SetModifiedFlag(false);
 }
 
 // vCard files past 2 GiB and past 4 GiB, sparse (cards at the start, a hole,
