@@ -331,12 +331,13 @@ TEST_F(EditedTextViewTest, TypingUnderTheBarcodeShowsWhatARedrawOfTheSameEditing
             // Drawing the note again over the edit leaves the edit where it stood.
             const std::string first = zendrel::test::StoryParagraphs(*doc, box->ident.storyId)[0];
             EXPECT_NE(first.find("Abc a long word"), std::string::npos) << first;
-            // A drag from the top line into the lines under the barcode, then
-            // the selection typed over; again, then taken off by a click.
+            // A drag from the top line into the lines under the barcode and
+            // the note, then the selection typed over; again, then taken off
+            // by a click.
             auto select = [&] {
                 const Rect& now = box->Bounds();
                 const Point from = NearFirstCorner();
-                const int32_t down = from.y + now.height() / 3;
+                const int32_t down = from.y + now.height() * 3 / 4;
                 zendrel::test::UserDragOnView(
                     *view, from, {Point{from.x + now.width() / 2, down}, Point{now.right - 4, down}});
                 view->UpdateNow();
