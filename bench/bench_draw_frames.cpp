@@ -11,10 +11,11 @@
 // long thin box turned by 30 degrees. A small metafile with an arc far off
 // in a long thin picture frame turned by 30 degrees, printed onto a page.
 // Long thin pictures turned by 30 degrees, shown the first time and
-// redrawn, and a long picture stretched into a small frame turned by 3
-// degrees, at 100 and 400 %. And the transparency mask of a 4,000 x 4,000
-// picture. Each comes with the resident memory before it (base) and the
-// peak from then on.
+// redrawn, one also at 400 % and in a full HD view, and a long picture
+// stretched into a small frame turned by 3 degrees, at 100 and 400 %; a
+// long picture printed turned at 300 dots an inch. And the transparency
+// mask of a 4,000 x 4,000 picture. Each comes with the resident memory
+// before it (base) and the peak from then on.
 #include "app_bench_main.h"
 #include "bench_label.h"
 #include "process_memory.h"
@@ -48,6 +49,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -387,8 +389,10 @@ struct LongPicture {
     // The stripes' width in the picture's pixels.
     int32_t stripe = 25;
     // The view's zoom; the view is scrolled to the frame's middle when it
-    // is not 100.
+    // is not 100, or to the point given (from the page's top-left corner).
     int32_t percent = 100;
+    QSize view{1200, 900};
+    std::optional<Point> look;
 };
 
 // Stripes of red and blue across the picture's long side, so that any
@@ -442,9 +446,9 @@ int64_t StripePixels(const QImage& image) {
     return count;
 }
 
-// Opens the document in a label view of 1200 x 900 and shows it: the first
-// show, from the open on, with its peak memory above what was resident
-// before the open, and then each full redraw.
+// Opens the document in a label view (1200 x 900 unless given) and shows
+// it: the first show, from the open on, with its peak memory above what was
+// resident before the open, and then each full redraw.
 void ShowLongPicture(benchmark::State& state, const LongPicture& p) {
     const InstalledSwapStore swapStore;
     QTemporaryDir folder;
@@ -463,6 +467,7 @@ void ShowLongPicture(benchmark::State& state, const LongPicture& p) {
     CLabelsView view;
     if (!OpenInView(state, path, doc, view))
         return;
+    view.resize(p.view);
     if (p.percent != 100) {
         SetZoomDialogRunner([&](int32_t* percent) {
             *percent = p.percent;
@@ -470,10 +475,10 @@ void ShowLongPicture(benchmark::State& state, const LongPicture& p) {
         });
         doc.SetViewSize(kViewSizeOther, false);
         SetZoomDialogRunner(nullptr);
-        Point middle{doc.viewBlock.pageLeft + p.at.x + p.width / 2,
-                     doc.viewBlock.pageTop + p.at.y + p.height / 2};
+        const Point look = p.look.value_or(Point{p.at.x + p.width / 2, p.at.y + p.height / 2});
+        Point middle{doc.viewBlock.pageLeft + look.x, doc.viewBlock.pageTop + look.y};
         doc.DocToScreenPoint(&middle);
-        view.ScrollTo(middle.x - 600, middle.y - 450);
+        view.ScrollTo(middle.x - p.view.width() / 2, middle.y - p.view.height() / 2);
     }
     doc.RefreshLabelView();
     view.UpdateNow();
@@ -497,6 +502,24 @@ void BM_ShowLongTurnedPicture(benchmark::State& state) {
     ShowLongPicture(state, {8000, 100, 8000, 20, Point{0, 300}});
 }
 BENCHMARK(BM_ShowLongTurnedPicture)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same at 400 %, seen 300 points along it: laid on its outline at the
+// view's scale, which no bitmap of the whole could hold.
+void BM_ShowLongTurnedPictureAt400(benchmark::State& state) {
+    LongPicture p{8000, 100, 8000, 20, Point{0, 300}, 30, 25, 400};
+    p.look = Point{285, 193};
+    ShowLongPicture(state, p);
+}
+BENCHMARK(BM_ShowLongTurnedPictureAt400)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same at 100 % in a view of 1,920 x 1,080, which shows more of it
+// than an off-screen bitmap holds.
+void BM_ShowLongTurnedPictureInAFullHdView(benchmark::State& state) {
+    LongPicture p{8000, 100, 8000, 20, Point{0, 300}};
+    p.view = QSize(1920, 1080);
+    ShowLongPicture(state, p);
+}
+BENCHMARK(BM_ShowLongTurnedPictureInAFullHdView)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The same standing: 100 points wide and 8,000 high, a picture of 20 x 8,000.
 void BM_ShowTallTurnedPicture(benchmark::State& state) {
@@ -523,6 +546,56 @@ void BM_ShowSmallFrameTurnedPictureAt400(benchmark::State& state) {
     ShowLongPicture(state, {170, 12, 12000, 40, Point{420, 320}, 3, 1000, 400});
 }
 BENCHMARK(BM_ShowSmallFrameTurnedPictureAt400)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A picture of 12,000 x 120 pixels stretched into a frame of 7,800 x 90
+// points turned by 30 degrees, printed at 300 dots an inch onto a letter
+// page, across which it runs: what the page shows of it turned passes what
+// an off-screen bitmap holds.
+void BM_PrintLongTurnedPicture(benchmark::State& state) {
+    const InstalledSwapStore swapStore;
+    CLabelsDoc doc;
+    doc.autoDelete = false;
+    doc.CreateNew(BenchLabel());
+    doc.GoToPage(1);
+    auto* picture = dynamic_cast<CPictureFrame*>(doc.CreateFrame(kFramePicture));
+    DibHandle dib = NewDibHandle();
+    if (!picture || !dib || ImageToDibHandle(StripedPicture(12000, 120, 80), 24, dib) != 0 ||
+        picture->SetBitmap(dib, true) != 0) {
+        state.SkipWithError("no picture");
+        FreeDibHandle(&dib);
+        return;
+    }
+    picture->SetBounds(Rect{40, 600, 40 + 7800, 690});
+    picture->SetScaleWithBox(true);
+    picture->attr.geometry.angle = 30;
+    picture->attr.geometry.penWidth = 0;
+    picture->Recalc(true);
+    doc.CurrPage()->SetZoom(300, 72, 6, true);
+    QImage page(2550, 3300, QImage::Format_RGB32);
+    auto print = [&] {
+        page.fill(Qt::white);
+        host::DrawContext dc(page);
+        picture->SetPrintOffset(1, 0, 0, 0);
+        picture->RenderContent(dc);
+        picture->SetPrintOffset(0, 0, 0, 0);
+        benchmark::DoNotOptimize(page.constBits());
+    };
+    state.counters["base_MB"] = StatusMegabytes("VmRSS:");
+    ResetPeakMemory();
+    QElapsedTimer first;
+    first.start();
+    print();
+    state.counters["first_ms"] = double(first.nsecsElapsed()) / 1e6;
+    state.counters["first_peak_MB"] = StatusMegabytes("VmHWM:");
+    state.counters["first_growth_MB"] = state.counters["first_peak_MB"] - state.counters["base_MB"];
+    state.counters["stripe_px"] = double(StripePixels(page));
+    ResetPeakMemory();
+    for (auto _ : state)
+        print();
+    state.counters["peak_MB"] = StatusMegabytes("VmHWM:");
+    state.counters["peak_growth_MB"] = state.counters["peak_MB"] - state.counters["base_MB"];
+}
+BENCHMARK(BM_PrintLongTurnedPicture)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The transparency mask of a 4,000 x 4,000 picture of 24 bits, white
 // where the picture is white.

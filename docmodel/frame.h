@@ -308,8 +308,10 @@ protected:
     static void RegionToLogical(host::DrawContext& dc, host::Region* region);
     static void RegionToDevice(host::DrawContext& dc, host::Region* region);
     // Closes the path traced on the context and gives its logical region;
-    // none when the path failed.
-    static std::optional<host::Region> EndPathRegion(host::DrawContext& dc);
+    // none when the path failed. A region that is `kept` (a frame's outline,
+    // kept while the view scrolls under it) is made whole, not cut to what
+    // the surface shows now.
+    static std::optional<host::Region> EndPathRegion(host::DrawContext& dc, bool kept = false);
     // The drawing context regions and paths are built on.
     host::DrawContext& RegionContext() const;
     // Drops the cached region and builds it again from the screen geometry.

@@ -57,12 +57,12 @@ void CFrame::RegionToDevice(host::DrawContext& dc, host::Region* region) {
         region->offset(vp.x - wo.x, vp.y - wo.y);
 }
 
-std::optional<host::Region> CFrame::EndPathRegion(host::DrawContext& dc) {
+std::optional<host::Region> CFrame::EndPathRegion(host::DrawContext& dc, bool kept) {
     if (!dc.endPath()) {
         dc.abortPath();
         return std::nullopt;
     }
-    auto region = dc.pathToRegion();
+    auto region = kept ? dc.pathToWholeRegion() : dc.pathToRegion();
     if (region)
         RegionToLogical(dc, &*region);
     return region;
@@ -108,7 +108,7 @@ std::optional<host::Region> CFrame::CreateRegion(host::DrawContext& dc, bool scr
             GeometryToRect(attr.geometry, &r);
         TraceRect(dc, r);
     }
-    return EndPathRegion(dc);
+    return EndPathRegion(dc, true);
 }
 
 void CFrame::GetRegion(host::DrawContext& dc, host::Region* out) {

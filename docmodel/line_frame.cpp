@@ -76,26 +76,26 @@ void CLineFrame::GetBoundsRect(Rect* out, bool screen, int32_t which) const {
 }
 
 std::optional<host::Region> CLineFrame::WidenedLineRegion(host::DrawContext& dc, LineGeometry line,
-                                                          int32_t grow) {
+                                                          int32_t grow, bool kept) {
     line.penWidth = int16_t(line.penWidth + grow);
     if (!dc.beginPath())
         return std::nullopt;
     TraceLine(dc, line);
-    return EndPathRegion(dc);
+    return EndPathRegion(dc, kept);
 }
 
 std::optional<host::Region> CLineFrame::CreateRegion(host::DrawContext& dc, bool screen) {
     LineGeometry line = screenLine_;
     if (!screen)
         GetLineGeometry(&line);
-    return WidenedLineRegion(dc, line, 4);
+    return WidenedLineRegion(dc, line, 4, true);
 }
 
 std::optional<host::Region> CLineFrame::CreateShapeRegion(host::DrawContext& dc,
                                                           const FrameGeometry& geometry) {
     LineGeometry line;
     GeometryToLine(geometry, &line);
-    return WidenedLineRegion(dc, line, 2);
+    return WidenedLineRegion(dc, line, 2, false);
 }
 
 bool CLineFrame::AddWrapBoxOutline(std::vector<Point>& list, int32_t capacity) {

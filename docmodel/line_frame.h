@@ -45,9 +45,10 @@ public:
     const LineGeometry& ScreenLine() const { return screenLine_; }
 
 private:
-    // The region of a line widened by grow, traced into a path.
+    // The region of a line widened by grow, traced into a path; whole when
+    // it is kept.
     static std::optional<host::Region> WidenedLineRegion(host::DrawContext& dc, LineGeometry line,
-                                                         int32_t grow);
+                                                         int32_t grow, bool kept);
 
     LineGeometry screenLine_;
 };

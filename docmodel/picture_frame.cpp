@@ -537,8 +537,7 @@ bool CPictureFrame::TurnedLarger() const {
         return false;
     const QSize whole = TurnedSize(GetPictureRect(false, nullptr), BitmapTurn());
     const QSize shown = TurnedSize(GetPictureRect(true, nullptr), BitmapTurn());
-    const QSize made = COffscreenDib::CoveredSize(shown.width(), shown.height(), true);
-    return made.width() > whole.width() || made.height() > whole.height();
+    return shown.width() > whole.width() || shown.height() > whole.height();
 }
 
 void CPictureFrame::FreeRotated() {
@@ -594,9 +593,10 @@ host::TurnedPicture CPictureFrame::TurnedAt(const Rect& destination) const {
 std::optional<host::TurnedPicture> CPictureFrame::TurnedOnPage(const PicturePlacementRect& place) const {
     const Rect target = GetPictureRect(false, nullptr);
     const Rect& d = place.bounds;
-    const QSize shown =
-        COffscreenDib::CoveredSize(int64_t(d.right) - d.left + 1, int64_t(d.bottom) - d.top + 1, true);
-    if (shown.isEmpty())
+    // A pixel of it for each of the page's: only parts of it are ever made.
+    const int64_t width = int64_t(d.right) - d.left + 1;
+    const int64_t height = int64_t(d.bottom) - d.top + 1;
+    if (width < 1 || height < 1 || width > INT32_MAX || height > INT32_MAX)
         return std::nullopt;
     // The picture's pixel (u, v) covers the points (u, v) to (u + 1, v + 1)
     // of its rectangle, whose corners the quad holds on the page.
@@ -609,12 +609,16 @@ std::optional<host::TurnedPicture> CPictureFrame::TurnedOnPage(const PicturePlac
     const QTransform fromPage = onPage.inverted(&invertible);
     if (!invertible)
         return std::nullopt;
-    const QTransform shownOnPage =
-        QTransform::fromScale((int64_t(d.right) - d.left + 1) / double(shown.width()),
-                              (int64_t(d.bottom) - d.top + 1) / double(shown.height())) *
-        QTransform::fromTranslate(d.left, d.top);
-    return host::TurnedPicture(target.right - target.left + 1, target.bottom - target.top + 1, shown,
-                               shownOnPage * fromPage);
+    return host::TurnedPicture(target.right - target.left + 1, target.bottom - target.top + 1,
+                               QSize(int(width), int(height)),
+                               QTransform::fromTranslate(d.left, d.top) * fromPage);
+}
+
+host::TurnedPicture CPictureFrame::TurnedShown(const PicturePlacementRect& place) const {
+    if (TurnedLarger())
+        if (std::optional<host::TurnedPicture> onPage = TurnedOnPage(place))
+            return *onPage;
+    return TurnedAt(place.bounds);
 }
 
 bool CPictureFrame::EnsureDisplay() {
@@ -637,24 +641,21 @@ int32_t CPictureFrame::MakeTurnedPart(const host::TurnedPicture& turned, const Q
     return result;
 }
 
-bool CPictureFrame::EnsureSeenPart(host::DrawContext& dc, const PicturePlacementRect& place) {
-    const Rect& destination = place.bounds;
-    std::optional<host::TurnedPicture> onPage;
-    if (TurnedLarger())
-        onPage = TurnedOnPage(place);
-    const host::TurnedPicture turned = onPage ? *onPage : TurnedAt(destination);
+bool CPictureFrame::EnsureSeenPart(host::DrawContext& dc, const Rect& destination,
+                                   const host::TurnedPicture& turned) {
     const QRect seen = SeenDibPart(destination, turned.size(), dc.clipBox());
     if (seen.isEmpty())
         return false;
     if (rotated_ && rotatedWhole_ == turned.size() && rotatedPart_.contains(seen))
         return true;
-    DibHandle dib = NewDibHandle();
-    if (!dib || MakeTurnedPart(turned, seen, dib) != 0) {
-        FreeDibHandle(&dib);
+    // The part held shows too little: it goes before the next is made, so
+    // that no more than one is ever held.
+    FreeRotated();
+    rotated_ = NewDibHandle();
+    if (!rotated_ || MakeTurnedPart(turned, seen, rotated_) != 0) {
+        FreeRotated();
         return false;
     }
-    FreeRotated();
-    rotated_ = dib;
     rotatedPart_ = seen;
     rotatedWhole_ = turned.size();
     maskStale_ = true;

@@ -143,24 +143,30 @@ private:
     // The display bitmap in memory, from the swap file or the picture file.
     bool EnsureDisplay();
     // Whether the page is drawn at a zoom that shows the turned picture
-    // larger than it is made at its size in the document, even within what
-    // an off-screen bitmap holds: a whole one stretched up would show its
-    // edges and lines in steps as wide as its stretched pixels.
+    // larger than it is made at its size in the document: one made at that
+    // size and stretched up would show its edges and lines in steps as wide
+    // as its stretched pixels.
     bool TurnedLarger() const;
     // The turned picture as a destination of the size shows it: at its
     // size in the document, or at the destination's where that is smaller.
     host::TurnedPicture TurnedAt(const Rect& destination) const;
     // The turned picture laid on its outline on the page at the page's
-    // size, within what an off-screen bitmap holds; none when the outline
-    // has no area.
+    // size, whatever its size; none when the outline has no area.
     std::optional<host::TurnedPicture> TurnedOnPage(const PicturePlacementRect& place) const;
+    // The turned picture as the page shows it in its place: laid on its
+    // outline when the page is drawn larger, else at its size in the
+    // document or smaller.
+    host::TurnedPicture TurnedShown(const PicturePlacementRect& place) const;
     // The part of the turned picture made into the DIB; 0, or 1 when it
     // cannot be made.
     int32_t MakeTurnedPart(const host::TurnedPicture& turned, const QRect& part, DibHandle dib);
     // The rotated bitmap holds what the context shows of the turned picture
-    // in its place, made when it did not. False when none of it shows or it
-    // cannot be made.
-    bool EnsureSeenPart(host::DrawContext& dc, const PicturePlacementRect& place);
+    // stretched into the destination, made when it did not. False when none
+    // of it shows or it cannot be made.
+    bool EnsureSeenPart(host::DrawContext& dc, const Rect& destination, const host::TurnedPicture& turned);
+    // The current bitmap drawn, through a mask made for it when the picture
+    // lets the page through.
+    void DrawCurrentBitmap(host::DrawContext& dc);
     void IdentifyFile(const PathRecord& file);
     int32_t LoadSourceData(MemHandle* out) const;
     DibHandle NewEpsPlaceholder(const Rect& box) const;

@@ -15,7 +15,11 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QPolygonF>
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -35,6 +39,49 @@ std::vector<Point> DevicePoints(host::DrawContext& dc, const RotatedQuad& quad) 
 PathRecord InFolder(const PathRecord& file, const QString& folder) {
     return PathOfText(
         QDir(folder).filePath(QString::fromUtf8(file.name) + QString::fromUtf8(file.extension)));
+}
+
+// The bounds of what the quad covers of the box (right and bottom
+// exclusive, as a clip box), a pixel more on every side; empty when it
+// covers none of it.
+Rect QuadWithin(const RotatedQuad& quad, const Rect& box) {
+    QPolygonF outline;
+    for (const Point& p : quad.pt)
+        outline << QPointF(p.x, p.y);
+    const QRectF area(box.left, box.top, double(box.right) - box.left, double(box.bottom) - box.top);
+    const QRectF covered = outline.intersected(QPolygonF(area)).boundingRect();
+    if (covered.isEmpty())
+        return {};
+    const Rect r{std::max(box.left, int32_t(std::floor(covered.left())) - 1),
+                 std::max(box.top, int32_t(std::floor(covered.top())) - 1),
+                 std::min(box.right, int32_t(std::ceil(covered.right())) + 1),
+                 std::min(box.bottom, int32_t(std::ceil(covered.bottom())) + 1)};
+    return IsEmpty(r) ? Rect{} : r;
+}
+
+// Where in the box (a clip box) a picture of the size `whole` stretched
+// into its place shows: the box itself when the part of the picture it
+// shows fits an off-screen bitmap unshrunk, else bands of rows whose parts
+// each fit, each only as wide as the place's quad within it; none when
+// none of it shows.
+std::vector<Rect> PartBands(const PicturePlacementRect& place, const QSize& whole, const Rect& box) {
+    const Rect seen = QuadWithin(place.quad, box);
+    const QRect part = IsEmpty(seen) ? QRect() : SeenDibPart(place.bounds, whole, seen);
+    if (part.isEmpty())
+        return {};
+    if (COffscreenDib::CoveredSize(part.width(), part.height(), true) == part.size())
+        return {box};
+    // The picture is shown a pixel for a pixel of the page, or smaller: a
+    // band's part has a row more than it above and below.
+    const int64_t rows = std::max<int64_t>(1, COffscreenDib::RowsWithinBudget(part.width()) - 2);
+    std::vector<Rect> bands;
+    for (int64_t y = seen.top; y < seen.bottom; y += rows) {
+        const Rect band = QuadWithin(place.quad, Rect{seen.left, int32_t(y), seen.right,
+                                                      int32_t(std::min<int64_t>(y + rows, seen.bottom))});
+        if (!IsEmpty(band))
+            bands.push_back(band);
+    }
+    return bands;
 }
 
 }  // namespace
@@ -155,12 +202,33 @@ void CPictureFrame::RenderContent(host::DrawContext& dc) {
     }
     if (EnsureBitmap(kBitmapAutomatic) != 0)
         return;
-    if (TurnedInParts()) {
-        // Only what shows is made; none of it showing, nothing is drawn.
-        if (!EnsureSeenPart(dc, GetPlacement(true)))
-            return;
-        current_ = rotated_;
+    if (!TurnedInParts()) {
+        DrawCurrentBitmap(dc);
+        return;
     }
+    // Only what shows is made; none of it showing, nothing is drawn. What
+    // shows of a page drawn large may pass what a bitmap should hold: it is
+    // then drawn a band at a time, each from a part of its own, so that no
+    // more than one such part is held.
+    const PicturePlacementRect place = GetPlacement(true);
+    const host::TurnedPicture turned = TurnedShown(place);
+    std::vector<Rect> bands = PartBands(place, turned.size(), dc.clipBox());
+    // An EPS file passed through to the printer prints itself, once.
+    if (bands.size() > 1 && placement.type == kPictureEpsFile && PrintingPassThrough())
+        bands = {dc.clipBox()};
+    const std::optional<host::Region> clip = dc.clipRegion();
+    for (const Rect& band : bands) {
+        if (bands.size() > 1)
+            dc.intersectClipRect(band);
+        current_ = EnsureSeenPart(dc, place.bounds, turned) ? rotated_ : nullptr;
+        if (current_)
+            DrawCurrentBitmap(dc);
+        if (bands.size() > 1)
+            dc.selectClipRegion(clip ? &*clip : nullptr);
+    }
+}
+
+void CPictureFrame::DrawCurrentBitmap(host::DrawContext& dc) {
     rop_ = kRopSrcCopy;
     if (mask_ && HasBackground() && placement.type != kPictureMetafile) {
         FreeDibHandle(&mask_);

@@ -841,10 +841,18 @@ bool DrawContext::flattenPath() {
 }
 
 std::optional<Region> DrawContext::pathToRegion() {
+    // Kept, perhaps to be combined with another clip: only the surface bounds it.
+    return pathRegionWithin(Reach(targetArea(), std::nullopt));
+}
+
+std::optional<Region> DrawContext::pathToWholeRegion() {
+    return pathRegionWithin(Rect{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX});
+}
+
+std::optional<Region> DrawContext::pathRegionWithin(const Rect& reach) {
     if (pathState_ != PathState::Closed)
         return std::nullopt;
-    // Kept, perhaps to be combined with another clip: only the surface bounds it.
-    Region area = pathArea(true, Reach(targetArea(), std::nullopt));
+    Region area = pathArea(true, reach);
     record("PathToRegion", {}, {}, {}, &area);
     clearPath();
     return area;

@@ -183,6 +183,9 @@ public:
     bool strokeAndFillPath();
     bool flattenPath();  // curves become lines
     std::optional<Region> pathToRegion();
+    // The same converted whole, not cut to the surface: for a region kept
+    // while the surface moves under it.
+    std::optional<Region> pathToWholeRegion();
     // The ended path in logical units; empty when there is none.
     std::vector<PathPoint> pathPoints() const;
     bool pathOpen() const { return pathState_ == PathState::Open; }
@@ -285,6 +288,7 @@ private:
     // The area the path's figures fill within reach, with their outline
     // when `outline`.
     Region pathArea(bool outline, const Rect& reach);
+    std::optional<Region> pathRegionWithin(const Rect& reach);
     void clearPath();
 
     DrawTarget target_;

@@ -2,6 +2,7 @@
 
 #include "host/packed_dib.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -36,6 +37,11 @@ QSize COffscreenDib::CoveredSize(int64_t width, int64_t height, bool shrink) {
         width = std::max<int64_t>(1, width / 2);
         height = std::max<int64_t>(1, height / 2);
     }
+}
+
+int64_t COffscreenDib::RowsWithinBudget(int64_t width) {
+    const uint32_t stride = host::DibStride(int32_t(std::clamp<int64_t>(width, 1, INT32_MAX)), 24);
+    return std::clamp<int64_t>(int64_t(kShrinkBytes / stride), 1, host::kDibMaxSide);
 }
 
 COffscreenDib::COffscreenDib(host::DrawContext& reference) : reference_(reference) {}

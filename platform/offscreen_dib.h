@@ -29,6 +29,9 @@ public:
     // width and height when memory does not run short; empty when it makes
     // none.
     static QSize CoveredSize(int64_t width, int64_t height, bool shrink);
+    // How many rows of the width a bitmap may have that the shrink leaves
+    // as it is; at least 1.
+    static int64_t RowsWithinBudget(int64_t width);
     // With a handle, its DIB is replaced by the rendered pixels; without,
     // they are dropped. Returns 0.
     int32_t End(DibHandle out);

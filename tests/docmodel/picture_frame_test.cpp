@@ -14,6 +14,7 @@
 #include "support/picture_fixtures.h"
 
 #include <QColor>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -669,10 +670,41 @@ DibHandle WholeTurnedBitmap(CPictureFrame& frame) {
     return whole;
 }
 
+// The picture at its size in the document laid on the quad, in pixels of
+// a surface of the size: each pixel shows the picture's pixel under its
+// centre, the corners of the picture's rectangle (a point for each of its
+// pixels) on the quad's; white off the picture.
+QImage LaidOnQuad(CPictureFrame& frame, const std::vector<QPointF>& quad, const QSize& surface) {
+    bool scaled = false;
+    const Rect target = frame.GetPictureRect(false, &scaled);
+    if (frame.EnsureBitmap(kBitmapDisplay) != 0)
+        return {};
+    DibHandle resized = NewDibHandle();
+    if (scaled)
+        ScaleDib(resized, target, frame.DisplayBitmap(), 0);
+    const QImage picture = DibHandleToImage(scaled ? resized : frame.DisplayBitmap());
+    FreeDibHandle(&resized);
+    const double along = target.right - target.left, down = target.bottom - target.top;
+    const QTransform onSurface((quad[1].x() - quad[0].x()) / along, (quad[1].y() - quad[0].y()) / along,
+                               (quad[3].x() - quad[0].x()) / down, (quad[3].y() - quad[0].y()) / down,
+                               quad[0].x(), quad[0].y());
+    const QTransform fromSurface = onSurface.inverted();
+    QImage laid(surface, QImage::Format_RGB32);
+    for (int y = 0; y < surface.height(); ++y)
+        for (int x = 0; x < surface.width(); ++x) {
+            const QPointF at = fromSurface.map(QPointF(x + 0.5, y + 0.5));
+            const QPoint pixel(int(std::floor(at.x())), int(std::floor(at.y())));
+            laid.setPixel(x, y, picture.rect().contains(pixel) ? picture.pixel(pixel) : qRgb(255, 255, 255));
+        }
+    return laid;
+}
+
 // A turned picture too large to keep whole is made only in the part that
 // shows, at no more pixels than the surface shows and in no swap block,
 // and it shows there the pixels of its whole turned bitmap made as before
-// and stretched into its place, a pixel under each pixel's centre: opaque
+// and stretched into its place, a pixel under each pixel's centre; shown
+// larger than that bitmap, those of the picture laid on its outline at
+// the surface's scale, not the bitmap's pixels blown up in steps: opaque
 // or letting the page through, at several angles, scales, zooms and clips.
 TEST_F(PictureFrameTest, ALargeTurnedPictureSeenInPartShowsThePixelsOfTheWhole) {
     auto* frame = Place<CPictureFrame>(kFramePicture, Rect{100, 100, 3700, 3700});
@@ -723,6 +755,15 @@ TEST_F(PictureFrameTest, ALargeTurnedPictureSeenInPartShowsThePixelsOfTheWhole) 
             const Point origin = v.all ? Point{b.left, b.top}
                                        : Point{(b.left + b.right) / 2 - surface.width() / 2,
                                                (b.top + b.bottom) / 2 - surface.height() / 2};
+            DibHandle laid = NewDibHandle();
+            DibHandle laidMask = NewDibHandle();
+            if (v.percent > 100) {
+                std::vector<QPointF> quad;
+                for (const Point& p : frame->GetPlacement(true).quad.pt)
+                    quad.emplace_back(p.x - origin.x, p.y - origin.y);
+                ASSERT_EQ(ImageToDibHandle(LaidOnQuad(*frame, quad, surface), 24, laid), 0);
+                ASSERT_EQ(MakeDibMask(laid, laidMask, 0xFFFFFF), 0);
+            }
             for (const bool transparent : {false, true}) {
                 frame->attr.backColor = transparent ? kNoBackground : 0;
                 for (const auto& c : clips) {
@@ -757,10 +798,19 @@ TEST_F(PictureFrameTest, ALargeTurnedPictureSeenInPartShowsThePixelsOfTheWhole) 
                         if (std::optional<host::Region> previous = dc.clipRegion())
                             clip.combine(clip, *previous, host::RegionCombine::And);
                         dc.selectClipRegion(&clip);
-                        if (transparent)
+                        if (v.percent > 100) {
+                            const Rect onSurface{origin.x, origin.y, origin.x + surface.width() - 1,
+                                                 origin.y + surface.height() - 1};
+                            const QRect every(QPoint(0, 0), surface);
+                            if (transparent)
+                                DrawDibPartMasked(dc, laid, laidMask, onSurface, every, surface);
+                            else
+                                StretchDibPartToRect(dc, laid, onSurface, every, surface, kRopSrcCopy);
+                        } else if (transparent) {
                             DrawDibPartMasked(dc, whole, wholeMask, place.bounds, all, all.size());
-                        else
+                        } else {
                             StretchDibPartToRect(dc, whole, place.bounds, all, all.size(), kRopSrcCopy);
+                        }
                     });
                     DibHandle held = frame->RotatedBitmapHandle();
                     ASSERT_FALSE(IsBadDibHandle(held));
@@ -777,6 +827,8 @@ TEST_F(PictureFrameTest, ALargeTurnedPictureSeenInPartShowsThePixelsOfTheWhole) 
                     EXPECT_GT(shown, c.clip ? c.clip->height() : 1000);
                 }
             }
+            FreeDibHandle(&laid);
+            FreeDibHandle(&laidMask);
         }
         doc->CurrPage()->SetZoom(1, 1, 4, true);
         FreeDibHandle(&whole);

@@ -17,6 +17,7 @@
 
 #include <QImage>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -279,6 +280,41 @@ TEST_F(LabelsViewTest, ATurnedBoxTooLargeForItsBitmapShowsAllItsLines) {
     const std::vector<bool> shown = InkCells(large, QRect(largeCorner.x, largeCorner.y, 800, 480), 20);
     EXPECT_GT(zendrel::test::InkedCount(expected), 200);
     EXPECT_GT(zendrel::test::InkAgreement(expected, shown), 0.7);
+}
+
+// A red box far longer than the view, turned a little, shown at 200 % and
+// then scrolled along: it shows where the view has come to, not only
+// where it was when its outline was first worked out.
+TEST_F(LabelsViewTest, ALongTurnedBoxShowsAlongItAfterAScroll) {
+    const int32_t x = doc->viewBlock.pageLeft + 10;
+    const int32_t y = doc->viewBlock.pageTop + 40;
+    CFrame* box = Place(kFrameRect, Rect{x, y, x + 7000, y + 30});
+    box->attr.fillColor = kRed;
+    box->attr.geometry.penWidth = 0;
+    box->attr.geometry.angle = 1;
+    box->Recalc(true);
+    doc->screenAids = 0;
+    doc->SetViewSize(kViewSize200, false);
+    view->ScrollTo(0, 0);
+    Redraw();
+    ASSERT_TRUE(view->ScrollTo(view->HorizontalBar().maximum, 0));
+    const QImage image = Redraw();
+    // Along the middle of the box, about its first corner turned up to the
+    // right, across the view.
+    int shown = 0, red = 0;
+    for (int32_t along = 0; along < 7000; along += 10) {
+        const double a = M_PI / 180;
+        Point p{x + int32_t(std::lround(along * std::cos(a) + 15 * std::sin(a))),
+                y + int32_t(std::lround(15 * std::cos(a) - along * std::sin(a)))};
+        doc->DocToScreenPoint(&p);
+        view->PointToDevice(&p);
+        if (!image.rect().contains(p.x, p.y))
+            continue;
+        ++shown;
+        red += At(image, p.x, p.y) == Color(kRed);
+    }
+    EXPECT_GT(shown, 40);
+    EXPECT_EQ(red, shown);
 }
 
 }  // namespace

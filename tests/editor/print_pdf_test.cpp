@@ -385,54 +385,92 @@ TEST_F(PrintPdfTest, ALongThinTurnedPicturePrintsItsStripesAlongItsBand) {
     }
 }
 
-// A picture of 640 x 11 pixels, black along its top and bottom, stretched
-// into a frame of 160 x 10 points and turned by 1, 3 and 30 degrees,
-// printed at 300 dots an inch: its top line climbs a dot at a time where
-// the picture stretched and turned whole has it, opaque or letting the
-// paper through, not in steps of the four dots a point grows to.
-TEST_F(PrintPdfTest, ALongPictureTurnedInASmallFramePrintsItsTopLineStraight) {
+// Long thin pictures black along their top and bottom, stretched into
+// frames on the label and turned by 1, 3 and 30 degrees, printed at 300
+// dots an inch: their top lines climb a dot at a time where the pictures
+// stretched and turned whole have them, opaque or letting the paper
+// through, not in steps of the four dots a point grows to. One small; one
+// whose turned whole passes what a bitmap holds even at the document's
+// size, and whose part on the paper passes it too at 30 degrees, so that
+// it is printed a band at a time.
+TEST_F(PrintPdfTest, ALongPictureTurnedInItsFramePrintsItsTopLineStraight) {
     const InstalledSwapStore swapStore;
     database = std::make_unique<NumberedDatabase>(1);
     CLabelsView view;
     ASSERT_NO_FATAL_FAILURE(MakeOneLabelSheetIn(view));
-    auto* picture = dynamic_cast<CPictureFrame*>(
-        PlaceFrame(*doc, kFramePicture,
-                   Rect{doc->viewBlock.pageLeft + 60, doc->viewBlock.pageTop + 100,
-                        doc->viewBlock.pageLeft + 220, doc->viewBlock.pageTop + 110}));
-    ASSERT_NE(picture, nullptr);
-    // Printing reads the page's frames back in: the frame is found again.
-    const int16_t index = int16_t(doc->CurrPage()->FrameCount() - 1);
-    const QImage strip = RuledStrip(640, 11);
-    DibHandle dib = NewDibHandle();
-    ASSERT_EQ(ImageToDibHandle(strip, 24, dib), 0);
-    ASSERT_EQ(picture->SetBitmap(dib, true), 0);
-    picture->SetScaleWithBox(true);
-    picture->attr.geometry.penWidth = 0;
-    // The paper from (50, 10) to (240, 120) points, where the frame turns
-    // about its first corner at (60, 100).
+    const struct {
+        const char* name;
+        QSize strip;
+        Rect frame;
+        // How far along its top line it is read back, in points.
+        int checked;
+        bool madeInParts;
+    } pictures[] = {
+        {"in a small frame", {640, 11}, {60, 100, 220, 110}, 160, false},
+        {"past what a bitmap holds", {12000, 120}, {60, 400, 7860, 490}, 340, true},
+    };
+    std::vector<QImage> strips;
+    std::vector<int16_t> indices;
+    for (const auto& p : pictures) {
+        const Rect& f = p.frame;
+        auto* picture = dynamic_cast<CPictureFrame*>(
+            PlaceFrame(*doc, kFramePicture,
+                       Rect{doc->viewBlock.pageLeft + f.left, doc->viewBlock.pageTop + f.top,
+                            doc->viewBlock.pageLeft + f.right, doc->viewBlock.pageTop + f.bottom}));
+        ASSERT_NE(picture, nullptr);
+        // Printing reads the page's frames back in: the frame is found again.
+        indices.push_back(int16_t(doc->CurrPage()->FrameCount() - 1));
+        strips.push_back(RuledStrip(p.strip.width(), p.strip.height()));
+        DibHandle dib = NewDibHandle();
+        ASSERT_EQ(ImageToDibHandle(strips.back(), 24, dib), 0);
+        ASSERT_EQ(picture->SetBitmap(dib, true), 0);
+        picture->SetScaleWithBox(true);
+        picture->attr.geometry.penWidth = 0;
+    }
     constexpr double kDots = 300.0 / 72;
-    const QRect area(int(50 * kDots), int(10 * kDots), int(190 * kDots), int(110 * kDots));
-    const QPointF corner((60 - 50) * kDots, (100 - 10) * kDots);
     for (const int angle : {1, 3, 30})
         for (const bool transparent : {false, true}) {
-            SCOPED_TRACE(testing::Message() << angle << " degrees" << (transparent ? ", transparent" : ""));
-            picture = dynamic_cast<CPictureFrame*>(doc->CurrPage()->FrameAt(index));
-            ASSERT_NE(picture, nullptr);
-            picture->attr.geometry.angle = float(angle);
-            picture->attr.backColor = transparent ? kNoBackground : 0;
-            picture->Recalc(true);
+            for (size_t i = 0; i < indices.size(); ++i) {
+                auto* picture = dynamic_cast<CPictureFrame*>(doc->CurrPage()->FrameAt(indices[i]));
+                ASSERT_NE(picture, nullptr);
+                picture->attr.geometry.angle = float(angle);
+                picture->attr.backColor = transparent ? kNoBackground : 0;
+                picture->Recalc(true);
+                ASSERT_EQ(picture->TurnedInParts(), pictures[i].madeInParts);
+            }
             PrintTo(std::make_unique<host::PdfPrintDevice>(pdf, LetterLayout(), 300));
-            const QString png = MakeTempFolder() + "/page";
+            // The paper about the checked stretch of each one's top line,
+            // which turns about the frame's first corner; read back at once.
+            std::vector<QRect> areas;
+            QRect read;
+            for (const auto& p : pictures) {
+                const double rise = p.checked * std::sin(angle * M_PI / 180);
+                areas.emplace_back(int((p.frame.left - 10) * kDots), int((p.frame.top - rise - 20) * kDots),
+                                   int((p.checked + 20) * kDots), int((rise + 30) * kDots));
+                read |= areas.back();
+            }
+            // As a plain pixel map: a large PNG costs more to write than to render.
+            const QString ppm = MakeTempFolder() + "/page";
             RunTool("pdftoppm",
-                    {"-r", "300", "-x", QString::number(area.x()), "-y", QString::number(area.y()), "-W",
-                     QString::number(area.width()), "-H", QString::number(area.height()), "-f", "1", "-l",
-                     "1", "-png", "-singlefile", pdf, png});
-            const QImage printed = QImage(png + ".png").convertToFormat(QImage::Format_RGB32);
-            ASSERT_EQ(printed.size(), area.size());
-            const QImage whole = StretchedAndTurnedWhole(strip, printed.size(), corner,
-                                                         QSizeF(161 * kDots, 11 * kDots), angle, 0xFFFFFFFF);
-            const int length = int(160 * kDots * std::cos(angle * M_PI / 180));
-            EXPECT_EQ(TopLineFaults(printed, whole, int(corner.x()) + 4, int(corner.x()) + length - 4), "");
+                    {"-r", "300", "-x", QString::number(read.x()), "-y", QString::number(read.y()), "-W",
+                     QString::number(read.width()), "-H", QString::number(read.height()), "-f", "1", "-l",
+                     "1", "-singlefile", pdf, ppm});
+            const QImage page = QImage(ppm + ".ppm").convertToFormat(QImage::Format_RGB32);
+            ASSERT_EQ(page.size(), read.size());
+            for (size_t i = 0; i < std::size(pictures); ++i) {
+                const auto& p = pictures[i];
+                SCOPED_TRACE(testing::Message() << p.name << ", " << angle << " degrees"
+                                                << (transparent ? ", transparent" : ""));
+                const QImage printed = page.copy(areas[i].translated(-read.topLeft()));
+                const QPointF corner(p.frame.left * kDots - areas[i].x(), p.frame.top * kDots - areas[i].y());
+                const QSizeF size((p.frame.right - p.frame.left + 1) * kDots,
+                                  (p.frame.bottom - p.frame.top + 1) * kDots);
+                const QImage whole =
+                    StretchedAndTurnedWhole(strips[i], printed.size(), corner, size, angle, 0xFFFFFFFF);
+                const int length = int(p.checked * kDots * std::cos(angle * M_PI / 180));
+                EXPECT_EQ(TopLineFaults(printed, whole, int(corner.x()) + 4, int(corner.x()) + length - 4),
+                          "");
+            }
         }
 }
 

@@ -1,8 +1,10 @@
 // Long thin pictures turned in the label view. One far too large to keep
 // turned whole: only the part of its turned bitmap that the view shows is
 // made, kept while redraws show no more of it, and after every move of
-// the view it shows what a part made afresh shows. One stretched into a
-// small frame: its lines stay straight at every zoom.
+// the view it shows what a part made afresh shows; a view showing more of
+// it than a bitmap holds draws it in bands. Ones stretched into a small
+// frame or one past what a bitmap holds: their lines stay straight at
+// every zoom.
 #include "support/tool_session_fixture.h"
 #include "support/turned_top_line.h"
 
@@ -136,18 +138,70 @@ TEST_F(TurnedPictureViewTest, OnlyWhatTheViewShowsIsMadeAndItShowsWhatAFreshPart
     EXPECT_EQ(AgainstAFreshPart(), "same") << "at 25 %";
 }
 
-// A picture of 640 x 11 pixels, black along its top and bottom, stretched
-// into a frame of 160 x 10 points, turned a little in Picture Information.
-class SmallFrameTurnedPictureTest : public SwappingViewTest {
+// In a view so large that what it shows of the turned picture passes what
+// an off-screen bitmap holds, the picture is drawn a band of rows at a
+// time, each from a part of its own within that, one held at a time: it
+// shows what the view drawn a quarter at a time shows, each quarter from
+// one part, at the document's size and larger, opaque or letting the label
+// through.
+TEST_F(TurnedPictureViewTest, ALargeViewDrawsItInBandsWithoutSeams) {
+    view->resize(2000, 1100);
+    ASSERT_GT(int64_t(2000 * 3) * 1100, 5000000);
+    for (const int16_t size : {kViewSize100, kViewSize200})
+        for (const bool transparent : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (size == kViewSize100 ? "100 %" : "200 %")
+                                            << (transparent ? ", transparent" : ""));
+            picture->attr.backColor = transparent ? kNoBackground : 0;
+            doc->SetViewSize(size, false);
+            view->InvalidateAll();
+            view->UpdateNow();
+            const QImage banded = Image();
+            EXPECT_GT(StripePixels(banded), 20000);
+            DibHandle held = picture->RotatedBitmapHandle();
+            ASSERT_FALSE(IsBadDibHandle(held));
+            EXPECT_LE(int64_t(DibRowBytes(held)) * DibHeight(held), 5000000);
+            picture->FreeBitmaps(false);
+            for (const QRect& quarter : {QRect(0, 0, 1000, 550), QRect(1000, 0, 1000, 550),
+                                         QRect(0, 550, 1000, 550), QRect(1000, 550, 1000, 550)}) {
+                Rect r{quarter.left(), quarter.top(), quarter.right() + 1, quarter.bottom() + 1};
+                view->RectToLogical(&r);
+                view->InvalidateLogical(r);
+                view->UpdateNow();
+            }
+            EXPECT_EQ(DiffBox(banded, Image()), "same");
+        }
+}
+
+// A long thin picture black along its top and bottom, stretched into a
+// frame low on the 288 x 108 point label, turned a little in Picture
+// Information.
+struct ThinPicture {
+    const char* name;
+    QSize strip;
+    int16_t width;
+    int16_t height;
+    bool madeInParts;
+};
+
+const ThinPicture kThinPictures[] = {
+    // Kept turned whole at the document's size.
+    {"InASmallFrame", {640, 11}, 160, 10, false},
+    // Even at the document's size turned by a degree more than an
+    // off-screen bitmap holds, so made in parts at every zoom.
+    {"PastWhatABitmapHolds", {12000, 120}, 7800, 90, true},
+};
+
+class ThinTurnedPictureTest : public SwappingViewTest, public testing::WithParamInterface<ThinPicture> {
 protected:
     void SetUp() override {
         SwappingViewTest::SetUp();
         view->resize(1000, 700);
-        // Low on the 288 x 108 point label, so that turned about its first
-        // corner by 30 degrees it stays clear of the label's edges.
+        // Turned about its first corner by 30 degrees, the small one stays
+        // clear of the label's edges.
         const int32_t x = doc->viewBlock.pageLeft + 40;
         const int32_t y = doc->viewBlock.pageTop + 94;
-        picture = dynamic_cast<CPictureFrame*>(Place(kFramePicture, Rect{x, y, x + 160, y + 10}));
+        picture = dynamic_cast<CPictureFrame*>(
+            Place(kFramePicture, Rect{x, y, x + GetParam().width, y + GetParam().height}));
         ASSERT_NE(picture, nullptr);
         DibHandle dib = NewDibHandle();
         ASSERT_EQ(ImageToDibHandle(strip, 24, dib), 0);
@@ -197,17 +251,18 @@ protected:
         view->UpdateNow();
     }
 
-    const QImage strip = zendrel::test::RuledStrip(640, 11);
+    const QImage strip = zendrel::test::RuledStrip(GetParam().strip.width(), GetParam().strip.height());
     CPictureFrame* picture = nullptr;
 };
 
-// At 100, 200 and 400 % and back at 100 %, on the frame's white or letting
-// the label through, its top line climbs a pixel at a time where the
-// picture stretched and turned whole has it. A turned bitmap made at the
-// document's size and stretched up climbs in steps as high as a point has
-// grown, every 1 / tan(angle) points (57 at 1 degree), and leaves the
-// frame's white between its outline and the steps.
-TEST_F(SmallFrameTurnedPictureTest, ItsTopLineStaysStraightAtEveryZoom) {
+// At 100, 200 and 400 % and back at 100 %, scrolled to its start, on the
+// frame's white or letting the label through, its top line climbs a pixel
+// at a time where the picture stretched and turned whole has it, black
+// where the whole's is. A turned bitmap made at the document's size and
+// stretched up climbs in steps as high as a point has grown, every
+// 1 / tan(angle) points (57 at 1 degree), leaving the frame's white
+// between its outline and the steps or its black row cut off by it.
+TEST_P(ThinTurnedPictureTest, ItsTopLineStaysStraightAtEveryZoom) {
     const struct {
         int16_t size;
         int32_t percent;
@@ -222,6 +277,9 @@ TEST_F(SmallFrameTurnedPictureTest, ItsTopLineStaysStraightAtEveryZoom) {
                                                 << (transparent ? ", transparent" : ", on its white"));
                 picture->attr.backColor = transparent ? kNoBackground : 0;
                 ShowAt(z.size, z.percent);
+                if (z.percent == 100) {
+                    ASSERT_EQ(picture->TurnedInParts(), GetParam().madeInParts);
+                }
                 ScrollToShow(Point{g.x + 80, g.y - 40});
                 const QImage shown = Image();
                 Point corner{g.x, g.y};
@@ -231,11 +289,17 @@ TEST_F(SmallFrameTurnedPictureTest, ItsTopLineStaysStraightAtEveryZoom) {
                 const QImage whole = zendrel::test::StretchedAndTurnedWhole(
                     strip, shown.size(), QPointF(corner.x, corner.y),
                     QSizeF((g.width + 1) * zoom, (g.height + 1) * zoom), angle, 0xFFFFFFFF);
+                // Along the picture as far as the view shows its top line
+                // within the label, clear of the label's black edges.
+                const double rise = std::tan(angle * M_PI / 180);
                 const int length = int(g.width * zoom * std::cos(angle * M_PI / 180));
-                ASSERT_TRUE(shown.rect().contains(
-                    QRect(corner.x, corner.y - int(length * std::tan(angle * M_PI / 180)), length, 1)));
-                EXPECT_EQ(zendrel::test::TopLineFaults(shown, whole, corner.x + 4, corner.x + length - 4),
-                          "");
+                Rect label = doc->viewBlock.pageRects[0];
+                doc->DocToScreenRect(&label);
+                view->RectToDevice(&label);
+                const int last = std::min({corner.x + length, shown.width(), label.right - 8,
+                                           corner.x + int((corner.y - label.top - 10) / rise)});
+                ASSERT_GE(last - corner.x, std::min(length, 120));
+                EXPECT_EQ(zendrel::test::TopLineFaults(shown, whole, corner.x + 4, last - 4), "");
             }
     }
 }
@@ -243,7 +307,7 @@ TEST_F(SmallFrameTurnedPictureTest, ItsTopLineStaysStraightAtEveryZoom) {
 // Seen at 400 % only at its right end, then at 100 % again: all of it
 // shows, as when drawn afresh, not only the end made for 400 %, and
 // letting the label through where the whole lets it through.
-TEST_F(SmallFrameTurnedPictureTest, SeenInPartWhenLargerItShowsWholeAgainWhenNot) {
+TEST_P(ThinTurnedPictureTest, SeenInPartWhenLargerItShowsWholeAgainWhenNot) {
     TurnInPictureInformation(30);
     picture->attr.backColor = kNoBackground;
     ShowAt(kViewSize100, 100);
@@ -257,5 +321,8 @@ TEST_F(SmallFrameTurnedPictureTest, SeenInPartWhenLargerItShowsWholeAgainWhenNot
     view->UpdateNow();
     EXPECT_EQ(DiffBox(shown, Image()), "same");
 }
+
+INSTANTIATE_TEST_SUITE_P(Pictures, ThinTurnedPictureTest, testing::ValuesIn(kThinPictures),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace turned_picture_view

@@ -2,7 +2,8 @@
 // The top line of a long thin turned picture as a surface shows it. The
 // picture stretched and turned whole has it straight, climbing a pixel at
 // a time; a turned picture made small and stretched up climbs in steps as
-// high as a stretched pixel, and leaves wedges beside its outline.
+// high as a stretched pixel, leaving wedges beside its outline or its black
+// rows broken where the outline trims the steps.
 #include <QImage>
 #include <QPainter>
 #include <QPointF>
@@ -47,6 +48,9 @@ inline QImage StretchedAndTurnedWhole(const QImage& picture, const QSize& canvas
     return whole;
 }
 
+// Black, or nearly: the strip's top and bottom rows and its ticks.
+inline bool Dark(QRgb pixel) { return qGray(pixel) < 80; }
+
 // The row of the first pixel of the strip in the column at or below
 // `from`; -1 when it has none.
 inline int FirstStripRow(const QImage& image, int x, int from) {
@@ -56,11 +60,25 @@ inline int FirstStripRow(const QImage& image, int x, int from) {
     return -1;
 }
 
+// How many of the column's two pixels from the row are dark.
+inline int DarkOfTwo(const QImage& image, int x, int row) {
+    int n = 0;
+    for (int y = row; y < std::min(row + 2, image.height()); ++y)
+        n += Dark(image.pixel(x, y));
+    return n;
+}
+
 // What is wrong with the strip's top line as shown, column by column from
-// left to right, against the one of the strip stretched and turned whole: empty when it climbs a pixel at a
-// time and lies within two pixels of the whole's. Each column is searched from 8 pixels above the whole's.
+// left to right, against the one of the strip stretched and turned whole:
+// empty when it climbs a pixel at a time, lies within two pixels of the
+// whole's and, where the whole's black top row is two pixels deep, is
+// black in one of its first two (the outline may trim a thinner one in a
+// column in a hundred). Each column is searched from 8 pixels above the
+// whole's. The pieces of a picture made small and stretched up climb in
+// steps as high as a stretched pixel, or break the black row where the
+// outline trims them.
 inline std::string TopLineFaults(const QImage& shown, const QImage& whole, int left, int right) {
-    int largestStep = 0, farthest = 0, previous = -1;
+    int largestStep = 0, farthest = 0, previous = -1, broken = 0;
     for (int x = left; x <= right; ++x) {
         const int expected = FirstStripRow(whole, x, 0);
         if (expected < 0)
@@ -71,12 +89,15 @@ inline std::string TopLineFaults(const QImage& shown, const QImage& whole, int l
         if (previous >= 0)
             largestStep = std::max(largestStep, std::abs(row - previous));
         farthest = std::max(farthest, std::abs(row - expected));
+        if (DarkOfTwo(whole, x, expected) == 2 && DarkOfTwo(shown, x, row) == 0)
+            ++broken;
         previous = row;
     }
-    if (largestStep <= 1 && farthest <= 2)
+    if (largestStep <= 1 && farthest <= 2 && broken * 100 <= right - left + 1)
         return "";
     return "steps of up to " + std::to_string(largestStep) + " px, up to " + std::to_string(farthest) +
-           " px off the whole's";
+           " px off the whole's, its black row broken in " + std::to_string(broken) + " of " +
+           std::to_string(right - left + 1) + " columns";
 }
 
 }  // namespace zendrel::test
