@@ -308,6 +308,20 @@ bool WriteCards(const QString& path, int64_t size) {
     return true;
 }
 
+// A new empty database for the iteration, in the folder, open in its
+// window; none, with the benchmark stopped, when it does not open.
+std::unique_ptr<Window> OpenNewDatabase(benchmark::State& state, const QTemporaryDir& folder,
+                                        QString* made = nullptr) {
+    const QString file = folder.filePath(QStringLiteral("import%1.dbl").arg(state.iterations()));
+    if (made)
+        *made = file;
+    MakeDatabase(file, 0);
+    auto w = OpenWindow(file);
+    if (!w)
+        state.SkipWithError("open failed");
+    return w;
+}
+
 // The import of the file into a new empty database in its window, as the
 // command runs it (a text file with the import dialog's proposal).
 void ImportIntoEmptyDatabase(benchmark::State& state, const QString& list,
@@ -320,13 +334,9 @@ void ImportIntoEmptyDatabase(benchmark::State& state, const QString& list,
     int32_t records = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const QString file = folder.filePath(QStringLiteral("import%1.dbl").arg(state.iterations()));
-        MakeDatabase(file, 0);
-        auto w = OpenWindow(file);
-        if (!w) {
-            state.SkipWithError("open failed");
+        auto w = OpenNewDatabase(state, folder);
+        if (!w)
             break;
-        }
         ui.boxes.clear();
         ui.fileAnswers = {list};
         const double base = StatusMegabytes("VmRSS:");
@@ -530,13 +540,10 @@ void ImportLongNote(benchmark::State& state, bool ldif) {
     bool shown = false;
     for (auto _ : state) {
         state.PauseTiming();
-        const QString file = folder.filePath(QStringLiteral("import%1.dbl").arg(state.iterations()));
-        MakeDatabase(file, 0);
-        auto w = OpenWindow(file);
-        if (!w) {
-            state.SkipWithError("open failed");
+        QString file;
+        auto w = OpenNewDatabase(state, folder, &file);
+        if (!w)
             break;
-        }
         ui.boxes.clear();
         ui.fileAnswers = {cards};
         double base = StatusMegabytes("VmRSS:");

@@ -327,6 +327,34 @@ std::vector<uint8_t> FarArcMetafile() {
         .value_or(std::vector<uint8_t>{});
 }
 
+// The picture printed onto the page, again and again. The first drawing
+// also makes the picture's own bitmaps (the one the screen shows turned, at
+// the document's scale), which later ones read from the swap file; it is
+// measured apart.
+void PrintOntoPage(benchmark::State& state, CPictureFrame& picture, QImage& page) {
+    auto print = [&] {
+        page.fill(Qt::white);
+        host::DrawContext dc(page);
+        picture.SetPrintOffset(1, 0, 0, 0);
+        picture.RenderContent(dc);
+        picture.SetPrintOffset(0, 0, 0, 0);
+        benchmark::DoNotOptimize(page.constBits());
+    };
+    state.counters["base_MB"] = StatusMegabytes("VmRSS:");
+    ResetPeakMemory();
+    QElapsedTimer first;
+    first.start();
+    print();
+    state.counters["first_ms"] = double(first.nsecsElapsed()) / 1e6;
+    state.counters["first_peak_MB"] = StatusMegabytes("VmHWM:");
+    state.counters["first_growth_MB"] = state.counters["first_peak_MB"] - state.counters["base_MB"];
+    ResetPeakMemory();
+    for (auto _ : state)
+        print();
+    state.counters["peak_MB"] = StatusMegabytes("VmHWM:");
+    state.counters["peak_growth_MB"] = state.counters["peak_MB"] - state.counters["base_MB"];
+}
+
 // That metafile in a picture frame 8,000 points long and 100 high, turned by
 // 30 degrees, printed onto a page of 850 x 1100.
 void BM_PrintLongTurnedMetafilePicture(benchmark::State& state) {
@@ -350,29 +378,7 @@ void BM_PrintLongTurnedMetafilePicture(benchmark::State& state) {
     picture->attr.geometry.penWidth = 0;
     picture->Recalc(true);
     QImage page(850, 1100, QImage::Format_RGB32);
-    auto print = [&] {
-        page.fill(Qt::white);
-        host::DrawContext dc(page);
-        picture->SetPrintOffset(1, 0, 0, 0);
-        picture->RenderContent(dc);
-        picture->SetPrintOffset(0, 0, 0, 0);
-        benchmark::DoNotOptimize(page.constBits());
-    };
-    // The first drawing also makes the picture's own bitmaps (the one the
-    // screen shows turned, at the document's scale), which later ones read
-    // from the swap file; it is measured apart.
-    state.counters["base_MB"] = StatusMegabytes("VmRSS:");
-    ResetPeakMemory();
-    QElapsedTimer first;
-    first.start();
-    print();
-    state.counters["first_ms"] = double(first.nsecsElapsed()) / 1e6;
-    state.counters["first_peak_MB"] = StatusMegabytes("VmHWM:");
-    state.counters["first_growth_MB"] = state.counters["first_peak_MB"] - state.counters["base_MB"];
-    ResetPeakMemory();
-    for (auto _ : state)
-        print();
-    state.counters["peak_MB"] = StatusMegabytes("VmHWM:");
+    PrintOntoPage(state, *picture, page);
 }
 BENCHMARK(BM_PrintLongTurnedMetafilePicture)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -572,28 +578,8 @@ void BM_PrintLongTurnedPicture(benchmark::State& state) {
     picture->Recalc(true);
     doc.CurrPage()->SetZoom(300, 72, 6, true);
     QImage page(2550, 3300, QImage::Format_RGB32);
-    auto print = [&] {
-        page.fill(Qt::white);
-        host::DrawContext dc(page);
-        picture->SetPrintOffset(1, 0, 0, 0);
-        picture->RenderContent(dc);
-        picture->SetPrintOffset(0, 0, 0, 0);
-        benchmark::DoNotOptimize(page.constBits());
-    };
-    state.counters["base_MB"] = StatusMegabytes("VmRSS:");
-    ResetPeakMemory();
-    QElapsedTimer first;
-    first.start();
-    print();
-    state.counters["first_ms"] = double(first.nsecsElapsed()) / 1e6;
-    state.counters["first_peak_MB"] = StatusMegabytes("VmHWM:");
-    state.counters["first_growth_MB"] = state.counters["first_peak_MB"] - state.counters["base_MB"];
+    PrintOntoPage(state, *picture, page);
     state.counters["stripe_px"] = double(StripePixels(page));
-    ResetPeakMemory();
-    for (auto _ : state)
-        print();
-    state.counters["peak_MB"] = StatusMegabytes("VmHWM:");
-    state.counters["peak_growth_MB"] = state.counters["peak_MB"] - state.counters["base_MB"];
 }
 BENCHMARK(BM_PrintLongTurnedPicture)->Unit(benchmark::kMillisecond)->Iterations(3);
 
