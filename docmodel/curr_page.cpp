@@ -594,13 +594,6 @@ bool CCurrPage::FrameMeets(const CFrame* frame, const Rect& area) const {
     return RectsMeet(frame->Bounds(), area);
 }
 
-bool CCurrPage::DrawsEveryFrame() const {
-    for (int16_t i = 0; i < frameCount_; ++i)
-        if (frames_[size_t(i)]->RedrawState() == kRedrawNone)
-            return false;
-    return true;
-}
-
 void CCurrPage::DrawFrames(host::DrawContext& dc, bool clip) {
     paintPending_ = 0;
     // Under a hold the stack was renewed for the whole picture already.

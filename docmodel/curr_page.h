@@ -135,12 +135,6 @@ public:
 
     // ---- drawing and regions ----
     void DrawFrames(host::DrawContext& dc, bool clip);
-    // Whether the next DrawFrames draws every frame, not only those marked.
-    bool DrawsEveryFrame() const;
-    // While set, what is drawn was painted white beforehand, under the
-    // frames as well: no frame needs its own white under it.
-    void SetDrawnOnWhite(bool on) { drawnOnWhite_ = on; }
-    bool DrawnOnWhite() const { return drawnOnWhite_; }
     void DrawSelectionMarks(host::DrawContext& dc);
     // Logical units of the view.
     bool ClipBelowFrame(const CFrame* frame, host::Region* region, bool flag);
@@ -271,7 +265,6 @@ private:
     uint64_t stackNumber_ = 0;
     // While the frames are drawn the stack stays as it was renewed.
     bool drawingFrames_ = false;
-    bool drawnOnWhite_ = false;
     host::Region uncovered_;
     host::Region uncoveredFrom_;
     uint64_t uncoveredStack_ = 0;

@@ -307,13 +307,6 @@ void CFrame::Draw(host::DrawContext& dc, bool clip) {
         // it is, and they must not keep what the view showed there before.
         if (clipped && !ghost_ && dc.target() == host::DrawTarget::Image && IsOpaque())
             dc.fillRect(dc.clipBox(), host::Brush::solid(kWhite));
-        // What shows of an opaque frame starts white, as the sheet does: a
-        // shape's layers can leave single pixels between its fill and its
-        // border, which nothing under it paints either, clipped out of it as
-        // it is, and they must not keep what the view showed there before.
-        if (clipped && !ghost_ && dc.target() == host::DrawTarget::Image && IsOpaque() &&
-            !(document_ && document_->CurrPage()->DrawnOnWhite()))
-            dc.fillRect(dc.clipBox(), host::Brush::solid(kWhite));
         DrawFill(dc);
         DrawContent(dc);
         DrawBorder(dc);

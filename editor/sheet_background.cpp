@@ -60,22 +60,6 @@ void CLabelsDoc::DrawView(host::DrawContext& dc) {
     // Nothing changes the stack while the picture is drawn: it is renewed
     // once for the sheet and the frames.
     CCurrPage::StackHold hold(*currPage_);
-    // When every frame is drawn again, one white coat under all of them
-    // stands for the one each opaque frame would lay under itself.
-    const bool onWhite = currPage_->DrawsEveryFrame();
-    if (onWhite) {
-        Rect client;
-        if (view_)
-            view_->GetLogicalClientRect(&client);
-        else
-            GetExtentRect(&client);
-        dc.fillRect(client, host::Brush::solid(kWhite));
-    }
-    struct OnWhite {
-        CCurrPage& page;
-        ~OnWhite() { page.SetDrawnOnWhite(false); }
-    } reset{*currPage_};
-    currPage_->SetDrawnOnWhite(onWhite);
     if (guidesInBack) {
         // The sheet and the guides behind the frames share one working out
         // of the uncovered area.
