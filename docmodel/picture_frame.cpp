@@ -561,15 +561,14 @@ int32_t CPictureFrame::MakeRotatedBitmap() {
     const int32_t turn = BitmapTurn();
     bool scaled = false;
     const Rect target = GetPictureRect(false, &scaled);
-    int32_t result = 1;
-    if (scaled) {
-        DibHandle resized = NewDibHandle();
-        if (resized && ScaleDib(resized, target, display_, 0) == 0)
-            result = RotateDib(rotated_, resized, turn, kWhite, 1);
-        FreeDibHandle(&resized);
-    } else {
-        result = RotateDib(rotated_, display_, turn, kWhite, 0);
-    }
+    // Laid on the quad the rotated placement gives it, stretched and turned
+    // smoothly, as an unturned picture is stretched.
+    const std::optional<host::TurnedPicture> laid = LaidOnOutline(state.rotatedBounds, state.rotatedQuad);
+    const host::TurnedPicture turned = laid ? *laid
+                                            : host::TurnedPicture(target.right - target.left + 1,
+                                                                  target.bottom - target.top + 1, turn * 100);
+    const int32_t result =
+        TurnDibPart(rotated_, display_, scaled, turned.smooth(), kWhite, QRect(QPoint(0, 0), turned.size()));
     if (result != 0 || IsBadDibHandle(rotated_)) {
         FreeRotated();
         return 1;
@@ -587,37 +586,48 @@ host::TurnedPicture CPictureFrame::TurnedAt(const Rect& destination) const {
     const int64_t shownHeight = int64_t(destination.bottom) - destination.top + 1;
     const QSize shown(int(std::clamp<int64_t>(shownWidth, 1, whole.width())),
                       int(std::clamp<int64_t>(shownHeight, 1, whole.height())));
-    return host::TurnedPicture(width, height, BitmapTurn() * 100, shown);
+    return host::TurnedPicture(width, height, BitmapTurn() * 100, shown).smooth();
 }
 
-std::optional<host::TurnedPicture> CPictureFrame::TurnedOnPage(const PicturePlacementRect& place) const {
+std::optional<host::TurnedPicture> CPictureFrame::LaidOnOutline(const Rect& bounds,
+                                                                const RotatedQuad& quad) const {
     const Rect target = GetPictureRect(false, nullptr);
-    const Rect& d = place.bounds;
-    // A pixel of it for each of the page's: only parts of it are ever made.
-    const int64_t width = int64_t(d.right) - d.left + 1;
-    const int64_t height = int64_t(d.bottom) - d.top + 1;
+    // A pixel of it for each of the bounds': only parts of it are made
+    // when it is large.
+    const int64_t width = int64_t(bounds.right) - bounds.left + 1;
+    const int64_t height = int64_t(bounds.bottom) - bounds.top + 1;
     if (width < 1 || height < 1 || width > INT32_MAX || height > INT32_MAX)
         return std::nullopt;
     // The picture's pixel (u, v) covers the points (u, v) to (u + 1, v + 1)
-    // of its rectangle, whose corners the quad holds on the page.
-    const Point* q = place.quad.pt;
-    const double along = std::max(1, target.right - target.left);
-    const double down = std::max(1, target.bottom - target.top);
-    const QTransform onPage((q[1].x - q[0].x) / along, (q[1].y - q[0].y) / along, (q[3].x - q[0].x) / down,
-                            (q[3].y - q[0].y) / down, q[0].x, q[0].y);
+    // of it. All of it lies along the quad's sides and a pixel past them,
+    // as an unturned picture covers its rectangle's right and bottom
+    // edges too: the frame clips it to the quad, as it clips the unturned
+    // one to its rectangle.
+    const Point* q = quad.pt;
+    const auto side = [&](const Point& to, int32_t pixels) {
+        const QPointF edge(double(to.x) - q[0].x, double(to.y) - q[0].y);
+        const double length = std::hypot(edge.x(), edge.y());
+        return length > 0 ? edge * ((length + 1) / length / pixels) : QPointF(0, 0);
+    };
+    const QPointF along = side(q[1], target.right - target.left + 1);
+    const QPointF down = side(q[3], target.bottom - target.top + 1);
+    const QTransform onPage(along.x(), along.y(), down.x(), down.y(), q[0].x, q[0].y);
     bool invertible = false;
     const QTransform fromPage = onPage.inverted(&invertible);
     if (!invertible)
         return std::nullopt;
+    // A clip holds the pixels whose top-left corners lie inside its
+    // outline: each pixel shows the picture at that corner, so that the
+    // frame shows just the pixels that show the picture.
     return host::TurnedPicture(target.right - target.left + 1, target.bottom - target.top + 1,
                                QSize(int(width), int(height)),
-                               QTransform::fromTranslate(d.left, d.top) * fromPage);
+                               QTransform::fromTranslate(bounds.left - 0.5, bounds.top - 0.5) * fromPage)
+        .smooth();
 }
 
 host::TurnedPicture CPictureFrame::TurnedShown(const PicturePlacementRect& place) const {
-    if (TurnedLarger())
-        if (std::optional<host::TurnedPicture> onPage = TurnedOnPage(place))
-            return *onPage;
+    if (std::optional<host::TurnedPicture> onPage = LaidOnOutline(place.bounds, place.quad))
+        return *onPage;
     return TurnedAt(place.bounds);
 }
 

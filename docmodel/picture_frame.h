@@ -150,12 +150,12 @@ private:
     // The turned picture as a destination of the size shows it: at its
     // size in the document, or at the destination's where that is smaller.
     host::TurnedPicture TurnedAt(const Rect& destination) const;
-    // The turned picture laid on its outline on the page at the page's
-    // size, whatever its size; none when the outline has no area.
-    std::optional<host::TurnedPicture> TurnedOnPage(const PicturePlacementRect& place) const;
+    // The turned picture laid on the quad, a pixel of it for each of the
+    // bounds' (on the page, or in the document for the rotated bitmap);
+    // none when the quad has no area.
+    std::optional<host::TurnedPicture> LaidOnOutline(const Rect& bounds, const RotatedQuad& quad) const;
     // The turned picture as the page shows it in its place: laid on its
-    // outline when the page is drawn larger, else at its size in the
-    // document or smaller.
+    // outline, or else at its size in the document or smaller.
     host::TurnedPicture TurnedShown(const PicturePlacementRect& place) const;
     // The part of the turned picture made into the DIB; 0, or 1 when it
     // cannot be made.

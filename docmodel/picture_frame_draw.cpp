@@ -398,7 +398,8 @@ int32_t CPictureFrame::MakeTurnedPrintBitmap(host::DrawContext& dc, const Rect& 
     const QSize whole = EmfDibSize(width, height);
     if (whole.isEmpty())
         return 1;
-    const host::TurnedPicture turned(whole.width(), whole.height(), BitmapTurn() * 100);
+    const host::TurnedPicture turned =
+        host::TurnedPicture(whole.width(), whole.height(), BitmapTurn() * 100).smooth();
     const QRect part = SeenDibPart(destination, turned.size(), dc.clipBox());
     if (part.isEmpty())
         return 1;

@@ -16,6 +16,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <cmath>
+#include <vector>
 
 namespace host {
 
@@ -23,6 +24,9 @@ namespace {
 
 // Files larger than this are not read into memory whole.
 constexpr qint64 kMaxPictureFileBytes = qint64(256) << 20;
+// A smooth turn blends at most this many points along each axis of a
+// pixel: a picture shown smaller than that is blended from a sparser set.
+constexpr int kMostSamplesAlong = 32;
 
 QByteArray ReadHead(const QString& path, qint64 count) {
     QFile file;
@@ -383,6 +387,40 @@ TurnedPicture::TurnedPicture(int32_t width, int32_t height, const QSize& shown, 
       shownHeight_(std::max(1, shown.height())),
       toPicture_(toPicture) {}
 
+TurnedPicture TurnedPicture::onPicture(int32_t width, int32_t height) const {
+    TurnedPicture other = *this;
+    other.width_ = std::max(0, width);
+    other.height_ = std::max(0, height);
+    if (toPicture_ && width_ > 0 && height_ > 0)
+        other.toPicture_ = *toPicture_ * QTransform::fromScale(double(other.width_) / width_,
+                                                               double(other.height_) / height_);
+    return other;
+}
+
+TurnedPicture TurnedPicture::smooth() const {
+    TurnedPicture other = *this;
+    other.smooth_ = true;
+    return other;
+}
+
+QSize TurnedPicture::samplesPerPixel() const {
+    // Only a picture laid on its outline is ever shown smaller than it is;
+    // a pixel then stands for that many of it along each of its axes.
+    if (!smooth_ || !toPicture_)
+        return QSize(1, 1);
+    const auto along = [](double dx, double dy) {
+        return int(std::clamp(std::ceil(std::hypot(dx, dy) - 1e-6), 1.0, double(kMostSamplesAlong)));
+    };
+    return QSize(along(toPicture_->m11(), toPicture_->m12()), along(toPicture_->m21(), toPicture_->m22()));
+}
+
+QSizeF TurnedPicture::pixelSpan() const {
+    if (toPicture_)
+        return QSizeF(std::hypot(toPicture_->m11(), toPicture_->m21()),
+                      std::hypot(toPicture_->m12(), toPicture_->m22()));
+    return QSizeF(double(turnedWidth_) / shownWidth_, double(turnedHeight_) / shownHeight_);
+}
+
 QPointF TurnedPicture::sourceOf(double x, double y) const {
     if (toPicture_)
         return toPicture_->map(QPointF(x, y));
@@ -413,10 +451,110 @@ QRect TurnedPicture::sourceOf(const QRect& part) const {
         top = std::min(top, p.y());
         bottom = std::max(bottom, p.y());
     }
-    const QRect source(QPoint(int(std::floor(left)) - 1, int(std::floor(top)) - 1),
-                       QPoint(int(std::floor(right)) + 1, int(std::floor(bottom)) + 1));
+    // A smooth pixel blends the picture's about its centre, up to half of
+    // what it covers away.
+    int reach = 1;
+    if (smooth_ && toPicture_)
+        reach += int(std::ceil((std::hypot(toPicture_->m11(), toPicture_->m12()) +
+                                std::hypot(toPicture_->m21(), toPicture_->m22())) /
+                               2));
+    const QRect source(QPoint(int(std::floor(left)) - reach, int(std::floor(top)) - reach),
+                       QPoint(int(std::floor(right)) + reach, int(std::floor(bottom)) + reach));
     return source.intersected(QRect(0, 0, width_, height_));
 }
+
+namespace {
+
+// The colour of a picture at a point, blended from its four pixels
+// nearest the point; pixels past the edges of `held` repeat its edge.
+class BlendedPixels {
+public:
+    BlendedPixels(const QImage& image, const QRect& held) : image_(image), held_(held) {}
+
+    // Adds the colour at (x, y), in the image's pixels, to the sums.
+    void add(double x, double y, uint64_t sums[3]) const {
+        const double u = x - 0.5, v = y - 0.5;
+        const double fu = std::floor(u), fv = std::floor(v);
+        const auto wx = uint32_t((u - fu) * 256), wy = uint32_t((v - fv) * 256);
+        const int x0 = std::clamp(int(fu), held_.left(), held_.right());
+        const int x1 = std::clamp(int(fu) + 1, held_.left(), held_.right());
+        const int y0 = std::clamp(int(fv), held_.top(), held_.bottom());
+        const int y1 = std::clamp(int(fv) + 1, held_.top(), held_.bottom());
+        const auto* top = reinterpret_cast<const QRgb*>(image_.constScanLine(y0));
+        const auto* bottom = reinterpret_cast<const QRgb*>(image_.constScanLine(y1));
+        const QRgb a = top[x0], b = top[x1], c = bottom[x0], d = bottom[x1];
+        const auto mix = [&](int shift) {
+            const uint64_t upper = ((a >> shift) & 0xFF) * (256 - wx) + ((b >> shift) & 0xFF) * wx;
+            const uint64_t lower = ((c >> shift) & 0xFF) * (256 - wx) + ((d >> shift) & 0xFF) * wx;
+            return upper * (256 - wy) + lower * wy;
+        };
+        sums[0] += mix(16);
+        sums[1] += mix(8);
+        sums[2] += mix(0);
+    }
+
+private:
+    const QImage& image_;
+    QRect held_;
+};
+
+bool TurnSmoothly(ImageBitmap* bitmap, const QPoint& pieceOrigin, const TurnedPicture& turned, ColorRef fill,
+                  const QRect& part) {
+    const int32_t depth = bitmap->bitsPerPixel() <= 8 ? 24 : bitmap->bitsPerPixel();
+    const QImage from = bitmap->image().convertToFormat(QImage::Format_RGB32);
+    QImage result(part.width(), part.height(), QImage::Format_RGB32);
+    if (result.isNull() || from.isNull())
+        return false;
+    const QRgb fillValue = qRgb(ColorRed(fill), ColorGreen(fill), ColorBlue(fill));
+    const QRect picture(0, 0, turned.sourceWidth(), turned.sourceHeight());
+    const QRect held = QRect(pieceOrigin, from.size()).intersected(picture).translated(-pieceOrigin);
+    if (held.isEmpty()) {
+        result.fill(fillValue);
+        return bitmap->setImage(std::move(result), depth);
+    }
+    const BlendedPixels pixels(from, held);
+    // A pixel blended from more than one point is laid on its outline by a
+    // mapping that moves each point alike: their offsets from its centre
+    // are worked out once.
+    const QSize samples = turned.samplesPerPixel();
+    const int count = samples.width() * samples.height();
+    const QPointF origin = turned.sourceOf(0.5, 0.5);
+    const QPointF stepX = turned.sourceOf(1.5, 0.5) - origin, stepY = turned.sourceOf(0.5, 1.5) - origin;
+    std::vector<QPointF> offsets;
+    for (int j = 0; j < samples.height(); ++j)
+        for (int i = 0; i < samples.width(); ++i)
+            offsets.push_back(stepX * ((i + 0.5) / samples.width() - 0.5) +
+                              stepY * ((j + 0.5) / samples.height() - 0.5) - QPointF(pieceOrigin));
+    // A pixel whose centre lies within a pixel past the picture's edges
+    // takes the colour at its edge: the outline the picture is clipped to
+    // rounds its corners to the page's pixels, which would otherwise leave
+    // the fill in notches along its inside.
+    const QSizeF span = turned.pixelSpan();
+    const QRectF reached(-span.width(), -span.height(), turned.sourceWidth() + 2 * span.width(),
+                         turned.sourceHeight() + 2 * span.height());
+    for (int y = 0; y < part.height(); ++y) {
+        auto* out = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < part.width(); ++x) {
+            const double cx = part.left() + x + 0.5, cy = part.top() + y + 0.5;
+            const QPointF centre = turned.sourceOf(cx, cy);
+            const int ix = std::clamp(int(std::floor(centre.x())), 0, picture.width() - 1);
+            const int iy = std::clamp(int(std::floor(centre.y())), 0, picture.height() - 1);
+            if (!reached.contains(centre) || !held.contains(ix - pieceOrigin.x(), iy - pieceOrigin.y())) {
+                out[x] = fillValue;
+                continue;
+            }
+            uint64_t sums[3] = {0, 0, 0};
+            for (const QPointF& offset : offsets)
+                pixels.add(centre.x() + offset.x(), centre.y() + offset.y(), sums);
+            const uint64_t whole = uint64_t(count) << 16;
+            out[x] = qRgb(int((sums[0] + whole / 2) / whole), int((sums[1] + whole / 2) / whole),
+                          int((sums[2] + whole / 2) / whole));
+        }
+    }
+    return bitmap->setImage(std::move(result), depth);
+}
+
+}  // namespace
 
 bool RotateBitmap(ImageBitmap* bitmap, int32_t hundredths, ColorRef fill) {
     if (!bitmap->hasImage())
@@ -437,6 +575,8 @@ bool RotateBitmapPart(ImageBitmap* bitmap, const QPoint& pieceOrigin, const Turn
     if (part.width() > kDibMaxSide || part.height() > kDibMaxSide ||
         uint64_t(DibStride(part.width(), depth)) * uint64_t(part.height()) > kDibMaxPixelBytes)
         return false;
+    if (turned.smoothed())
+        return TurnSmoothly(bitmap, pieceOrigin, turned, fill, part);
     const bool indexed = depth <= 8;
     const QImage from =
         indexed ? AsIndexBytes(bitmap->image()) : bitmap->image().convertToFormat(QImage::Format_RGB32);

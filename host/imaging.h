@@ -20,6 +20,7 @@
 #include <QPointF>
 #include <QRect>
 #include <QSize>
+#include <QSizeF>
 #include <QString>
 #include <QTransform>
 #include <cstdint>
@@ -128,6 +129,20 @@ public:
     QSize size() const { return QSize(shownWidth_, shownHeight_); }
     int32_t sourceWidth() const { return width_; }
     int32_t sourceHeight() const { return height_; }
+    // Whether it is laid on its outline by a mapping of its own.
+    bool laidOnPage() const { return toPicture_.has_value(); }
+    // The same, laid on the same outline, for the picture at another size.
+    TurnedPicture onPicture(int32_t width, int32_t height) const;
+    // The same, each of its pixels blended from the picture's about the
+    // point it shows, and from all of the picture that it covers where it
+    // shows the picture smaller, as a smooth stretch and turn make it. Its
+    // pixels are otherwise each the picture's pixel under its centre.
+    TurnedPicture smooth() const;
+    bool smoothed() const { return smooth_; }
+    // How many points along each of its axes a pixel is blended from.
+    QSize samplesPerPixel() const;
+    // How far along each of the picture's axes one of its pixels reaches.
+    QSizeF pixelSpan() const;
     // The point of the picture that a point of the turned picture shows.
     QPointF sourceOf(double x, double y) const;
     // The pixels of the picture that a part of the turned picture shows,
@@ -144,12 +159,14 @@ private:
     double c_ = 1;
     double s_ = 0;
     std::optional<QTransform> toPicture_;
+    bool smooth_ = false;
 };
 
 // A part of the turned picture, pixel for pixel as RotateBitmap makes it,
 // from a bitmap that holds only the piece of the picture at `pieceOrigin`:
 // the bitmap becomes that part. Pixels taken from outside the piece take
 // the fill colour, so the piece must hold what `turned.sourceOf(part)` names.
+// A smooth turn of a picture in a colour table becomes true colour.
 bool RotateBitmapPart(ImageBitmap* bitmap, const QPoint& pieceOrigin, const TurnedPicture& turned,
                       ColorRef fill, const QRect& part);
 

@@ -56,7 +56,11 @@ bool QPrinterDevice::startDoc(const QString& name) {
     printer_.setDocName(name);
     painter_ = std::make_unique<QPainter>();
     pages_ = 0;
-    return painter_->begin(&printer_);
+    if (!painter_->begin(&printer_))
+        return false;
+    // The printer is sent a PDF too: its pictures as they are, not as JPEG.
+    painter_->setRenderHint(QPainter::LosslessImageRendering);
+    return true;
 }
 
 DrawContext* QPrinterDevice::startPage() {
@@ -151,6 +155,9 @@ bool PdfPrintDevice::startDoc(const QString& name) {
         job_.reset();
         return false;
     }
+    // Pictures are written as they are: the writer would otherwise keep
+    // them as JPEG, blurring a printed picture's letters, lines and bars.
+    job_->painter.setRenderHint(QPainter::LosslessImageRendering);
     return true;
 }
 

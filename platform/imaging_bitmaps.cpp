@@ -122,14 +122,17 @@ int32_t TurnDibPart(DibHandle destination, DibHandle source, bool resize, const 
     const DibRecord* r = GetDibRecord(source);
     if (!host::BitmapFromPackedDib(&picture, r->info, size_t(r->size)))
         return 1;
-    if (resize) {
+    // One laid on its outline is stretched as it is turned.
+    const host::TurnedPicture placed =
+        turned.laidOnPage() ? turned.onPicture(picture.width(), picture.height()) : turned;
+    if (resize && !turned.laidOnPage()) {
         host::ImageBitmap resized;
         resized.describe(turned.sourceWidth(), turned.sourceHeight(), DibBitsPerPixel(source));
         if (!host::ResizeBitmap(picture, &resized))
             return 1;
         picture = std::move(resized);
     }
-    if (!host::RotateBitmapPart(&picture, QPoint(0, 0), turned, fill, part))
+    if (!host::RotateBitmapPart(&picture, QPoint(0, 0), placed, fill, part))
         return 1;
     return LeadBitmapToDib(destination, &picture, 1);
 }

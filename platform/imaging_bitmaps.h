@@ -40,7 +40,9 @@ int32_t RotateDibPartInPlace(DibHandle dib, const Point& pieceOrigin, const host
 // A part of what ScaleDib, to the size of the picture that `turned` turns
 // (when `resize` is set), and then RotateDib make of the source, pixel for
 // pixel, into the destination (emptied first); the turned picture is not
-// made whole. 1, the destination empty, on failure.
+// made whole. One laid on the page is stretched from the source's own
+// pixels as it is turned, whatever `resize`. 1, the destination empty, on
+// failure.
 int32_t TurnDibPart(DibHandle destination, DibHandle source, bool resize, const host::TurnedPicture& turned,
                     ColorRef fill, const QRect& part);
 // The source resized to the inclusive target rectangle's size (right -

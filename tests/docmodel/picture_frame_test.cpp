@@ -653,59 +653,12 @@ QImage LargeArt() {
     return art;
 }
 
-// The turned bitmap of the picture as it was made whole before: the
-// picture resized to its size in the document, then turned.
-DibHandle WholeTurnedBitmap(CPictureFrame& frame) {
-    DibHandle whole = NewDibHandle();
-    bool scaled = false;
-    const Rect target = frame.GetPictureRect(false, &scaled);
-    const int32_t turn = (360 - ((frame.TotalAngle() % 360) + 360) % 360) % 360;
-    if (frame.EnsureBitmap(kBitmapDisplay) != 0)
-        return whole;
-    DibHandle resized = NewDibHandle();
-    if (scaled)
-        ScaleDib(resized, target, frame.DisplayBitmap(), 0);
-    RotateDib(whole, scaled ? resized : frame.DisplayBitmap(), turn, 0xFFFFFF, 0);
-    FreeDibHandle(&resized);
-    return whole;
-}
-
-// The picture at its size in the document laid on the quad, in pixels of
-// a surface of the size: each pixel shows the picture's pixel under its
-// centre, the corners of the picture's rectangle (a point for each of its
-// pixels) on the quad's; white off the picture.
-QImage LaidOnQuad(CPictureFrame& frame, const std::vector<QPointF>& quad, const QSize& surface) {
-    bool scaled = false;
-    const Rect target = frame.GetPictureRect(false, &scaled);
-    if (frame.EnsureBitmap(kBitmapDisplay) != 0)
-        return {};
-    DibHandle resized = NewDibHandle();
-    if (scaled)
-        ScaleDib(resized, target, frame.DisplayBitmap(), 0);
-    const QImage picture = DibHandleToImage(scaled ? resized : frame.DisplayBitmap());
-    FreeDibHandle(&resized);
-    const double along = target.right - target.left, down = target.bottom - target.top;
-    const QTransform onSurface((quad[1].x() - quad[0].x()) / along, (quad[1].y() - quad[0].y()) / along,
-                               (quad[3].x() - quad[0].x()) / down, (quad[3].y() - quad[0].y()) / down,
-                               quad[0].x(), quad[0].y());
-    const QTransform fromSurface = onSurface.inverted();
-    QImage laid(surface, QImage::Format_RGB32);
-    for (int y = 0; y < surface.height(); ++y)
-        for (int x = 0; x < surface.width(); ++x) {
-            const QPointF at = fromSurface.map(QPointF(x + 0.5, y + 0.5));
-            const QPoint pixel(int(std::floor(at.x())), int(std::floor(at.y())));
-            laid.setPixel(x, y, picture.rect().contains(pixel) ? picture.pixel(pixel) : qRgb(255, 255, 255));
-        }
-    return laid;
-}
-
 // A turned picture too large to keep whole is made only in the part that
 // shows, at no more pixels than the surface shows and in no swap block,
-// and it shows there the pixels of its whole turned bitmap made as before
-// and stretched into its place, a pixel under each pixel's centre; shown
-// larger than that bitmap, those of the picture laid on its outline at
-// the surface's scale, not the bitmap's pixels blown up in steps: opaque
-// or letting the page through, at several angles, scales, zooms and clips.
+// and it shows there what a drawing of much more of it at once shows
+// there: opaque or letting the page through, at several angles, scales,
+// zooms and clips, a part kept from the zoom before not taken for the
+// next one's.
 TEST_F(PictureFrameTest, ALargeTurnedPictureSeenInPartShowsThePixelsOfTheWhole) {
     auto* frame = Place<CPictureFrame>(kFramePicture, Rect{100, 100, 3700, 3700});
     ASSERT_NE(frame, nullptr);
@@ -724,6 +677,7 @@ TEST_F(PictureFrameTest, ALargeTurnedPictureSeenInPartShowsThePixelsOfTheWhole) 
     } clips[] = {{"seen whole", std::nullopt},
                  {"cut by the clip", QRect(120, 40, 430, 200)},
                  {"seen through a sliver", QRect(440, 0, 3, 330)}};
+    const QSize small(900, 330), large(1300, 600);
     for (const auto& t : turns) {
         frame->placement.angle = t.angle;
         frame->placement.scaleX = t.scaleX;
@@ -735,104 +689,60 @@ TEST_F(PictureFrameTest, ALargeTurnedPictureSeenInPartShowsThePixelsOfTheWhole) 
         frame->placement.offset = Point{int16_t(1800 - size.right / 2), int16_t(1800 - size.bottom / 2)};
         frame->Recalc(true);
         ASSERT_TRUE(frame->TurnedInParts()) << t.angle;
-        DibHandle whole = WholeTurnedBitmap(*frame);
-        ASSERT_FALSE(IsBadDibHandle(whole));
-        DibHandle wholeMask = NewDibHandle();
-        ASSERT_EQ(MakeDibMask(whole, wholeMask, 0xFFFFFF), 0);
-        const QRect all(0, 0, DibWidth(whole), DibHeight(whole));
-        // First all of it at once on a surface of its size, then the middle
-        // of it on a small one at each zoom: a part kept from the zoom
-        // before, though it holds the place, is not taken.
-        const struct {
-            int16_t percent;
-            bool all;
-        } views[] = {{100, true}, {25, false}, {100, false}, {400, false}};
-        for (const auto& v : views) {
-            doc->CurrPage()->SetZoom(v.percent, 100, 6, true);
+        for (const int16_t percent : {100, 25, 100, 400}) {
+            doc->CurrPage()->SetZoom(percent, 100, 6, true);
             frame->Recalc(true);
             const Rect b = frame->GetPlacement(true).bounds;
-            const QSize surface = v.all ? QSize(b.right - b.left + 1, b.bottom - b.top + 1) : QSize(900, 330);
-            const Point origin = v.all ? Point{b.left, b.top}
-                                       : Point{(b.left + b.right) / 2 - surface.width() / 2,
-                                               (b.top + b.bottom) / 2 - surface.height() / 2};
-            DibHandle laid = NewDibHandle();
-            DibHandle laidMask = NewDibHandle();
-            if (v.percent > 100) {
-                std::vector<QPointF> quad;
-                for (const Point& p : frame->GetPlacement(true).quad.pt)
-                    quad.emplace_back(p.x - origin.x, p.y - origin.y);
-                ASSERT_EQ(ImageToDibHandle(LaidOnQuad(*frame, quad, surface), 24, laid), 0);
-                ASSERT_EQ(MakeDibMask(laid, laidMask, 0xFFFFFF), 0);
-            }
+            const Point middle{(b.left + b.right) / 2, (b.top + b.bottom) / 2};
             for (const bool transparent : {false, true}) {
                 frame->attr.backColor = transparent ? kNoBackground : 0;
+                // The surface of the size about the picture's middle.
+                auto drawn = [&](const QSize& surface, const std::optional<QRect>& clip) {
+                    QImage image(surface, QImage::Format_RGB32);
+                    image.fill(kRed);
+                    host::DrawContext dc(image);
+                    view->PushDrawTarget(dc);
+                    dc.setWindowOrigin(
+                        Point{middle.x - surface.width() / 2, middle.y - surface.height() / 2});
+                    if (clip) {
+                        const host::Region region = host::Region::fromRect(
+                            clip->left(), clip->top(), clip->right() + 1, clip->bottom() + 1);
+                        dc.selectClipRegion(&region);
+                    }
+                    frame->RenderContent(dc);
+                    view->PopDrawTarget();
+                    return image;
+                };
+                const QImage more = drawn(large, std::nullopt);
+                frame->FreeBitmaps(false);
+                const QRect within((large.width() - small.width()) / 2, (large.height() - small.height()) / 2,
+                                   small.width(), small.height());
                 for (const auto& c : clips) {
-                    if (v.all && c.clip)
-                        continue;
                     SCOPED_TRACE(testing::Message()
                                  << t.angle << " degrees at " << t.scaleX << " x " << t.scaleY << " %, zoom "
-                                 << v.percent << " %" << (v.all ? ", all at once, " : ", ")
-                                 << (transparent ? "transparent, " : "opaque, ") << c.what);
-                    auto surfaceWith = [&](auto&& draw) {
-                        QImage image(surface, QImage::Format_RGB32);
-                        image.fill(kRed);
-                        host::DrawContext dc(image);
-                        view->PushDrawTarget(dc);
-                        dc.setWindowOrigin(origin);
-                        if (c.clip) {
-                            const host::Region region = host::Region::fromRect(
-                                c.clip->left(), c.clip->top(), c.clip->right() + 1, c.clip->bottom() + 1);
-                            dc.selectClipRegion(&region);
-                        }
-                        draw(dc);
-                        view->PopDrawTarget();
-                        return image;
-                    };
-                    const QImage part = surfaceWith([&](host::DrawContext& dc) { frame->RenderContent(dc); });
-                    const QImage expected = surfaceWith([&](host::DrawContext& dc) {
-                        const PicturePlacementRect place = frame->GetPlacement(true);
-                        std::vector<Point> quad;
-                        for (const Point& p : place.quad.pt)
-                            quad.push_back(dc.toDevice(p));
-                        host::Region clip = host::Region::polygon(quad.data(), 4, host::FillMode::Alternate);
-                        if (std::optional<host::Region> previous = dc.clipRegion())
-                            clip.combine(clip, *previous, host::RegionCombine::And);
-                        dc.selectClipRegion(&clip);
-                        if (v.percent > 100) {
-                            const Rect onSurface{origin.x, origin.y, origin.x + surface.width() - 1,
-                                                 origin.y + surface.height() - 1};
-                            const QRect every(QPoint(0, 0), surface);
-                            if (transparent)
-                                DrawDibPartMasked(dc, laid, laidMask, onSurface, every, surface);
-                            else
-                                StretchDibPartToRect(dc, laid, onSurface, every, surface, kRopSrcCopy);
-                        } else if (transparent) {
-                            DrawDibPartMasked(dc, whole, wholeMask, place.bounds, all, all.size());
-                        } else {
-                            StretchDibPartToRect(dc, whole, place.bounds, all, all.size(), kRopSrcCopy);
-                        }
-                    });
+                                 << percent << " %, " << (transparent ? "transparent, " : "opaque, ")
+                                 << c.what);
+                    const QImage part = drawn(small, c.clip);
+                    QImage expected = more.copy(within);
+                    if (c.clip)
+                        for (int y = 0; y < small.height(); ++y)
+                            for (int x = 0; x < small.width(); ++x)
+                                if (!c.clip->contains(x, y))
+                                    expected.setPixel(x, y, kRed);
                     DibHandle held = frame->RotatedBitmapHandle();
                     ASSERT_FALSE(IsBadDibHandle(held));
-                    EXPECT_LE(DibWidth(held), surface.width() + 2);
-                    EXPECT_LE(DibHeight(held), surface.height() + 2);
+                    EXPECT_LE(DibWidth(held), small.width() + 2);
+                    EXPECT_LE(DibHeight(held), small.height() + 2);
                     EXPECT_EQ(frame->state.rotatedStored, 0);
-                    int differ = 0, shown = 0;
-                    for (int y = 0; y < surface.height(); ++y)
-                        for (int x = 0; x < surface.width(); ++x) {
-                            differ += part.pixel(x, y) != expected.pixel(x, y);
+                    int shown = 0;
+                    for (int y = 0; y < small.height(); ++y)
+                        for (int x = 0; x < small.width(); ++x)
                             shown += part.pixel(x, y) != kRed;
-                        }
-                    EXPECT_EQ(differ, 0);
+                    EXPECT_EQ(DiffCount(part, expected), 0);
                     EXPECT_GT(shown, c.clip ? c.clip->height() : 1000);
                 }
             }
-            FreeDibHandle(&laid);
-            FreeDibHandle(&laidMask);
         }
-        doc->CurrPage()->SetZoom(1, 1, 4, true);
-        FreeDibHandle(&whole);
-        FreeDibHandle(&wholeMask);
     }
 }
 
@@ -981,10 +891,9 @@ TEST_F(PicturePrintTest, ATurnedMetafilePrintsOnlyWhatThePageShows) {
     EXPECT_GT(ink, 0);
 }
 
-// A turned picture too large to keep whole prints, within the page's clip,
-// the pixels its whole turned bitmap prints there, opaque or letting the
-// page through, and keeps nothing of what it made for the page.
-TEST_F(PicturePrintTest, ALargeTurnedPicturePrintsWhatItsWholeTurnedBitmapPrints) {
+// A large turned picture printed within a clip prints what it prints on
+// the whole page there, and keeps no turned part afterwards.
+TEST_F(PicturePrintTest, ALargeTurnedPicturePrintsWhatItPrintsOnTheWholePage) {
     auto* frame = Place<CPictureFrame>(kFramePicture, Rect{100, 100, 2600, 2600});
     ASSERT_NE(frame, nullptr);
     DibHandle art = NewDibHandle();
@@ -995,45 +904,32 @@ TEST_F(PicturePrintTest, ALargeTurnedPicturePrintsWhatItsWholeTurnedBitmapPrints
     frame->placement.offset = Point{250, 800};
     frame->Recalc(true);
     ASSERT_TRUE(frame->TurnedInParts());
-    DibHandle whole = WholeTurnedBitmap(*frame);
-    DibHandle wholeMask = NewDibHandle();
-    ASSERT_EQ(MakeDibMask(whole, wholeMask, 0xFFFFFF), 0);
-    const QRect all(0, 0, DibWidth(whole), DibHeight(whole));
-    const Rect clip{900, 700, 1700, 1400};
+    const QRect clip(900, 700, 800, 700);
     for (const bool transparent : {false, true}) {
         SCOPED_TRACE(transparent ? "transparent" : "opaque");
         frame->attr.backColor = transparent ? kNoBackground : 0;
-        auto page = [&](auto&& draw) {
+        auto printed = [&](bool clipped) {
             QImage image(2000, 1600, QImage::Format_RGB32);
             image.fill(kGrey);
             host::DrawContext dc(image);
-            const host::Region region = host::Region::fromRect(clip);
-            dc.selectClipRegion(&region);
-            draw(dc);
-            return image;
-        };
-        const QImage printed = page([&](host::DrawContext& dc) {
+            const host::Region region =
+                host::Region::fromRect(clip.left(), clip.top(), clip.right() + 1, clip.bottom() + 1);
+            if (clipped)
+                dc.selectClipRegion(&region);
             frame->SetPrintOffset(1, 0, 0, 0);
             frame->RenderContent(dc);
             frame->SetPrintOffset(0, 0, 0, 0);
-        });
-        const QImage expected = page([&](host::DrawContext& dc) {
-            const PicturePlacementRect place = frame->GetPlacement(true);
-            host::Region quad = host::Region::polygon(place.quad.pt, 4, host::FillMode::Alternate);
-            quad.combine(quad, host::Region::fromRect(clip), host::RegionCombine::And);
-            dc.selectClipRegion(&quad);
-            if (transparent)
-                DrawDibPartMasked(dc, whole, wholeMask, place.bounds, all, all.size());
-            else
-                StretchDibPartToRect(dc, whole, place.bounds, all, all.size(), kRopSrcCopy);
-        });
-        EXPECT_EQ(DiffCount(printed, expected), 0);
-        EXPECT_GT(DiffCount(printed, page([](host::DrawContext&) {})), 100000);
-        EXPECT_EQ(frame->RotatedBitmapHandle(), nullptr);
-        EXPECT_EQ(frame->state.rotatedStored, 0);
+            EXPECT_EQ(frame->RotatedBitmapHandle(), nullptr);
+            EXPECT_EQ(frame->state.rotatedStored, 0);
+            return image;
+        };
+        const QImage whole = printed(false);
+        const QImage within = printed(true);
+        EXPECT_EQ(DiffCount(within.copy(clip), whole.copy(clip)), 0);
+        QImage blank(clip.size(), QImage::Format_RGB32);
+        blank.fill(kGrey);
+        EXPECT_GT(DiffCount(within.copy(clip), blank), 100000);
     }
-    FreeDibHandle(&whole);
-    FreeDibHandle(&wholeMask);
 }
 
 // A pasted metafile in a long thin frame turned by 30 degrees, printed

@@ -5,6 +5,7 @@
 #include "support/file_faults.h"
 #include "support/ink_cells.h"
 #include "support/picture_fixtures.h"
+#include "support/turned_picture_compare.h"
 #include "support/turned_top_line.h"
 
 #include "docmodel/picture_frame.h"
@@ -463,13 +464,174 @@ TEST_F(PrintPdfTest, ALongPictureTurnedInItsFramePrintsItsTopLineStraight) {
                                                 << (transparent ? ", transparent" : ""));
                 const QImage printed = page.copy(areas[i].translated(-read.topLeft()));
                 const QPointF corner(p.frame.left * kDots - areas[i].x(), p.frame.top * kDots - areas[i].y());
-                const QSizeF size((p.frame.right - p.frame.left + 1) * kDots,
-                                  (p.frame.bottom - p.frame.top + 1) * kDots);
+                const QSizeF size((p.frame.right - p.frame.left) * kDots,
+                                  (p.frame.bottom - p.frame.top) * kDots);
                 const QImage whole =
-                    StretchedAndTurnedWhole(strips[i], printed.size(), corner, size, angle, 0xFFFFFFFF);
+                    SmoothlyOnto(strips[i], printed.size(),
+                                 TurnedQuad(corner + QPointF(0.5, 0.5), size, angle), 0xFFFFFFFF);
                 const int length = int(p.checked * kDots * std::cos(angle * M_PI / 180));
                 EXPECT_EQ(TopLineFaults(printed, whole, int(corner.x()) + 4, int(corner.x()) + length - 4),
                           "");
+            }
+        }
+}
+
+// A picture prints into the PDF as it is: a checkerboard of black and
+// white pixels, printed at a pixel a dot, reads back in black and white
+// alone, where a picture kept as JPEG comes back in greys.
+TEST_F(PrintPdfTest, APicturePrintsIntoThePdfAsItIs) {
+    const InstalledSwapStore swapStore;
+    database = std::make_unique<NumberedDatabase>(1);
+    CLabelsView view;
+    ASSERT_NO_FATAL_FAILURE(MakeOneLabelSheetIn(view));
+    QImage checkers(240, 120, QImage::Format_RGB32);
+    for (int y = 0; y < checkers.height(); ++y)
+        for (int x = 0; x < checkers.width(); ++x)
+            checkers.setPixel(x, y, (x + y) % 2 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    auto* picture = dynamic_cast<CPictureFrame*>(
+        PlaceFrame(*doc, kFramePicture,
+                   Rect{doc->viewBlock.pageLeft + 72, doc->viewBlock.pageTop + 72,
+                        doc->viewBlock.pageLeft + 72 + 80, doc->viewBlock.pageTop + 72 + 40}));
+    ASSERT_NE(picture, nullptr);
+    DibHandle dib = NewDibHandle();
+    ASSERT_EQ(ImageToDibHandle(checkers, 24, dib), 0);
+    ASSERT_EQ(picture->SetBitmap(dib, true), 0);
+    picture->SetScaleWithBox(true);
+    picture->attr.geometry.penWidth = 0;
+    // 80 points at 216 dpi are 240 dots.
+    PrintTo(std::make_unique<host::PdfPrintDevice>(pdf, LetterLayout(), 216));
+    const QString png = MakeTempFolder() + "/page";
+    RunTool("pdftocairo", {"-r", "216", "-x", "218", "-y", "218", "-W", "236", "-H", "116", "-f", "1", "-l",
+                           "1", "-singlefile", "-png", pdf, png});
+    const QImage printed = QImage(png + ".png").convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(printed.size(), QSize(236, 116));
+    int black = 0, grey = 0;
+    for (int y = 0; y < printed.height(); ++y)
+        for (int x = 0; x < printed.width(); ++x) {
+            const QRgb p = printed.pixel(x, y) & 0xFFFFFF;
+            black += p == 0;
+            grey += p != 0 && p != 0xFFFFFF;
+        }
+    EXPECT_EQ(grey, 0);
+    EXPECT_GT(black, 236 * 116 / 3);
+}
+
+// The quad of a frame turned by `degrees` about its first corner at
+// `corner` (whole pixels), its sides `size` pixels long, as the frame
+// works it out: each corner's offset from the first truncated to whole
+// pixels toward it.
+QPolygonF TruncatedQuad(const QPoint& corner, const QSize& size, double degrees) {
+    const double c = std::cos(degrees * M_PI / 180), s = std::sin(degrees * M_PI / 180);
+    QPolygonF quad;
+    for (const QPointF d : {QPointF(0, 0), QPointF(size.width(), 0), QPointF(size.width(), size.height()),
+                            QPointF(0, size.height())})
+        quad << QPointF(corner) +
+                    QPointF(std::trunc(d.x() * c + d.y() * s), std::trunc(d.y() * c - d.x() * s));
+    return quad;
+}
+
+// Printed to a PDF at 150 and 300 dpi and read back, a turned picture
+// prints all of itself as Qt lays it, stretched to the size it prints at
+// and turned, both smoothly: no more than one pixel in a hundred inside
+// its frame's quad differs by more than a little, and every black line of
+// the long strip is there all along it. The turned copy made at the
+// document's size and stretched up loses the strip's bottom rows past the
+// quad, and prints a small picture in blocks as large as a point has grown.
+TEST_F(PrintPdfTest, ATurnedPicturePrintsAllOfItselfAsSmoothlyAsQtTurnsIt) {
+    const InstalledSwapStore swapStore;
+    database = std::make_unique<NumberedDatabase>(1);
+    CLabelsView view;
+    ASSERT_NO_FATAL_FAILURE(MakeOneLabelSheetIn(view));
+    // On whole multiples of 12 points: whole pixels at both resolutions.
+    const struct {
+        const char* name;
+        QImage picture;
+        QRect frame;
+        std::vector<int> angles;
+        // Its black lines as deep in points as this.
+        double lineDepth;
+    } pictures[] = {
+        {"the long strip in a small frame",
+         GradientStrip(12000, 40),
+         {72, 120, 264, 12},
+         {1, 3, 30},
+         12 * 4 / 40.0},
+        {"the long strip past what a bitmap holds",
+         GradientStrip(12000, 120),
+         {72, 360, 7800, 84},
+         {1, 3, 30},
+         84 * 4 / 120.0},
+        {"a small picture", SunAndLetters(), {120, 540, 96, 72}, {30}, 0},
+    };
+    std::vector<int16_t> indices;
+    for (const auto& p : pictures) {
+        const QRect& f = p.frame;
+        auto* picture = dynamic_cast<CPictureFrame*>(
+            PlaceFrame(*doc, kFramePicture,
+                       Rect{doc->viewBlock.pageLeft + f.left(), doc->viewBlock.pageTop + f.top(),
+                            doc->viewBlock.pageLeft + f.left() + f.width(),
+                            doc->viewBlock.pageTop + f.top() + f.height()}));
+        ASSERT_NE(picture, nullptr);
+        // Printing reads the page's frames back in: the frame is found again.
+        indices.push_back(int16_t(doc->CurrPage()->FrameCount() - 1));
+        DibHandle dib = NewDibHandle();
+        ASSERT_EQ(ImageToDibHandle(p.picture, 24, dib), 0);
+        ASSERT_EQ(picture->SetBitmap(dib, true), 0);
+        picture->SetScaleWithBox(true);
+        picture->attr.geometry.penWidth = 0;
+    }
+    for (const int dpi : {150, 300})
+        for (const int angle : {1, 3, 30}) {
+            for (size_t i = 0; i < indices.size(); ++i) {
+                auto* picture = dynamic_cast<CPictureFrame*>(doc->CurrPage()->FrameAt(indices[i]));
+                ASSERT_NE(picture, nullptr);
+                const auto& turns = pictures[i].angles;
+                picture->attr.geometry.angle =
+                    float(std::find(turns.begin(), turns.end(), angle) != turns.end() ? angle : 0);
+                picture->Recalc(true);
+            }
+            PrintTo(std::make_unique<host::PdfPrintDevice>(pdf, LetterLayout(), dpi));
+            const double dots = dpi / 72.0;
+            // The paper about each one's first 200 points, read back at once.
+            std::vector<QRect> areas;
+            QRect read;
+            for (const auto& p : pictures) {
+                const double rise = 200 * std::sin(angle * M_PI / 180);
+                areas.emplace_back(int((p.frame.left() - 10) * dots), int((p.frame.top() - rise - 10) * dots),
+                                   int(220 * dots), int((rise + p.frame.height() + 20) * dots));
+                read |= areas.back();
+            }
+            // Through cairo, which lays a picture's pixels on the page's as
+            // they are; pdftoppm blends each with its neighbours.
+            const QString png = MakeTempFolder() + "/page";
+            RunTool("pdftocairo",
+                    {"-r", QString::number(dpi), "-x", QString::number(read.x()), "-y",
+                     QString::number(read.y()), "-W", QString::number(read.width()), "-H",
+                     QString::number(read.height()), "-f", "1", "-l", "1", "-singlefile", "-png", pdf, png});
+            const QImage page = QImage(png + ".png").convertToFormat(QImage::Format_RGB32);
+            ASSERT_EQ(page.size(), read.size());
+            for (size_t i = 0; i < std::size(pictures); ++i) {
+                const auto& p = pictures[i];
+                if (std::find(p.angles.begin(), p.angles.end(), angle) == p.angles.end())
+                    continue;
+                SCOPED_TRACE(testing::Message()
+                             << p.name << ", " << angle << " degrees at " << dpi << " dpi");
+                const QImage printed = page.copy(areas[i].translated(-read.topLeft()));
+                const QPoint corner(int(p.frame.left() * dots) - areas[i].x(),
+                                    int(p.frame.top() * dots) - areas[i].y());
+                const QPolygonF quad = TruncatedQuad(
+                    corner, QSize(int(p.frame.width() * dots), int(p.frame.height() * dots)), angle);
+                // The printer shows the pixels whose top-left corners lie inside
+                // the quad, Qt the ones whose centres do.
+                const QPolygonF placed = quad.translated(0.5, 0.5);
+                const QImage smooth = SmoothlyOnto(p.picture, printed.size(), placed, 0xFFFFFFFF);
+                const PictureDifference d =
+                    CompareInside(printed, smooth, CoveredOutline(placed), printed.rect());
+                EXPECT_GT(d.compared, 3000);
+                EXPECT_LE(d.share(), 0.01) << Describe(d);
+                if (p.lineDepth * dots >= 2) {
+                    EXPECT_EQ(MissingLines(printed, smooth, placed, printed.rect()), "");
+                }
             }
         }
 }

@@ -6,6 +6,7 @@
 // frame or one past what a bitmap holds: their lines stay straight at
 // every zoom.
 #include "support/tool_session_fixture.h"
+#include "support/turned_picture_compare.h"
 #include "support/turned_top_line.h"
 
 #include "dbforms/numeric_edits.h"
@@ -172,44 +173,28 @@ TEST_F(TurnedPictureViewTest, ALargeViewDrawsItInBandsWithoutSeams) {
         }
 }
 
-// A long thin picture black along its top and bottom, stretched into a
-// frame low on the 288 x 108 point label, turned a little in Picture
-// Information.
-struct ThinPicture {
-    const char* name;
-    QSize strip;
-    int16_t width;
-    int16_t height;
-    bool madeInParts;
-};
-
-const ThinPicture kThinPictures[] = {
-    // Kept turned whole at the document's size.
-    {"InASmallFrame", {640, 11}, 160, 10, false},
-    // Even at the document's size turned by a degree more than an
-    // off-screen bitmap holds, so made in parts at every zoom.
-    {"PastWhatABitmapHolds", {12000, 120}, 7800, 90, true},
-};
-
-class ThinTurnedPictureTest : public SwappingViewTest, public testing::WithParamInterface<ThinPicture> {
+// A picture stretched into a frame on the 288 x 108 point label, turned
+// in Picture Information and shown at the zooms of the View Size menu.
+class PictureInViewTest : public SwappingViewTest {
 protected:
     void SetUp() override {
         SwappingViewTest::SetUp();
         view->resize(1000, 700);
-        // Turned about its first corner by 30 degrees, the small one stays
-        // clear of the label's edges.
-        const int32_t x = doc->viewBlock.pageLeft + 40;
-        const int32_t y = doc->viewBlock.pageTop + 94;
-        picture = dynamic_cast<CPictureFrame*>(
-            Place(kFramePicture, Rect{x, y, x + GetParam().width, y + GetParam().height}));
+        doc->screenAids = 0;
+    }
+
+    // The frame's first corner at (left, top) points from the label's.
+    void PlacePicture(const QImage& image, int32_t left, int32_t top, int16_t width, int16_t height) {
+        const int32_t x = doc->viewBlock.pageLeft + left;
+        const int32_t y = doc->viewBlock.pageTop + top;
+        picture = dynamic_cast<CPictureFrame*>(Place(kFramePicture, Rect{x, y, x + width, y + height}));
         ASSERT_NE(picture, nullptr);
         DibHandle dib = NewDibHandle();
-        ASSERT_EQ(ImageToDibHandle(strip, 24, dib), 0);
+        ASSERT_EQ(ImageToDibHandle(image, 24, dib), 0);
         ASSERT_EQ(picture->SetBitmap(dib, true), 0);
         picture->SetScaleWithBox(true);
         picture->attr.geometry.penWidth = 0;
         picture->Recalc(true);
-        doc->screenAids = 0;
     }
 
     // Box Angle typed into Picture Information, opened with the picture
@@ -231,7 +216,8 @@ protected:
     }
 
     // The View Size command; Other asks for the percentage.
-    void ShowAt(int16_t size, int32_t percent) {
+    void ShowAt(int32_t percent) {
+        const int16_t size = percent == 100 ? kViewSize100 : percent == 200 ? kViewSize200 : kViewSizeOther;
         SetZoomDialogRunner([&](int32_t* asked) {
             *asked = percent;
             return true;
@@ -251,8 +237,49 @@ protected:
         view->UpdateNow();
     }
 
-    const QImage strip = zendrel::test::RuledStrip(GetParam().strip.width(), GetParam().strip.height());
+    // The picture's quad as the view shows it, where Qt places it: the
+    // view shows the pixels whose top-left corners lie inside it, and Qt
+    // the ones whose centres do.
+    QPolygonF ShownQuad() {
+        QPolygonF quad;
+        for (Point p : picture->GetPlacement(true).quad.pt) {
+            view->PointToDevice(&p);
+            quad << QPointF(p.x + 0.5, p.y + 0.5);
+        }
+        return quad;
+    }
+
     CPictureFrame* picture = nullptr;
+};
+
+// A long thin picture black along its top and bottom, stretched into a
+// frame low on the label.
+struct ThinPicture {
+    const char* name;
+    QSize strip;
+    int16_t width;
+    int16_t height;
+    bool madeInParts;
+};
+
+const ThinPicture kThinPictures[] = {
+    // Kept turned whole at the document's size.
+    {"InASmallFrame", {640, 11}, 160, 10, false},
+    // Even at the document's size turned by a degree more than an
+    // off-screen bitmap holds, so made in parts at every zoom.
+    {"PastWhatABitmapHolds", {12000, 120}, 7800, 90, true},
+};
+
+class ThinTurnedPictureTest : public PictureInViewTest, public testing::WithParamInterface<ThinPicture> {
+protected:
+    void SetUp() override {
+        PictureInViewTest::SetUp();
+        // Turned about its first corner by 30 degrees, the small one stays
+        // clear of the label's edges.
+        PlacePicture(strip, 40, 94, GetParam().width, GetParam().height);
+    }
+
+    const QImage strip = zendrel::test::RuledStrip(GetParam().strip.width(), GetParam().strip.height());
 };
 
 // At 100, 200 and 400 % and back at 100 %, scrolled to its start, on the
@@ -263,21 +290,17 @@ protected:
 // 1 / tan(angle) points (57 at 1 degree), leaving the frame's white
 // between its outline and the steps or its black row cut off by it.
 TEST_P(ThinTurnedPictureTest, ItsTopLineStaysStraightAtEveryZoom) {
-    const struct {
-        int16_t size;
-        int32_t percent;
-    } zooms[] = {{kViewSize100, 100}, {kViewSize200, 200}, {kViewSizeOther, 400}, {kViewSize100, 100}};
     for (const int angle : {1, 3, 30}) {
         TurnInPictureInformation(angle);
         const FrameGeometry& g = picture->attr.geometry;
         ASSERT_EQ(int(g.angle), angle);
-        for (const auto& z : zooms)
+        for (const int percent : {100, 200, 400, 100})
             for (const bool transparent : {false, true}) {
-                SCOPED_TRACE(testing::Message() << angle << " degrees at " << z.percent << " %"
+                SCOPED_TRACE(testing::Message() << angle << " degrees at " << percent << " %"
                                                 << (transparent ? ", transparent" : ", on its white"));
                 picture->attr.backColor = transparent ? kNoBackground : 0;
-                ShowAt(z.size, z.percent);
-                if (z.percent == 100) {
+                ShowAt(percent);
+                if (percent == 100) {
                     ASSERT_EQ(picture->TurnedInParts(), GetParam().madeInParts);
                 }
                 ScrollToShow(Point{g.x + 80, g.y - 40});
@@ -285,10 +308,9 @@ TEST_P(ThinTurnedPictureTest, ItsTopLineStaysStraightAtEveryZoom) {
                 Point corner{g.x, g.y};
                 doc->DocToScreenPoint(&corner);
                 view->PointToDevice(&corner);
-                const double zoom = z.percent / 100.0;
-                const QImage whole = zendrel::test::StretchedAndTurnedWhole(
-                    strip, shown.size(), QPointF(corner.x, corner.y),
-                    QSizeF((g.width + 1) * zoom, (g.height + 1) * zoom), angle, 0xFFFFFFFF);
+                const double zoom = percent / 100.0;
+                const QImage whole =
+                    zendrel::test::SmoothlyOnto(strip, shown.size(), ShownQuad(), 0xFFFFFFFF);
                 // Along the picture as far as the view shows its top line
                 // within the label, clear of the label's black edges.
                 const double rise = std::tan(angle * M_PI / 180);
@@ -310,10 +332,10 @@ TEST_P(ThinTurnedPictureTest, ItsTopLineStaysStraightAtEveryZoom) {
 TEST_P(ThinTurnedPictureTest, SeenInPartWhenLargerItShowsWholeAgainWhenNot) {
     TurnInPictureInformation(30);
     picture->attr.backColor = kNoBackground;
-    ShowAt(kViewSize100, 100);
-    ShowAt(kViewSizeOther, 400);
+    ShowAt(100);
+    ShowAt(400);
     ScrollToShow(Point{picture->attr.geometry.x + 160, picture->attr.geometry.y - 70});
-    ShowAt(kViewSize100, 100);
+    ShowAt(100);
     view->UpdateNow();
     const QImage shown = Image();
     picture->FreeBitmaps(false);
@@ -323,6 +345,84 @@ TEST_P(ThinTurnedPictureTest, SeenInPartWhenLargerItShowsWholeAgainWhenNot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, ThinTurnedPictureTest, testing::ValuesIn(kThinPictures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace turned_picture_view
+
+namespace turned_picture_view {
+
+// A picture stretched into a frame, shown turned: a long strip (a gradient
+// between black lines 4 of its pixels deep, a black tick every 1,000) in a
+// small frame and in one past what an off-screen bitmap holds even at the
+// document's size, and a small picture of letters and a sun shown larger
+// than it is in the document.
+struct WholePicture {
+    const char* name;
+    QImage (*make)();
+    int16_t width;
+    int16_t height;
+    std::initializer_list<int> angles;
+    // Its black lines as deep in points as this.
+    double lineDepth;
+};
+
+const WholePicture kWholePictures[] = {
+    {"TheLongStripInASmallFrame",
+     [] { return zendrel::test::GradientStrip(12000, 40); },
+     260,
+     12,
+     {1, 3, 30},
+     12 * 4 / 40.0},
+    {"TheLongStripPastWhatABitmapHolds",
+     [] { return zendrel::test::GradientStrip(12000, 120); },
+     7800,
+     90,
+     {1, 3, 30},
+     90 * 4 / 120.0},
+    {"ASmallPicture", [] { return zendrel::test::SunAndLetters(); }, 100, 75, {30}, 0},
+};
+
+class WholeTurnedPictureTest : public PictureInViewTest, public testing::WithParamInterface<WholePicture> {
+protected:
+    void SetUp() override {
+        PictureInViewTest::SetUp();
+        PlacePicture(image, 14, 70, GetParam().width, GetParam().height);
+    }
+
+    const QImage image = GetParam().make();
+};
+
+// At 100, 200 and 400 %, the picture shows in its frame's quad what Qt
+// shows of it stretched to the size it shows in that quad and turned, both
+// smoothly: no more than one pixel in a hundred inside the quad differs by
+// more than a little, and every black line of the strip is there, as
+// deep, all along it, its bottom line too. The turned copy made at the
+// document's size and stretched up loses the strip's bottom rows past the
+// quad, and shows larger pictures in blocks as large as a point has grown.
+TEST_P(WholeTurnedPictureTest, ItShowsAllOfItselfAsSmoothlyAsQtTurnsIt) {
+    for (const int angle : GetParam().angles) {
+        TurnInPictureInformation(angle);
+        for (const int percent : {100, 200, 400}) {
+            SCOPED_TRACE(testing::Message() << angle << " degrees at " << percent << " %");
+            ShowAt(percent);
+            const FrameGeometry& g = picture->attr.geometry;
+            ScrollToShow(Point{g.x + std::min<int32_t>(g.width, 260) / 3, g.y});
+            const QImage shown = Image();
+            const QPolygonF quad = ShownQuad();
+            const QImage smooth = zendrel::test::SmoothlyOnto(image, shown.size(), quad, 0xFFFFFFFF);
+            const zendrel::test::PictureDifference d = zendrel::test::CompareInside(
+                shown, smooth, zendrel::test::CoveredOutline(quad), shown.rect());
+            EXPECT_GT(d.compared, 1500);
+            EXPECT_LE(d.share(), 0.01) << zendrel::test::Describe(d);
+            // Lines a pixel deep or less are the outline's to round.
+            if (GetParam().lineDepth * percent / 100 >= 2) {
+                EXPECT_EQ(zendrel::test::MissingLines(shown, smooth, quad, shown.rect()), "");
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, WholeTurnedPictureTest, testing::ValuesIn(kWholePictures),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace turned_picture_view

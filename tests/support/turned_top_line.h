@@ -4,6 +4,8 @@
 // a time; a turned picture made small and stretched up climbs in steps as
 // high as a stretched pixel, leaving wedges beside its outline or its black
 // rows broken where the outline trims the steps.
+#include "support/turned_picture_compare.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QPointF>
@@ -32,24 +34,6 @@ inline QImage RuledStrip(int width, int height) {
 // A pixel of the strip, dark or blue: not the grey of a label, the white
 // of a frame's fill or of the paper, nor much of a blend of them.
 inline bool OfTheStrip(QRgb pixel) { return qGray(pixel) < 80 || qBlue(pixel) - qRed(pixel) > 70; }
-
-// The picture stretched to `size` and then turned by `degrees` (the way a
-// frame's angle turns, the right end up) about its top-left corner, which
-// lies at `corner`, on a surface of `canvas` pixels of `background`.
-inline QImage StretchedAndTurnedWhole(const QImage& picture, const QSize& canvas, const QPointF& corner,
-                                      const QSizeF& size, double degrees, QRgb background) {
-    QImage whole(canvas, QImage::Format_RGB32);
-    whole.fill(background);
-    QPainter painter(&whole);
-    painter.translate(corner);
-    painter.rotate(-degrees);
-    painter.scale(size.width() / picture.width(), size.height() / picture.height());
-    painter.drawImage(0, 0, picture);
-    return whole;
-}
-
-// Black, or nearly: the strip's top and bottom rows and its ticks.
-inline bool Dark(QRgb pixel) { return qGray(pixel) < 80; }
 
 // The row of the first pixel of the strip in the column at or below
 // `from`; -1 when it has none.
