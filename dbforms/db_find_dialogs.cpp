@@ -190,6 +190,7 @@ void CDlgFindOne::Open(const DBHeader& header) {
     auto* window =
         new CDlgFindOne(FindOneMode, texts, header.userFieldNames, header.dateFormat, host::MainFrame());
     FindOneWindow() = window;
+    StartKeyboard(*window);
     window->show();
 }
 
@@ -353,6 +354,7 @@ void CDlgSearchAll::Open(const DBHeader& header) {
         auto* window = new CDlgSearchAll(std::string(header.searchText, strnlen(header.searchText, 64)),
                                          host::MainFrame());
         SearchAllWindow() = window;
+        StartKeyboard(*window);
     }
     SearchAllWindow()->show();
     SearchAllWindow()->raise();

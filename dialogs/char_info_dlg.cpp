@@ -124,11 +124,6 @@ void CCharSample::drawSurface(host::DrawContext& dc, const host::Region&) {
 CDlgCharInfo::CDlgCharInfo(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Character Info"));
     auto* grid = new QGridLayout(this);
-    for (int i = 0; i < kCharStyleBoxes; ++i) {
-        boxes_[i] = new QCheckBox(QString::fromLatin1(kBoxTexts[i]), this);
-        SetControlId(boxes_[i], kBoxIds[i]);
-        connect(boxes_[i], &QCheckBox::clicked, this, [this, i] { OnStyleBox(i); });
-    }
     font_ = new CFontComboBox(this);
     font_->setObjectName(QStringLiteral("fontCombo"));
     color_ = new CColorComboBox(this);
@@ -139,6 +134,12 @@ CDlgCharInfo::CDlgCharInfo(QWidget* parent) : QDialog(parent) {
     shade_ = new QComboBox(this);
     shade_->setObjectName(QStringLiteral("shadeCombo"));
     shade_->setEditable(true);
+    // The style boxes follow the font, so the keyboard starts on the font.
+    for (int i = 0; i < kCharStyleBoxes; ++i) {
+        boxes_[i] = new QCheckBox(QString::fromLatin1(kBoxTexts[i]), this);
+        SetControlId(boxes_[i], kBoxIds[i]);
+        connect(boxes_[i], &QCheckBox::clicked, this, [this, i] { OnStyleBox(i); });
+    }
     sample_ = new CCharSample(this);
     SetControlId(sample_, kSampleId);
     ok_ = new QPushButton(QStringLiteral("OK"), this);

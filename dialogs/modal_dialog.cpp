@@ -1,7 +1,10 @@
 #include "dialogs/modal_dialog.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 
@@ -53,27 +56,43 @@ QWidget* StartFocusOf(QDialog& dialog) {
     return nullptr;
 }
 
-// A push button with the focus takes Return for itself: a dialog that
-// would start on one other than its default starts on the default, so that
-// Return presses OK as the dialog opens.
-void StartWithReturnOnDefault(QDialog& dialog) {
-    QPushButton* button = DefaultButtonOf(dialog);
-    if (!button)
-        return;
-    button->setDefault(true);
-    auto* start = qobject_cast<QPushButton*>(StartFocusOf(dialog));
-    if (start && start != button)
-        button->setFocus();
+// Typing over a field replaces what it shows, as when it is tabbed into.
+void SelectWholeText(QWidget* field) {
+    auto* spin = qobject_cast<QAbstractSpinBox*>(field);
+    if (!spin && field->parentWidget())
+        spin = qobject_cast<QAbstractSpinBox*>(field->parentWidget());
+    if (spin)
+        spin->selectAll();
+    else if (auto* combo = qobject_cast<QComboBox*>(field); combo && combo->lineEdit())
+        combo->lineEdit()->selectAll();
+    else if (auto* edit = qobject_cast<QLineEdit*>(field))
+        edit->selectAll();
 }
 
 }  // namespace
+
+// A push button with the focus takes Return for itself: a dialog that
+// would start on one other than its default starts on the default, so that
+// Return presses OK as the dialog opens.
+void StartKeyboard(QDialog& dialog) {
+    QPushButton* button = DefaultButtonOf(dialog);
+    if (button)
+        button->setDefault(true);
+    QWidget* start = StartFocusOf(dialog);
+    if (button && qobject_cast<QPushButton*>(start))
+        start = button;
+    if (!start)
+        return;
+    start->setFocus();
+    SelectWholeText(start);
+}
 
 void SetModalScript(ModalScript script) { ActiveScript() = std::move(script); }
 
 bool HasModalScript() { return bool(ActiveScript()); }
 
 int RunModalDialog(QDialog& dialog) {
-    StartWithReturnOnDefault(dialog);
+    StartKeyboard(dialog);
     if (!ActiveScript())
         return dialog.exec();
     dialog.setResult(QDialog::Rejected);

@@ -16,8 +16,14 @@ using ModalScript = std::function<void(QDialog&)>;
 void SetModalScript(ModalScript script);
 bool HasModalScript();
 
-// Shows the dialog modally; the dialog's result (QDialog::Accepted on OK).
-// Return presses the dialog's default button (its OK) where the focus starts.
+// Gives the keyboard to the control a dialog starts on: the one the dialog
+// gave the focus, else its first control in tab order, with its text
+// selected, so that typing replaces the value; Return there presses the
+// dialog's default button (its OK). For a dialog about to be shown.
+void StartKeyboard(QDialog& dialog);
+
+// Shows the dialog modally, the keyboard started as above; the dialog's
+// result (QDialog::Accepted on OK).
 int RunModalDialog(QDialog& dialog);
 
 // Popup menus of the dialogs run the same way: the menu's own loop at the

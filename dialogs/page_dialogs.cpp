@@ -34,14 +34,6 @@ QHBoxLayout* WithArrows(QLineEdit* edit, CSpinArrows* arrows) {
     return field;
 }
 
-// The grid of a dialog with its OK and Cancel in the last column.
-QGridLayout* DialogGrid(CSmallDialog* dialog, int buttonColumn) {
-    auto* grid = new QGridLayout(dialog);
-    grid->addWidget(dialog->OkButton(), 0, buttonColumn);
-    grid->addWidget(dialog->CancelButton(), 1, buttonColumn);
-    return grid;
-}
-
 bool ReadInt(QLineEdit* edit, int32_t* value, int32_t minimum, int32_t maximum) {
     int32_t read = 0;
     if (!ExchangeInt(edit, &read) || !CheckIntRange(edit, read, minimum, maximum))
@@ -70,7 +62,9 @@ constexpr int kZoomEditId = 1384;
 
 }  // namespace
 
-CSmallDialog::CSmallDialog(QWidget* parent) : QDialog(parent) {
+CSmallDialog::CSmallDialog(QWidget* parent) : QDialog(parent) {}
+
+QGridLayout* CSmallDialog::MakeGrid(int buttonColumn) {
     ok_ = new QPushButton(QStringLiteral("OK"), this);
     SetControlId(ok_, kOkId);
     ok_->setDefault(true);
@@ -78,6 +72,10 @@ CSmallDialog::CSmallDialog(QWidget* parent) : QDialog(parent) {
     SetControlId(cancel_, kCancelId);
     connect(ok_, &QPushButton::clicked, this, [this] { accept(); });
     connect(cancel_, &QPushButton::clicked, this, [this] { reject(); });
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(ok_, 0, buttonColumn);
+    grid->addWidget(cancel_, 1, buttonColumn);
+    return grid;
 }
 
 // ---- Goto Page ----
@@ -91,7 +89,7 @@ CDlgGotoPage::CDlgGotoPage(QWidget* parent) : CSmallDialog(parent) {
     SetControlId(arrows_, kGotoPageArrowsId);
     count_ = new QLabel(this);
     SetControlId(count_, kGotoPageCountId);
-    auto* grid = DialogGrid(this, 4);
+    auto* grid = MakeGrid(4);
     grid->addWidget(new QLabel(QStringLiteral("Page:"), this), 0, 0);
     grid->addLayout(WithArrows(edit_, arrows_), 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("of"), this), 0, 2);
@@ -122,7 +120,7 @@ CDlgInsertPage::CDlgInsertPage(QWidget* parent) : CSmallDialog(parent) {
     positions_ = new QComboBox(this);
     SetControlId(positions_, kInsertPagePositionsId);
     page_ = DigitEdit(this, kInsertAtPageId);
-    auto* grid = DialogGrid(this, 3);
+    auto* grid = MakeGrid(3);
     grid->addWidget(new QLabel(QStringLiteral("Insert :"), this), 0, 0);
     grid->addLayout(WithArrows(count_, arrows_), 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Page(s)"), this), 0, 2);
@@ -165,7 +163,7 @@ CDlgDeletePages::CDlgDeletePages(QWidget* parent) : CSmallDialog(parent) {
     setWindowTitle(QStringLiteral("Delete Pages"));
     first_ = DigitEdit(this, kDeleteFirstId);
     last_ = DigitEdit(this, kDeleteLastId);
-    auto* grid = DialogGrid(this, 2);
+    auto* grid = MakeGrid(2);
     grid->addWidget(new QLabel(QStringLiteral("Delete Page(s):"), this), 0, 0);
     grid->addWidget(first_, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Thru:"), this), 1, 0);
@@ -203,7 +201,7 @@ CDlgGuides::CDlgGuides(QWidget* parent) : CSmallDialog(parent) {
     SetControlId(snap_, kGuidesSnapId);
     units_ = new QComboBox(this);
     SetControlId(units_, kGuidesUnitsId);
-    auto* grid = DialogGrid(this, 2);
+    auto* grid = MakeGrid(2);
     grid->addWidget(new QLabel(QStringLiteral("Horizontal :"), this), 0, 0);
     grid->addWidget(horizontal_, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Vertical :"), this), 1, 0);
@@ -269,7 +267,7 @@ CDlgRulerSettings::CDlgRulerSettings(QWidget* parent) : CSmallDialog(parent) {
     SetControlId(horizontal_, kRulerHorizontalId);
     vertical_ = new QComboBox(this);
     SetControlId(vertical_, kRulerVerticalId);
-    auto* grid = DialogGrid(this, 2);
+    auto* grid = MakeGrid(2);
     grid->addWidget(new QLabel(QStringLiteral("Horizontal Measure :"), this), 0, 0);
     grid->addWidget(horizontal_, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Vertical Measure :"), this), 1, 0);
@@ -297,7 +295,7 @@ CDlgZoom::CDlgZoom(QWidget* parent) : CSmallDialog(parent) {
     edit_ = DigitEdit(this, kZoomEditId);
     arrows_ = new CSpinArrows(edit_, this);
     SetControlId(arrows_, kZoomArrowsId);
-    auto* grid = DialogGrid(this, 2);
+    auto* grid = MakeGrid(2);
     grid->addWidget(new QLabel(QStringLiteral("Zoom :"), this), 0, 0);
     grid->addLayout(WithArrows(edit_, arrows_), 0, 1);
 }

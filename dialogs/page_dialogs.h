@@ -12,6 +12,7 @@ class CIntEdit;
 class CSpinArrows;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -24,8 +25,12 @@ public:
     QPushButton* CancelButton() const { return cancel_; }
 
 protected:
-    QPushButton* ok_;
-    QPushButton* cancel_;
+    // The dialog's grid with OK and Cancel in the given column; made after
+    // the dialog's fields, so the buttons follow them in the tab order.
+    QGridLayout* MakeGrid(int buttonColumn);
+
+    QPushButton* ok_ = nullptr;
+    QPushButton* cancel_ = nullptr;
 };
 
 class CDlgGotoPage : public CSmallDialog {

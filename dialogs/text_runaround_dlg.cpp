@@ -51,6 +51,12 @@ QPixmap ModePicture(int mode) {
 
 CDlgTextRunaround::CDlgTextRunaround(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Text Runaround"));
+    // The margin comes first, so the keyboard starts on it.
+    margin_ = new QLineEdit(this);
+    margin_->setObjectName(QStringLiteral("id1222"));
+    arrows_ = new CSpinArrows(margin_, this);
+    arrows_->setObjectName(QStringLiteral("id1400"));
+    arrows_->SetRange(0, 1000);
     auto* wrap = new QGroupBox(QStringLiteral("Wrap Around"), this);
     auto* wrapLayout = new QVBoxLayout(wrap);
     auto* group = new QButtonGroup(this);
@@ -70,11 +76,6 @@ CDlgTextRunaround::CDlgTextRunaround(QWidget* parent) : QDialog(parent) {
         row->addStretch();
         wrapLayout->addLayout(row);
     }
-    margin_ = new QLineEdit(this);
-    margin_->setObjectName(QStringLiteral("id1222"));
-    arrows_ = new CSpinArrows(margin_, this);
-    arrows_->setObjectName(QStringLiteral("id1400"));
-    arrows_->SetRange(0, 1000);
     ok_ = new QPushButton(QStringLiteral("OK"), this);
     ok_->setObjectName(QStringLiteral("id1"));
     ok_->setDefault(true);
@@ -82,14 +83,14 @@ CDlgTextRunaround::CDlgTextRunaround(QWidget* parent) : QDialog(parent) {
     cancel_->setObjectName(QStringLiteral("id2"));
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(wrap, 0, 0, 1, 4);
-    grid->addWidget(new QLabel(QStringLiteral("Margin :"), this), 1, 0);
+    grid->addWidget(new QLabel(QStringLiteral("Margin :"), this), 0, 0);
     auto* field = new QHBoxLayout;
     field->setSpacing(0);
     field->addWidget(margin_);
     field->addWidget(arrows_);
-    grid->addLayout(field, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("pt"), this), 1, 2);
+    grid->addLayout(field, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("pt"), this), 0, 2);
+    grid->addWidget(wrap, 1, 0, 1, 4);
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(ok_);
     buttons->addWidget(cancel_);

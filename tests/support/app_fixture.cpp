@@ -7,7 +7,9 @@
 #include "host/mdi_frame.h"
 #include "support/test_environment.h"
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -65,6 +67,27 @@ CChildFrame* AppFixture::NewLabelWindow() {
     host::SendCommand(cmd::NewLabel);
     QMdiSubWindow* sub = app->MainFrame()->MdiArea()->activeSubWindow();
     return sub ? qobject_cast<CChildFrame*>(sub->widget()) : nullptr;
+}
+
+namespace {
+
+QAction* FindCommand(QMenu* menu, int command) {
+    for (QAction* a : menu->actions()) {
+        if (host::CommandId(a) == command)
+            return a;
+        if (QAction* inner = a->menu() ? FindCommand(a->menu(), command) : nullptr)
+            return inner;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+QAction* AppFixture::CommandItem(int command) const {
+    for (QMenu* popup : app->MainFrame()->MenuPopups())
+        if (QAction* a = FindCommand(popup, command))
+            return a;
+    return nullptr;
 }
 
 std::vector<std::string> AppFixture::BoxTexts() const {

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+class QAction;
+
 // A command line's record.
 inline ShellCommand Command(ShellCommand::Kind kind, const QString& file = {}, const QString& printer = {}) {
     ShellCommand c;
@@ -38,6 +40,9 @@ protected:
     static void Flush();
     // "New Label" run as its command: the label window it made, or null.
     CChildFrame* NewLabelWindow();
+    // The item of a command in the main window's menus, submenus included;
+    // null when none has it.
+    QAction* CommandItem(int command) const;
     void SetEnv(const char* name, const QString& value);
 
     QString Data(const QString& name) const { return data + "/" + name; }
