@@ -685,6 +685,30 @@ TEST_F(DBExchangeTest, DamagedFilesReadAsTheTextTheyMostlyAreAndTellTheDamage) {
     }
 }
 
+// A letter the database cannot store in the name of the second of three
+// people: each import tells of the one record (or letter) that held it.
+TEST_F(DBExchangeTest, EveryImportTellsOnlyTheRecordThatHeldAReplacedLetter) {
+    SetModalScript([](QDialog& d) { d.accept(); });
+    int32_t n = 0;
+    for (const ImportCommand& c : ImportCommands()) {
+        SCOPED_TRACE(c.what);
+        const QString path = Data(QStringLiteral("replaced%1").arg(++n));
+        WriteAll(path, c.file({"Zo\xC3\xAB", "\xC5\x81ukasz", "Ann"}));
+        std::vector<std::string> values;
+        std::vector<std::string> told;
+        RunImport(c, path, &values, &told);
+        std::vector<std::string> expected;
+        for (const char* first : {"Zo\xEB", "Lukasz", "Ann"}) {
+            for (const std::string& value : Stored(first))
+                expected.push_back(value);
+        }
+        EXPECT_EQ(values, expected);
+        EXPECT_EQ(told.size(), 1u);
+        for (const std::string& box : told)
+            EXPECT_NE(box.find(c.replacedTold), std::string::npos) << box;
+    }
+}
+
 // The line limit counts letters: a line of 1.2 million "é" in UTF-8 (2.4 MB)
 // is taken, one of 2,097,153 is not.
 TEST_F(DBExchangeTest, TheLongestLineATextImportTakesIsCountedInLetters) {
