@@ -333,7 +333,8 @@ void CLdifFile::ParseLine(bool stopAtDn) {
         current_ = LdifAttribute{TrimBlanks(line_), {}, LdifPlain};
         return;
     }
-    current_.name = ExchangedTextToCp1252(TrimBlanks(std::string_view(line_).substr(0, colon)));
+    const DeclaredCharset set = text_ ? UndeclaredCharset(text_->Decoder()) : DeclaredCharset::None;
+    current_.name = ExchangedTextToCp1252(TrimBlanks(std::string_view(line_).substr(0, colon)), set);
     if (stopAtDn && IsDnName(current_.name)) {
         current_.value.clear();
         return;
@@ -358,7 +359,7 @@ void CLdifFile::ParseLine(bool stopAtDn) {
     } else {
         current_.kind = LdifPlain;
     }
-    current_.value = IsBinaryAttribute(current_.name) ? std::move(value) : ExchangedTextToCp1252(value);
+    current_.value = IsBinaryAttribute(current_.name) ? std::move(value) : ExchangedTextToCp1252(value, set);
 }
 
 int32_t CLdifFile::ReadAttributeLine(bool stopAtDn) {
