@@ -6,8 +6,14 @@
 #include <string>
 #include <string_view>
 
+class TextDecoder;
+
 enum class DeclaredCharset {
-    None,  // nothing said: UTF-8 when the bytes are valid UTF-8
+    // Nothing said: UTF-8 when the value holds more well-formed letters
+    // beyond ASCII than broken ones, as a text file is judged.
+    None,
+    // Said, or nothing said in a file that is UTF-8; broken letters are
+    // told as replaced ones.
     Utf8,
     Other,  // read as Windows-1252
 };
@@ -23,3 +29,7 @@ int64_t ExchangedTextReplacements();
 std::string Cp1252ToUtf8(std::string_view text);
 // The set a CHARSET parameter names.
 DeclaredCharset CharsetFromName(std::string_view name);
+// The set of the values that name none in a file read through the decoder:
+// the file's own once it is known to be UTF-8; otherwise each value is
+// judged on its own.
+DeclaredCharset UndeclaredCharset(const TextDecoder& file);

@@ -159,6 +159,8 @@ std::string UnescapedOption(std::string_view option) {
     return out;
 }
 
+bool IsDnName(const std::string& name) { return name == "dn" || name == "DN"; }
+
 }  // namespace
 
 std::string BuildLdifFieldMap(const std::string& name, int32_t direction, int32_t* kind) {
@@ -325,13 +327,18 @@ int32_t CLdifFile::ReadLogicalLine() {
     }
 }
 
-void CLdifFile::ParseLine() {
+void CLdifFile::ParseLine(bool stopAtDn) {
     const size_t colon = line_.find(':');
     if (colon == std::string::npos) {
         current_ = LdifAttribute{TrimBlanks(line_), {}, LdifPlain};
         return;
     }
-    current_.name = ExchangedTextToCp1252(TrimBlanks(std::string_view(line_).substr(0, colon)));
+    const DeclaredCharset set = text_ ? UndeclaredCharset(text_->Decoder()) : DeclaredCharset::None;
+    current_.name = ExchangedTextToCp1252(TrimBlanks(std::string_view(line_).substr(0, colon)), set);
+    if (stopAtDn && IsDnName(current_.name)) {
+        current_.value.clear();
+        return;
+    }
     size_t rest = colon + 1;
     const bool base64 = rest < line_.size() && line_[rest] == ':';
     const bool url = !base64 && rest < line_.size() && line_[rest] == '<';
@@ -352,14 +359,14 @@ void CLdifFile::ParseLine() {
     } else {
         current_.kind = LdifPlain;
     }
-    current_.value = IsBinaryAttribute(current_.name) ? std::move(value) : ExchangedTextToCp1252(value);
+    current_.value = IsBinaryAttribute(current_.name) ? std::move(value) : ExchangedTextToCp1252(value, set);
 }
 
-int32_t CLdifFile::ReadAttributeLine() {
+int32_t CLdifFile::ReadAttributeLine(bool stopAtDn) {
     for (;;) {
         if (int32_t code = ReadLogicalLine(); code != 0)
             return code;
-        ParseLine();
+        ParseLine(stopAtDn);
         if (!current_.name.empty() && current_.name.front() != '#')
             return 0;
     }
@@ -369,12 +376,13 @@ int32_t CLdifFile::ReadRecord() {
     entries_.clear();
     bool started = false;
     for (;;) {
-        const int32_t code = ReadAttributeLine();
+        // The next record's dn line ends this one and is read with its own.
+        const int32_t code = ReadAttributeLine(started);
         if (code == host::err::HandleEof)
             return 0;
         if (code != 0)
             return code;
-        const bool dn = current_.name == "dn" || current_.name == "DN";
+        const bool dn = IsDnName(current_.name);
         if (started && dn) {
             position_ = lineStart_;
             return 0;
@@ -402,7 +410,7 @@ bool CLdifFile::SeekVersion() {
             return true;
         }
         // Address books write their entries without the version line.
-        if (current_.name == "dn" || current_.name == "DN") {
+        if (IsDnName(current_.name)) {
             position_ = lineStart_;
             return true;
         }

@@ -93,8 +93,10 @@ private:
     // readError_).
     int ByteAt(int64_t offset);
     int32_t ReadLogicalLine();
-    void ParseLine();
-    int32_t ReadAttributeLine();
+    // The line as an attribute; with stopAtDn, a dn line's value is left
+    // unread (and none of its letters told), the line being read again.
+    void ParseLine(bool stopAtDn);
+    int32_t ReadAttributeLine(bool stopAtDn = false);
     int32_t WriteEntry(const LdifAttribute& entry);
 
     FileHandle file_ = kInvalidFileHandle;

@@ -6,51 +6,29 @@
 
 namespace {
 
-// How far an unmarked file is looked into from its first byte beyond ASCII
-// before it is taken for UTF-8.
-constexpr size_t kLookAhead = 64 * 1024;
-// A damaged byte, or a part joined from a Windows-1252 file, leaves a few
-// bytes that are no UTF-8 in a UTF-8 file; Windows-1252 letters almost
-// never happen to form UTF-8 (it takes a capital followed by a sign such as
-// "»"). So a file is UTF-8 when it has this many well-formed letters beyond
-// ASCII for every such byte.
-constexpr int64_t kWellFormedPerStray = 4;
 // A lost byte moves the zero bytes of Latin text in UTF-16 to the other
 // half of its byte pairs; this many pairs in a row so are read again from
 // one byte on. Few characters have a zero low byte (U+3000, U+4E00), and
 // seldom so many in a row.
 constexpr size_t kShiftedRun = 8;
 constexpr int32_t kReadPiece = 64 * 1024;
+// How far past the first letter beyond ASCII an unmarked file is looked
+// into to judge it: beyond the list of a full database, and little time to
+// read; a larger file is judged by that much of it.
+constexpr int64_t kJudgedBytes = 32 * 1024 * 1024;
 // Letters beyond ASCII without an ASCII one between them are composed
 // together, at most this many at a time.
 constexpr qsizetype kLongestRun = 4096;
 
-// Bytes that start with a letter beyond ASCII and are UTF-8 but for a few
-// strays. A sequence cut short by their end counts once its second byte is
-// there: a lone last byte may as well be a Windows-1252 letter.
-bool MostlyUtf8(std::string_view window) {
-    int64_t wellFormed = 0;
-    int64_t strays = 0;
-    for (size_t i = 0; i < window.size();) {
-        if (uint8_t(window[i]) < 0x80) {
-            ++i;
-            continue;
-        }
-        char32_t ch = 0;
-        const int length = host::Utf8Sequence(window.substr(i), &ch);
-        if (length == 0) {
-            wellFormed += window.size() - i > 1 ? 1 : 0;
-            break;
-        }
-        if (length < 0) {
-            ++strays;
-            ++i;
-        } else {
-            ++wellFormed;
-            i += size_t(length);
-        }
-    }
-    return wellFormed > 0 && strays * kWellFormedPerStray <= wellFormed;
+// The bytes of the broken letter that starts bytes: its lead byte with the
+// continuation bytes that rightly follow it, or the one byte no letter
+// starts with.
+size_t BrokenLength(std::string_view bytes) {
+    char32_t ch = 0;
+    size_t length = 1;
+    while (length < bytes.size() && host::Utf8Sequence(bytes.substr(0, length + 1), &ch) == 0)
+        ++length;
+    return length;
 }
 
 void AppendUtf8(char32_t ch, std::string* out) {
@@ -72,6 +50,38 @@ void AppendUtf8(char32_t ch, std::string* out) {
 }
 
 }  // namespace
+
+void Utf8Tally::Add(std::string_view bytes) {
+    std::string joined;
+    if (!tail_.empty()) {
+        joined = std::move(tail_);
+        joined.append(bytes);
+        bytes = joined;
+    }
+    size_t i = 0;
+    while (i < bytes.size()) {
+        if (uint8_t(bytes[i]) < 0x80) {
+            afterBroken_ = false;
+            ++i;
+            continue;
+        }
+        char32_t ch = 0;
+        const int length = host::Utf8Sequence(bytes.substr(i), &ch);
+        if (length == 0)
+            break;
+        if (length > 0) {
+            ++wellFormed_;
+            i += size_t(length);
+        } else {
+            broken_ += afterBroken_ ? 0 : 1;
+            i += BrokenLength(bytes.substr(i));
+        }
+        afterBroken_ = length < 0;
+    }
+    tail_.assign(bytes.substr(i));
+}
+
+bool Utf8Tally::IsUtf8() const { return wellFormed_ + (tail_.size() > 1 ? 1 : 0) > broken_; }
 
 TextEncoding DetectTextEncoding(std::string_view head, size_t* markLength) {
     *markLength = 0;
@@ -143,13 +153,13 @@ void TextDecoder::Decode(std::string_view bytes, bool end, std::string* out) {
     size_t taken = input.size();
     if (encoding_ == TextEncoding::Utf16LE || encoding_ == TextEncoding::Utf16BE) {
         taken = DecodeUtf16(input, end, out);
+    } else if (encoding_ == TextEncoding::Bytes) {
+        taken = DecodeUnmarked(input, end, out);
     } else if (target_ == DecodeTo::Utf8) {
         out->append(input);
         produced_ += int64_t(input.size());
-    } else if (encoding_ == TextEncoding::Utf8) {
-        taken = DecodeUtf8(input, end, out);
     } else {
-        taken = DecodeUnmarked(input, end, out);
+        taken = DecodeUtf8(input, end, out);
     }
     if (waiting)
         pending_.erase(0, mark + taken);
@@ -157,6 +167,17 @@ void TextDecoder::Decode(std::string_view bytes, bool end, std::string* out) {
         pending_.assign(input.substr(taken));
     if (end)
         FlushAll(out);
+}
+
+bool TextDecoder::AwaitsJudgement() const {
+    return detected_ && encoding_ == TextEncoding::Bytes && unmarked_ == Unmarked::Undecided &&
+           !pending_.empty();
+}
+
+void TextDecoder::SetJudgedUtf8(bool utf8) { unmarked_ = utf8 ? Unmarked::Utf8 : Unmarked::Cp1252; }
+
+bool TextDecoder::ReadsUtf8() const {
+    return encoding_ != TextEncoding::Bytes || unmarked_ == Unmarked::Utf8;
 }
 
 void TextDecoder::ForgetReplacedBefore(int64_t offset) {
@@ -239,44 +260,42 @@ size_t TextDecoder::DecodeUtf8(std::string_view bytes, bool end, std::string* ou
         if (length > 0) {
             Put(ch, out);
             i += size_t(length);
-        } else if (length == 0 && !end) {
-            break;
-        } else if (length == 0 && bytes.size() - i > 1) {
-            // The file was cut inside its last letter.
-            Put(0xFFFD, out);
-            i = bytes.size();
-        } else {
-            PutStray(c, out);
-            ++i;
+            continue;
         }
+        if (length == 0 && !end)
+            break;
+        // A letter cut short, inside the file or by its end, is lost; a lone
+        // byte may be a Windows-1252 letter.
+        const size_t broken = length == 0 ? bytes.size() - i : BrokenLength(bytes.substr(i));
+        if (broken > 1)
+            Put(0xFFFD, out);
+        else
+            PutStray(c, out);
+        i += broken;
     }
     return i;
 }
 
 size_t TextDecoder::DecodeUnmarked(std::string_view bytes, bool end, std::string* out) {
-    if (unmarked_ == Unmarked::Utf8)
-        return DecodeUtf8(bytes, end, out);
-    if (unmarked_ == Unmarked::Cp1252) {
-        out->append(bytes);
-        produced_ += int64_t(bytes.size());
-        return bytes.size();
+    if (unmarked_ == Unmarked::Undecided) {
+        size_t i = 0;
+        while (i < bytes.size() && uint8_t(bytes[i]) < 0x80)
+            ++i;
+        PutAscii(bytes.substr(0, i), out);
+        if (i == bytes.size() || !end)
+            return i;
+        Utf8Tally tally;
+        tally.Add(bytes.substr(i));
+        SetJudgedUtf8(tally.IsUtf8());
+        return i + DecodeUnmarked(bytes.substr(i), end, out);
     }
-    size_t i = 0;
-    while (i < bytes.size() && uint8_t(bytes[i]) < 0x80)
-        ++i;
-    PutAscii(bytes.substr(0, i), out);
-    if (i == bytes.size())
-        return i;
-    const std::string_view ahead = bytes.substr(i);
-    if (ahead.size() < kLookAhead && !end)
-        return i;
-    const bool utf8 = MostlyUtf8(ahead.substr(0, kLookAhead));
-    unmarked_ = utf8 ? Unmarked::Utf8 : Unmarked::Cp1252;
-    if (utf8)
-        return i + DecodeUtf8(ahead, end, out);
+    if (unmarked_ == Unmarked::Utf8 && target_ == DecodeTo::Cp1252)
+        return DecodeUtf8(bytes, end, out);
+    // Windows-1252 is the stored text as it stands, and the card readers
+    // take 8-bit bytes as they are.
     FlushAll(out);
-    out->append(ahead);
-    produced_ += int64_t(ahead.size());
+    out->append(bytes);
+    produced_ += int64_t(bytes.size());
     return bytes.size();
 }
 
@@ -376,6 +395,10 @@ int32_t TextFileDecoder::Next(std::string* piece) {
         const int32_t code = FileReadSome(file_, &count, raw_.data());
         const bool end = code != 0 || count <= 0;
         decoder_.Decode(std::string_view(raw_.data(), end ? 0 : size_t(count)), end, piece);
+        if (!end && decoder_.AwaitsJudgement()) {
+            Judge();
+            decoder_.Decode({}, false, piece);
+        }
         if (end) {
             ended_ = true;
             return code;
@@ -387,5 +410,31 @@ int32_t TextFileDecoder::Next(std::string* piece) {
 void TextFileDecoder::Rewind() {
     FileSeek(file_, SeekFromStart, 0);
     decoder_ = TextDecoder(target_);
+    if (judgedUtf8_)
+        decoder_.SetJudgedUtf8(*judgedUtf8_);
     ended_ = false;
+    fromStart_ = true;
+}
+
+void TextFileDecoder::Judge() {
+    Utf8Tally tally;
+    tally.Add(decoder_.Awaiting());
+    // The rest is read where it lies, leaving the file where the text is
+    // read on; where the file cannot tell its place, the bytes at hand judge.
+    int32_t at = 0;
+    if (FileTell(file_, &at) == 0) {
+        for (int64_t looked = 0; looked < kJudgedBytes && at >= 0;) {
+            int32_t got = 0;
+            if (FileReadAt(file_, at, raw_.data(), int32_t(raw_.size()), &got) != 0 || got <= 0)
+                break;
+            tally.Add(std::string_view(raw_.data(), size_t(got)));
+            looked += got;
+            if (at > INT32_MAX - got)
+                break;
+            at += got;
+        }
+    }
+    decoder_.SetJudgedUtf8(tally.IsUtf8());
+    if (fromStart_)
+        judgedUtf8_ = tally.IsUtf8();
 }

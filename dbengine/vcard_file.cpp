@@ -166,7 +166,7 @@ int32_t CVCardFile::SelectCard(int32_t n) {
         currentIndex_ = n;
     }
     current_ = std::make_unique<VCardRecord>();
-    current_->ReadCard(currentText_);
+    current_->ReadCard(currentText_, UndeclaredCharset(text_->Decoder()));
     return 0;
 }
 

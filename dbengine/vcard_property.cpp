@@ -195,7 +195,7 @@ size_t VCardNextLine(std::string_view text, size_t end) {
     return end + std::min<size_t>(rest.size(), 1);
 }
 
-std::vector<VCardProperty> ParseVCardProperties(std::string_view cardText) {
+std::vector<VCardProperty> ParseVCardProperties(std::string_view cardText, DeclaredCharset undeclared) {
     const std::vector<std::string_view> lines = SplitLines(cardText);
     std::vector<VCardProperty> properties;
     size_t i = 0;
@@ -235,6 +235,7 @@ std::vector<VCardProperty> ParseVCardProperties(std::string_view cardText) {
                 scanHead();
         }
         properties.push_back(ParseLine(line));
+        properties.back().undeclared = undeclared;
     }
     return properties;
 }
@@ -251,7 +252,7 @@ DeclaredCharset VCardCharsetOf(const VCardProperty& property) {
         if (host::EqualNoCase1252(p.name, "CHARSET"))
             return CharsetFromName(Unquoted(p.value));
     }
-    return DeclaredCharset::None;
+    return property.undeclared;
 }
 
 bool VCardHasType(const VCardProperty& property, std::string_view type) {
@@ -292,7 +293,7 @@ std::vector<std::string> VCardNameParameters(const VCardProperty& property) {
         if (!p.name.empty() || host::EqualNoCase1252(p.value, "QUOTED-PRINTABLE") ||
             host::EqualNoCase1252(p.value, "BASE64"))
             continue;
-        names.push_back(ExchangedTextToCp1252(Unquoted(p.value)));
+        names.push_back(ExchangedTextToCp1252(Unquoted(p.value), property.undeclared));
     }
     return names;
 }

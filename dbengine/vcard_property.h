@@ -20,6 +20,8 @@ struct VCardProperty {
     std::string name;                 // as written
     std::vector<std::string> params;  // as written, quotes included
     std::string value;                // unfolded, still encoded
+    // The set of a value that names none.
+    DeclaredCharset undeclared = DeclaredCharset::None;
 };
 
 // The end of the line starting at start (its CR or LF, or the text's end),
@@ -28,10 +30,12 @@ struct VCardProperty {
 size_t VCardLineEnd(std::string_view text, size_t start);
 size_t VCardNextLine(std::string_view text, size_t end);
 
-// The properties of a card's text, in order. Lines continued by a blank or
-// a tab are joined, and so are quoted-printable lines ending with "=" (the
-// soft line break of vCard 2.1), with or without a blank after them.
-std::vector<VCardProperty> ParseVCardProperties(std::string_view cardText);
+// The properties of a card's text, in order, reading values that name no
+// set in the one given. Lines continued by a blank or a tab are joined, and
+// so are quoted-printable lines ending with "=" (the soft line break of
+// vCard 2.1), with or without a blank after them.
+std::vector<VCardProperty> ParseVCardProperties(std::string_view cardText,
+                                                DeclaredCharset undeclared = DeclaredCharset::None);
 
 // Property and parameter names compare ignoring case.
 bool VCardNameIs(const VCardProperty& property, std::string_view name);

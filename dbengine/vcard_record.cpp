@@ -191,11 +191,11 @@ void VCardRecord::AppendCategories(std::string* card) const {
     *card += Line("CATEGORIES", SlotOf(FieldCategories).encoding, names, {FileText(FieldCategories)});
 }
 
-void VCardRecord::ReadCard(std::string_view text) {
+void VCardRecord::ReadCard(std::string_view text, DeclaredCharset undeclared) {
     for (Slot& slot : slots_)
         slot = Slot{};
     SlotOf(FieldImage).encoding = VCardBase64;
-    properties_ = ParseVCardProperties(text);
+    properties_ = ParseVCardProperties(text, undeclared);
     // The first property of each kind counts.
     std::array<bool, kVCardSlotCount> found{};
     auto take = [&](int32_t id, std::string value) {

@@ -33,8 +33,9 @@ public:
     // The card text, lines ended by CR LF.
     std::string WriteVCard() const;
 
-    // Fills the slots from the text between a card's BEGIN and END lines.
-    void ReadCard(std::string_view text);
+    // Fills the slots from the text between a card's BEGIN and END lines,
+    // reading values that name no set in the one given.
+    void ReadCard(std::string_view text, DeclaredCharset undeclared = DeclaredCharset::None);
     // Empty for ids without a slot.
     const std::string& FieldValue(int32_t id) const;
     const std::vector<VCardProperty>& Properties() const { return properties_; }

@@ -88,13 +88,13 @@ TEST(TextDecoderTest, EveryEncodingGivesTheSameTextInAnyPieces) {
          manyLetters + "Zo\xEB"},
         {"Windows-1252 that looks like UTF-8 later", "\xE9t\xE9 caf\xC3\xA9", TextEncoding::Bytes,
          "\xE9t\xE9 caf\xC3\xA9"},
-        // A file joined from a UTF-8 part and a Windows-1252 part keeps the
-        // letters of both.
+        // A file joined from a UTF-8 part and a Windows-1252 part with fewer
+        // letters keeps the letters of both.
         {"bytes that are no UTF-8 far into a UTF-8 file",
-         "Zo\xC3\xAB" + farther + "\xE9t\xE9",
+         "Zo\xC3\xAB Bront\xC3\xAB" + farther + "\xE9t\xE9",
          TextEncoding::Bytes,
-         "Zo\xEB" + farther + "\xE9t\xE9",
-         {200003, 200005}},
+         "Zo\xEB Bront\xEB" + farther + "\xE9t\xE9",
+         {200010, 200012}},
         // A UTF-8 file with a few bytes that are no UTF-8 is UTF-8; each
         // such byte keeps its Windows-1252 letter and is told.
         {"a letter's lead byte without the rest, 100 lines in",
@@ -188,6 +188,125 @@ TEST(TextDecoderTest, EveryEncodingGivesTheSameTextInAnyPieces) {
             EXPECT_EQ(decoder.ReplacedCount(), int64_t(c.replacedAt.size()));
             EXPECT_EQ(decoder.Produced(), int64_t(c.text.size()));
         }
+    }
+}
+
+// A broken letter (a lead byte with fewer continuation bytes than it
+// needs, or a byte no letter starts with) counts once, and an unmarked file
+// is UTF-8 when it holds more well-formed letters beyond ASCII than broken
+// ones, all of it judged, however short or long: the decoder given the
+// bytes in pieces, and a file read through its handle, again after a
+// rewind. A letter cut after its second byte becomes "?", a lone byte keeps
+// its Windows-1252 letter; either is told once.
+TEST(TextDecoderTest, ABrokenLetterCountsOnceAndTheWholeFileIsJudged) {
+    // A short list with a four-byte letter cut to its first two bytes at
+    // the end of a line.
+    const std::string list =
+        "Zo\xC3\xAB,Bront\xC3\xAB,K\xC3\xB6ln,Acme\r\n"
+        "J\xC3\xBCrgen,Mu\xC3\xB1oz,S\xC3\xA3o Paulo,\xE2\x82\xAC price\r\n"
+        "Ann,Lee,Lund,smile \xF0\x9F\r\n"
+        "Bo,Ek,Oslo,Nordic\r\n";
+    const std::string listFirst =
+        "Zo\xEB,Bront\xEB,K\xF6ln,Acme\r\n"
+        "J\xFCrgen,Mu\xF1oz,S\xE3o Paulo,\x80 price\r\n";
+    const std::string list1252 = listFirst + "Ann,Lee,Lund,smile ?\r\nBo,Ek,Oslo,Nordic\r\n";
+    const int64_t listCut = int64_t(listFirst.size() + 19);
+    // Windows-1252 with a letter of every kind, a sharp s before a quote
+    // (which happens to be UTF-8) among them.
+    const std::string names1252 =
+        "Zo\xEB Bront\xEB, K\xF6ln, J\xFCrgen Mu\xF1oz, S\xE3o Paulo, \x80 5, Gro\xDF\x93\r\n";
+    // Beyond the decoder's read piece, with no letter beyond ASCII.
+    const std::string filler = Repeated("Ann Lee, Springfield\r\n", 5000);
+    const std::string good = "Zo\xC3\xAB Bront\xC3\xAB, K\xC3\xB6ln\r\n";
+    const std::string good1252 = "Zo\xEB Bront\xEB, K\xF6ln\r\n";
+    const std::string cut = "smile \xF0\x9F\r\n";
+    const std::string cut1252 = "smile ?\r\n";
+    const DecodeCase cases[] = {
+        {"a short list with a letter cut at a line's end", list, TextEncoding::Bytes, list1252, {listCut}},
+        {"a short file whose first letter is cut",
+         "\xE2\x82 Zo\xC3\xAB, K\xC3\xB6ln\r\n",
+         TextEncoding::Bytes,
+         "? Zo\xEB, K\xF6ln\r\n",
+         {0}},
+        {"a short file with a byte no letter starts with in its middle",
+         "Zo\xC3\xAB \xA9 K\xC3\xB6ln",
+         TextEncoding::Bytes,
+         "Zo\xEB \xA9 K\xF6ln",
+         {4}},
+        {"a short file with a letter cut before its last line break",
+         "Zo\xC3\xAB K\xC3\xB6ln \xF0\x9F\r\n",
+         TextEncoding::Bytes,
+         "Zo\xEB K\xF6ln ?\r\n",
+         {9}},
+        // Fewer good letters than broken ones is not UTF-8.
+        {"as many broken letters as good ones", "Zo\xC3\xAB \xE2\x82x", TextEncoding::Bytes,
+         "Zo\xC3\xAB \xE2\x82x"},
+        {"a short Windows-1252 list", names1252, TextEncoding::Bytes, names1252},
+        // Bytes pasted in one stretch are one damage, each of them told.
+        {"a stretch of Windows-1252 bytes pasted into a short UTF-8 file",
+         good + std::string(100, '\xE9') + "\r\n" + good, TextEncoding::Bytes,
+         good1252 + std::string(100, '\xE9') + "\r\n" + good1252,
+         [&] {
+             std::vector<int64_t> at;
+             for (int64_t k = 0; k < 100; ++k)
+                 at.push_back(int64_t(good1252.size()) + k);
+             return at;
+         }()},
+        {"a long file whose only letter before its good ones is cut",
+         cut + filler + Repeated(good, 3),
+         TextEncoding::Bytes,
+         cut1252 + filler + Repeated(good1252, 3),
+         {6}},
+        {"a long file with a letter cut in its middle",
+         Repeated(good, 2000) + cut + Repeated(good, 2000),
+         TextEncoding::Bytes,
+         Repeated(good1252, 2000) + cut1252 + Repeated(good1252, 2000),
+         {int64_t(good1252.size() * 2000 + 6)}},
+        {"a long file with a letter cut on its last line",
+         Repeated(good, 4000) + cut,
+         TextEncoding::Bytes,
+         Repeated(good1252, 4000) + cut1252,
+         {int64_t(good1252.size() * 4000 + 6)}},
+        // Three good letters for every cut one.
+        {"a long file with a letter cut every other line", Repeated(good + cut, 3000), TextEncoding::Bytes,
+         Repeated(good1252 + cut1252, 3000),
+         [&] {
+             std::vector<int64_t> at;
+             for (int64_t line = 0; line < 3000; ++line)
+                 at.push_back(line * int64_t(good1252.size() + cut1252.size()) + int64_t(good1252.size()) +
+                              6);
+             return at;
+         }()},
+        {"a long Windows-1252 list", Repeated(names1252, 3000), TextEncoding::Bytes,
+         Repeated(names1252, 3000)},
+        {"Windows-1252 whose first letters beyond ASCII happen to be UTF-8",
+         Repeated("Gro\xDF\x93\r\n", 5) + filler + Repeated(names1252, 100), TextEncoding::Bytes,
+         Repeated("Gro\xDF\x93\r\n", 5) + filler + Repeated(names1252, 100)},
+    };
+    const std::string path = dbtest::NewFolder() + "list.txt";
+    for (const DecodeCase& c : cases) {
+        for (const size_t piece : {0, 1, 3, 4096}) {
+            SCOPED_TRACE(std::string(c.what) + ", pieces of " + std::to_string(piece));
+            TextDecoder decoder(DecodeTo::Cp1252);
+            EXPECT_EQ(Decoded(decoder, c.bytes, piece), c.text);
+            EXPECT_EQ(decoder.ReplacedAt(), c.replacedAt);
+            EXPECT_EQ(decoder.ReplacedCount(), int64_t(c.replacedAt.size()));
+        }
+        dbtest::Write(path, c.bytes);
+        FileHandle file = kInvalidFileHandle;
+        ASSERT_EQ(FileOpenExisting(dbtest::PathOf(path), FileAccessRead, &file), 0);
+        TextFileDecoder decoder(file, DecodeTo::Cp1252);
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(std::string(c.what) + ", from a file, pass " + std::to_string(pass));
+            decoder.Rewind();
+            std::string read;
+            std::string piece;
+            while (decoder.Next(&piece) == 0 && !piece.empty())
+                read += piece;
+            EXPECT_EQ(read, c.text);
+            EXPECT_EQ(decoder.Decoder().ReplacedAt(), c.replacedAt);
+        }
+        FileClose(file);
     }
 }
 

@@ -174,8 +174,10 @@ protected:
     // database of the name, or a new text box being edited in the label
     // window, whose story it sets.
     void OpenImportTarget(int menu, int id, const QString& database, uint16_t* story, QAction** item);
+    // The values read back are those of the fields given, record by record.
     void RunImport(const ImportCommand& c, const QString& path, std::vector<std::string>* values,
-                   std::vector<std::string>* told);
+                   std::vector<std::string>* told,
+                   const std::vector<int32_t>& fields = {FieldFirstName, FieldLastName, FieldCompany});
     QString file;
     // The label window Import Text runs in, and the databases imported into.
     CChildFrame* label = nullptr;
@@ -536,7 +538,7 @@ void DBExchangeTest::OpenImportTarget(int menu, int id, const QString& database,
 }
 
 void DBExchangeTest::RunImport(const ImportCommand& c, const QString& path, std::vector<std::string>* values,
-                               std::vector<std::string>* told) {
+                               std::vector<std::string>* told, const std::vector<int32_t>& fields) {
     values->clear();
     uint16_t story = 0;
     QAction* item = nullptr;
@@ -549,7 +551,7 @@ void DBExchangeTest::RunImport(const ImportCommand& c, const QString& path, std:
     if (c.menu == menus::kDatabaseMenu) {
         Close();
         for (const StoredRecord& r : ReadBack(file).records) {
-            for (int32_t field : {FieldFirstName, FieldLastName, FieldCompany})
+            for (int32_t field : fields)
                 values->push_back(r.fields[field - 1]);
         }
     } else {
@@ -610,12 +612,13 @@ TEST_F(DBExchangeTest, EveryImportReadsTheEncodingsOtherProgramsWrite) {
 }
 
 // Files that are damaged, or that only look so: a UTF-8 file with a letter
-// cut short 100 lines in, or cut inside its last letter, reads as UTF-8 (the
-// whole file is judged by the text import and Import Text; the card imports
-// judge each value on its own); UTF-16 that lost a byte in its middle stays
-// UTF-16 and adds no empty record; Windows-1252 names stay Windows-1252
-// though one of them is a letter pair that is UTF-8. Damage is told as
-// replaced letters, and nothing else.
+// cut short 100 lines in, or cut inside its last letter, or a name with a
+// broken letter in a short or a long file, reads as UTF-8, the whole file
+// judged (the card imports judge a value on its own only in a file that is
+// not UTF-8); UTF-16 that lost a byte in its middle stays UTF-16 and adds no
+// empty record; Windows-1252 names stay Windows-1252 though one of them is a
+// letter pair that is UTF-8. Damage is told as replaced letters, one for
+// each broken letter, and nothing else.
 TEST_F(DBExchangeTest, DamagedFilesReadAsTheTextTheyMostlyAreAndTellTheDamage) {
     struct Row {
         const char* what;
@@ -636,6 +639,23 @@ TEST_F(DBExchangeTest, DamagedFilesReadAsTheTextTheyMostlyAreAndTellTheDamage) {
     const auto xavierMidway = [](int32_t i) { return std::string(i == 20 ? "Xavier" : "Zo\xC3\xAB"); };
     const auto xavierLost = [](int32_t i) { return std::string(i == 20 ? "?avier" : "Zo\xEB"); };
     const char* const names1252[] = {"Zo\xC3\xAB", "K\xC3\xB6ln", "caf\xC3\xA9", "Gro\xC3\x9F\xE2\x80\x9C"};
+    // The first count of those names, as written and as stored.
+    const auto namesOf = [&](int32_t count) {
+        return [&, count](int32_t i) { return std::string(names1252[i % count]); };
+    };
+    const auto storedNamesOf = [&](int32_t count) {
+        return [&, count](int32_t i) {
+            const std::string name = names1252[i % count];
+            return host::ToCp1252(QString::fromUtf8(name.data(), qsizetype(name.size())));
+        };
+    };
+    // Person n's name, everyone else's the other.
+    const auto nameAt = [](int32_t n, const char* name, const char* other) {
+        return [=](int32_t i) { return std::string(i == n ? name : other); };
+    };
+    // A four-byte letter cut to its first two bytes, or a lead byte alone.
+    const char* const cut = "Ki\xF0\x9Fm";
+    const char* const lone = "Jos\xC3 Ann";
     const Row rows[] = {
         {"a letter's lead byte without the rest, 100 lines in", false, Encoding::Utf8, 120,
          [](int32_t i) { return std::string(i == 100 ? "Zo\xC3" : "Zo\xC3\xAB"); },
@@ -647,13 +667,20 @@ TEST_F(DBExchangeTest, DamagedFilesReadAsTheTextTheyMostlyAreAndTellTheDamage) {
          [](std::string& bytes) { bytes.erase(bytes.rfind(std::string("X\0", 2)), 1); }},
         {"UTF-16 big-endian that lost a byte", true, Encoding::Utf16BE, 40, xavierMidway, xavierLost,
          [](std::string& bytes) { bytes.erase(bytes.rfind(std::string("\0X", 2)), 1); }},
-        {"Windows-1252", false, Encoding::Windows1252, 120,
-         [&](int32_t i) { return std::string(names1252[i % 4]); },
-         [&](int32_t i) {
-             const std::string name = names1252[i % 4];
-             return host::ToCp1252(QString::fromUtf8(name.data(), qsizetype(name.size())));
-         },
-         [](std::string&) {}, false},
+        {"a short file with a letter cut inside a name", true, Encoding::Utf8, 4,
+         nameAt(3, cut, "Zo\xC3\xAB"), nameAt(3, "Ki?m", "Zo\xEB"), [](std::string&) {}},
+        {"a short file with a lead byte alone inside a name", true, Encoding::Utf8, 4,
+         nameAt(2, lone, "Zo\xC3\xAB"), nameAt(2, lone, "Zo\xEB"), [](std::string&) {}},
+        {"a long file with a letter cut in its first name", true, Encoding::Utf8, 2500,
+         nameAt(1, cut, "Zo\xC3\xAB"), nameAt(1, "Ki?m", "Zo\xEB"), [](std::string&) {}},
+        {"a long file with a letter cut in its middle", true, Encoding::Utf8, 2500,
+         nameAt(1250, cut, "Zo\xC3\xAB"), nameAt(1250, "Ki?m", "Zo\xEB"), [](std::string&) {}},
+        {"a long file with a letter cut in its last name", true, Encoding::Utf8, 2500,
+         nameAt(2500, cut, "Zo\xC3\xAB"), nameAt(2500, "Ki?m", "Zo\xEB"), [](std::string&) {}},
+        {"Windows-1252 without a letter pair that is UTF-8", true, Encoding::Windows1252, 120, namesOf(3),
+         storedNamesOf(3), [](std::string&) {}, false},
+        {"Windows-1252", false, Encoding::Windows1252, 120, namesOf(4), storedNamesOf(4), [](std::string&) {},
+         false},
     };
     SetModalScript([](QDialog& d) { d.accept(); });
     int32_t n = 0;
@@ -682,6 +709,74 @@ TEST_F(DBExchangeTest, DamagedFilesReadAsTheTextTheyMostlyAreAndTellTheDamage) {
             for (const std::string& box : told)
                 EXPECT_NE(box.find(c.replacedTold), std::string::npos) << box;
         }
+    }
+}
+
+// A letter the database cannot store in the name of the second of three
+// people: each import tells of the one record (or letter) that held it.
+TEST_F(DBExchangeTest, EveryImportTellsOnlyTheRecordThatHeldAReplacedLetter) {
+    SetModalScript([](QDialog& d) { d.accept(); });
+    int32_t n = 0;
+    for (const ImportCommand& c : ImportCommands()) {
+        SCOPED_TRACE(c.what);
+        const QString path = Data(QStringLiteral("replaced%1").arg(++n));
+        WriteAll(path, c.file({"Zo\xC3\xAB", "\xC5\x81ukasz", "Ann"}));
+        std::vector<std::string> values;
+        std::vector<std::string> told;
+        RunImport(c, path, &values, &told);
+        std::vector<std::string> expected;
+        for (const char* first : {"Zo\xEB", "Lukasz", "Ann"}) {
+            for (const std::string& value : Stored(first))
+                expected.push_back(value);
+        }
+        EXPECT_EQ(values, expected);
+        EXPECT_EQ(told.size(), 1u);
+        for (const std::string& box : told)
+            EXPECT_NE(box.find(c.replacedTold), std::string::npos) << box;
+    }
+}
+
+// A four-line comma list in UTF-8 without a mark, one of its letters cut
+// to its first two bytes at a line's end, through Import Database (plain
+// text) and Import Text: its letters read as UTF-8, the cut one as "?",
+// and the replaced letter told.
+TEST_F(DBExchangeTest, AShortUtf8ListWithOneBrokenLetterIsReadAsUtf8AndTheLetterTold) {
+    const std::string list =
+        "Zo\xC3\xAB,Bront\xC3\xAB,K\xC3\xB6ln,Acme\r\n"
+        "J\xC3\xBCrgen,Mu\xC3\xB1oz,S\xC3\xA3o Paulo,\xE2\x82\xAC price\r\n"
+        "Ann,Lee,Lund,smile \xF0\x9F\r\n"
+        "Bo,Ek,Oslo,Nordic\r\n";
+    struct Case {
+        const char* command;
+        // By the import dialog's proposal the first column is the date,
+        // which a name is not; the records as the database lists them, by
+        // the last column.
+        std::vector<std::string> values;
+    };
+    const Case cases[] = {
+        {"text import",
+         {"Bront\xEB", "K\xF6ln", "Acme", "Ek", "Oslo", "Nordic", "Lee", "Lund", "smile ?", "Mu\xF1oz",
+          "S\xE3o Paulo", "\x80 price"}},
+        {"Import Text",
+         {"Zo\xEB,Bront\xEB,K\xF6ln,Acme", "J\xFCrgen,Mu\xF1oz,S\xE3o Paulo,\x80 price",
+          "Ann,Lee,Lund,smile ?", "Bo,Ek,Oslo,Nordic"}},
+    };
+    SetModalScript([](QDialog& d) { d.accept(); });
+    WriteAll(Data("list.txt"), list);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const auto command =
+            std::find_if(ImportCommands().begin(), ImportCommands().end(),
+                         [&](const ImportCommand& i) { return std::string(i.what) == c.command; });
+        ASSERT_NE(command, ImportCommands().end());
+        std::vector<std::string> values;
+        std::vector<std::string> told;
+        RunImport(*command, Data("list.txt"), &values, &told,
+                  {FieldSalutation, FieldFirstName, FieldLastName});
+        EXPECT_EQ(values, c.values);
+        EXPECT_EQ(told.size(), 1u);
+        for (const std::string& box : told)
+            EXPECT_NE(box.find(command->replacedTold), std::string::npos) << box;
     }
 }
 
