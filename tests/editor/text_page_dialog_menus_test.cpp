@@ -51,22 +51,6 @@ protected:
         AppFixture::TearDown();
     }
 
-    static QAction* Find(QMenu* menu, int id) {
-        for (QAction* a : menu->actions()) {
-            if (host::CommandId(a) == id)
-                return a;
-            if (QAction* inner = a->menu() ? Find(a->menu(), id) : nullptr)
-                return inner;
-        }
-        return nullptr;
-    }
-    QAction* Item(int id) {
-        for (QMenu* popup : app->MainFrame()->MenuPopups())
-            if (QAction* a = Find(popup, id))
-                return a;
-        return nullptr;
-    }
-
     // Chooses the menu item; the title of the dialog it opened (cancelled),
     // empty when none opened.
     QString Choose(QAction* item) {
@@ -98,7 +82,7 @@ TEST_F(TextPageDialogMenusTest, EachItemOpensItsDialog) {
     // Delete Page needs a page to spare.
     ASSERT_EQ(doc->InsertPages(1, 1, -2, 0), 0);
     for (const auto& c : cases) {
-        QAction* item = Item(c.id);
+        QAction* item = ItemOfCommand(c.id);
         ASSERT_NE(item, nullptr) << c.id;
         EXPECT_EQ(Choose(item), QString::fromLatin1(c.title)) << c.id;
     }
@@ -108,7 +92,7 @@ TEST_F(TextPageDialogMenusTest, DeletePageIsOffOnTheOnlyPage) {
     CFrame* box = zendrel::test::PlaceFrame(*doc, kFrameRect, Rect{300, 120, 340, 160});
     ASSERT_NE(box, nullptr);
     ASSERT_EQ(doc->GetPageCount(), 1);
-    QAction* item = Item(cmd::DeletePage);
+    QAction* item = ItemOfCommand(cmd::DeletePage);
     ASSERT_NE(item, nullptr);
     EXPECT_TRUE(Choose(item).isEmpty());
     EXPECT_FALSE(item->isEnabled());
@@ -132,7 +116,7 @@ TEST_F(TextPageDialogMenusTest, DeletePageIsOffOnTheOnlyPage) {
 TEST_F(TextPageDialogMenusTest, TextItemsNeedTextOrFrames) {
     // Nothing selected, nothing edited: the items are off and open nothing.
     for (int id : {cmd::CharacterInfo, cmd::ParagraphInfo, cmd::Tabs}) {
-        QAction* item = Item(id);
+        QAction* item = ItemOfCommand(id);
         ASSERT_NE(item, nullptr) << id;
         EXPECT_TRUE(Choose(item).isEmpty()) << id;
         EXPECT_FALSE(item->isEnabled()) << id;
@@ -145,17 +129,17 @@ TEST_F(TextPageDialogMenusTest, TextItemsNeedTextOrFrames) {
     auto* pointer = dynamic_cast<CSelectTool*>(doc->Tool(0));
     ASSERT_NE(pointer, nullptr);
     pointer->SelectFrameOrGroup(box, false);
-    EXPECT_TRUE(Choose(Item(cmd::CharacterInfo)).isEmpty());
-    EXPECT_FALSE(Item(cmd::CharacterInfo)->isEnabled());
+    EXPECT_TRUE(Choose(ItemOfCommand(cmd::CharacterInfo)).isEmpty());
+    EXPECT_FALSE(ItemOfCommand(cmd::CharacterInfo)->isEnabled());
     pointer->DeselectAll(false);
     pointer->SelectFrameOrGroup(barcode, false);
-    EXPECT_EQ(Choose(Item(cmd::CharacterInfo)), QStringLiteral("Character Info"));
+    EXPECT_EQ(Choose(ItemOfCommand(cmd::CharacterInfo)), QStringLiteral("Character Info"));
 }
 
 // File > Import Text... puts the chosen file into the edited story, a
 // paragraph per line; without a usable file it says so.
 TEST_F(TextPageDialogMenusTest, ImportTextFillsTheEditedStory) {
-    QAction* item = Item(cmd::ImportFrameText);
+    QAction* item = ItemOfCommand(cmd::ImportFrameText);
     ASSERT_NE(item, nullptr);
     host::UpdateAction(item);
     EXPECT_FALSE(item->isEnabled());
@@ -207,7 +191,7 @@ TEST_F(TextPageDialogMenusTest, ImportTextTellsTheFirstLineTheStoryCannotHold) {
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(lines.data(), qint64(lines.size()));
     out.close();
-    QAction* item = Item(cmd::ImportFrameText);
+    QAction* item = ItemOfCommand(cmd::ImportFrameText);
     host::UpdateAction(item);
     ASSERT_TRUE(item->isEnabled());
     ui->fileAnswers.push_back(file);
@@ -238,7 +222,7 @@ TEST_F(TextPageDialogMenusTest, ViewSizeOtherZoomsToTheTypedPercent) {
         item->trigger();
         SetModalScript(nullptr);
     };
-    zoomTo(Item(cmd::ViewSizes.last), "250");
+    zoomTo(ItemOfCommand(cmd::ViewSizes.last), "250");
     EXPECT_EQ(doc->GetZoomPercent(), 250);
     QAction* barItem = nullptr;
     for (QAction* a : frame->PageBar()->ZoomMenu()->actions())

@@ -8,6 +8,7 @@
 #include "support/test_environment.h"
 
 #include <QCoreApplication>
+#include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -65,6 +66,27 @@ CChildFrame* AppFixture::NewLabelWindow() {
     host::SendCommand(cmd::NewLabel);
     QMdiSubWindow* sub = app->MainFrame()->MdiArea()->activeSubWindow();
     return sub ? qobject_cast<CChildFrame*>(sub->widget()) : nullptr;
+}
+
+namespace {
+
+QAction* FindInMenu(const QMenu* menu, int id) {
+    for (QAction* a : menu->actions()) {
+        if (host::CommandId(a) == id)
+            return a;
+        if (QAction* inner = a->menu() ? FindInMenu(a->menu(), id) : nullptr)
+            return inner;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+QAction* AppFixture::ItemOfCommand(int id) const {
+    for (const QMenu* popup : app->MainFrame()->MenuPopups())
+        if (QAction* a = FindInMenu(popup, id))
+            return a;
+    return nullptr;
 }
 
 std::vector<std::string> AppFixture::BoxTexts() const {

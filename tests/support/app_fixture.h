@@ -8,6 +8,7 @@
 #include "editor/main_frame.h"
 #include "host/ui_sink.h"
 
+#include <QAction>
 #include <QByteArray>
 #include <QString>
 #include <gtest/gtest.h>
@@ -38,6 +39,9 @@ protected:
     static void Flush();
     // "New Label" run as its command: the label window it made, or null.
     CChildFrame* NewLabelWindow();
+    // The item of a command in the main window's menus, submenus included;
+    // null when none has it.
+    QAction* ItemOfCommand(int id) const;
     void SetEnv(const char* name, const QString& value);
 
     QString Data(const QString& name) const { return data + "/" + name; }
