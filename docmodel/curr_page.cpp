@@ -518,7 +518,7 @@ void CCurrPage::ResetChangeState() {
 
 void CCurrPage::MarkAllContentChanged() {
     for (int16_t i = 0; i < frameCount_; ++i) {
-        frames_[size_t(i)]->BeginChange(ChangeStep::kStart, RegionState::kStale);
+        document_->FrameTable()->BeginChangeKeepingUndo(frames_[size_t(i)]);
         frames_[size_t(i)]->MarkContentChanged(true);
     }
 }
@@ -547,7 +547,7 @@ void CCurrPage::RefreshDataFrames() {
                               type == kFrameRecordPicture || type == kFrameNotes;
         if (!dataKind || !frame->ident.showData)
             continue;
-        frame->BeginChange(ChangeStep::kStart, RegionState::kStale);
+        document_->FrameTable()->BeginChangeKeepingUndo(frame);
         frame->MarkContentChanged(true);
         if (type != kFrameText)
             frame->Recalc(false);

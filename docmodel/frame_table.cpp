@@ -253,6 +253,17 @@ void CFrameTable::SetPinned(CFrame* frame, bool pinned) {
     at[16] = pinned ? uint8_t(at[16] | kFramePinned) : uint8_t(at[16] & ~kFramePinned);
 }
 
+void CFrameTable::BeginChangeKeepingUndo(CFrame* frame) {
+    FrameEntry entry;
+    if (GetEntry(frame->ident.frameId, &entry) >= 0 && entry.head.Has(kFramePinned)) {
+        // Changing, for what shows it, with the state before its edit kept.
+        frame->SetChanging(true);
+        frame->MarkContentChanged(true);
+        return;
+    }
+    frame->BeginChange(ChangeStep::kStart, RegionState::kStale);
+}
+
 bool CFrameTable::DeleteFrame(CFrame* frame) {
     if (!frame)
         return true;

@@ -50,6 +50,10 @@ public:
     int32_t FindFrame(const CFrame* frame);
     void SetPagePlacement(CFrame* frame, int32_t pageId, uint8_t placement);
     void SetPinned(CFrame* frame, bool pinned);
+    // Begins a change of the frame that no edit of it makes (a redraw,
+    // merged data shown anew): a frame an undo step keeps pinned keeps the
+    // state from before its edit, which Undo goes back to.
+    void BeginChangeKeepingUndo(CFrame* frame);
     // False after message 427 when the frame has no entry; none is done.
     bool DeleteFrame(CFrame* frame);
 

@@ -3,6 +3,7 @@
 #include "dbengine/field_table.h"
 #include "docmodel/curr_page.h"
 #include "docmodel/frame.h"
+#include "docmodel/frame_table.h"
 #include "editor/labels_doc.h"
 #include "editor/labels_view.h"
 #include "editor/select_tool.h"
@@ -335,10 +336,21 @@ bool CDrawTool::SaveUndo(int16_t kind) {
         return false;
     PutLE32(static_cast<uint8_t*>(undoSnapshot_->data), frame_->ident.frameId);
     document_->SetUndoTool(this);
+    KeepLoadedForUndo(frame_);
     return true;
 }
 
+void CDrawTool::KeepLoadedForUndo(CFrame* frame) {
+    document_->FrameTable()->SetPinned(frame, true);
+    keptForUndo_.push_back(frame->ident.frameId);
+}
+
 void CDrawTool::FreeUndo() {
+    CFrameTable* table = document_->FrameTable();
+    for (uint16_t id : keptForUndo_)
+        if (CFrame* frame = table->GetLoadedFrame(id))
+            table->SetPinned(frame, false);
+    keptForUndo_.clear();
     MemHandleFree(&undoSnapshot_);
     undoKind_ = kUndoNone;
     undoRedo_ = 0;

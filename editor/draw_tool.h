@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class CFrame;
 class CLabelsDoc;
@@ -174,6 +175,12 @@ public:
     bool HoldsUndo() const { return undoSnapshot_ != nullptr; }
 
 protected:
+    // Undo swaps a frame back to the state it keeps from before the change,
+    // which only the loaded frame holds: the step keeps its frames loaded
+    // until it is freed, through every print and save that leaves the
+    // spread and shows it again.
+    void KeepLoadedForUndo(CFrame* frame);
+
     CLabelsDoc* document_;
     CFrame* frame_ = nullptr;
     uint16_t rememberedFrameId_ = 0;
@@ -182,4 +189,7 @@ protected:
     int16_t undoKind_ = kUndoNone;
     uint8_t undoRedo_ = 0;
     int16_t undoSpare_ = 0;
+
+private:
+    std::vector<uint16_t> keptForUndo_;
 };

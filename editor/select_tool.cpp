@@ -774,6 +774,10 @@ bool CSelectTool::SaveUndo(int16_t kind) {
     }
     undoKind_ = kind;
     document_->SetUndoTool(this);
+    // A deleted frame is kept by the deletion itself.
+    if (kind != kUndoDelete)
+        for (int32_t i = 0; i < selectionCount_; ++i)
+            KeepLoadedForUndo(selection_[size_t(i)]);
     return true;
 }
 

@@ -7,12 +7,11 @@
 #include "support/app_fixture.h"
 #include "support/label_doc_fixture.h"
 #include "support/picture_fixtures.h"
+#include "support/picture_info_answer.h"
 #include "support/tool_session_fixture.h"
 #include "support/view_input.h"
 
-#include "dbforms/numeric_edits.h"
 #include "dialogs/modal_dialog.h"
-#include "dialogs/picture_info_dlg.h"
 #include "docmodel/barcode_frame.h"
 #include "docmodel/picture_frame.h"
 #include "editor/page_bar.h"
@@ -449,16 +448,7 @@ protected:
     }
     // Picture Information with its Box Angle typed over.
     void TypeBoxAngle(const char* degrees) {
-        SetModalScript([&](QDialog& shown) {
-            auto& d = dynamic_cast<CDlgPictureInfo&>(shown);
-            CFloatEdit* angle = d.Edit(1203);
-            angle->setFocus();
-            angle->selectAll();
-            QTest::keyClicks(angle, QString::fromLatin1(degrees));
-            d.OkButton()->click();
-        });
-        Choose(cmd::ObjectInfo);
-        SetModalScript(nullptr);
+        zendrel::test::TypeBoxAngle([&] { Choose(cmd::ObjectInfo); }, degrees);
     }
     // "Other..." of the view sizes.
     void Zoom(int32_t percent) {

@@ -11,7 +11,8 @@ namespace zendrel::test {
 
 // A press on the view at a logical point: the mouse event goes to the view,
 // then the pointer moves along the path and the button comes up as the
-// scripted input plays it. Shift is held through the drag when given.
+// scripted input plays it. Shift, Ctrl and Alt are held through the drag
+// when given.
 inline void UserDragOnView(CLabelsView& view, const Point& from, std::initializer_list<Point> path,
                            Qt::KeyboardModifiers modifiers = {}) {
     auto device = [&view](const Point& logical) {
@@ -26,6 +27,8 @@ inline void UserDragOnView(CLabelsView& view, const Point& from, std::initialize
     host::ScriptedInput script;
     script.setKey(host::vk::LButton, true);
     script.setKey(host::vk::Shift, modifiers.testFlag(Qt::ShiftModifier));
+    script.setKey(host::vk::Control, modifiers.testFlag(Qt::ControlModifier));
+    script.setKey(host::vk::Menu, modifiers.testFlag(Qt::AltModifier));
     script.setPointer(global(from));
     for (const Point& p : path)
         script.move(global(p));
