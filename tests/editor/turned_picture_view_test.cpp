@@ -4,7 +4,9 @@
 // the view it shows what a part made afresh shows; a view showing more of
 // it than a bitmap holds draws it in bands. Ones stretched into a small
 // frame or one past what a bitmap holds: their lines stay straight at
-// every zoom.
+// every zoom, and all of each, and of a small picture shown larger, shows
+// what Qt shows of it stretched and turned smoothly.
+#include "support/picture_info_answer.h"
 #include "support/tool_session_fixture.h"
 #include "support/turned_picture_compare.h"
 #include "support/turned_top_line.h"
@@ -202,16 +204,7 @@ protected:
     void TurnInPictureInformation(int angle) {
         Pointer()->DeselectAll(false);
         Pointer()->ToggleFrame(picture, false);
-        SetModalScript([&](QDialog& shown) {
-            auto& d = dynamic_cast<CDlgPictureInfo&>(shown);
-            CFloatEdit* boxAngle = d.Edit(1203);
-            boxAngle->setFocus();
-            boxAngle->selectAll();
-            QTest::keyClicks(boxAngle, QString::number(angle));
-            d.OkButton()->click();
-        });
-        doc->OnCommand(cmd::ObjectInfo);
-        SetModalScript(nullptr);
+        zendrel::test::TypeBoxAngle([&] { doc->OnCommand(cmd::ObjectInfo); }, std::to_string(angle).c_str());
         Pointer()->DeselectAll(true);
     }
 
@@ -346,10 +339,6 @@ TEST_P(ThinTurnedPictureTest, SeenInPartWhenLargerItShowsWholeAgainWhenNot) {
 
 INSTANTIATE_TEST_SUITE_P(Pictures, ThinTurnedPictureTest, testing::ValuesIn(kThinPictures),
                          [](const auto& info) { return std::string(info.param.name); });
-
-}  // namespace turned_picture_view
-
-namespace turned_picture_view {
 
 // A picture stretched into a frame, shown turned: a long strip (a gradient
 // between black lines 4 of its pixels deep, a black tick every 1,000) in a
