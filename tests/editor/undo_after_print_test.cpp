@@ -12,6 +12,7 @@
 #include "dialogs/modal_dialog.h"
 #include "dialogs/print_preview_dlg.h"
 #include "dialogs/toolbar_draw_tools.h"
+#include "docmodel/merge_field_texts.h"
 #include "docmodel/picture_frame.h"
 #include "editor/command_ids.h"
 #include "editor/labels_view.h"
@@ -51,6 +52,9 @@ protected:
         if (std::get<1>(GetParam()) == Between::kLabelFromDatabase) {
             appDatabaseHost = &DatabaseHost();
             database = std::make_unique<NumberedDatabase>(3);
+            // The stand-in is no database document, whose ZIP code format
+            // the program would read.
+            SetZipFormatReader(nullptr);
         }
         window = NewLabelWindow();
         ASSERT_NE(window, nullptr);
