@@ -385,7 +385,11 @@ void TextDecoder::FlushAll(std::string* out) {
 }
 
 TextFileDecoder::TextFileDecoder(FileHandle file, DecodeTo target)
-    : file_(file), target_(target), decoder_(target) {}
+    : file_(file), target_(target), decoder_(target) {
+    // A file read from its start is judged once, whatever the rewinds.
+    int32_t at = -1;
+    fromStart_ = FileTell(file_, &at) == 0 && at == 0;
+}
 
 int32_t TextFileDecoder::Next(std::string* piece) {
     piece->clear();

@@ -564,11 +564,12 @@ int32_t CPictureFrame::MakeRotatedBitmap() {
     // Laid on the quad the rotated placement gives it, stretched and turned
     // smoothly, as an unturned picture is stretched.
     const std::optional<host::TurnedPicture> laid = LaidOnOutline(state.rotatedBounds, state.rotatedQuad);
-    const host::TurnedPicture turned = laid ? *laid
-                                            : host::TurnedPicture(target.right - target.left + 1,
-                                                                  target.bottom - target.top + 1, turn * 100);
+    const host::TurnedPicture turned =
+        laid ? *laid
+             : host::TurnedPicture(target.right - target.left + 1, target.bottom - target.top + 1, turn * 100)
+                   .smooth();
     const int32_t result =
-        TurnDibPart(rotated_, display_, scaled, turned.smooth(), kWhite, QRect(QPoint(0, 0), turned.size()));
+        TurnDibPart(rotated_, display_, scaled, turned, kWhite, QRect(QPoint(0, 0), turned.size()));
     if (result != 0 || IsBadDibHandle(rotated_)) {
         FreeRotated();
         return 1;

@@ -155,6 +155,36 @@ protected:
         view.OnInitialUpdate();
     }
 
+    // A borderless frame at the box (points from the page's top-left
+    // corner) holding the picture stretched with the box; null when it
+    // cannot be made.
+    CPictureFrame* PlacePicture(const QImage& image, const Rect& box) {
+        auto* picture = dynamic_cast<CPictureFrame*>(
+            PlaceFrame(*doc, kFramePicture,
+                       Rect{doc->viewBlock.pageLeft + box.left, doc->viewBlock.pageTop + box.top,
+                            doc->viewBlock.pageLeft + box.right, doc->viewBlock.pageTop + box.bottom}));
+        DibHandle dib = NewDibHandle();
+        if (!picture || ImageToDibHandle(image, 24, dib) != 0 || picture->SetBitmap(dib, true) != 0) {
+            ADD_FAILURE() << "the picture was not placed";
+            return nullptr;
+        }
+        picture->SetScaleWithBox(true);
+        picture->attr.geometry.penWidth = 0;
+        return picture;
+    }
+
+    // The area (in dots) of the PDF's first page as cairo renders it, which
+    // lays a picture's pixels on the page's as they are; pdftoppm blends
+    // each with its neighbours.
+    QImage FirstPageThroughCairo(int dpi, const QRect& area) {
+        const QString png = MakeTempFolder() + "/page";
+        RunTool("pdftocairo",
+                {"-r", QString::number(dpi), "-x", QString::number(area.x()), "-y", QString::number(area.y()),
+                 "-W", QString::number(area.width()), "-H", QString::number(area.height()), "-f", "1", "-l",
+                 "1", "-singlefile", "-png", pdf, png});
+        return QImage(png + ".png").convertToFormat(QImage::Format_RGB32);
+    }
+
     QString pdf = MakeTempFolder() + "/labels.pdf";
 };
 
@@ -344,20 +374,12 @@ TEST_F(PrintPdfTest, ALongThinTurnedPicturePrintsItsStripesAlongItsBand) {
     database = std::make_unique<NumberedDatabase>(1);
     CLabelsView view;
     ASSERT_NO_FATAL_FAILURE(MakeOneLabelSheetIn(view));
-    const int32_t x = doc->viewBlock.pageLeft;
-    const int32_t y = doc->viewBlock.pageTop;
-    auto* picture = dynamic_cast<CPictureFrame*>(
-        PlaceFrame(*doc, kFramePicture, Rect{x + 60, y + 40, x + 8060, y + 140}));
-    ASSERT_NE(picture, nullptr);
     QImage stripes(8000, 20, QImage::Format_RGB32);
     for (int px = 0; px < stripes.width(); ++px)
         for (int py = 0; py < stripes.height(); ++py)
             stripes.setPixel(px, py, (px / 25) % 2 ? qRgb(0, 0, 255) : qRgb(255, 0, 0));
-    DibHandle dib = NewDibHandle();
-    ASSERT_EQ(ImageToDibHandle(stripes, 24, dib), 0);
-    ASSERT_EQ(picture->SetBitmap(dib, true), 0);
-    picture->SetScaleWithBox(true);
-    picture->attr.geometry.penWidth = 0;
+    CPictureFrame* picture = PlacePicture(stripes, Rect{60, 40, 8060, 140});
+    ASSERT_NE(picture, nullptr);
     picture->attr.geometry.angle = -30;
     picture->Recalc(true);
     ASSERT_TRUE(picture->TurnedInParts());
@@ -413,20 +435,10 @@ TEST_F(PrintPdfTest, ALongPictureTurnedInItsFramePrintsItsTopLineStraight) {
     std::vector<QImage> strips;
     std::vector<int16_t> indices;
     for (const auto& p : pictures) {
-        const Rect& f = p.frame;
-        auto* picture = dynamic_cast<CPictureFrame*>(
-            PlaceFrame(*doc, kFramePicture,
-                       Rect{doc->viewBlock.pageLeft + f.left, doc->viewBlock.pageTop + f.top,
-                            doc->viewBlock.pageLeft + f.right, doc->viewBlock.pageTop + f.bottom}));
-        ASSERT_NE(picture, nullptr);
+        strips.push_back(RuledStrip(p.strip.width(), p.strip.height()));
+        ASSERT_NE(PlacePicture(strips.back(), p.frame), nullptr);
         // Printing reads the page's frames back in: the frame is found again.
         indices.push_back(int16_t(doc->CurrPage()->FrameCount() - 1));
-        strips.push_back(RuledStrip(p.strip.width(), p.strip.height()));
-        DibHandle dib = NewDibHandle();
-        ASSERT_EQ(ImageToDibHandle(strips.back(), 24, dib), 0);
-        ASSERT_EQ(picture->SetBitmap(dib, true), 0);
-        picture->SetScaleWithBox(true);
-        picture->attr.geometry.penWidth = 0;
     }
     constexpr double kDots = 300.0 / 72;
     for (const int angle : {1, 3, 30})
@@ -488,22 +500,10 @@ TEST_F(PrintPdfTest, APicturePrintsIntoThePdfAsItIs) {
     for (int y = 0; y < checkers.height(); ++y)
         for (int x = 0; x < checkers.width(); ++x)
             checkers.setPixel(x, y, (x + y) % 2 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
-    auto* picture = dynamic_cast<CPictureFrame*>(
-        PlaceFrame(*doc, kFramePicture,
-                   Rect{doc->viewBlock.pageLeft + 72, doc->viewBlock.pageTop + 72,
-                        doc->viewBlock.pageLeft + 72 + 80, doc->viewBlock.pageTop + 72 + 40}));
-    ASSERT_NE(picture, nullptr);
-    DibHandle dib = NewDibHandle();
-    ASSERT_EQ(ImageToDibHandle(checkers, 24, dib), 0);
-    ASSERT_EQ(picture->SetBitmap(dib, true), 0);
-    picture->SetScaleWithBox(true);
-    picture->attr.geometry.penWidth = 0;
+    ASSERT_NE(PlacePicture(checkers, Rect{72, 72, 72 + 80, 72 + 40}), nullptr);
     // 80 points at 216 dpi are 240 dots.
     PrintTo(std::make_unique<host::PdfPrintDevice>(pdf, LetterLayout(), 216));
-    const QString png = MakeTempFolder() + "/page";
-    RunTool("pdftocairo", {"-r", "216", "-x", "218", "-y", "218", "-W", "236", "-H", "116", "-f", "1", "-l",
-                           "1", "-singlefile", "-png", pdf, png});
-    const QImage printed = QImage(png + ".png").convertToFormat(QImage::Format_RGB32);
+    const QImage printed = FirstPageThroughCairo(216, QRect(218, 218, 236, 116));
     ASSERT_EQ(printed.size(), QSize(236, 116));
     int black = 0, grey = 0;
     for (int y = 0; y < printed.height(); ++y)
@@ -566,19 +566,11 @@ TEST_F(PrintPdfTest, ATurnedPicturePrintsAllOfItselfAsSmoothlyAsQtTurnsIt) {
     std::vector<int16_t> indices;
     for (const auto& p : pictures) {
         const QRect& f = p.frame;
-        auto* picture = dynamic_cast<CPictureFrame*>(
-            PlaceFrame(*doc, kFramePicture,
-                       Rect{doc->viewBlock.pageLeft + f.left(), doc->viewBlock.pageTop + f.top(),
-                            doc->viewBlock.pageLeft + f.left() + f.width(),
-                            doc->viewBlock.pageTop + f.top() + f.height()}));
-        ASSERT_NE(picture, nullptr);
+        ASSERT_NE(
+            PlacePicture(p.picture, Rect{f.left(), f.top(), f.left() + f.width(), f.top() + f.height()}),
+            nullptr);
         // Printing reads the page's frames back in: the frame is found again.
         indices.push_back(int16_t(doc->CurrPage()->FrameCount() - 1));
-        DibHandle dib = NewDibHandle();
-        ASSERT_EQ(ImageToDibHandle(p.picture, 24, dib), 0);
-        ASSERT_EQ(picture->SetBitmap(dib, true), 0);
-        picture->SetScaleWithBox(true);
-        picture->attr.geometry.penWidth = 0;
     }
     for (const int dpi : {150, 300})
         for (const int angle : {1, 3, 30}) {
@@ -601,14 +593,7 @@ TEST_F(PrintPdfTest, ATurnedPicturePrintsAllOfItselfAsSmoothlyAsQtTurnsIt) {
                                    int(220 * dots), int((rise + p.frame.height() + 20) * dots));
                 read |= areas.back();
             }
-            // Through cairo, which lays a picture's pixels on the page's as
-            // they are; pdftoppm blends each with its neighbours.
-            const QString png = MakeTempFolder() + "/page";
-            RunTool("pdftocairo",
-                    {"-r", QString::number(dpi), "-x", QString::number(read.x()), "-y",
-                     QString::number(read.y()), "-W", QString::number(read.width()), "-H",
-                     QString::number(read.height()), "-f", "1", "-l", "1", "-singlefile", "-png", pdf, png});
-            const QImage page = QImage(png + ".png").convertToFormat(QImage::Format_RGB32);
+            const QImage page = FirstPageThroughCairo(dpi, read);
             ASSERT_EQ(page.size(), read.size());
             for (size_t i = 0; i < std::size(pictures); ++i) {
                 const auto& p = pictures[i];
