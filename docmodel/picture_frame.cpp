@@ -558,16 +558,9 @@ int32_t CPictureFrame::MakeRotatedBitmap() {
     rotated_ = NewDibHandle();
     if (!rotated_)
         return 1;
-    const int32_t turn = BitmapTurn();
     bool scaled = false;
-    const Rect target = GetPictureRect(false, &scaled);
-    // Laid on the quad the rotated placement gives it, stretched and turned
-    // smoothly, as an unturned picture is stretched.
-    const std::optional<host::TurnedPicture> laid = LaidOnOutline(state.rotatedBounds, state.rotatedQuad);
-    const host::TurnedPicture turned =
-        laid ? *laid
-             : host::TurnedPicture(target.right - target.left + 1, target.bottom - target.top + 1, turn * 100)
-                   .smooth();
+    GetPictureRect(false, &scaled);
+    const host::TurnedPicture turned = TurnedInDocument();
     const int32_t result =
         TurnDibPart(rotated_, display_, scaled, turned, kWhite, QRect(QPoint(0, 0), turned.size()));
     if (result != 0 || IsBadDibHandle(rotated_)) {
@@ -576,6 +569,15 @@ int32_t CPictureFrame::MakeRotatedBitmap() {
     }
     current_ = rotated_;
     return 0;
+}
+
+host::TurnedPicture CPictureFrame::TurnedInDocument() const {
+    if (std::optional<host::TurnedPicture> laid = LaidOnOutline(state.rotatedBounds, state.rotatedQuad))
+        return *laid;
+    const Rect target = GetPictureRect(false, nullptr);
+    return host::TurnedPicture(target.right - target.left + 1, target.bottom - target.top + 1,
+                               BitmapTurn() * 100)
+        .smooth();
 }
 
 host::TurnedPicture CPictureFrame::TurnedAt(const Rect& destination) const {

@@ -147,6 +147,9 @@ private:
     // size and stretched up would show its edges and lines in steps as wide
     // as its stretched pixels.
     bool TurnedLarger() const;
+    // The turned picture at its size in the document, laid on the quad the
+    // rotated placement gives it, as the rotated bitmap is made.
+    host::TurnedPicture TurnedInDocument() const;
     // The turned picture as a destination of the size shows it: at its
     // size in the document, or at the destination's where that is smaller.
     host::TurnedPicture TurnedAt(const Rect& destination) const;

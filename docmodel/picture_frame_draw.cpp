@@ -117,8 +117,12 @@ bool CPictureFrame::AddPictureWrapOutline(std::vector<Point>& list, int32_t capa
     const double sx = double(int64_t(b.right) - b.left + 1) / (int64_t(covered.right) - covered.left + 1);
     const double sy = double(int64_t(b.bottom) - b.top + 1) / (int64_t(covered.bottom) - covered.top + 1);
     if (inParts) {
-        // The turned picture as the bitmap shows it, made for it alone.
-        const host::TurnedPicture turned = TurnedAt(covered);
+        // The turned picture as the bitmap shows it, made for it alone: as
+        // the rotated bitmap is made when the bitmap holds it at its size in
+        // the document, so that text runs around it alike at every zoom.
+        const bool inDocument = covered.right - covered.left == b.right - b.left &&
+                                covered.bottom - covered.top == b.bottom - b.top;
+        const host::TurnedPicture turned = inDocument ? TurnedInDocument() : TurnedAt(covered);
         const QRect seen = SeenDibPart(covered, turned.size(), offscreen.dc()->clipBox());
         DibHandle part = NewDibHandle();
         if (part && MakeTurnedPart(turned, seen, part) == 0)

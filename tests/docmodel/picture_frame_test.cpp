@@ -633,6 +633,38 @@ TEST_F(PictureFrameTest, TheContourFollowsThePictureUnlessItHasABorder) {
     }
 }
 
+// Text runs around a turned picture alike at every zoom: its contour,
+// traced from its whole turned bitmap when the page is shown at the
+// document's size and from a part made for it when shown larger, is the
+// same.
+TEST_F(PictureFrameTest, ATurnedPictureHasOneContourAtEveryZoom) {
+    QImage art(80, 60, QImage::Format_RGB32);
+    art.fill(Qt::white);
+    for (int y = 0; y < art.height(); ++y)
+        for (int x = 0; x < art.width(); ++x)
+            if ((x - 40) * (x - 40) + (y - 30) * (y - 30) < 27 * 27)
+                art.setPixel(x, y, kRed);
+    const PathRecord disc = WritePicture("disc.png", EncodeWithQt(art, "PNG"));
+    CPictureFrame* frame = PlacePicture(Rect{300, 120, 340, 150}, disc);
+    ASSERT_NE(frame, nullptr);
+    frame->SetScaleWithBox(true);
+    frame->attr.geometry.penWidth = 0;
+    for (const float angle : {20.0f, 30.0f, 45.0f}) {
+        SCOPED_TRACE(angle);
+        frame->attr.geometry.angle = angle;
+        std::vector<std::vector<Point>> contours;
+        for (const int16_t percent : {100, 400}) {
+            doc->CurrPage()->SetZoom(percent, 100, 6, true);
+            frame->Recalc(true);
+            ASSERT_EQ(frame->TurnedInParts(), percent > 100);
+            contours.emplace_back();
+            ASSERT_TRUE(frame->AddPictureWrapOutline(contours.back(), kPictureContourPoints, false, true));
+            ASSERT_GT(contours.back().size(), 4u);
+        }
+        EXPECT_EQ(contours[0], contours[1]);
+    }
+}
+
 int DiffCount(const QImage& a, const QImage& b) {
     int count = 0;
     for (int y = 0; y < a.height(); ++y)
