@@ -132,6 +132,9 @@ void CLabelsDoc::BeginPagePrint(int16_t kind, int16_t page) {
 
 void CLabelsDoc::EndPagePrint(int16_t) {
     currPage_->EndPrintPage(GetCurrentPage());
+    // Text that was laid out again as the frames moved back from the last
+    // cell, ahead of the frames above it, is laid out with them all back.
+    currPage_->ReflowTextFrames();
     currPage_->RecalcAll();
     printing = 0;
     RefreshLabelView();

@@ -621,6 +621,47 @@ TEST_F(PrintPdfTest, ATurnedPicturePrintsAllOfItselfAsSmoothlyAsQtTurnsIt) {
         }
 }
 
+// After printing, a text box runs around the frame above it as before:
+// the labels are printed by moving the page's frames to each cell and
+// back, and the text laid out again when it had moved back ahead of the
+// frame above it ran as if nothing were there.
+TEST_F(PrintPdfTest, PrintingLeavesTextRunningAroundTheFrameAboveIt) {
+    database = std::make_unique<NumberedDatabase>(3);
+    doc = MakeLabelDocument();
+    doc->screenAids = 0;
+    const int32_t x = doc->viewBlock.pageLeft;
+    const int32_t y = doc->viewBlock.pageTop;
+    auto* text =
+        dynamic_cast<CTextFrame*>(PlaceFrame(*doc, kFrameText, Rect{x + 10, y + 10, x + 150, y + 60}));
+    ASSERT_NE(text, nullptr);
+    FillWithNumberedLines(*doc, text, 3);
+    CFrame* box = PlaceFrame(*doc, kFrameRect, Rect{x + 90, y + 5, x + 200, y + 30});
+    ASSERT_NE(box, nullptr);
+    box->Recalc(true);
+    doc->CurrPage()->ReflowTextFrames();
+    const uint16_t textId = text->ident.frameId;
+    const auto lines = [&] {
+        std::vector<TextLine> out;
+        auto* frame = dynamic_cast<CTextFrame*>(doc->FrameTable()->GetLoadedFrame(textId));
+        for (int32_t i = 0; frame && i < frame->LineCount(); ++i) {
+            TextLine line;
+            frame->GetLine(i, &line);
+            out.push_back(line);
+        }
+        return out;
+    };
+    const std::vector<TextLine> before = lines();
+    ASSERT_GE(before.size(), 2u);
+    // The box above narrows the first line of text.
+    const auto first =
+        std::find_if(before.begin(), before.end(), [](const TextLine& l) { return l.length > 0; });
+    ASSERT_NE(first, before.end());
+    EXPECT_LT(first->right, x + 90);
+    PrintTo(std::make_unique<host::PdfPrintDevice>(pdf, LetterLayout(), 72));
+    ASSERT_TRUE(ui.boxes.empty());
+    EXPECT_EQ(lines(), before);
+}
+
 TEST_F(PrintPdfTest, CancelLeavesNoFile) {
     database = std::make_unique<NumberedDatabase>(200);
     MakeDocument();
