@@ -35,17 +35,28 @@ function(zendrel_test_build target)
   endif()
 endfunction()
 
-# One test program per subsystem folder; each runs as one CTest test.
+# One test program per subsystem folder; each runs as one CTest test. The
+# tests that APART names (a test name, then a filter of the program's tests)
+# run as a CTest test of their own, beside the others.
 function(zendrel_test name)
-  cmake_parse_arguments(T "" "" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "DIRS;LIBS;APART" ${ARGN})
   zendrel_glob(sources ${T_DIRS})
   add_executable(${name} ${sources} ${CMAKE_SOURCE_DIR}/tests/test_main.cpp)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${T_LIBS} zendrel_testsupport)
   zendrel_test_build(${name})
   zendrel_unity(${name} 16)
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-  set_tests_properties(${name} PROPERTIES
+  set(tests ${name})
+  if(T_APART)
+    list(GET T_APART 0 apart)
+    list(GET T_APART 1 filter)
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 --gtest_filter=-${filter})
+    add_test(NAME ${apart} COMMAND ${name} --gtest_brief=1 --gtest_filter=${filter})
+    list(APPEND tests ${apart})
+  else()
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  endif()
+  set_tests_properties(${tests} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZENDREL_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data"
     TIMEOUT 900)
 endfunction()
