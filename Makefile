@@ -3,12 +3,16 @@
 # make bench  build the benchmarks in release mode and print their figures
 # make fuzz   build the fuzzing set with clang and run each harness for
 #             FUZZ_SECONDS (FUZZ_PARALLEL at a time); not part of make test
+# make fuzz-edits  run sequences of a user's edits from new seeds for
+#             EDIT_SECONDS (from EDIT_SEED when given); not part of make test
 
 BUILD       ?= build
 BENCH_BUILD ?= build-bench
 FUZZ_BUILD  ?= build-fuzz
 FUZZ_SECONDS ?= 600
 FUZZ_PARALLEL ?= 3
+EDIT_SECONDS ?= 600
+EDIT_SEED   ?=
 JOBS        ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
@@ -17,7 +21,7 @@ export CCACHE_BASEDIR := $(CURDIR)
 # Worktrees of one checkout share cached objects.
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: all deps configure build run test bench asan fuzz clean
+.PHONY: all deps configure build run test bench asan fuzz fuzz-edits clean
 
 all: build
 
@@ -52,6 +56,11 @@ fuzz:
 	  -DZENDREL_FUZZ=ON -DZENDREL_BUILD_TESTS=OFF
 	ASAN_OPTIONS=detect_leaks=0 cmake --build $(FUZZ_BUILD) -j $(JOBS) --target zendrel_fuzzers
 	fuzz/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_PARALLEL)
+
+fuzz-edits: build
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ZENDREL_TEST_DATA=$(CURDIR)/tests/data \
+	  ZENDREL_EDIT_SECONDS=$(EDIT_SECONDS) ZENDREL_EDIT_SEED=$(EDIT_SEED) \
+	  tests/editor_tests --gtest_filter=EditSequenceTest.NewSeedsForAsLongAsGiven
 
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
