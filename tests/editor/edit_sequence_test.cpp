@@ -31,7 +31,6 @@
 #include "docmodel/curr_page.h"
 #include "docmodel/data_field_frame.h"
 #include "docmodel/merge_field_texts.h"
-#include "docmodel/page_table.h"
 #include "docmodel/picture_frame.h"
 #include "editor/command_ids.h"
 #include "editor/labels_view.h"
@@ -69,7 +68,6 @@
 #include <optional>
 #include <random>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -698,21 +696,24 @@ private:
         return done;
     }
 
-    std::string DoClick(const Step& s) {
-        if (s.a % 6 == 0) {
-            // On the label where no frame lies.
-            const Rect c = Client();
-            for (uint32_t k = 0; k < 40; ++k) {
-                const Point p{
-                    c.left + 5 + int32_t((s.b + k * 977) % uint32_t(std::max(1, c.right - c.left - 10))),
-                    c.top + 5 + int32_t((s.b / 7 + k * 131) % uint32_t(std::max(1, c.bottom - c.top - 10)))};
-                if (!Page()->FrameAtPoint(p, 0)) {
-                    UserDrag(p, {});
-                    return "click where no frame lies";
-                }
+    // A click on the label where no frame lies, which the number picks.
+    std::string ClickWhereNoFrameLies(uint32_t n) {
+        const Rect c = Client();
+        for (uint32_t k = 0; k < 40; ++k) {
+            const Point p{
+                c.left + 5 + int32_t((n + k * 977) % uint32_t(std::max(1, c.right - c.left - 10))),
+                c.top + 5 + int32_t((n / 7 + k * 131) % uint32_t(std::max(1, c.bottom - c.top - 10)))};
+            if (!Page()->FrameAtPoint(p, 0)) {
+                UserDrag(p, {});
+                return "click where no frame lies";
             }
-            return "no free spot";
         }
+        return "no free spot";
+    }
+
+    std::string DoClick(const Step& s) {
+        if (s.a % 6 == 0)
+            return ClickWhereNoFrameLies(s.b);
         const bool shift = s.b % 4 == 0 && Pointer()->SelectionCount() > 0;
         return ClickOn(Pick(s.a / 6), shift);
     }
@@ -872,8 +873,13 @@ private:
         if (boxes.empty())
             return "no text box";
         CFrame* box = boxes[s.a % boxes.size()];
-        // A click selects the box alone, a double click on it starts the text tool.
+        // A click selects the box alone, a double click on it starts the
+        // text tool; with other frames selected the box is clicked alone
+        // first, as they would stay selected with it.
         Point device = *HitPoint(box);
+        if (Pointer()->SelectionCount() > 1 ||
+            (Pointer()->SelectionCount() == 1 && Pointer()->SelectedAt(0) != box))
+            ClickWhereNoFrameLies(s.b);
         ClickOn(box, false);
         view_->PointToDevice(&device);
         {
@@ -1476,19 +1482,27 @@ constexpr int kFixedSequences = 100;
 // The faults these runs find that wait for their mend, as the cases and
 // seeds below name them.
 namespace fault {
+// Known before these runs, mended on other branches.
+constexpr char kLayoutAroundGone[] =
+    "text stays laid out around a frame that left it: laid out again, it still runs around the deleted frame";
+constexpr char kTurnedPictureEdge[] = "a turned picture's edge shows white over what lies below it";
+constexpr char kPastedPicture[] = "a pasted picture frame has no picture";
+constexpr char kUndoOfDeletedPage[] = "Undo is still offered for a frame of a page that was deleted";
+// Found by these runs.
 constexpr char kGroupEdge[] =
     "a group's black selection edge stays in the view once the group is moved, deselected or ungrouped";
-constexpr char kTextGrouped[] =
-    "a text box grouped after Bring to Front is laid out around a frame that is now below it";
+constexpr char kLayoutAroundBelow[] =
+    "a text box brought to the front is laid out, the next time, around the frames that are now below it";
+constexpr char kTurnedTextEdited[] =
+    "a turned text box typed into keeps, once left, lines that a fresh open of it breaks otherwise";
+constexpr char kUndoEmptiesOthers[] =
+    "Undo of a resize empties the other selected frames: they shrink to nothing at the document's corner";
 constexpr char kPasteboardAfterDeletePage[] = "frames off the pages leave the view when a page is deleted";
 constexpr char kLineEnd[] =
     "pixels of a line's arrow end or of its edge there stay or go amiss when it or a frame by it changes";
 constexpr char kEdgeLeft[] = "a piece of a moved frame's selection edge stays where the frame was";
 constexpr char kZoomedAgain[] =
     "after a zoom a few pixels of the view are not those of the same zoom opened afresh";
-constexpr char kTurnedPictureEdge[] = "a turned picture's edge shows white over what lies below it";
-constexpr char kPastedPicture[] = "a pasted picture frame has no picture";
-constexpr char kUndoOfDeletedPage[] = "Undo is still offered for a frame of a page that was deleted";
 }  // namespace fault
 
 // A shortened sequence a run found, kept with the fault it shows. While the
@@ -1502,40 +1516,14 @@ struct KeptCase {
 };
 
 const std::vector<KeptCase> kKept = {
-    {"GroupEdgeGoesWithTheSelection",
-     0u,
-     fault::kGroupEdge,
-     {{Do::kClick, 0x0000006d, 0x00000001}, {Do::kClick, 0x00000000, 0x00000005}}},
-    {"GroupEdgeGoesWithTheGroup", 32u, fault::kGroupEdge, {{Do::kUngroup, 0x0f45a62b, 0x5f69ff85}}},
-    {"TextOfAGroupedBoxStaysLaidOut",
-     59u,
-     fault::kTextGrouped,
-     {{Do::kGoToPage, 0x332829f7, 0x9061052d},
-      {Do::kType, 0x384657d9, 0xd7aaa1b0},
-      {Do::kFront, 0x3be25732, 0x24e71a44},
-      {Do::kGroup, 0xd6950a9d, 0x6f579a79}}},
-    {"FramesOffThePagesStayAfterDeletePage",
-     63u,
-     fault::kPasteboardAfterDeletePage,
-     {{Do::kCut, 0x0c520952, 0x12590120},
-      {Do::kPaste, 0xf1fa8878, 0xcd89369e},
-      {Do::kDeletePage, 0xe3ee09bc, 0x0567d7d2}}},
-    {"ALineWithAnArrowLeavesNothingWhenDeleted",
-     27u,
-     fault::kLineEnd,
-     {{Do::kDelete, 0x7b15ceb8, 0xd0888f48}}},
-    {"ALineWithAnArrowLeavesNothingWhenMoved", 131u, fault::kLineEnd, {{Do::kDrag, 0xc7056cde, 0xf2b7484c}}},
-    {"AMovedBarcodeLeavesNoEdgeBehind",
-     90u,
-     fault::kEdgeLeft,
-     {{Do::kDuplicate, 0xd1ba8a9d, 0x285e1672},
-      {Do::kArrow, 0xfc492543, 0x4f526aa7},
-      {Do::kDrag, 0x68eb6a3a, 0x2fa2d325}}},
-    {"ZoomedTo25PercentAsOpenedThere", 17u, fault::kZoomedAgain, {{Do::kZoom, 0x383137ac, 0x935ab607}}},
-    {"ZoomedBackTo100PercentAsOpenedThere",
-     21u,
-     fault::kZoomedAgain,
-     {{Do::kZoom, 0x2cb7e0e9, 0x11cf66fd}, {Do::kZoom, 0x7ef53d3b, 0x6cfc9a94}}},
+    // Faults known before these runs, mended on other branches.
+    {"TextIsLaidOutAgainWhenAFrameAboveItGoes",
+     10154u,
+     fault::kLayoutAroundGone,
+     {{Do::kGoToPage, 0xbc56d9ce, 0x502b2942},
+      {Do::kFront, 0xff0dadbd, 0x0fe48e76},
+      {Do::kDelete, 0xb9861606, 0x87eee677},
+      {Do::kClick, 0x78859000, 0xc9b30efa}}},
     {"ADuplicatedTurnedPictureShowsAllBelowIt",
      60u,
      fault::kTurnedPictureEdge,
@@ -1558,6 +1546,58 @@ const std::vector<KeptCase> kKept = {
      {{Do::kGoToPage, 0x61745d2e, 0xee6f6de3},
       {Do::kDrag, 0xdd992634, 0x8c219948},
       {Do::kDeletePage, 0x77d53831, 0x5e0d15e6}}},
+    // Faults these runs found.
+    {"GroupEdgeGoesWithTheSelection",
+     0u,
+     fault::kGroupEdge,
+     {{Do::kClick, 0x0000006d, 0x00000001}, {Do::kClick, 0x00000000, 0x00000005}}},
+    {"GroupEdgeGoesWithTheGroup", 32u, fault::kGroupEdge, {{Do::kUngroup, 0x0f45a62b, 0x5f69ff85}}},
+    {"ABoxBroughtToTheFrontIsLaidOutWithoutTheFramesNowBelow",
+     10078u,
+     fault::kLayoutAroundBelow,
+     {{Do::kType, 0xb4688151, 0x0112aca4},
+      {Do::kFront, 0x9d956867, 0x376b7361},
+      {Do::kClick, 0x22d25bda, 0x5f586999}}},
+    {"ABoxBroughtToTheFrontThenGroupedKeepsItsLayout",
+     59u,
+     fault::kLayoutAroundBelow,
+     {{Do::kGoToPage, 0x332829f7, 0x9061052d},
+      {Do::kType, 0x384657d9, 0xd7aaa1b0},
+      {Do::kFront, 0x3be25732, 0x24e71a44},
+      {Do::kGroup, 0xd6950a9d, 0x6f579a79}}},
+    {"ATurnedTextBoxTypedIntoIsLaidOutAsOpened",
+     0u,
+     fault::kTurnedTextEdited,
+     {{Do::kTurn, 0x00000001, 0x00000001}, {Do::kType, 0x00000000, 0x00000000}}},
+    {"UndoOfAResizeLeavesTheOtherSelectedFramesAlone",
+     0u,
+     fault::kUndoEmptiesOthers,
+     {{Do::kClick, 0x00000001, 0x00000001},
+      {Do::kClick, 0x0000000d, 0x00000000},
+      {Do::kResize, 0x0, 0x00000002},
+      {Do::kUndo, 0x0, 0x1}}},
+    {"FramesOffThePagesStayAfterDeletePage",
+     63u,
+     fault::kPasteboardAfterDeletePage,
+     {{Do::kCut, 0x0c520952, 0x12590120},
+      {Do::kPaste, 0xf1fa8878, 0xcd89369e},
+      {Do::kDeletePage, 0xe3ee09bc, 0x0567d7d2}}},
+    {"ALineWithAnArrowLeavesNothingWhenDeleted",
+     27u,
+     fault::kLineEnd,
+     {{Do::kDelete, 0x7b15ceb8, 0xd0888f48}}},
+    {"ALineWithAnArrowLeavesNothingWhenMoved", 131u, fault::kLineEnd, {{Do::kDrag, 0xc7056cde, 0xf2b7484c}}},
+    {"AMovedBarcodeLeavesNoEdgeBehind",
+     90u,
+     fault::kEdgeLeft,
+     {{Do::kDuplicate, 0xd1ba8a9d, 0x285e1672},
+      {Do::kArrow, 0xfc492543, 0x4f526aa7},
+      {Do::kDrag, 0x68eb6a3a, 0x2fa2d325}}},
+    {"ZoomedTo25PercentAsOpenedThere", 17u, fault::kZoomedAgain, {{Do::kZoom, 0x383137ac, 0x935ab607}}},
+    {"ZoomedBackTo100PercentAsOpenedThere",
+     21u,
+     fault::kZoomedAgain,
+     {{Do::kZoom, 0x2cb7e0e9, 0x11cf66fd}, {Do::kZoom, 0x7ef53d3b, 0x6cfc9a94}}},
 };
 
 class KeptSequenceTest : public EditSequenceTest, public testing::WithParamInterface<int> {};
@@ -1642,7 +1682,7 @@ const std::vector<WaitingSeed> kWaiting = {
     {56, "pixels", 0, fault::kZoomedAgain},
     {57, "pixels", 7, fault::kGroupEdge},
     {58, "undo item", 18, fault::kUndoOfDeletedPage},
-    {59, "pixels", 13, fault::kTextGrouped},
+    {59, "pixels", 13, fault::kLayoutAroundBelow},
     {60, "pixels", 16, fault::kTurnedPictureEdge},
     {61, "pixels", 6, fault::kGroupEdge},
     {63, "pixels", 15, fault::kPasteboardAfterDeletePage},
