@@ -72,14 +72,10 @@ inline QImage SunAndLetters(int width = 200, int height = 150) {
 
 // How a picture of `picture` pixels covers a frame's turned outline, the
 // quad (first corner, then round) it shows in: its top-left corner on the
-// quad's first, its top and left sides along the quad's and a pixel past
-// them, as an unturned picture covers its rectangle's last pixels too.
+// quad's first, its top and left sides along the quad's as long as they
+// are.
 inline QTransform OntoQuad(const QSizeF& picture, const QPolygonF& quad) {
-    const auto side = [&](const QPointF& to, double pixels) {
-        const QPointF edge = to - quad[0];
-        const double length = std::hypot(edge.x(), edge.y());
-        return edge * ((length + 1) / length / pixels);
-    };
+    const auto side = [&](const QPointF& to, double pixels) { return (to - quad[0]) / pixels; };
     const QPointF along = side(quad[1], picture.width());
     const QPointF down = side(quad[3], picture.height());
     return QTransform(along.x(), along.y(), down.x(), down.y(), quad[0].x(), quad[0].y());
