@@ -151,25 +151,27 @@ void CBarcodePreview::paintEvent(QPaintEvent*) {
 
 CDlgBarcodeInfo::CDlgBarcodeInfo(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Barcode Info"));
+    // Made in the order of their rows, which Tab follows; each number's
+    // arrows come right after it.
+    symbology_ = MakeList(this, kSymbologyId, kSymbologies, 15);
     data_ = new QLineEdit(this);
     SetControlId(data_, kDataId);
     data_->setMaxLength(255);
     dataLabel_ = new QLabel(QStringLiteral("Data :"), this);
     height_ = MakeList(this, kHeightId, kHeights, 9);
+    charGap_ = MakeList(this, kCharGapId, kGaps, 5);
+    const char* attachments[2] = {"978", "979"};
+    attachment_ = MakeList(this, kAttachmentId, attachments, 2);
     barWidth_ = new CIntEdit(this);
     SetControlId(barWidth_, kBarWidthId);
     barWidth_->SetControlId(kBarWidthId);
+    widthArrows_ = MakeStepArrows(this, kWidthArrowsId, [this](int direction) { StepBarWidth(direction); });
     adjust_ = new CFloatEdit(this);
     SetControlId(adjust_, kAdjustId);
     adjust_->SetControlId(kAdjustId);
     adjust_->format = "%.1f";
-    widthArrows_ = MakeStepArrows(this, kWidthArrowsId, [this](int direction) { StepBarWidth(direction); });
     adjustArrows_ =
         MakeStepArrows(this, kAdjustArrowsId, [this](int direction) { StepAdjustment(direction); });
-    charGap_ = MakeList(this, kCharGapId, kGaps, 5);
-    symbology_ = MakeList(this, kSymbologyId, kSymbologies, 15);
-    const char* attachments[2] = {"978", "979"};
-    attachment_ = MakeList(this, kAttachmentId, attachments, 2);
     gapLabel_ = new QLabel(QStringLiteral("Char Gap :"), this);
     SetControlId(gapLabel_, kGapLabelId);
     for (int i = 0; i < 6; ++i) {
@@ -284,6 +286,9 @@ void CDlgBarcodeInfo::InitDialog() {
 
 int CDlgBarcodeInfo::DoModal() {
     InitDialog();
+    // The data is what a user comes to type, below the symbology.
+    if (data_->isEnabled())
+        data_->setFocus();
     return RunModalDialog(*this);
 }
 

@@ -126,11 +126,12 @@ CDlgCharInfo::CDlgCharInfo(QWidget* parent) : QDialog(parent) {
     auto* grid = new QGridLayout(this);
     font_ = new CFontComboBox(this);
     font_->setObjectName(QStringLiteral("fontCombo"));
-    color_ = new CColorComboBox(this);
-    color_->setObjectName(QStringLiteral("colorCombo"));
+    // Made in the order of their rows, which Tab follows.
     size_ = new QComboBox(this);
     size_->setObjectName(QStringLiteral("sizeCombo"));
     size_->setEditable(true);
+    color_ = new CColorComboBox(this);
+    color_->setObjectName(QStringLiteral("colorCombo"));
     shade_ = new QComboBox(this);
     shade_->setObjectName(QStringLiteral("shadeCombo"));
     shade_->setEditable(true);

@@ -92,5 +92,6 @@ void CFontComboBox::paintEvent(QPaintEvent*) {
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
     const QRect field =
         style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
-    DrawItem(painter, field, currentIndex(), false);
+    // With the keyboard the face shows as chosen, as the list draws it.
+    DrawItem(painter, field, currentIndex(), hasFocus());
 }

@@ -83,13 +83,14 @@ void CFramePlaceDlg::LayOut(std::initializer_list<std::pair<const char*, CFloatE
     grid->addWidget(ok_, side++, 2);
     grid->addWidget(cancel_, side, 2);
 
-    // The tab order the controls had when each dialog made all of its own.
+    // Tab goes down the column of numbers and its units, then down the side
+    // column.
     std::vector<QWidget*> order;
     for (const auto& row : rows)
         order.push_back(row.second);
-    order.insert(order.end(), {printable_, locked_, visible_});
+    order.insert(order.end(), {units_, printable_, locked_, visible_});
     order.insert(order.end(), boxes.begin(), boxes.end());
-    order.insert(order.end(), {units_, ok_, cancel_});
+    order.insert(order.end(), {ok_, cancel_});
     for (size_t i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 }

@@ -195,12 +195,13 @@ CDlgGuides::CDlgGuides(QWidget* parent) : CSmallDialog(parent) {
     };
     horizontal_ = makeEdit(1138);
     vertical_ = makeEdit(1139);
+    // Made in the order of their rows, which Tab follows.
+    units_ = new QComboBox(this);
+    SetControlId(units_, kGuidesUnitsId);
     show_ = new QCheckBox(QStringLiteral("Show Guide"), this);
     SetControlId(show_, kGuidesShowId);
     snap_ = new QCheckBox(QStringLiteral("Snap to Guide"), this);
     SetControlId(snap_, kGuidesSnapId);
-    units_ = new QComboBox(this);
-    SetControlId(units_, kGuidesUnitsId);
     auto* grid = MakeGrid(2);
     grid->addWidget(new QLabel(QStringLiteral("Horizontal :"), this), 0, 0);
     grid->addWidget(horizontal_, 0, 1);

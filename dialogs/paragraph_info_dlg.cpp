@@ -41,14 +41,15 @@ CDlgParagraphInfo::CDlgParagraphInfo(QWidget* parent) : QDialog(parent) {
         grid->addWidget(edits_[i], i, 1);
         connect(edits_[i], &CFilteredEdit::yubEditChanged, this, [this] { OnEditChanged(); });
     }
-    keepWithNext_ = new QCheckBox(QStringLiteral("Keep With Next"), this);
-    SetControlId(keepWithNext_, kKeepWithNextId);
-    keepTogether_ = new QCheckBox(QStringLiteral("Keep Lines Together"), this);
-    SetControlId(keepTogether_, kKeepTogetherId);
+    // Tab goes down the column of numbers, then down the side column.
     units_ = new QComboBox(this);
     SetControlId(units_, kUnitsId);
     alignment_ = new QComboBox(this);
     SetControlId(alignment_, kAlignmentId);
+    keepWithNext_ = new QCheckBox(QStringLiteral("Keep With Next"), this);
+    SetControlId(keepWithNext_, kKeepWithNextId);
+    keepTogether_ = new QCheckBox(QStringLiteral("Keep Lines Together"), this);
+    SetControlId(keepTogether_, kKeepTogetherId);
     ok_ = new QPushButton(QStringLiteral("OK"), this);
     SetControlId(ok_, kOkId);
     ok_->setDefault(true);

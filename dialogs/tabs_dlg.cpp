@@ -413,20 +413,21 @@ CDlgTabs::CDlgTabs(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Tabs"));
     ruler_ = new CTabRuler(this);
     SetControlId(ruler_, kRulerId);
-    position_ = new QLineEdit(this);
-    SetControlId(position_, kPositionId);
+    // Made in the order they are laid out, which Tab follows.
+    back_ = new CRepeatButton(this);
+    SetControlId(back_, kBackId);
+    forward_ = new CRepeatButton(this);
+    SetControlId(forward_, kForwardId);
     kind_ = new CBitmapTextCombo(this);
     kind_->setObjectName(QStringLiteral("kindCombo"));
+    position_ = new QLineEdit(this);
+    SetControlId(position_, kPositionId);
     add_ = new QPushButton(QStringLiteral("Add"), this);
     SetControlId(add_, kAddId);
     delete_ = new QPushButton(QStringLiteral("Delete"), this);
     SetControlId(delete_, kDeleteId);
     clearAll_ = new QPushButton(QStringLiteral("Clear All"), this);
     SetControlId(clearAll_, kClearAllId);
-    back_ = new CRepeatButton(this);
-    SetControlId(back_, kBackId);
-    forward_ = new CRepeatButton(this);
-    SetControlId(forward_, kForwardId);
     ok_ = new QPushButton(QStringLiteral("OK"), this);
     SetControlId(ok_, kOkId);
     ok_->setDefault(true);
@@ -498,6 +499,8 @@ int CDlgTabs::DoModal() {
     forward_->setIcon(
         QPixmap::fromImage(MarkerPicture(kFirstLinePicture).transformed(QTransform().rotate(-90))));
     ShowCurrentTab();
+    // A position is what a user comes to type.
+    position_->setFocus();
     return RunModalDialog(*this);
 }
 

@@ -331,12 +331,7 @@ int32_t CBarcodeFrame::WriteShifted(FileHandle file, const Point& delta) {
 }
 
 int32_t CBarcodeFrame::ReadShifted(FileHandle file, const Point& delta) {
-    int32_t result = CFrame::ReadShifted(file, delta);
-    if (result == 0)
-        result = ReadBlocks(file);
-    if (result == 0)
-        Recalc(true);
-    return result;
+    return CFrame::ReadShifted(file, delta);
 }
 
 int32_t CBarcodeFrame::GetRecordSize() const { return CFrame::GetRecordSize() + kBarcodeSpecSize; }

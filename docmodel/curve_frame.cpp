@@ -394,12 +394,3 @@ int32_t CCurveFrame::WriteToStore(FileHandle swap, int32_t position) {
 int32_t CCurveFrame::GetRecordSize() const {
     return CFrame::GetRecordSize() + 4 + (path_ ? int32_t(MemHandleSize(path_)) : 0);
 }
-
-int32_t CCurveFrame::ReadShifted(FileHandle file, const Point& delta) {
-    int32_t result = CFrame::ReadShifted(file, delta);
-    if (result == 0)
-        result = ReadPathBlock(file);
-    if (result == 0)
-        UpdateBoundsFromPath();
-    return result;
-}

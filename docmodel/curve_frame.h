@@ -33,7 +33,6 @@ public:
     int32_t ReadFromStore(FileHandle swap, int32_t position) override;
     int32_t WriteToStore(FileHandle swap, int32_t position) override;
     int32_t GetRecordSize() const override;
-    int32_t ReadShifted(FileHandle file, const Point& delta) override;
 
     // The measured size becomes the geometry's (the path read decides the
     // frame's box).

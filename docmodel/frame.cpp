@@ -603,7 +603,9 @@ void CFrame::SetRunaroundContour(MemHandle contour) {
     runaroundContour_ = contour;
 }
 
-int32_t CFrame::DocumentVersion() const { return document_ ? document_->version : kDocumentVersionCurrent; }
+int32_t CFrame::DocumentVersion() const {
+    return document_ && !readingPasted_ ? document_->version : kDocumentVersionCurrent;
+}
 
 host::DrawContext& CFrame::RegionContext() const {
     if (document_)

@@ -302,7 +302,9 @@ protected:
     // Reads the base record in the layout of a document version.
     int32_t ReadRecord(FileHandle file, int32_t version);
     int32_t WriteRecord(FileHandle file);
-    // The document's version, or the current one without a document.
+    // The document's version, or the current one without a document and
+    // for a pasted record: the clipboard keeps the current layout, whatever
+    // document the record goes into.
     int32_t DocumentVersion() const;
     // Brings a region made from a path on the context into its logical units.
     static void RegionToLogical(host::DrawContext& dc, host::Region* region);
@@ -350,6 +352,7 @@ protected:
     uint8_t geometryChanged_ = 1;
     uint8_t contentChanged_ = 1;
     uint8_t clipping_ = 0;
+    uint8_t readingPasted_ = 0;
 
 private:
     // The page's cache of what the frames above leave of this one.

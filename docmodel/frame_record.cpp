@@ -153,9 +153,14 @@ int32_t CFrame::WriteShifted(FileHandle file, const Point& delta) {
     return 0;
 }
 
+// The whole record as the frame's own reader takes it, so that every kind
+// reads back the blocks its writer put after the common record.
 int32_t CFrame::ReadShifted(FileHandle file, const Point& delta) {
     const uint16_t ownId = ident.frameId;
-    if (int32_t result = ReadRecord(file, kDocumentVersionCurrent); result != 0)
+    readingPasted_ = 1;
+    const int32_t result = Read(file, -1);
+    readingPasted_ = 0;
+    if (result != 0)
         return result;
     ident.frameId = ownId;
     SetRunaroundContour(nullptr);

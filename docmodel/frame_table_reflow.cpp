@@ -29,6 +29,13 @@ bool CFrameTable::ReflowFrame(uint16_t id) {
     Rect area;
     GetFrameTextRect(*frame, &area);
     engine->SetFrameRect(area);
+    // A box marked for relayout takes its contour from the frames above it
+    // as they lie now, not as they lay when it was marked: a frame deleted
+    // since, or now below it, no longer keeps the text out of its place. A
+    // box off the spread keeps the contour it was last shown with.
+    if ((entry.head.flags & kFrameRelayout) && entry.type == kFrameText &&
+        document_->CurrPage()->IndexOfFrame(frame) >= 0)
+        BuildWrapOutline(*frame);
     engine->LoadWrapOutlineOf(*frame);
     TextPosition start, end;
     GetChainRange(id, &start, &end);

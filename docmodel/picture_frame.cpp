@@ -602,15 +602,13 @@ std::optional<host::TurnedPicture> CPictureFrame::LaidOnOutline(const Rect& boun
     if (width < 1 || height < 1 || width > INT32_MAX || height > INT32_MAX)
         return std::nullopt;
     // The picture's pixel (u, v) covers the points (u, v) to (u + 1, v + 1)
-    // of it. All of it lies along the quad's sides and a pixel past them,
-    // as an unturned picture covers its rectangle's right and bottom
-    // edges too: the frame clips it to the quad, as it clips the unturned
-    // one to its rectangle.
+    // of it. All of it lies on the quad, its edges along the quad's sides:
+    // laid a pixel past its far sides, the clip would cut that pixel off
+    // its bottom and right edges, and their rows would show thinner than
+    // its top ones.
     const Point* q = quad.pt;
     const auto side = [&](const Point& to, int32_t pixels) {
-        const QPointF edge(double(to.x) - q[0].x, double(to.y) - q[0].y);
-        const double length = std::hypot(edge.x(), edge.y());
-        return length > 0 ? edge * ((length + 1) / length / pixels) : QPointF(0, 0);
+        return QPointF(double(to.x) - q[0].x, double(to.y) - q[0].y) / pixels;
     };
     const QPointF along = side(q[1], target.right - target.left + 1);
     const QPointF down = side(q[3], target.bottom - target.top + 1);

@@ -67,6 +67,7 @@ public:
     int16_t GetType() const override;
     bool AddWrapShapeOutline(std::vector<Point>& list, int32_t capacity) override;
     void RenderContent(host::DrawContext& dc) override;
+    void FillShape(host::DrawContext& dc, bool flag) override;
     std::unique_ptr<CTracker> CreateTracker(CDrawTool* tool, int32_t handle) override;
     bool TrackContentDrag(const Point& press) override;
     void BeginChange(ChangeStep step, RegionState region) override;

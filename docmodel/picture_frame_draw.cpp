@@ -232,6 +232,21 @@ void CPictureFrame::RenderContent(host::DrawContext& dc) {
     }
 }
 
+void CPictureFrame::FillShape(host::DrawContext& dc, bool flag) {
+    // Paper takes a turned outline as a figure, half a pixel above and left
+    // of the pixels a clip to it holds (those whose top-left corners lie
+    // inside it): so painted, what lies under the picture would show in
+    // part of a row along its upper edge. It is painted on those pixels
+    // alone. A clip passed through to the printer is a figure itself.
+    if (!Printing() || PrintingPassThrough() || screenGeometry_.angle == 0) {
+        CRectFrame::FillShape(dc, flag);
+        return;
+    }
+    host::Region region;
+    GetTrackRegion(dc, &region);
+    dc.paintRegion(host::Region::fromPixels(region.pixels()));
+}
+
 void CPictureFrame::DrawCurrentBitmap(host::DrawContext& dc) {
     rop_ = kRopSrcCopy;
     if (mask_ && HasBackground() && placement.type != kPictureMetafile) {

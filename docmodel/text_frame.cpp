@@ -126,10 +126,10 @@ void CTextFrame::SetPrintOffset(uint8_t printKind, uint8_t mode, int32_t dx, int
 
 void CTextFrame::MarkContentChanged(bool flag) {
     CRectFrame::MarkContentChanged(flag);
-    if (document_) {
+    // Its contour is built when it is laid out again: the frames above it
+    // may still move or go before that.
+    if (document_)
         document_->FrameTable()->MarkForRelayout(ident.frameId);
-        BuildWrapOutline(*this);
-    }
     cachedAngle_ = 0;
 }
 

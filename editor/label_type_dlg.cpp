@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 #include <algorithm>
 
 namespace {
@@ -104,12 +105,12 @@ CLabelTypeDlg::CLabelTypeDlg(QWidget* parent) : QDialog(parent) {
         grid->addLayout(box, row++, 1);
         connect(measures_[size_t(i)], &CFilteredEdit::yubEditChanged, this, [this] { ApplyEdits(); });
     }
-    across_ = new CIntEdit(this);
-    across_->SetControlId(kAcrossId);
-    down_ = new CIntEdit(this);
-    down_->SetControlId(kDownId);
     int field = kMeasures;
-    for (auto [edit, label] : {std::pair{across_, "Across:"}, std::pair{down_, "Down:"}}) {
+    // Each count is made before its arrows, so Tab reaches them after it.
+    for (auto [slot, id, label] :
+         {std::tuple{&across_, kAcrossId, "Across:"}, std::tuple{&down_, kDownId, "Down:"}}) {
+        CIntEdit* edit = *slot = new CIntEdit(this);
+        edit->SetControlId(id);
         auto* box = new QHBoxLayout;
         box->addWidget(edit);
         addSpins(field++, box);

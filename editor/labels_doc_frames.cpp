@@ -202,6 +202,9 @@ void CLabelsDoc::DeletePages(int16_t first, int16_t last) {
     if (first == -1 || last == -1 || last < first)
         return;
     int16_t remembered = GetCurrentPage();
+    // The pages' frames go for good, and the page shown afterwards may be
+    // another: a held step would undo nothing or bring a frame back there.
+    SetUndoTool(nullptr);
     CommitToolEdits();
     const uint8_t savedFlag = viewBlock.flags[kPageFlag];
     viewBlock.flags[kPageFlag] = 0;

@@ -690,6 +690,9 @@ void CSelectTool::DeleteSelection() {
             document_->DeleteFrame(frame);
         for (CFrame* group : groups)
             document_->DeleteFrame(group);
+        // The text the frames lay over is laid out without them before the
+        // view is drawn again.
+        RedrawPage(PageRedraw::kLater);
         RefreshView();
     }
     PublishFrameAttributes();

@@ -12,11 +12,14 @@
 #include "docmodel/doc_font_table.h"
 #include "docmodel/font_catalog.h"
 #include "docmodel/frame.h"
+#include "docmodel/frame_table.h"
+#include "docmodel/story_table.h"
 #include "editor/command_ids.h"
 #include "editor/labels_doc.h"
 #include "editor/main_frame.h"
 #include "editor/select_tool.h"
 #include "editor/shape_tools.h"
+#include "editor/text_tool.h"
 #include "host/command_target.h"
 #include "host/doc_manager.h"
 #include "support/label_doc_fixture.h"
@@ -24,14 +27,23 @@
 #include "text/text_manager.h"
 
 #include <QAction>
+#include <QToolButton>
+#include <QRadioButton>
+#include <QLineEdit>
+#include <QLabel>
+#include <QComboBox>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
 #include <QTest>
 #include <QWindow>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -102,6 +114,24 @@ CFrame* SelectNew(CLabelsDoc& doc, int16_t kind) {
 }
 
 std::string Number(double value) { return QString::number(value).toStdString(); }
+
+CTextTool* TextTool(CLabelsDoc& doc) { return dynamic_cast<CTextTool*>(doc.Tool(kTextToolId)); }
+
+// A text box being edited, its text "Example" all selected.
+void SelectTextInABox(CLabelsDoc& doc) {
+    const int32_t x = doc.viewBlock.pageLeft;
+    const int32_t y = doc.viewBlock.pageTop;
+    const uint16_t story = EditNewTextBox(doc, Rect{x + 20, y + 20, x + 200, y + 80});
+    const std::string text = "Example";
+    MemHandle handle = MemHandleNew(uint32_t(text.size()));
+    std::memcpy(handle->data, text.data(), text.size());
+    EXPECT_EQ(doc.StoryTable()->ImportText(handle, story), 0);
+    MemHandleFree(&handle);
+    CTextTool* tool = TextTool(doc);
+    doc.FrameTable()->ReflowFrame(tool->Frame()->ident.frameId);
+    tool->AttachEngineToFrame();
+    tool->SelectWholeStory(tool->Frame(), SelectStory::kYes, RelayoutStory::kYes);
+}
 
 TEST_F(DialogTypingTest, TypingAsALabelWindowsDialogOpensReplacesItsFirstField) {
     CFrame* frame = nullptr;  // the case's selected frame
@@ -177,6 +207,14 @@ TEST_F(DialogTypingTest, TypingAsALabelWindowsDialogOpensReplacesItsFirstField) 
              return Number(index);
          },
          "1"},
+        // Size follows the font, so one Tab reaches it.
+        {"Character Info over selected text", cmd::CharacterInfo, SelectTextInABox, "\t18\n",
+         [](CLabelsDoc& d) {
+             TextAttributes shown;
+             TextTool(d)->GetTextAttributes(&shown);
+             return Number(shown.size);
+         },
+         "18"},
         {"Paragraph Info", cmd::ParagraphInfo,
          [](CLabelsDoc& d) {
              d.horizontalRulerUnitPref = 0;
@@ -216,6 +254,218 @@ TEST_F(DialogTypingTest, TypingAsALabelWindowsDialogOpensReplacesItsFirstField) 
             c.prepare(*doc);
         ASSERT_TRUE(ChooseAndType(c.command, c.keys));
         EXPECT_EQ(c.result(*doc), c.expected);
+    }
+}
+
+// Tab and Shift+Tab as the keyboard sends them to the window.
+void PressTab(QWidget* window, bool back) {
+    if (back)
+        QTest::keyClick(window->windowHandle(), Qt::Key_Backtab, Qt::ShiftModifier);
+    else
+        QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
+}
+
+// The control that has the keyboard: a combo or spin box, not the edit in it.
+QWidget* KeyboardControl() {
+    QWidget* w = QApplication::focusWidget();
+    while (
+        w && w->parentWidget() &&
+        (qobject_cast<QComboBox*>(w->parentWidget()) || qobject_cast<QAbstractSpinBox*>(w->parentWidget())))
+        w = w->parentWidget();
+    return w;
+}
+
+// What Tab stops on once: a control, or a group of radio buttons, which the
+// arrow keys go through.
+const QObject* StopOf(const QWidget* w) {
+    const auto* radio = qobject_cast<const QRadioButton*>(w);
+    return radio && radio->autoExclusive() ? radio->parent() : w;
+}
+
+// Every control of the dialog that Tab should stop on.
+std::set<const QObject*> TabStops(QDialog& dialog) {
+    std::set<const QObject*> stops;
+    for (QWidget* w : dialog.findChildren<QWidget*>()) {
+        const QWidget* parent = w->parentWidget();
+        if (w->window() == &dialog && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() &&
+            w->isVisibleTo(&dialog) && w->isEnabled() && !qobject_cast<const QComboBox*>(parent) &&
+            !qobject_cast<const QAbstractSpinBox*>(parent))
+            stops.insert(StopOf(w));
+    }
+    return stops;
+}
+
+QRect InDialog(const QWidget* w) { return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size()); }
+
+// A control by what the user reads for it: its own text, else the label
+// left of it on its row, else its control number; an arrow button by the
+// field it steps.
+std::string ControlName(const QWidget* w) {
+    const QRect at = InDialog(w);
+    const auto* arrow = qobject_cast<const QToolButton*>(w);
+    if (arrow && arrow->arrowType() != Qt::NoArrow) {
+        const QWidget* field = nullptr;
+        for (const QWidget* other : w->window()->findChildren<QWidget*>()) {
+            const QRect r = InDialog(other);
+            const bool left =
+                r.right() < at.left() && r.top() <= at.center().y() && r.bottom() >= at.center().y();
+            if (left && qobject_cast<const QLineEdit*>(other) &&
+                (!field || r.right() > InDialog(field).right()))
+                field = other;
+        }
+        return (field ? ControlName(field) : std::string("?")) +
+               (arrow->arrowType() == Qt::UpArrow ? " up" : " down");
+    }
+    if (const auto* button = qobject_cast<const QAbstractButton*>(w); button && !button->text().isEmpty())
+        return button->text().toStdString();
+    const QLabel* label = nullptr;
+    for (const QLabel* other : w->window()->findChildren<QLabel*>()) {
+        const QRect r = InDialog(other);
+        if (other->isVisibleTo(w->window()) && r.right() < at.left() && r.top() <= at.center().y() &&
+            r.bottom() >= at.center().y() && (!label || r.right() > InDialog(label).right()))
+            label = other;
+    }
+    if (label && !label->text().isEmpty())
+        return label->text().toStdString();
+    return w->objectName().toStdString();
+}
+
+TEST_F(DialogTypingTest, TabWalksEveryControlOfALabelWindowsDialogInOrderAndShiftTabWalksBack) {
+    using Names = std::vector<std::string>;
+    const struct Case {
+        const char* dialog;
+        int command;
+        std::function<void(CLabelsDoc&)> prepare;
+        Names order;  // from the control the dialog opens on; empty: only every control, each once
+    } cases[] = {
+        {"Zoom", cmd::ViewSizes.last, {}, {}},
+        {"Insert Page", cmd::InsertPage, {}, {}},
+        {"Goto Page", cmd::GotoPage, [](CLabelsDoc& d) { d.InsertPages(1, 2, -2, 0); }, {}},
+        {"Delete Pages", cmd::DeletePage, [](CLabelsDoc& d) { d.InsertPages(1, 3, -2, 0); }, {}},
+        {"Guide settings",
+         cmd::GuideSettings,
+         {},
+         {"Horizontal :", "Vertical :", "Units :", "Show Guide", "Snap to Guide", "OK", "Cancel"}},
+        {"Ruler Settings", cmd::RulerSettings, {}, {}},
+        {"Text Runaround", cmd::TextRunaround, [](CLabelsDoc& d) { SelectNew(d, kFrameRect); }, {}},
+        {"Object Info",
+         cmd::ObjectInfo,
+         [](CLabelsDoc& d) { SelectNew(d, kFrameRect); },
+         {"Origin Across :", "Origin Down :", "Box Angle :", "Height :", "Width :", "Units :", "Printable",
+          "Locked", "Visible", "OK", "Cancel"}},
+        {"Character Info",
+         cmd::CharacterInfo,
+         SelectTextInABox,
+         {"Font :", "Size :", "Color :", "Shade :", "Plain", "Bold", "Italic", "Underlined", "Small Caps",
+          "Subscript", "Superscript", "OK", "Cancel"}},
+        {"Paragraph Info",
+         cmd::ParagraphInfo,
+         [](CLabelsDoc& d) {
+             EditNewTextBox(d, Rect{d.viewBlock.pageLeft + 20, d.viewBlock.pageTop + 20,
+                                    d.viewBlock.pageLeft + 200, d.viewBlock.pageTop + 80});
+         },
+         {"Left Indent :", "Right Indent :", "First Line :", "Leading :", "Space Before :", "Space After :",
+          "Units :", "Alignment :", "Keep With Next", "Keep Lines Together", "OK", "Cancel"}},
+        {"Tabs",
+         cmd::Tabs,
+         [](CLabelsDoc& d) {
+             EditNewTextBox(d, Rect{d.viewBlock.pageLeft + 20, d.viewBlock.pageTop + 20,
+                                    d.viewBlock.pageLeft + 200, d.viewBlock.pageTop + 80});
+         },
+         {"Position :", "Add", "Delete", "Clear All", "OK", "Cancel", "id1289", "id1290", "Alignment :"}},
+        // It opens on the data, below the symbology.
+        {"Barcode Info",
+         cmd::PlaceBarcode,
+         {},
+         {"Data :", "Bar Height :", "Bar Width :", "Bar Width : up", "Bar Width : down",
+          "Adjust Width:", "Adjust Width: up", "Adjust Width: down", "Human Readable Text",
+          "Prnt System Number", "Print Check Char", "OK", "Cancel", "Bar Code :"}},
+        {"Label Type",
+         cmd::LabelSetup,
+         {},
+         {"Item Number:",
+          "Name :",
+          "Width:",
+          "Width: up",
+          "Width: down",
+          "Height:",
+          "Height: up",
+          "Height: down",
+          "Round Corners:",
+          "Round Corners: up",
+          "Round Corners: down",
+          "Top:",
+          "Top: up",
+          "Top: down",
+          "Left:",
+          "Left: up",
+          "Left: down",
+          "Horizontal:",
+          "Horizontal: up",
+          "Horizontal: down",
+          "Vertical:",
+          "Vertical: up",
+          "Vertical: down",
+          "Across:",
+          "Across: up",
+          "Across: down",
+          "Down:",
+          "Down: up",
+          "Down: down",
+          "Units:",
+          "OK",
+          "Cancel"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        CChildFrame* window = NewLabelWindow();
+        ASSERT_NE(window, nullptr);
+        CLabelsDoc* doc = window->LabelDocument();
+        if (c.prepare)
+            c.prepare(*doc);
+        QAction* item = CommandItem(c.command);
+        ASSERT_NE(item, nullptr);
+        bool opened = false;
+        SetModalScript([&](QDialog& d) {
+            opened = true;
+            QApplication::processEvents();
+            const std::set<const QObject*> stops = TabStops(d);
+            std::vector<QWidget*> forward{KeyboardControl()};
+            ASSERT_NE(forward[0], nullptr);
+            for (size_t i = 0; i <= stops.size(); ++i) {
+                PressTab(&d, false);
+                if (KeyboardControl() == forward[0])
+                    break;
+                forward.push_back(KeyboardControl());
+            }
+            std::vector<QWidget*> backward{KeyboardControl()};
+            for (size_t i = 1; i < forward.size(); ++i) {
+                PressTab(&d, true);
+                backward.push_back(KeyboardControl());
+            }
+            PressTab(&d, true);
+            backward.push_back(KeyboardControl());
+
+            std::set<const QObject*> reached;
+            Names names;
+            for (QWidget* w : forward) {
+                EXPECT_TRUE(reached.insert(StopOf(w)).second) << "Tab came to " << ControlName(w) << " twice";
+                names.push_back(ControlName(w));
+            }
+            EXPECT_EQ(reached, stops) << "Tab missed a control";
+            if (!c.order.empty()) {
+                EXPECT_EQ(names, c.order);
+            }
+            // Shift+Tab goes the same way back, round to where it started.
+            std::vector<QWidget*> expectedBack{forward[0]};
+            expectedBack.insert(expectedBack.end(), forward.rbegin(), forward.rend());
+            EXPECT_EQ(backward, expectedBack);
+        });
+        host::UpdateAction(item);
+        item->trigger();
+        SetModalScript(nullptr);
+        Flush();
+        EXPECT_TRUE(opened);
     }
 }
 

@@ -1,12 +1,17 @@
 // The font list's arithmetic: placing it on the screen, rows under the
 // cursor, scrolling by the arrow rows and opening on the current face; and
-// the face picker's items.
+// the face picker's items and its closed field.
 #include "dialogs/font_combo_box.h"
 #include "dialogs/font_menu.h"
 #include "docmodel/font_catalog.h"
 
+#include <QHBoxLayout>
+#include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -146,6 +151,53 @@ TEST(FontComboBox, OneItemPerFaceAndTheMarkOnlyForTrueTypeAndDevice) {
     EXPECT_GT(markPixels(0), 0);
     EXPECT_GT(markPixels(1), 0);
     EXPECT_EQ(markPixels(2), 0);
+}
+
+// The closed field draws the chosen face as the list draws one: chosen
+// (highlighted) while the field has the keyboard, so that the user sees
+// where typing goes, and plain otherwise.
+TEST(FontComboBox, TheClosedFieldShowsTheFaceChosenWhileItHasTheKeyboard) {
+    CFontCatalog catalog;
+    catalog.AddFont("Liberation Sans", 0, 2048, 4, true);
+    catalog.AddFont("Liberation Serif", 0, 2048, 4, true);
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* other = new QLineEdit(&window);
+    auto* combo = new CFontComboBox(&window);
+    layout->addWidget(other);
+    layout->addWidget(combo);
+    combo->SetCatalog(&catalog);
+    ASSERT_TRUE(combo->Fill());
+    combo->setCurrentIndex(1);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = false;
+    option.frame = true;
+    const QRect field =
+        combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    ASSERT_FALSE(field.isEmpty());
+    // The face drawn as the list draws its row, shown or chosen.
+    auto listRow = [&](bool chosen) {
+        QImage image(field.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        combo->DrawItem(p, image.rect(), 1, chosen);
+        return image;
+    };
+    auto shownField = [&] {
+        return combo->grab().toImage().copy(field).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    for (QWidget* keyboard :
+         {static_cast<QWidget*>(other), static_cast<QWidget*>(combo), static_cast<QWidget*>(other)}) {
+        keyboard->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(combo->hasFocus(), keyboard == combo);
+        EXPECT_EQ(shownField(), listRow(keyboard == combo))
+            << (keyboard == combo ? "with" : "without") << " the keyboard";
+    }
 }
 
 }  // namespace

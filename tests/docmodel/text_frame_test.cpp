@@ -211,8 +211,8 @@ TEST_F(TextFrameTest, TextRunsAroundAPictureAbove) {
     picture->ident.runaroundMode = 1;
     picture->ident.runaroundMargin = 2;
     text->MarkContentChanged(true);
-    ASSERT_NE(text->RunaroundContour(), nullptr);
     doc->FrameTable()->ReflowFrame(text->ident.frameId);
+    ASSERT_NE(text->RunaroundContour(), nullptr);
     const std::vector<TextLine> after = Lines(*text);
     ASSERT_GT(after.size(), before.size());
     int beside = 0;

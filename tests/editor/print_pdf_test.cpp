@@ -621,6 +621,80 @@ TEST_F(PrintPdfTest, ATurnedPicturePrintsAllOfItselfAsSmoothlyAsQtTurnsIt) {
         }
 }
 
+// A turned strip over a red box on a 5160 label, a frame like it unturned
+// its reference: the long strip (black rules 4 of its 40 rows deep along
+// its top and bottom, no ticks) stretched across the label and turned by
+// 3 degrees, and a short one turned by 30. Printed at 300 and 600 dpi and
+// read back, each shows both of its rules, all along it, as thick across
+// as the unturned one shows its top rule, which its clip leaves whole,
+// within a pixel; and nothing lighter than the box and the black edge
+// shows beside its outline. The frame's white fill printed as a figure
+// lies half a pixel above and left of the pixels the picture is clipped
+// to: a pale seam ran along its upper edge.
+TEST_F(PrintPdfTest, ATurnedStripPrintsBothRulesWholeWithNoSeamOverTheBoxBelow) {
+    const InstalledSwapStore swapStore;
+    database = std::make_unique<NumberedDatabase>(1);
+    const QImage strip = GradientStrip(12000, 40, 4, 1000, 0);
+    const struct {
+        const char* name;
+        Rect frame;  // points from the label's corner
+        int angle;
+    } strips[] = {
+        {"the long strip across the label", {0, 44, 189, 56}, 3},
+        {"a short strip", {40, 58, 136, 70}, 30},
+    };
+    constexpr QRgb kRed = 0xFFFF0000;
+    for (const auto& s : strips)
+        for (const int dpi : {300, 600}) {
+            SCOPED_TRACE(testing::Message() << s.name << " at " << dpi << " dpi");
+            doc = std::make_unique<CLabelsDoc>();
+            doc->autoDelete = false;
+            ASSERT_TRUE(doc->CreateNew(AddressLabelType5160()));
+            doc->screenAids = 0;
+            doc->GoToPage(1);
+            CFrame* box = PlaceFrame(*doc, kFrameRect,
+                                     Rect{doc->viewBlock.pageLeft, doc->viewBlock.pageTop,
+                                          doc->viewBlock.pageLeft + 189, doc->viewBlock.pageTop + 72});
+            ASSERT_NE(box, nullptr);
+            box->attr.backColor = box->attr.fillColor = 3;  // red
+            box->attr.geometry.penWidth = 0;
+            box->Recalc(true);
+            ASSERT_NE(PlacePicture(strip, s.frame), nullptr);
+            const int16_t index = int16_t(doc->CurrPage()->FrameCount() - 1);
+            Rect cell;
+            doc->GetCellRect(&cell, 0, 0);
+            const double dots = dpi / 72.0;
+            const QRect label(int(cell.left * dots), int(cell.top * dots), int(189 * dots), int(72 * dots));
+            const QPoint corner(int((cell.left + s.frame.left) * dots) - label.x(),
+                                int((cell.top + s.frame.top) * dots) - label.y());
+            const QSize size(int((s.frame.right - s.frame.left) * dots),
+                             int((s.frame.bottom - s.frame.top) * dots));
+            int rule = 0;
+            for (const int angle : {0, s.angle}) {
+                auto* picture = dynamic_cast<CPictureFrame*>(doc->CurrPage()->FrameAt(index));
+                ASSERT_NE(picture, nullptr);
+                picture->attr.geometry.angle = float(angle);
+                picture->Recalc(true);
+                PrintTo(std::make_unique<host::PdfPrintDevice>(pdf, LetterLayout(), dpi));
+                const QImage printed = FirstPageThroughCairo(dpi, label);
+                ASSERT_EQ(printed.size(), label.size());
+                // The printer shows the pixels whose top-left corners lie
+                // inside the quad, Qt the ones whose centres do.
+                const QPolygonF outline = TruncatedQuad(corner, size, angle).translated(0.5, 0.5);
+                if (angle == 0) {
+                    rule = UsualTopRule(printed, outline);
+                    ASSERT_GE(rule, dpi / 72);
+                    continue;
+                }
+                EXPECT_EQ(RuleFaults(printed, outline, angle, rule), "");
+                EXPECT_EQ(
+                    SeamFaults(printed, outline, kRed, 0xFF000000, printed.rect().adjusted(2, 2, -2, -2)),
+                    "");
+            }
+            doc.reset();
+        }
+}
+
 // After printing, a text box runs around the frame above it as before:
 // the labels are printed by moving the page's frames to each cell and
 // back, and the text laid out again when it had moved back ahead of the

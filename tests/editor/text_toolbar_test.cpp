@@ -28,6 +28,7 @@
 #include "host/cp1252.h"
 #include "host/doc_manager.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>

@@ -5,7 +5,10 @@
 // it than a bitmap holds draws it in bands. Ones stretched into a small
 // frame or one past what a bitmap holds: their lines stay straight at
 // every zoom, and all of each, and of a small picture shown larger, shows
-// what Qt shows of it stretched and turned smoothly.
+// what Qt shows of it stretched and turned smoothly. In a window of the
+// running program, strips turned over a box show both of their black
+// rules whole, and nothing between them and the box.
+#include "support/app_fixture.h"
 #include "support/picture_info_answer.h"
 #include "support/tool_session_fixture.h"
 #include "support/turned_picture_compare.h"
@@ -13,13 +16,18 @@
 
 #include "dbforms/numeric_edits.h"
 #include "dialogs/modal_dialog.h"
+#include "dialogs/page_dialogs.h"
 #include "dialogs/picture_info_dlg.h"
 #include "docmodel/picture_frame.h"
+#include "editor/child_frames.h"
+#include "editor/main_frame.h"
 #include "editor/swap_store_adapter.h"
 #include "editor/zoom.h"
+#include "host/command_target.h"
 #include "platform/dib_drawing.h"
 #include "platform/swap_store.h"
 
+#include <QAction>
 #include <QPushButton>
 #include <QTest>
 #include <cmath>
@@ -412,6 +420,176 @@ TEST_P(WholeTurnedPictureTest, ItShowsAllOfItselfAsSmoothlyAsQtTurnsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, WholeTurnedPictureTest, testing::ValuesIn(kWholePictures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A strip black along its top and bottom (rules 4 of its 40 rows deep, no
+// ticks) stretched into a frame on a label, and how far it is turned.
+struct TurnedStrip {
+    const char* name;
+    Rect frame;  // points from the label's corner
+    int angle;
+};
+
+const TurnedStrip kTurnedStrips[] = {
+    {"TheLongStripAcrossTheLabel", {0, 44, 189, 56}, 3},
+    {"AShortStrip", {40, 58, 136, 70}, 30},
+};
+
+// A 5160 address label in a window of the running program: a red box
+// filling it and a strip over it, turned in Picture Information and shown
+// at the sizes chosen in the View menu.
+class TurnedStripInAWindowTest : public AppFixture, public testing::WithParamInterface<TurnedStrip> {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        ASSERT_TRUE(Start(Command(ShellCommand::FileWait)));
+        ExtensionPoints().chooseLabelType = [](CLabelType& type) {
+            type = zendrel::test::AddressLabelType5160();
+            return true;
+        };
+        app->MainFrame()->resize(1600, 1000);
+        CChildFrame* window = NewLabelWindow();
+        ASSERT_NE(window, nullptr);
+        doc = window->LabelDocument();
+        view = window->LabelView();
+        ASSERT_TRUE(doc && view);
+        // No dotted outlines: the picture alone is compared.
+        doc->screenAids = 0;
+        CFrame* box = Place(kFrameRect, Rect{0, 0, 189, 72});
+        box->attr.backColor = box->attr.fillColor = 3;  // red
+        box->attr.geometry.penWidth = 0;
+        box->Recalc(true);
+        PlaceStrip(GetParam().frame);
+        doc->SelectTool(0, 1);
+    }
+    void TearDown() override {
+        SetModalScript(nullptr);
+        if (doc)
+            doc->SetModifiedFlag(false);
+        AppFixture::TearDown();
+    }
+
+    // A frame at a box of points from the label's corner.
+    CFrame* Place(int16_t kind, const Rect& onLabel) {
+        const int32_t x = doc->viewBlock.pageLeft;
+        const int32_t y = doc->viewBlock.pageTop;
+        CFrame* frame = zendrel::test::PlaceFrame(
+            *doc, kind, Rect{x + onLabel.left, y + onLabel.top, x + onLabel.right, y + onLabel.bottom});
+        frame->Recalc(true);
+        return frame;
+    }
+
+    void PlaceStrip(const Rect& onLabel) {
+        picture = dynamic_cast<CPictureFrame*>(Place(kFramePicture, onLabel));
+        ASSERT_NE(picture, nullptr);
+        DibHandle dib = NewDibHandle();
+        ASSERT_EQ(ImageToDibHandle(zendrel::test::GradientStrip(12000, 40, 4, 1000, 0), 24, dib), 0);
+        ASSERT_EQ(picture->SetBitmap(dib, true), 0);
+        picture->SetScaleWithBox(true);
+        picture->attr.geometry.penWidth = 0;
+        picture->Recalc(true);
+    }
+
+    // The item of the View menu's View Size for the percentage; Other asks
+    // for it, and it is typed.
+    void ShowAt(int percent) {
+        const int16_t size = percent == 100 ? kViewSize100 : percent == 200 ? kViewSize200 : kViewSizeOther;
+        QAction* item = CommandItem(kFirstViewSizeCommand + size);
+        ASSERT_NE(item, nullptr);
+        SetModalScript([&](QDialog& d) {
+            auto& zoom = dynamic_cast<CDlgZoom&>(d);
+            zoom.PercentEdit()->selectAll();
+            QTest::keyClicks(zoom.PercentEdit(), QString::number(percent));
+            zoom.OkButton()->click();
+        });
+        host::UpdateAction(item);
+        item->trigger();
+        SetModalScript(nullptr);
+        Flush();
+        ASSERT_EQ(doc->GetZoomPercent(), percent);
+    }
+
+    // Box Angle typed into Picture Information, opened from the Object
+    // menu with the picture selected; then nothing is selected.
+    void TurnInPictureInformation(int angle) {
+        auto* pointer = dynamic_cast<CSelectTool*>(doc->Tool(0));
+        ASSERT_NE(pointer, nullptr);
+        pointer->DeselectAll(false);
+        pointer->ToggleFrame(picture, false);
+        QAction* item = CommandItem(cmd::ObjectInfo);
+        ASSERT_NE(item, nullptr);
+        host::UpdateAction(item);
+        zendrel::test::TypeBoxAngle([&] { item->trigger(); }, std::to_string(angle).c_str());
+        pointer->DeselectAll(true);
+        ASSERT_EQ(int(picture->attr.geometry.angle), angle);
+    }
+
+    // The view drawn again with the label a little in from its top-left
+    // corner.
+    QImage ShownLabel() {
+        Point corner{doc->viewBlock.pageLeft, doc->viewBlock.pageTop};
+        doc->DocToScreenPoint(&corner);
+        view->ScrollTo(corner.x - 20, corner.y - 20);
+        view->InvalidateAll();
+        view->UpdateNow();
+        return view->Surface().image().copy();
+    }
+
+    // The label in the view, in its pixels.
+    QRect LabelInView() {
+        Rect label = doc->viewBlock.pageRects[0];
+        doc->DocToScreenRect(&label);
+        view->RectToDevice(&label);
+        return QRect(QPoint(label.left, label.top), QPoint(label.right - 1, label.bottom - 1));
+    }
+
+    // The picture's quad as the view shows it, where Qt places it: the
+    // view shows the pixels whose top-left corners lie inside it, and Qt
+    // the ones whose centres do.
+    QPolygonF ShownQuad() {
+        QPolygonF quad;
+        for (Point p : picture->GetPlacement(true).quad.pt) {
+            view->PointToDevice(&p);
+            quad << QPointF(p.x + 0.5, p.y + 0.5);
+        }
+        return quad;
+    }
+
+    CLabelsDoc* doc = nullptr;
+    CLabelsView* view = nullptr;
+    CPictureFrame* picture = nullptr;
+};
+
+// The long strip stretched across the label and turned by 3 degrees, and
+// a short one turned by 30, at 100, 200 and 400 %: each shows both of its
+// rules, all along it, as thick across as it shows its top rule unturned
+// at that size (which its clip leaves whole), within a pixel, and nothing
+// but the box and the strip beside its outline. The picture laid a pixel
+// past its outline lost that pixel of its bottom rule to the clip: at
+// 200 % a rule of two pixels or so showed one.
+TEST_P(TurnedStripInAWindowTest, ItShowsBothRulesWholeWithNothingBetweenItAndTheBox) {
+    for (const int percent : {100, 200, 400}) {
+        SCOPED_TRACE(testing::Message() << percent << " %");
+        ShowAt(percent);
+        int rule = 0;
+        for (const int angle : {0, GetParam().angle}) {
+            TurnInPictureInformation(angle);
+            const QImage shown = ShownLabel();
+            const QPolygonF outline = ShownQuad();
+            if (angle == 0) {
+                rule = zendrel::test::UsualTopRule(shown, outline);
+                ASSERT_GE(rule, 1);
+                continue;
+            }
+            EXPECT_EQ(zendrel::test::RuleFaults(shown, outline, angle, rule), "");
+            EXPECT_EQ(zendrel::test::SeamFaults(shown, outline, 0xFFFF0000, 0xFF000000,
+                                                LabelInView().adjusted(2, 2, -2, -2)),
+                      "");
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, TurnedStripInAWindowTest, testing::ValuesIn(kTurnedStrips),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace turned_picture_view

@@ -31,6 +31,15 @@ inline CLabelType MakeLabelType(double widthInches = 4.0, double heightInches = 
     return type;
 }
 
+// The 5160 address label: 2.625 x 1 inches, three across and ten down.
+inline CLabelType AddressLabelType5160() {
+    CLabelType type = MakeLabelType(2.625, 1.0);
+    type.topMargin = 0.5;
+    type.leftMargin = 0.188;
+    type.horizontalGap = 0.125;
+    return type;
+}
+
 // A document with the pages, showing the first one.
 inline std::unique_ptr<CLabelsDoc> MakeLabelDocument(int16_t pages = 1) {
     auto doc = std::make_unique<CLabelsDoc>();

@@ -1,0 +1,375 @@
+// Text in a text box runs around the frames above it. When such a frame
+// leaves it by any road a user takes (deleted by its key, cut, its deletion
+// redone, its group deleted, undone as a new frame, sent below the box or
+// the box raised above it), the text takes back its room at once: every word
+// of the box shows, the label window shows what the same document saved,
+// opened again and laid out anew shows, and the printed label breaks the
+// lines as the screen does. A picture dragged off the text is the control.
+#include "print_fixture.h"
+#include "support/app_fixture.h"
+#include "support/picture_fixtures.h"
+#include "support/tool_session_fixture.h"
+#include "support/test_environment.h"
+#include "support/view_input.h"
+
+#include "dialogs/toolbar_draw_tools.h"
+#include "docmodel/curr_page.h"
+#include "docmodel/frame_table.h"
+#include "docmodel/picture_frame.h"
+#include "docmodel/story_table.h"
+#include "editor/command_ids.h"
+#include "editor/labels_view.h"
+#include "host/command_target.h"
+#include "host/draw_recording.h"
+#include "host/mdi_frame.h"
+#include "platform/dib_drawing.h"
+#include "text/text_line.h"
+#include "text/text_manager.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace text_runaround_view {
+
+using Lines = std::vector<std::string>;
+
+// Three short paragraphs that fill the box's three lines when nothing lies
+// over it, and break into many more beside a picture in its middle.
+const Lines kParagraphs = {"Fresh pears and apples daily", "Picked at dawn in our orchard",
+                           "Delivered before breakfast"};
+
+// Where the frames lie, in points from the page's corner.
+constexpr Rect kTextBox{8, 8, 188, 72};
+constexpr Rect kOverMiddle{70, 14, 126, 66};
+constexpr Rect kTag{150, 78, 180, 96};  // off the text, grouped with the picture
+constexpr Point kBesideEverything{196, 100};
+
+std::string Trimmed(std::string text) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\r'))
+        text.pop_back();
+    return text;
+}
+
+class TextRunaroundViewTest : public AppFixture, public testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        ASSERT_TRUE(Start(Command(ShellCommand::FileWait)));
+        window = NewLabelWindow();
+        ASSERT_NE(window, nullptr);
+        doc = window->LabelDocument();
+        view = window->LabelView();
+        ASSERT_TRUE(doc && view);
+        SameSize(window);
+        CFrame* box = Place(kFrameText, kTextBox);
+        boxId = box->ident.frameId;
+        const uint16_t id = doc->FrameTable()->NewStoryForFrame(box, true);
+        const std::string story = kParagraphs[0] + "\r" + kParagraphs[1] + "\r" + kParagraphs[2];
+        MemHandle text = MemHandleNew(uint32_t(story.size()));
+        std::memcpy(text->data, story.data(), story.size());
+        ASSERT_EQ(doc->StoryTable()->LoadEntry(id, kEntryHeld), 0);
+        doc->StoryTable()->TextManager()->ImportText(text, true);
+        MemHandleFree(&text);
+        doc->SelectTool(0, 1);
+        RedrawSpread();
+        alone = ShownLines(doc);
+    }
+    void TearDown() override {
+        for (CLabelsDoc* d : {doc, reopened})
+            if (d)
+                d->SetModifiedFlag(false);
+        AppFixture::TearDown();
+    }
+
+public:
+    using AppFixture::BoxTexts;
+    using AppFixture::Flush;
+
+    // Every label window the same size, so that their views compare whole.
+    static void SameSize(CChildFrame* frame) {
+        QMdiSubWindow* sub = frame->SubWindow();
+        sub->showNormal();
+        sub->setGeometry(0, 0, 640, 360);
+        Flush();
+    }
+
+    Point OnPage(const Point& p) const {
+        return Point{doc->viewBlock.pageLeft + p.x, doc->viewBlock.pageTop + p.y};
+    }
+    CFrame* Place(int16_t kind, const Rect& onPage) {
+        const Point a = OnPage(Point{onPage.left, onPage.top});
+        const Point b = OnPage(Point{onPage.right, onPage.bottom});
+        CFrame* frame = zendrel::test::PlaceFrame(*doc, kind, Rect{a.x, a.y, b.x, b.y});
+        frame->Recalc(true);
+        return frame;
+    }
+    // The picture over the middle of the text, which runs around its box.
+    void PlacePicture() {
+        auto* picture = dynamic_cast<CPictureFrame*>(Place(kFramePicture, kOverMiddle));
+        ASSERT_NE(picture, nullptr);
+        DibHandle dib = NewDibHandle();
+        ASSERT_EQ(ImageToDibHandle(zendrel::test::SamplePicture(56, 52), 24, dib), 0);
+        ASSERT_EQ(picture->SetBitmap(dib, true), 0);
+        ASSERT_NE(picture->ident.runaroundMode, 0);
+        pictureId = picture->ident.frameId;
+        RedrawSpread();
+    }
+    // The spread as a placed frame leaves it: its text laid out and drawn.
+    void RedrawSpread() {
+        doc->CurrPage()->ReflowTextFrames();
+        doc->CurrPage()->RedrawPage(PageRedraw::kPlain);
+        view->UpdateNow();
+    }
+
+    CFrame* Frame(uint16_t id) const { return doc->CurrPage()->FindFrameById(id); }
+    Point Centre(uint16_t id) const {
+        const Rect& b = Frame(id)->Bounds();
+        return Point{(b.left + b.right) / 2, (b.top + b.bottom) / 2};
+    }
+    // A view point of the text box that no other frame covers.
+    Point OnTextAlone() const {
+        const Rect& b = Frame(boxId)->Bounds();
+        return Point{b.left + 4, (b.top + b.bottom) / 2};
+    }
+    void Click(const Point& at, Qt::KeyboardModifiers modifiers = {}) {
+        zendrel::test::UserDragOnView(*view, at, {}, modifiers);
+        Flush();
+    }
+    void Press(Qt::Key key) {
+        app->MainFrame()->activateWindow();
+        view->setFocus();
+        QApplication::processEvents();
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::sendKeyEvent(QTest::Press, focus, key, QString(), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, focus, key, QString(), Qt::NoModifier);
+        Flush();
+    }
+    QAction* Item(int id) {
+        QAction* item = CommandItem(id);
+        for (QAction* a : app->MainFrame()->ToolPalette()->actions())
+            if (!item && host::CommandId(a) == id)
+                item = a;
+        if (item)
+            host::UpdateAction(item);
+        return item;
+    }
+    void Choose(int id) {
+        QAction* item = Item(id);
+        ASSERT_NE(item, nullptr) << id;
+        ASSERT_TRUE(item->isEnabled()) << id;
+        item->trigger();
+        Flush();
+    }
+    std::string UndoItem() {
+        QAction* item = Item(cmd::Undo);
+        return item ? item->text().section('\t', 0, 0).toStdString() : std::string();
+    }
+
+    // The lines of the text box as its line table holds them for drawing.
+    Lines ShownLines(CLabelsDoc* d) {
+        CFrame* box = d->CurrPage()->FindFrameById(boxId);
+        if (!box)
+            return {"no text box"};
+        CStoryTable* stories = d->StoryTable();
+        EXPECT_EQ(stories->LoadEntry(box->ident.storyId, kEntryHeld), 0);
+        CTextManager* engine = stories->TextManager();
+        Lines out;
+        TextLine line;
+        for (int32_t i = 1; LineTableOf(box)->GetLine(i, &line); ++i) {
+            EXPECT_FALSE(engine->LoadParagraph(line.paragraph));
+            out.push_back(Trimmed(
+                std::string(reinterpret_cast<const char*>(engine->Text()) + line.start, line.length)));
+        }
+        return out;
+    }
+
+    // The lines printed for the first label: the text drawn on each baseline.
+    Lines PrintedLines() {
+        host::RecordingPrintDevice device(zendrel::test::LetterCaps());
+        doc->PrintManager()->printDialog = [&device](PrintJobRecord& job) {
+            job.from = 1;
+            job.to = 1;
+            job.copies = 1;
+            job.printerDC = std::make_unique<zendrel::test::PrintFixture::ForwardingDevice>(device);
+            return 1;
+        };
+        doc->PrintLabels();
+        doc->PrintManager()->printDialog = nullptr;
+        EXPECT_EQ(device.pages.size(), 1u);
+        std::map<int32_t, std::string> byBaseline;
+        if (!device.pages.empty())
+            for (const host::DrawCall* call : device.pages[0].named("TextOut"))
+                byBaseline[call->points[0].y] += call->text;
+        Lines out;
+        for (const auto& [baseline, text] : byBaseline)
+            out.push_back(Trimmed(text));
+        return out;
+    }
+
+    // The document as saved, opened in a second label window of the same
+    // size at the same zoom and scroll as the first; its view.
+    CLabelsView* OpenedAgain(const Point& scroll) {
+        const QString path = zendrel::test::MakeTempFolder() + "/edited.lbl";
+        EXPECT_TRUE(doc->OnSaveDocument(path));
+        // The edited document keeps its file open.
+        const QString copy = zendrel::test::MakeTempFolder() + "/copy.lbl";
+        EXPECT_TRUE(QFile::copy(path, copy));
+        if (!app->OpenDocumentFile(copy))
+            return nullptr;
+        QMdiSubWindow* sub = app->MainFrame()->MdiArea()->activeSubWindow();
+        auto* second = sub ? qobject_cast<CChildFrame*>(sub->widget()) : nullptr;
+        if (!second || second == window)
+            return nullptr;
+        SameSize(second);
+        reopened = second->LabelDocument();
+        const ZoomState& zoom = doc->CurrPage()->Zoom();
+        reopened->CurrPage()->SetZoom(zoom.numerator, zoom.denominator, zoom.mode, true);
+        CLabelsView* shown = second->LabelView();
+        shown->ScrollTo(scroll.x, scroll.y);
+        reopened->RefreshLabelView();
+        shown->UpdateNow();
+        return shown;
+    }
+
+    CChildFrame* window = nullptr;
+    CLabelsDoc* doc = nullptr;
+    CLabelsView* view = nullptr;
+    CLabelsDoc* reopened = nullptr;
+    uint16_t boxId = 0;
+    uint16_t pictureId = 0;
+    uint16_t tagId = 0;
+    Lines alone;  // the text box's lines with nothing over it
+};
+
+struct Edit {
+    const char* name;
+    bool pictureFirst;  // the picture lies over the text before the edit
+    std::function<void(TextRunaroundViewTest&)> make;
+};
+
+const Edit kEdits[] = {
+    {"PictureDeletedByTheDeleteKey", true,
+     [](TextRunaroundViewTest& t) {
+         t.Click(t.Centre(t.pictureId));
+         t.Press(Qt::Key_Delete);
+     }},
+    {"PictureCutFromTheEditMenu", true,
+     [](TextRunaroundViewTest& t) {
+         t.Click(t.Centre(t.pictureId));
+         t.Choose(cmd::Cut);
+     }},
+    {"DeletionRedoneFromTheEditMenu", true,
+     [](TextRunaroundViewTest& t) {
+         t.Click(t.Centre(t.pictureId));
+         t.Press(Qt::Key_Delete);
+         t.Choose(cmd::Undo);
+         ASSERT_NE(t.Frame(t.pictureId), nullptr);
+         ASSERT_EQ(t.UndoItem(), "Redo Delete Frame");
+         t.Choose(cmd::Undo);
+     }},
+    {"GroupOfThePictureDeleted", true,
+     [](TextRunaroundViewTest& t) {
+         t.tagId = t.Place(kFrameRect, kTag)->ident.frameId;
+         t.Click(t.Centre(t.pictureId));
+         t.Click(t.Centre(t.tagId), Qt::ShiftModifier);
+         t.Choose(cmd::Group);
+         t.Click(t.Centre(t.pictureId));
+         ASSERT_EQ(t.doc->CurrPage()->GroupCount(), 1);
+         // The box asking whether to delete several items is answered OK.
+         t.Press(Qt::Key_Delete);
+         ASSERT_EQ(t.BoxTexts().size(), 1u);
+         ASSERT_EQ(t.Frame(t.tagId), nullptr);
+     }},
+    {"NewFrameUndoneFromTheEditMenu", false,
+     [](TextRunaroundViewTest& t) {
+         t.Choose(cmd::ToolButtons.first + 4);  // the rectangle
+         const Point from = t.OnPage(Point{kOverMiddle.left, kOverMiddle.top});
+         const Point to = t.OnPage(Point{kOverMiddle.right, kOverMiddle.bottom});
+         Point a = from, b = to;
+         t.doc->DocToScreenPoint(&a);
+         t.doc->DocToScreenPoint(&b);
+         zendrel::test::UserDragOnView(*t.view, a, {Point{(a.x + b.x) / 2, (a.y + b.y) / 2}, b});
+         TextRunaroundViewTest::Flush();
+         ASSERT_EQ(t.doc->CurrPage()->FrameCount(), 2);
+         ASSERT_NE(t.ShownLines(t.doc), t.alone) << "the new frame pushed no text aside";
+         ASSERT_EQ(t.UndoItem(), "Undo New Frame");
+         t.Choose(cmd::Undo);
+     }},
+    {"TextBoxBroughtToFront", true,
+     [](TextRunaroundViewTest& t) {
+         t.Click(t.OnTextAlone());
+         t.Choose(cmd::BringToFront);
+     }},
+    {"TextBoxShuffledForward", true,
+     [](TextRunaroundViewTest& t) {
+         t.Click(t.OnTextAlone());
+         t.Choose(cmd::ShuffleForward);
+     }},
+    {"PictureSentToBack", true,
+     [](TextRunaroundViewTest& t) {
+         t.Click(t.Centre(t.pictureId));
+         t.Choose(cmd::SendToBack);
+     }},
+    {"PictureDraggedOffTheText", true,
+     [](TextRunaroundViewTest& t) {
+         const Point from = t.Centre(t.pictureId);
+         const Rect& box = t.Frame(t.boxId)->Bounds();
+         const Point to{from.x, box.bottom + (from.y - t.Frame(t.pictureId)->Bounds().top) + 4};
+         zendrel::test::UserDragOnView(*t.view, from, {Point{from.x, from.y + 6}, to});
+         TextRunaroundViewTest::Flush();
+     }},
+};
+
+TEST_P(TextRunaroundViewTest, TextTakesBackTheRoomOfAFrameThatLeavesIt) {
+    const Edit& edit = kEdits[GetParam()];
+    ASSERT_EQ(alone, kParagraphs) << "the box does not hold its text";
+    if (edit.pictureFirst) {
+        PlacePicture();
+        ASSERT_NE(ShownLines(doc), alone) << "the text does not run around the picture";
+    }
+    edit.make(*this);
+    if (HasFatalFailure())
+        return;
+    // A click beside every frame takes the selection marks off.
+    Point beside = OnPage(kBesideEverything);
+    doc->DocToScreenPoint(&beside);
+    Click(beside);
+    view->UpdateNow();
+    const QImage shown = view->Surface().image().copy();
+    const Lines lines = ShownLines(doc);
+    EXPECT_EQ(lines, alone) << "the text keeps the room of the frame that left it";
+
+    CLabelsView* second = OpenedAgain(view->ScrollPosition());
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(second->Surface().image().size(), shown.size());
+    EXPECT_EQ(ShownLines(reopened), lines) << "as opened again";
+    EXPECT_EQ(DiffBox(shown, second->Surface().image()), "same") << "as opened again";
+    // Opened again, the text runs around the frames the saved contour names;
+    // laid out anew, around the frames that lie over it.
+    reopened->CurrPage()->ReflowTextFrames();
+    reopened->CurrPage()->RedrawPage(PageRedraw::kPlain);
+    reopened->RefreshLabelView();
+    second->UpdateNow();
+    EXPECT_EQ(ShownLines(reopened), lines) << "opened again and laid out anew";
+    EXPECT_EQ(DiffBox(shown, second->Surface().image()), "same") << "opened again and laid out anew";
+
+    app->MainFrame()->MdiArea()->setActiveSubWindow(window->SubWindow());
+    Flush();
+    EXPECT_EQ(PrintedLines(), lines) << "printed";
+}
+
+std::string CaseName(const testing::TestParamInfo<int>& info) { return kEdits[info.param].name; }
+
+INSTANTIATE_TEST_SUITE_P(Edits, TextRunaroundViewTest, testing::Range(0, int(std::size(kEdits))), CaseName);
+
+}  // namespace text_runaround_view
