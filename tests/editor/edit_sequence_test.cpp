@@ -1430,6 +1430,12 @@ private:
             if (page != pageBefore_)
                 held_ = HeldUndo{};
             break;
+        case Do::kDeletePage:
+            // The deleted pages' frames go for good and the page shown
+            // afterwards may be another, so the step goes with them.
+            if (!(records_ == before_))
+                held_ = HeldUndo{};
+            break;
         default: break;
         }
         // An undo step acts on the frames of the page it was taken on, which
@@ -1485,7 +1491,8 @@ namespace fault {
 // Known before these runs, mended on other branches.
 constexpr char kLayoutAroundGone[] =
     "text stays laid out around a frame that left it: laid out again, it still runs around the deleted frame";
-constexpr char kTurnedPictureEdge[] = "a turned picture's edge shows white over what lies below it";
+constexpr char kTurnedPictureEdge[] =
+    "a turned picture duplicated shows pixels at its edge otherwise than the same picture opened afresh";
 constexpr char kPastedPicture[] = "a pasted picture frame has no picture";
 constexpr char kUndoOfDeletedPage[] = "Undo is still offered for a frame of a page that was deleted";
 // Found by these runs.
@@ -1519,7 +1526,7 @@ const std::vector<KeptCase> kKept = {
     // Faults known before these runs, mended on other branches.
     {"TextIsLaidOutAgainWhenAFrameAboveItGoes",
      10154u,
-     fault::kLayoutAroundGone,
+     "",
      {{Do::kGoToPage, 0xbc56d9ce, 0x502b2942},
       {Do::kFront, 0xff0dadbd, 0x0fe48e76},
       {Do::kDelete, 0xb9861606, 0x87eee677},
@@ -1534,15 +1541,15 @@ const std::vector<KeptCase> kKept = {
      {{Do::kDrag, 0x8775db25, 0xaedacaa7}, {Do::kDuplicate, 0x7e864e3a, 0x6845537c}}},
     {"APastedPictureFrameHasItsPicture",
      55u,
-     fault::kPastedPicture,
+     "",
      {{Do::kCut, 0x7bde3f7d, 0x3f79fa1d}, {Do::kPaste, 0x4fc89570, 0x0a858a23}}},
     {"UndoIsNotOfferedForADeletedPage",
      3u,
-     fault::kUndoOfDeletedPage,
+     "",
      {{Do::kTurn, 0x91be6315, 0xe4982bfd}, {Do::kDeletePage, 0x0a66c6a9, 0x350dde8a}}},
     {"UndoIsNotOfferedForTheDeletedSecondPage",
      58u,
-     fault::kUndoOfDeletedPage,
+     "",
      {{Do::kGoToPage, 0x61745d2e, 0xee6f6de3},
       {Do::kDrag, 0xdd992634, 0x8c219948},
       {Do::kDeletePage, 0x77d53831, 0x5e0d15e6}}},
@@ -1554,7 +1561,7 @@ const std::vector<KeptCase> kKept = {
     {"GroupEdgeGoesWithTheGroup", 32u, fault::kGroupEdge, {{Do::kUngroup, 0x0f45a62b, 0x5f69ff85}}},
     {"ABoxBroughtToTheFrontIsLaidOutWithoutTheFramesNowBelow",
      10078u,
-     fault::kLayoutAroundBelow,
+     "",
      {{Do::kType, 0xb4688151, 0x0112aca4},
       {Do::kFront, 0x9d956867, 0x376b7361},
       {Do::kClick, 0x22d25bda, 0x5f586999}}},
@@ -1633,7 +1640,7 @@ struct WaitingSeed {
 const std::vector<WaitingSeed> kWaiting = {
     {1, "pixels", 0, fault::kGroupEdge},
     {2, "pixels", 11, fault::kTurnedPictureEdge},
-    {3, "undo item", 4, fault::kUndoOfDeletedPage},
+    {3, "pixels", 13, fault::kGroupEdge},
     {4, "pixels", 1, fault::kLineEnd},
     {5, "pixels", 3, fault::kLineEnd},
     {6, "pixels", 3, fault::kGroupEdge},
@@ -1652,14 +1659,12 @@ const std::vector<WaitingSeed> kWaiting = {
     {19, "pixels", 0, fault::kGroupEdge},
     {20, "pixels", 1, fault::kGroupEdge},
     {21, "pixels", 9, fault::kZoomedAgain},
-    {23, "undo item", 9, fault::kUndoOfDeletedPage},
     {24, "pixels", 1, fault::kGroupEdge},
     {25, "pixels", 16, fault::kZoomedAgain},
     {26, "pixels", 16, fault::kZoomedAgain},
     {27, "pixels", 0, fault::kLineEnd},
     {28, "pixels", 0, fault::kGroupEdge},
     {29, "pixels", 3, fault::kGroupEdge},
-    {30, "undo item", 16, fault::kUndoOfDeletedPage},
     {31, "pixels", 3, fault::kGroupEdge},
     {32, "pixels", 0, fault::kGroupEdge},
     {33, "pixels", 1, fault::kGroupEdge},
@@ -1677,11 +1682,10 @@ const std::vector<WaitingSeed> kWaiting = {
     {50, "pixels", 12, fault::kGroupEdge},
     {51, "pixels", 2, fault::kGroupEdge},
     {52, "pixels", 6, fault::kGroupEdge},
-    {54, "undo item", 3, fault::kUndoOfDeletedPage},
-    {55, "paste", 4, fault::kPastedPicture},
+    {54, "pixels", 8, fault::kGroupEdge},
+    {55, "pixels", 11, fault::kGroupEdge},
     {56, "pixels", 0, fault::kZoomedAgain},
     {57, "pixels", 7, fault::kGroupEdge},
-    {58, "undo item", 18, fault::kUndoOfDeletedPage},
     {59, "pixels", 13, fault::kLayoutAroundBelow},
     {60, "pixels", 16, fault::kTurnedPictureEdge},
     {61, "pixels", 6, fault::kGroupEdge},
@@ -1697,7 +1701,6 @@ const std::vector<WaitingSeed> kWaiting = {
     {72, "pixels", 2, fault::kGroupEdge},
     {73, "pixels", 2, fault::kLineEnd},
     {74, "pixels", 5, fault::kGroupEdge},
-    {75, "undo item", 1, fault::kUndoOfDeletedPage},
     {76, "pixels", 3, fault::kGroupEdge},
     {77, "pixels", 10, fault::kGroupEdge},
     {78, "pixels", 2, fault::kGroupEdge},
@@ -1719,7 +1722,6 @@ const std::vector<WaitingSeed> kWaiting = {
     {95, "pixels", 4, fault::kGroupEdge},
     {96, "pixels", 7, fault::kGroupEdge},
     {97, "pixels", 9, fault::kGroupEdge},
-    {98, "undo item", 2, fault::kUndoOfDeletedPage},
     {99, "pixels", 1, fault::kGroupEdge},
     {100, "pixels", 15, fault::kGroupEdge},
 };
