@@ -138,6 +138,7 @@ int32_t CClipboardWnd::CopyFrames(CLabelsDoc* document, CFrame* const* frames, i
     }
     swapFile_->ResetAfterError(3);
     ownData_ = OwnFrames;
+    KeepFontsOf(document);
     auto* data = new QMimeData();
     const QImage image = RenderFrames(document, frames, count, bounds);
     if (!image.isNull()) {
@@ -189,12 +190,31 @@ int32_t CClipboardWnd::PasteFrames(CLabelsDoc* document) {
             document->DeleteFrame(frame);
             break;
         }
+        AdoptFonts(document, frame);
         pointer->ToggleFrame(frame, false);
     }
     pointer->RegroupAfterPaste();
     pointer->DrawSelection(false);
     pointer->RedrawPage(PageRedraw::kMarks);
     return 0;
+}
+
+void CClipboardWnd::AdoptFonts(CLabelsDoc* document, CFrame* frame) {
+    if (document->Serial() == fontsOf_)
+        return;
+    FrameAttributeBlock attributes;
+    frame->GetAttributes(&attributes);
+    const int16_t font = FontIdIn(document, attributes.fontId);
+    const int16_t outline = FontIdIn(document, frame->outlineText.fontId);
+    if (font != attributes.fontId)
+        frame->SetFont(font);
+    else
+        // The id may have named no font here when the record was read.
+        frame->Recalc(true);
+    frame->outlineText.fontId = outline;
+    CStoryTable* stories = document->StoryTable();
+    if (frame->GetType() == kFrameText && stories->LoadEntry(frame->ident.storyId, kEntryHeld) == 0)
+        stories->TextManager()->MapRunFonts([&](int16_t id) { return FontIdIn(document, id); });
 }
 
 int32_t CClipboardWnd::PastePicture(CLabelsDoc* document, Format format) {

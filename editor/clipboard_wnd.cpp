@@ -177,11 +177,24 @@ void CClipboardWnd::ClearOwnData(bool emptyClipboard) {
     }
 }
 
+void CClipboardWnd::KeepFontsOf(CLabelsDoc* document) {
+    fontsOf_ = document->Serial();
+    fonts_.CopyFrom(*document->FontTable());
+}
+
+int16_t CClipboardWnd::FontIdIn(CLabelsDoc* document, int16_t id) {
+    FontDescriptor font;
+    if (!fonts_.GetEntry(id, &font, true))
+        return id;
+    return int16_t(document->FontTable()->FindOrAdd(&font));
+}
+
 int32_t CClipboardWnd::CopyText(CLabelsDoc* document) {
     ClearOwnData(false);
     CTextManager* engine = document->StoryTable()->TextManager();
     if (!engine->CopySelectionToClipboardWnd(*text_))
         return 0;
+    KeepFontsOf(document);
     MemHandle plain = nullptr;
     text_->ExportText(&plain);
     if (plain && MemHandleSize(plain) > 0) {
@@ -230,6 +243,11 @@ int32_t CClipboardWnd::PasteText(CLabelsDoc* document) {
         std::string bytes;
         if (format != FormatText || !ImportClipboardText(&bytes))
             return 1;
+    } else if (document->Serial() != fontsOf_) {
+        // The copied text now names its fonts by this document's ids.
+        text_->MapRunFonts([&](int16_t id) { return FontIdIn(document, id); });
+        text_->UnloadAll(0);
+        KeepFontsOf(document);
     }
     tool->PasteClipboardText();
     document->CurrPage()->RedrawPage(PageRedraw::kMarks);

@@ -7,6 +7,7 @@
 // application swap file and destroyed at exit.
 #include "platform/path_record.h"
 
+#include "docmodel/doc_font_table.h"
 #include "platform/mem_handle.h"
 
 #include <QPointer>
@@ -114,6 +115,16 @@ private:
     Format PasteFormat(OwnData* own) const;
     int32_t PasteFrames(CLabelsDoc* document);
     int32_t PastePicture(CLabelsDoc* document, Format format);
+    // The fonts of the document copied from: it may be closed before the
+    // paste.
+    void KeepFontsOf(CLabelsDoc* document);
+    // The id in another document than the one copied from for the font an
+    // id of the copied data names; that document takes the font when it has
+    // not used it yet. An id the document copied from did not know stays.
+    int16_t FontIdIn(CLabelsDoc* document, int16_t id);
+    // A frame pasted into another document than the one copied from: its
+    // font ids and those of its story's runs become that document's.
+    void AdoptFonts(CLabelsDoc* document, CFrame* frame);
     // Foreign text into the table; the text's bytes stay in `bytes`.
     bool ImportClipboardText(std::string* bytes);
     int32_t PasteTextBox(CLabelsDoc* document);
@@ -126,6 +137,9 @@ private:
     Format foreignFormat_ = FormatNone;
     Format shownFormat_ = FormatNone;
     std::vector<CopiedFrame> frames_;
+    // Whose font ids the frames and text carry, and what fonts they name.
+    uint64_t fontsOf_ = 0;
+    CDocFontTable fonts_;
     QPointer<QMimeData> placed_;
 };
 

@@ -29,10 +29,16 @@ namespace {
 
 constexpr int16_t kInsertPageKind = -2;
 
+uint64_t NextDocumentSerial() {
+    static uint64_t last = 0;
+    return ++last;
+}
+
 }  // namespace
 
 CLabelsDoc::CLabelsDoc()
-    : swapFile_(std::make_unique<CSwapFile>()),
+    : serial_(NextDocumentSerial()),
+      swapFile_(std::make_unique<CSwapFile>()),
       currPage_(std::make_unique<CCurrPage>(this)),
       pageTable_(std::make_unique<CPageTable>(this)),
       pasteboard_(std::make_unique<CPasteboard>()),

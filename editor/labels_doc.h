@@ -90,6 +90,9 @@ public:
     CStoryTable* StoryTable() const { return storyTable_.get(); }
     CDocFontTable* FontTable() const { return fontTable_.get(); }
     CStyleTable* StyleTable() const { return styleTable_.get(); }
+    // Tells documents apart for the life of the process, even one made
+    // where a closed one lay.
+    uint64_t Serial() const { return serial_; }
     const CLabelType& LabelType() const { return labelType_; }
     // The one blinking caret of the document's text editing.
     CTextCaret& TextCaret() const { return *caret_; }
@@ -440,6 +443,7 @@ private:
     template <typename Draw>
     void DrawUncovered(host::DrawContext& dc, Draw draw);
 
+    const uint64_t serial_;
     std::array<std::unique_ptr<CDrawTool>, kToolSlots> tools_;
     CLabelsView* view_ = nullptr;
     CDrawTool* undoTool_ = nullptr;

@@ -130,6 +130,9 @@ public:
     bool IsInsideMergeField(uint16_t offset, bool atStart) const;
     void SetMergeFieldLength(uint16_t start, int16_t length);
     std::vector<TextRun> Runs() const;
+    // Every font id the runs of the table's paragraphs carry becomes the
+    // one `to` gives for it; "Mem error in work." stops it.
+    void MapRunFonts(const std::function<int16_t(int16_t)>& to);
     bool AddOverrides();
     void RemoveOverrides();
     bool AddTabBlock();

@@ -42,6 +42,30 @@ std::vector<TextRun> CTextManager::Runs() const {
     return runs;
 }
 
+void CTextManager::MapRunFonts(const std::function<int16_t(int16_t)>& to) {
+    constexpr int32_t kFontSlot = 2;
+    static_assert(RunAttributeBit(kFontSlot) == RunFont);
+    constexpr auto font = size_t(kFontSlot);
+    const int32_t current = current_;
+    const uint16_t caret = caretOffset_;
+    bool written = true;
+    for (int32_t n = 0; n < Count() && written && !LoadParagraph(n); ++n) {
+        std::vector<TextRun> runs = Runs();
+        bool changed = false;
+        for (TextRun& run : runs) {
+            if (!(run.flags & RunFont))
+                continue;
+            const auto id = uint16_t(to(int16_t(run.values[font])));
+            changed = changed || id != run.values[font];
+            run.values[font] = id;
+        }
+        if (changed)
+            written = WriteRuns(runs);
+    }
+    LoadParagraph(current);
+    caretOffset_ = caret;
+}
+
 bool CTextManager::WriteRuns(const std::vector<TextRun>& runs) {
     uint8_t* block = Block();
     if (!block)
