@@ -1585,7 +1585,7 @@ const std::vector<KeptCase> kKept = {
       {Do::kUndo, 0x0, 0x1}}},
     {"FramesOffThePagesStayAfterDeletePage",
      63u,
-     fault::kPasteboardAfterDeletePage,
+     "",
      {{Do::kCut, 0x0c520952, 0x12590120},
       {Do::kPaste, 0xf1fa8878, 0xcd89369e},
       {Do::kDeletePage, 0xe3ee09bc, 0x0567d7d2}}},
