@@ -1567,7 +1567,7 @@ const std::vector<KeptCase> kKept = {
       {Do::kClick, 0x22d25bda, 0x5f586999}}},
     {"ABoxBroughtToTheFrontThenGroupedKeepsItsLayout",
      59u,
-     fault::kLayoutAroundBelow,
+     "",
      {{Do::kGoToPage, 0x332829f7, 0x9061052d},
       {Do::kType, 0x384657d9, 0xd7aaa1b0},
       {Do::kFront, 0x3be25732, 0x24e71a44},

@@ -1,10 +1,11 @@
 // Text in a text box runs around the frames above it. When such a frame
 // leaves it by any road a user takes (deleted by its key, cut, its deletion
 // redone, its group deleted, undone as a new frame, sent below the box or
-// the box raised above it), the text takes back its room at once: every word
-// of the box shows, the label window shows what the same document saved,
-// opened again and laid out anew shows, and the printed label breaks the
-// lines as the screen does. A picture dragged off the text is the control.
+// the box raised above it, also straight from the text tool), the text
+// takes back its room at once: every word of the box shows, the label
+// window shows what the same document saved, opened again and laid out
+// anew shows, and the printed label breaks the lines as the screen does. A
+// picture dragged off the text is the control.
 #include "print_fixture.h"
 #include "support/app_fixture.h"
 #include "support/picture_fixtures.h"
@@ -19,8 +20,10 @@
 #include "docmodel/story_table.h"
 #include "editor/command_ids.h"
 #include "editor/labels_view.h"
+#include "editor/text_tool.h"
 #include "host/command_target.h"
 #include "host/draw_recording.h"
+#include "host/input.h"
 #include "host/mdi_frame.h"
 #include "platform/dib_drawing.h"
 #include "text/text_line.h"
@@ -142,6 +145,17 @@ public:
     }
     void Click(const Point& at, Qt::KeyboardModifiers modifiers = {}) {
         zendrel::test::UserDragOnView(*view, at, {}, modifiers);
+        Flush();
+    }
+    // A double click, which starts the text tool in a text box.
+    void DoubleClick(const Point& at) {
+        Click(at);
+        Point device = at;
+        view->PointToDevice(&device);
+        {
+            host::ScriptedInput script;
+            QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(device.x, device.y));
+        }
         Flush();
     }
     void Press(Qt::Key key) {
@@ -308,6 +322,14 @@ const Edit kEdits[] = {
     {"TextBoxBroughtToFront", true,
      [](TextRunaroundViewTest& t) {
          t.Click(t.OnTextAlone());
+         t.Choose(cmd::BringToFront);
+     }},
+    {"TextBoxLeftByTheTextToolThenBroughtToFront", true,
+     [](TextRunaroundViewTest& t) {
+         t.DoubleClick(t.OnTextAlone());
+         ASSERT_EQ(t.doc->currentTool, kTextToolId);
+         // The Pointer takes over the box selected, with no click of its own.
+         t.Choose(cmd::ToolButtons.first);
          t.Choose(cmd::BringToFront);
      }},
     {"TextBoxShuffledForward", true,
