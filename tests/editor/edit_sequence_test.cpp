@@ -1574,7 +1574,7 @@ const std::vector<KeptCase> kKept = {
       {Do::kGroup, 0xd6950a9d, 0x6f579a79}}},
     {"ATurnedTextBoxTypedIntoIsLaidOutAsOpened",
      0u,
-     fault::kTurnedTextEdited,
+     "",
      {{Do::kTurn, 0x00000001, 0x00000001}, {Do::kType, 0x00000000, 0x00000000}}},
     {"UndoOfAResizeLeavesTheOtherSelectedFramesAlone",
      0u,
