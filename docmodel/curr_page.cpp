@@ -253,12 +253,15 @@ int32_t CCurrPage::MoveToPasteboard() {
     CPasteboard* pasteboard = document_->Pasteboard();
     if (holdsPasteboard_)
         pasteboard->Clear();
+    // Listed bottom first, so that the next spread stacks them as this one did.
+    for (int32_t i = 0; i < frameCount_; ++i)
+        if (frames_[size_t(i)]->ident.placement == kPlacementPasteboard)
+            pasteboard->AddFrame(frames_[size_t(i)]);
     int32_t moved = 0;
     for (int32_t i = frameCount_ - 1; i >= 0; --i) {
         CFrame* frame = frames_[size_t(i)];
         if (frame->ident.placement != kPlacementPasteboard)
             continue;
-        pasteboard->AddFrame(frame);
         std::copy(frames_.begin() + i + 1, frames_.begin() + frameCount_, frames_.begin() + i);
         frames_[size_t(--frameCount_)] = nullptr;
         ++moved;

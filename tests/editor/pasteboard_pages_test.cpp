@@ -1,9 +1,12 @@
 // Frames that lie beside the pages, on the pasteboard, belong to no page:
 // deleting pages with View > Delete Page... leaves them in the label window,
-// whichever pages go, as the same document saved and opened again shows.
+// whichever pages go, and saving the label, opening it again or showing
+// another page leaves them stacked as the user put them; the window shows
+// what the same document saved and opened again shows.
 #include "support/app_fixture.h"
 #include "support/label_doc_fixture.h"
 #include "support/tool_session_fixture.h"
+#include "support/view_input.h"
 
 #include "dialogs/modal_dialog.h"
 #include "dialogs/page_dialogs.h"
@@ -11,8 +14,11 @@
 #include "docmodel/frame.h"
 #include "editor/command_ids.h"
 #include "editor/labels_view.h"
+#include "editor/page_bar.h"
+#include "editor/select_tool.h"
 #include "host/command_target.h"
 #include "host/mdi_frame.h"
+#include "host/standard_command_ids.h"
 #include "platform/rect_utils.h"
 
 #include <QAction>
@@ -21,6 +27,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTest>
 
 namespace pasteboard_pages {
@@ -29,6 +36,12 @@ namespace pasteboard_pages {
 // and one left of the pages.
 constexpr Rect kOnPage{20, 20, 90, 60};
 constexpr Rect kBesideThePages{-60, 30, -12, 80};
+// Beside the pages too, over the lower right of the other, and a point of
+// it that only it covers.
+constexpr Rect kOverIt{-44, 56, -8, 100};
+constexpr Point kOnlyOverIt{-26, 94};
+// Beside everything, where a click takes the selection off.
+constexpr Point kBesideEverything{-30, 150};
 
 struct Deletion {
     const char* name;
@@ -44,7 +57,7 @@ const Deletion kDeletions[] = {
     {"EveryPage", 2, "1", "3", 1},
 };
 
-class PasteboardPagesTest : public AppFixture, public testing::WithParamInterface<int> {
+class PasteboardTest : public AppFixture {
 protected:
     void SetUp() override {
         AppFixture::SetUp();
@@ -65,7 +78,9 @@ protected:
         loose->Recalc(true);
         looseId = loose->ident.frameId;
         doc->SelectTool(0, 1);
-        doc->GoToPage(kDeletions[GetParam()].shown);
+    }
+    void Show(int16_t page) {
+        doc->GoToPage(page);
         doc->RefreshLabelView();
         view->UpdateNow();
     }
@@ -93,7 +108,27 @@ protected:
         return frame;
     }
     // The loose frame, when the window shows it.
+    CSelectTool* Pointer() const { return dynamic_cast<CSelectTool*>(doc->Tool(0)); }
     CFrame* Loose() const { return doc->CurrPage()->FindFrameById(looseId); }
+    // A click at a point given in points from the page's corner.
+    void Click(const Point& onPage) {
+        Point at{doc->viewBlock.pageLeft + onPage.x, doc->viewBlock.pageTop + onPage.y};
+        doc->DocToScreenPoint(&at);
+        zendrel::test::UserDragOnView(*view, at, {});
+        Flush();
+    }
+    void Choose(int id) {
+        QAction* item = CommandItem(id);
+        ASSERT_NE(item, nullptr) << id;
+        host::UpdateAction(item);
+        ASSERT_TRUE(item->isEnabled()) << id;
+        item->trigger();
+        Flush();
+    }
+    QImage Shown() {
+        view->UpdateNow();
+        return view->Surface().image().copy();
+    }
 
     void DeletePages(const Deletion& deletion) {
         bool answered = false;
@@ -109,12 +144,7 @@ protected:
             dialog->OkButton()->click();
             answered = true;
         });
-        QAction* item = CommandItem(cmd::DeletePage);
-        ASSERT_NE(item, nullptr);
-        host::UpdateAction(item);
-        ASSERT_TRUE(item->isEnabled());
-        item->trigger();
-        Flush();
+        Choose(cmd::DeletePage);
         SetModalScript(nullptr);
         ASSERT_TRUE(answered);
     }
@@ -152,8 +182,11 @@ protected:
     uint16_t looseId = 0;
 };
 
+class PasteboardPagesTest : public PasteboardTest, public testing::WithParamInterface<int> {};
+
 TEST_P(PasteboardPagesTest, FramesBesideThePagesStayWhenPagesAreDeleted) {
     const Deletion& deletion = kDeletions[GetParam()];
+    Show(deletion.shown);
     ASSERT_NE(Loose(), nullptr) << "the frame beside the pages is not shown to begin with";
     Rect client;
     view->GetLogicalClientRect(&client);
@@ -165,8 +198,7 @@ TEST_P(PasteboardPagesTest, FramesBesideThePagesStayWhenPagesAreDeleted) {
         return;
     EXPECT_EQ(doc->GetPageCount(), deletion.pagesLeft);
     EXPECT_NE(Loose(), nullptr) << "the frame beside the pages left the window";
-    view->UpdateNow();
-    const QImage shown = view->Surface().image().copy();
+    const QImage shown = Shown();
 
     CLabelsView* second = OpenedAgain();
     ASSERT_NE(second, nullptr);
@@ -179,6 +211,38 @@ TEST_P(PasteboardPagesTest, FramesBesideThePagesStayWhenPagesAreDeleted) {
     Flush();
     doc->GoToPage(doc->GetCurrentPage() == 1 ? 2 : 1);
     EXPECT_NE(Loose(), nullptr) << "on page " << doc->GetCurrentPage();
+}
+
+TEST_F(PasteboardTest, FramesBesideThePagesKeepTheirStackingOrder) {
+    Show(1);
+    const uint16_t overId = Place(kFrameRect, kOverIt)->ident.frameId;
+    doc->CurrPage()->FindFrameById(overId)->attr.fillColor = 2;
+    doc->RefreshLabelView();
+    // The frame made last goes below the other.
+    Click(kOnlyOverIt);
+    ASSERT_EQ(Pointer()->SelectionCount(), 1);
+    ASSERT_EQ(Pointer()->SelectedAt(0)->ident.frameId, overId);
+    Choose(cmd::SendToBack);
+    Click(kBesideEverything);
+    ASSERT_EQ(Pointer()->SelectionCount(), 0);
+    const QImage stacked = Shown();
+    ASSERT_LT(doc->CurrPage()->IndexOfFrameId(overId), doc->CurrPage()->IndexOfFrameId(looseId));
+
+    ui->fileAnswers.push_back(zendrel::test::MakeTempFolder() + "/stacked.lbl");
+    Choose(cmd::FileSave);
+    EXPECT_EQ(DiffBox(stacked, Shown()), "same") << "saved";
+    CPageBar* bar = window->PageBar();
+    bar->NextButton()->click();
+    Flush();
+    ASSERT_EQ(doc->GetCurrentPage(), 2);
+    bar->PreviousButton()->click();
+    Flush();
+    EXPECT_EQ(DiffBox(stacked, Shown()), "same") << "after page 2";
+
+    CLabelsView* second = OpenedAgain();
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(second->Surface().image().size(), stacked.size());
+    EXPECT_EQ(DiffBox(stacked, second->Surface().image()), "same") << "as opened again";
 }
 
 std::string CaseName(const testing::TestParamInfo<int>& info) { return kDeletions[info.param].name; }
