@@ -142,6 +142,7 @@ void CCurrPage::EnterSpread(bool withPasteboard) {
     groupCount_ = 0;
     Page2CurrPage();
     LoadFrames();
+    holdsPasteboard_ = withPasteboard;
     if (withPasteboard)
         TakePasteboardFrames();
     LoadStories();
@@ -166,6 +167,7 @@ int32_t CCurrPage::LeaveSpread() {
     groups_.fill(nullptr);
     frameCount_ = 0;
     groupCount_ = 0;
+    holdsPasteboard_ = false;
     document_->StoryTable()->UnloadAll(0);
     document_->FrameTable()->UnloadAllOffSpread();
     return 0;
@@ -249,13 +251,17 @@ void CCurrPage::AssignPages() {
 
 int32_t CCurrPage::MoveToPasteboard() {
     CPasteboard* pasteboard = document_->Pasteboard();
-    pasteboard->Clear();
+    if (holdsPasteboard_)
+        pasteboard->Clear();
+    // Listed bottom first, so that the next spread stacks them as this one did.
+    for (int32_t i = 0; i < frameCount_; ++i)
+        if (frames_[size_t(i)]->ident.placement == kPlacementPasteboard)
+            pasteboard->AddFrame(frames_[size_t(i)]);
     int32_t moved = 0;
     for (int32_t i = frameCount_ - 1; i >= 0; --i) {
         CFrame* frame = frames_[size_t(i)];
         if (frame->ident.placement != kPlacementPasteboard)
             continue;
-        pasteboard->AddFrame(frame);
         std::copy(frames_.begin() + i + 1, frames_.begin() + frameCount_, frames_.begin() + i);
         frames_[size_t(--frameCount_)] = nullptr;
         ++moved;

@@ -250,6 +250,10 @@ private:
     uint8_t warnings_ = 1;
     uint8_t marksEnabled_ = 255;
     uint8_t paintPending_ = 0;
+    // The spread holds the pasteboard's frames: only then does leaving it
+    // make the pasteboard's list anew. A spread entered without them (the
+    // pages Delete Page empties) leaves the list as it found it.
+    bool holdsPasteboard_ = false;
     void TakeCoveredAway(host::Region* region);
     // What the frames above leave of a frame, worked out afresh.
     host::Region WorkOutClipBelow(const CFrame* frame);

@@ -344,18 +344,26 @@ int32_t CFrameTable::UpgradeRecords(int32_t version) {
 
 int32_t CFrameTable::RegisterPasteboardFrames() {
     int32_t registered = 0;
+    std::vector<CFrame*> frames;
     for (int32_t i = 0; i < Count(); ++i) {
         if (EntryAt(i).placement != kPlacementPasteboard || LoadAt(i, kEntryHeld) != 0)
             continue;
         CFrame* frame = FrameOf(cursor_);
         if (!frame || !document_)
             continue;
-        const bool added = frame->GetType() == kFrameGroup ? document_->Pasteboard()->AddGroupFrame(frame)
-                                                           : document_->Pasteboard()->AddFrame(frame);
-        if (added)
+        if (frame->GetType() != kFrameGroup)
+            frames.push_back(frame);
+        else if (document_->Pasteboard()->AddGroupFrame(frame))
             ++registered;
     }
     current_ = -1;
+    // A frame's page z-order is its place among the pasteboard's frames when
+    // the document was written: they stack again as they did then.
+    std::stable_sort(frames.begin(), frames.end(),
+                     [](const CFrame* a, const CFrame* b) { return a->ident.zOrder < b->ident.zOrder; });
+    for (CFrame* frame : frames)
+        if (document_->Pasteboard()->AddFrame(frame))
+            ++registered;
     return registered;
 }
 

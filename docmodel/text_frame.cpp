@@ -277,7 +277,9 @@ void CTextFrame::RestoreRotation() {
         attr.geometry.angle = savedAngle_;
         savedAngle_ = 0;
         Recalc(true);
-        cachedAngle_ = 0;
+        // Its lines were broken upright, around what lies over the upright
+        // box; turned again, other frames lie over it.
+        MarkContentChanged(true);
     } else {
         BeginChange(ChangeStep::kStart, RegionState::kStale);
         MarkContentChanged(true);

@@ -48,11 +48,18 @@ CSelectTool* CurrentPointer(CLabelsDoc* doc) {
 }
 
 // Every selected frame marks what lies around it; the spread is redrawn
-// and the held undo step dropped, since the order it knew is gone.
+// and the held undo step dropped, since the order it knew is gone. A text
+// box that moved in the stack runs around the frames now above it, not
+// around those it left below, so it is laid out again as well.
 void FinishReorder(CLabelsDoc* doc, CSelectTool* pointer) {
     CCurrPage* page = doc->CurrPage();
-    for (int32_t i = 0; i < pointer->SelectionCount(); ++i)
-        page->InvalidateAround(pointer->SelectedAt(i), true, true);
+    for (int32_t i = 0; i < pointer->SelectionCount(); ++i) {
+        CFrame* frame = pointer->SelectedAt(i);
+        const int16_t type = frame->GetType();
+        if ((type == kFrameText || type == kFrameNotes) && !frame->ident.ignoreRunaround)
+            frame->MarkContentChanged(true);
+        page->InvalidateAround(frame, true, true);
+    }
     page->RedrawPage(PageRedraw::kMarks);
     doc->SetModifiedFlag();
     doc->SetUndoTool(nullptr);

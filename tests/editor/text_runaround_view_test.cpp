@@ -1,10 +1,12 @@
 // Text in a text box runs around the frames above it. When such a frame
 // leaves it by any road a user takes (deleted by its key, cut, its deletion
 // redone, its group deleted, undone as a new frame, sent below the box or
-// the box raised above it), the text takes back its room at once: every word
-// of the box shows, the label window shows what the same document saved,
-// opened again and laid out anew shows, and the printed label breaks the
-// lines as the screen does. A picture dragged off the text is the control.
+// the box raised above it, also straight from the text tool), the text
+// takes back its room at once: every word of the box shows, the label
+// window shows what the same document saved, opened again and laid out
+// anew shows, and the printed label breaks the lines as the screen does. A
+// picture dragged off the text is the control. A turned box typed into runs
+// around the picture as it lies over the turned box once it is left.
 #include "print_fixture.h"
 #include "support/app_fixture.h"
 #include "support/picture_fixtures.h"
@@ -19,8 +21,10 @@
 #include "docmodel/story_table.h"
 #include "editor/command_ids.h"
 #include "editor/labels_view.h"
+#include "editor/text_tool.h"
 #include "host/command_target.h"
 #include "host/draw_recording.h"
+#include "host/input.h"
 #include "host/mdi_frame.h"
 #include "platform/dib_drawing.h"
 #include "text/text_line.h"
@@ -35,6 +39,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -142,6 +147,17 @@ public:
     }
     void Click(const Point& at, Qt::KeyboardModifiers modifiers = {}) {
         zendrel::test::UserDragOnView(*view, at, {}, modifiers);
+        Flush();
+    }
+    // A double click, which starts the text tool in a text box.
+    void DoubleClick(const Point& at) {
+        Click(at);
+        Point device = at;
+        view->PointToDevice(&device);
+        {
+            host::ScriptedInput script;
+            QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(device.x, device.y));
+        }
         Flush();
     }
     void Press(Qt::Key key) {
@@ -310,6 +326,14 @@ const Edit kEdits[] = {
          t.Click(t.OnTextAlone());
          t.Choose(cmd::BringToFront);
      }},
+    {"TextBoxLeftByTheTextToolThenBroughtToFront", true,
+     [](TextRunaroundViewTest& t) {
+         t.DoubleClick(t.OnTextAlone());
+         ASSERT_EQ(t.doc->currentTool, kTextToolId);
+         // The Pointer takes over the box selected, with no click of its own.
+         t.Choose(cmd::ToolButtons.first);
+         t.Choose(cmd::BringToFront);
+     }},
     {"TextBoxShuffledForward", true,
      [](TextRunaroundViewTest& t) {
          t.Click(t.OnTextAlone());
@@ -366,6 +390,51 @@ TEST_P(TextRunaroundViewTest, TextTakesBackTheRoomOfAFrameThatLeavesIt) {
     app->MainFrame()->MdiArea()->setActiveSubWindow(window->SubWindow());
     Flush();
     EXPECT_EQ(PrintedLines(), lines) << "printed";
+}
+
+// A turned box is laid out and drawn upright while it is typed into, where
+// other parts of the picture lie over it; once left it turns back and runs
+// around the picture as it lies over the turned box.
+TEST_F(TextRunaroundViewTest, ATurnedBoxTypedIntoRunsAroundWhatLiesOverItTurned) {
+    PlacePicture();
+    CFrame* box = Frame(boxId);
+    box->attr.geometry.angle = 12;
+    box->Recalc(true);
+    RedrawSpread();
+    // A point of the box that no other frame covers.
+    std::optional<Point> onText;
+    const Rect& b = box->Bounds();
+    for (int32_t y = b.top + 2; y < b.bottom && !onText; y += 2)
+        for (int32_t x = b.left + 2; x < b.right && !onText; x += 2)
+            if (doc->CurrPage()->FrameAtPoint(Point{x, y}, 0) == box)
+                onText = Point{x, y};
+    ASSERT_TRUE(onText);
+
+    DoubleClick(*onText);
+    ASSERT_EQ(doc->currentTool, kTextToolId);
+    QTest::keyClicks(view, QStringLiteral("Ripe "));
+    Flush();
+    const Lines upright = ShownLines(doc);
+    Choose(cmd::ToolButtons.first);
+    ASSERT_EQ(box->attr.geometry.angle, 12.0f) << "the box did not turn back";
+    Point beside = OnPage(kBesideEverything);
+    doc->DocToScreenPoint(&beside);
+    Click(beside);
+    view->UpdateNow();
+    const QImage shown = view->Surface().image().copy();
+    const Lines lines = ShownLines(doc);
+
+    CLabelsView* second = OpenedAgain(view->ScrollPosition());
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(second->Surface().image().size(), shown.size());
+    reopened->CurrPage()->ReflowTextFrames();
+    reopened->CurrPage()->RedrawPage(PageRedraw::kPlain);
+    reopened->RefreshLabelView();
+    second->UpdateNow();
+    const Lines turned = ShownLines(reopened);
+    ASSERT_NE(turned, upright) << "the picture blocks the same text of the box upright and turned";
+    EXPECT_EQ(lines, turned) << "the turned box keeps the lines broken upright";
+    EXPECT_EQ(DiffBox(shown, second->Surface().image()), "same") << "opened again and laid out anew";
 }
 
 std::string CaseName(const testing::TestParamInfo<int>& info) { return kEdits[info.param].name; }
