@@ -1033,6 +1033,11 @@ private:
             otherView->resize(view_->size());
             otherView->OnInitialUpdate();
             ShowAsTheWindowDoes(*other, *otherView);
+            // Opened, the text runs around the frames its saved contour
+            // names; laid out anew, around those that lie over it now.
+            other->CurrPage()->ReflowTextFrames();
+            other->CurrPage()->RedrawPage(PageRedraw::kPlain);
+            other->RefreshLabelView();
             otherView->UpdateNow();
             if (std::string diff = DiffOutside(shown, otherView->Surface().image(), marks); diff != "same")
                 failure = Failure{stepIndex_, "pixels", "the view and its copy differ in " + diff + "\n"};
