@@ -591,7 +591,9 @@ bool CCurrPage::IsTextLike(const CFrame* frame) {
 }
 
 bool CCurrPage::FrameMeets(const CFrame* frame, const Rect& area) const {
-    return RectsMeet(frame->Bounds(), area);
+    Rect shown;
+    frame->GetShownBounds(&shown, 0);
+    return RectsMeet(shown, area);
 }
 
 void CCurrPage::DrawFrames(host::DrawContext& dc, bool clip) {
@@ -828,8 +830,8 @@ void CCurrPage::InvalidateChanged(int32_t kind) {
             continue;
         Rect previous;
         Rect current;
-        frame->GetBoundsRect(&previous, true, 1);
-        frame->GetBoundsRect(&current, true, 0);
+        frame->GetShownBounds(&previous, 1);
+        frame->GetShownBounds(&current, 0);
         Rect area = base == kCoverWhereItWas || base == kCoverWhereItWasNoRunaround ? previous : current;
         int32_t frameKind = base;
         if (typing && RectsEqual(previous, current))

@@ -11,6 +11,7 @@
 #include "docmodel/frame.h"
 #include "editor/command_ids.h"
 #include "editor/labels_view.h"
+#include "editor/page_bar.h"
 #include "host/command_target.h"
 #include "host/mdi_frame.h"
 
@@ -19,8 +20,8 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QTest>
-#include <functional>
 #include <string>
 
 namespace view_redraw {
@@ -46,6 +47,8 @@ protected:
     }
 
 public:
+    using AppFixture::Flush;
+
     // Every label window the same size, so that their views compare whole.
     static void SameSize(CChildFrame* frame) {
         QMdiSubWindow* sub = frame->SubWindow();
@@ -100,6 +103,59 @@ public:
         view->UpdateNow();
     }
 
+    // The zoom menu of the page bar, as a user picks from it.
+    void Zoom(const char* text) {
+        for (QAction* item : window->PageBar()->ZoomMenu()->actions())
+            if (item->text() == text) {
+                item->trigger();
+                Flush();
+                view->UpdateNow();
+                return;
+            }
+        ADD_FAILURE() << "no zoom item " << text;
+    }
+    // A click where no frame lies takes the selection marks off.
+    void ClickBesideEverything() {
+        Click(InView(kBesideEverything));
+        view->UpdateNow();
+    }
+
+    // The document as saved, opened in a second label window of the same
+    // size at the same page, zoom and scroll as the first; its view.
+    CLabelsView* OpenedAgain() {
+        const QString path = zendrel::test::MakeTempFolder() + "/edited.lbl";
+        EXPECT_TRUE(doc->OnSaveDocument(path));
+        // The edited document keeps its file open.
+        const QString copy = zendrel::test::MakeTempFolder() + "/copy.lbl";
+        EXPECT_TRUE(QFile::copy(path, copy));
+        if (!app->OpenDocumentFile(copy))
+            return nullptr;
+        QMdiSubWindow* sub = app->MainFrame()->MdiArea()->activeSubWindow();
+        auto* second = sub ? qobject_cast<CChildFrame*>(sub->widget()) : nullptr;
+        if (!second || second == window)
+            return nullptr;
+        SameSize(second);
+        reopened = second->LabelDocument();
+        reopened->SetViewSize(doc->CurrPage()->Zoom().mode, false);
+        reopened->UpdateScrollExtent();
+        CLabelsView* shown = second->LabelView();
+        shown->ScrollTo(view->ScrollPosition().x, view->ScrollPosition().y);
+        reopened->RefreshLabelView();
+        shown->UpdateNow();
+        return shown;
+    }
+    // The window against the document opened again.
+    std::string AgainstOpenedAgain() {
+        const QImage shown = Shown();
+        CLabelsView* second = OpenedAgain();
+        if (!second)
+            return "the document did not open again";
+        return DiffBox(shown, second->Surface().image());
+    }
+
+    // Off every frame the tests place.
+    static constexpr Point kBesideEverything{340, 200};
+
     CChildFrame* window = nullptr;
     CLabelsDoc* doc = nullptr;
     CLabelsView* view = nullptr;
@@ -120,5 +176,60 @@ TEST_F(ViewRedrawTest, ALineWithCapsPastTheSixKindsShowsAsTheLineWithNone) {
     RedrawSpread();
     EXPECT_EQ(DiffBox(capped, Shown()), "same");
 }
+
+// A line with an arrow, as a user takes it off the label or moves it away
+// at a zoom: its arrowhead reaches past the line's bounds, with the mark of
+// its selection, the hit region framed, and at a quarter of its size, where
+// its pen is stroked one pixel wide though the line is thinner, all of it.
+struct LineEdit {
+    const char* name;
+    const char* zoom;
+    void (*make)(ViewRedrawTest&, const Point& onLine);
+};
+
+void DeleteByKey(ViewRedrawTest& t, const Point& onLine) {
+    t.Click(onLine);
+    t.Press(Qt::Key_Delete);
+}
+
+void NudgeUp(ViewRedrawTest& t, const Point& onLine) {
+    t.Click(onLine);
+    t.Press(Qt::Key_Up, Qt::ShiftModifier);
+    t.ClickBesideEverything();
+}
+
+void DragAway(ViewRedrawTest& t, const Point& onLine) {
+    zendrel::test::UserDragOnView(*t.view, onLine,
+                                  {Point{onLine.x - 10, onLine.y - 4}, Point{onLine.x - 30, onLine.y - 12}});
+    ViewRedrawTest::Flush();
+    t.ClickBesideEverything();
+}
+
+const LineEdit kLineEdits[] = {
+    {"DeletedByTheDeleteKey", "Actual Size 100%", DeleteByKey},
+    {"DeletedAtAQuarter", "25%", DeleteByKey},
+    {"MovedByAnArrowKeyAtAQuarter", "25%", NudgeUp},
+    {"DraggedAway", "Actual Size 100%", DragAway},
+};
+
+class LineEditTest : public ViewRedrawTest, public testing::WithParamInterface<int> {};
+
+TEST_P(LineEditTest, LeavesNothingOfTheLineBehind) {
+    const LineEdit& edit = kLineEdits[GetParam()];
+    CFrame* line = Place(kFrameLine, Rect{30, 100, 240, 108});
+    ASSERT_NE(line, nullptr);
+    line->attr.geometry.penWidth = 1;
+    // A round start and an arrow at the end.
+    line->attr.geometry.flags = 0x12;
+    RedrawSpread();
+    Zoom(edit.zoom);
+    edit.make(*this, InView(Point{135, 104}));
+    EXPECT_EQ(AgainstOpenedAgain(), "same");
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, LineEditTest, testing::Range(0, int(std::size(kLineEdits))),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(kLineEdits[info.param].name);
+                         });
 
 }  // namespace view_redraw
