@@ -844,22 +844,43 @@ void CCurrPage::InvalidateChanged(int32_t kind) {
 
 void CCurrPage::MarkCoveredFrames(int32_t index, const Rect& area, int32_t kind) {
     CFrame* changed = frames_[size_t(index)];
+    // Where the changed frame is, the frames below show through all of the
+    // area, or, when it is opaque, through the ring the area is grown by
+    // and the corners a turned one leaves open. There the sheet is painted
+    // again except under opaque frames, which keep what they showed: the
+    // others must be drawn again over it.
+    const bool covers = (kind == kCoverAreaOnly || kind == kCoverWhereItIs) && changed->IsOpaque();
+    host::Region open;
+    if (covers) {
+        host::Region cover;
+        changed->GetRegion(ViewContext(), &cover);
+        open = host::Region::fromRect(area);
+        open.combine(open, cover, host::RegionCombine::Diff);
+    }
+    const auto showsThrough = [&](const CFrame* below) {
+        if (!covers)
+            return true;
+        Rect shown;
+        below->GetShownBounds(&shown, 0);
+        return !below->IsOpaque() && open.intersects(shown);
+    };
     if (kind == kCoverAreaOnly) {
         InvalidateInView(area);
         MarkOverlapping(area, index, true, false);
-        if (!changed->HasBackground())
-            MarkOverlapping(area, index, false, false);
+        for (int32_t i = 0; i < index; ++i) {
+            CFrame* below = frames_[size_t(i)];
+            if (FrameMeets(below, area) && showsThrough(below))
+                below->SetRedrawState(kRedrawNeeded);
+        }
         return;
     }
     MarkOverlapping(area, index, true, false);
     const bool runaround = kind != kCoverWhereItWasNoRunaround && changed->ident.runaroundMode != 0;
-    const bool markBelow = kind != kCoverWhereItIs || !changed->HasBackground() ||
-                           changed->GetType() == kFrameLine || changed->GetType() == kFrameArc;
     for (int32_t i = 0; i < index; ++i) {
         CFrame* below = frames_[size_t(i)];
         if (!FrameMeets(below, area))
             continue;
-        if (markBelow)
+        if (showsThrough(below))
             below->SetRedrawState(kRedrawNeeded);
         if (runaround && IsTextLike(below) && !below->ident.ignoreRunaround) {
             below->SetRedrawState(kRedrawNeeded);

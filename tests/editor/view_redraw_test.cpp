@@ -4,16 +4,20 @@
 // Nothing an edit drew stays behind, and nothing beside it goes missing.
 #include "support/app_fixture.h"
 #include "support/label_doc_fixture.h"
+#include "support/picture_fixtures.h"
 #include "support/tool_session_fixture.h"
 #include "support/view_input.h"
 
 #include "docmodel/curr_page.h"
 #include "docmodel/frame.h"
+#include "docmodel/picture_frame.h"
 #include "editor/command_ids.h"
 #include "editor/labels_view.h"
 #include "editor/page_bar.h"
 #include "host/command_target.h"
+#include "host/input.h"
 #include "host/mdi_frame.h"
+#include "platform/dib_drawing.h"
 
 #include <QAction>
 #include <QApplication>
@@ -101,6 +105,37 @@ public:
         QTest::sendKeyEvent(QTest::Release, focus, key, typed, modifiers);
         Flush();
         view->UpdateNow();
+    }
+
+    // The menu item as it shows, chosen.
+    void Choose(int id) {
+        QAction* item = CommandItem(id);
+        ASSERT_NE(item, nullptr) << id;
+        host::UpdateAction(item);
+        ASSERT_TRUE(item->isEnabled()) << id;
+        item->trigger();
+        Flush();
+        view->UpdateNow();
+    }
+    // Ctrl+V with the pointer at a point of the view, where the frames go.
+    void PasteAt(const Point& inView) {
+        Point device = inView;
+        view->PointToDevice(&device);
+        host::ScriptedInput pointer;
+        const QPoint global = view->mapToGlobal(QPoint(device.x, device.y));
+        pointer.setPointer(Point{global.x(), global.y()});
+        Press(Qt::Key_V, Qt::ControlModifier);
+    }
+    // Thin lines ruled across a part of the page, each a frame that lets
+    // what lies below show through: whatever an edit leaves unpainted
+    // around a frame over them shows on one of them.
+    void RuleLines(const Rect& onPage) {
+        for (int32_t y = onPage.top; y < onPage.bottom; y += 5) {
+            CFrame* line = Place(kFrameLine, Rect{onPage.left, y, onPage.right, y});
+            ASSERT_NE(line, nullptr);
+            line->attr.geometry.penWidth = 1;
+            line->attr.geometry.flags = 0;
+        }
     }
 
     // The zoom menu of the page bar, as a user picks from it.
@@ -231,5 +266,40 @@ INSTANTIATE_TEST_SUITE_P(Edits, LineEditTest, testing::Range(0, int(std::size(kL
                          [](const testing::TestParamInfo<int>& info) {
                              return std::string(kLineEdits[info.param].name);
                          });
+
+// An opaque frame put over see-through ones covers its own outline only: in
+// the ring one pixel wide that the area it repaints reaches beyond it, and
+// in the corners of its bounds that a turned one leaves, the frames below
+// show as they did.
+TEST_F(ViewRedrawTest, AnOpaqueBoxPastedOverLinesLeavesThemWholeAroundIt) {
+    RuleLines(Rect{20, 20, 220, 120});
+    CFrame* box = Place(kFrameRect, Rect{240, 20, 300, 60});
+    ASSERT_NE(box, nullptr);
+    box->attr.backColor = 4;
+    RedrawSpread();
+    Click(InView(Point{270, 40}));
+    Press(Qt::Key_C, Qt::ControlModifier);
+    PasteAt(InView(Point{101, 67}));
+    ASSERT_EQ(doc->CurrPage()->FrameCount(), 22);
+    ClickBesideEverything();
+    EXPECT_EQ(AgainstOpenedAgain(), "same");
+}
+
+TEST_F(ViewRedrawTest, ATurnedPictureDuplicatedOverLinesLeavesThemWholeAtItsCorners) {
+    RuleLines(Rect{20, 20, 220, 140});
+    auto* picture = dynamic_cast<CPictureFrame*>(Place(kFramePicture, Rect{60, 40, 150, 95}));
+    ASSERT_NE(picture, nullptr);
+    DibHandle dib = NewDibHandle();
+    ASSERT_EQ(ImageToDibHandle(zendrel::test::SamplePicture(90, 55), 24, dib), 0);
+    ASSERT_EQ(picture->SetBitmap(dib, true), 0);
+    picture->SetScaleWithBox(true);
+    picture->attr.geometry.angle = 10;
+    RedrawSpread();
+    Click(InView(Point{105, 68}));
+    Choose(cmd::Duplicate);
+    ASSERT_EQ(doc->CurrPage()->FrameCount(), 26);
+    ClickBesideEverything();
+    EXPECT_EQ(AgainstOpenedAgain(), "same");
+}
 
 }  // namespace view_redraw
