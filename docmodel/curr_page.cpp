@@ -735,6 +735,19 @@ bool CCurrPage::EdgeBelowFrame(const CFrame* frame, host::Region* region) {
     return true;
 }
 
+void CCurrPage::DrawSeeThroughAbove(host::DrawContext& dc, const CFrame* frame) {
+    const int32_t index = IndexOfFrame(frame);
+    const Rect area = dc.clipBox();
+    if (index < 0 || area.left >= area.right || area.top >= area.bottom)
+        return;
+    StackHold hold(*this);
+    for (int32_t i = index + 1; i < frameCount_; ++i) {
+        CFrame* above = frames_[size_t(i)];
+        if (!above->IsOpaque() && FrameMeets(above, area))
+            above->Draw(dc, true);
+    }
+}
+
 host::Region CCurrPage::EdgeWithin(const CFrame* frame, const host::Region& below) {
     host::Region outline;
     const_cast<CFrame*>(frame)->GetRegion(ViewContext(), &outline);

@@ -302,4 +302,25 @@ TEST_F(ViewRedrawTest, ATurnedPictureDuplicatedOverLinesLeavesThemWholeAtItsCorn
     EXPECT_EQ(AgainstOpenedAgain(), "same");
 }
 
+// Selected and let go again, a frame's edge is drawn again on its own: the
+// lines above it still cross it, as they do when the page is drawn whole.
+TEST_F(ViewRedrawTest, LinesAboveAFrameStayOverItsEdgeWhenItIsSelectedAndLetGo) {
+    CFrame* box = Place(kFrameRect, Rect{40, 40, 200, 120});
+    ASSERT_NE(box, nullptr);
+    box->attr.backColor = 4;
+    for (const int32_t x : {60, 90, 120, 150}) {
+        CFrame* line = Place(kFrameLine, Rect{x, 20, x + 12, 140});
+        ASSERT_NE(line, nullptr);
+        line->attr.geometry.penWidth = 2;
+        // An arrow at each end.
+        line->attr.geometry.flags = 0x22;
+    }
+    RedrawSpread();
+    Click(InView(Point{180, 80}));
+    ASSERT_TRUE(box->ident.selected);
+    ClickBesideEverything();
+    ASSERT_FALSE(box->ident.selected);
+    EXPECT_EQ(AgainstOpenedAgain(), "same");
+}
+
 }  // namespace view_redraw
