@@ -1594,10 +1594,10 @@ const std::vector<KeptCase> kKept = {
      {{Do::kDuplicate, 0xd1ba8a9d, 0x285e1672},
       {Do::kArrow, 0xfc492543, 0x4f526aa7},
       {Do::kDrag, 0x68eb6a3a, 0x2fa2d325}}},
-    {"ZoomedTo25PercentAsOpenedThere", 17u, fault::kZoomedAgain, {{Do::kZoom, 0x383137ac, 0x935ab607}}},
+    {"ZoomedTo25PercentAsOpenedThere", 17u, "", {{Do::kZoom, 0x383137ac, 0x935ab607}}},
     {"ZoomedBackTo100PercentAsOpenedThere",
      21u,
-     fault::kZoomedAgain,
+     "",
      {{Do::kZoom, 0x2cb7e0e9, 0x11cf66fd}, {Do::kZoom, 0x7ef53d3b, 0x6cfc9a94}}},
 };
 
