@@ -597,7 +597,9 @@ bool CCurrPage::IsTextLike(const CFrame* frame) {
 }
 
 bool CCurrPage::FrameMeets(const CFrame* frame, const Rect& area) const {
-    return RectsMeet(frame->Bounds(), area);
+    Rect shown;
+    frame->GetShownBounds(&shown, 0);
+    return RectsMeet(shown, area);
 }
 
 void CCurrPage::DrawFrames(host::DrawContext& dc, bool clip) {
@@ -739,6 +741,19 @@ bool CCurrPage::EdgeBelowFrame(const CFrame* frame, host::Region* region) {
     return true;
 }
 
+void CCurrPage::DrawSeeThroughAbove(host::DrawContext& dc, const CFrame* frame) {
+    const int32_t index = IndexOfFrame(frame);
+    const Rect area = dc.clipBox();
+    if (index < 0 || area.left >= area.right || area.top >= area.bottom)
+        return;
+    StackHold hold(*this);
+    for (int32_t i = index + 1; i < frameCount_; ++i) {
+        CFrame* above = frames_[size_t(i)];
+        if (!above->IsOpaque() && FrameMeets(above, area))
+            above->Draw(dc, true);
+    }
+}
+
 host::Region CCurrPage::EdgeWithin(const CFrame* frame, const host::Region& below) {
     host::Region outline;
     const_cast<CFrame*>(frame)->GetRegion(ViewContext(), &outline);
@@ -834,8 +849,8 @@ void CCurrPage::InvalidateChanged(int32_t kind) {
             continue;
         Rect previous;
         Rect current;
-        frame->GetBoundsRect(&previous, true, 1);
-        frame->GetBoundsRect(&current, true, 0);
+        frame->GetShownBounds(&previous, 1);
+        frame->GetShownBounds(&current, 0);
         Rect area = base == kCoverWhereItWas || base == kCoverWhereItWasNoRunaround ? previous : current;
         int32_t frameKind = base;
         if (typing && RectsEqual(previous, current))
@@ -848,22 +863,43 @@ void CCurrPage::InvalidateChanged(int32_t kind) {
 
 void CCurrPage::MarkCoveredFrames(int32_t index, const Rect& area, int32_t kind) {
     CFrame* changed = frames_[size_t(index)];
+    // Where the changed frame is, the frames below show through all of the
+    // area, or, when it is opaque, through the ring the area is grown by
+    // and the corners a turned one leaves open. There the sheet is painted
+    // again except under opaque frames, which keep what they showed: the
+    // others must be drawn again over it.
+    const bool covers = (kind == kCoverAreaOnly || kind == kCoverWhereItIs) && changed->IsOpaque();
+    host::Region open;
+    if (covers) {
+        host::Region cover;
+        changed->GetRegion(ViewContext(), &cover);
+        open = host::Region::fromRect(area);
+        open.combine(open, cover, host::RegionCombine::Diff);
+    }
+    const auto showsThrough = [&](const CFrame* below) {
+        if (!covers)
+            return true;
+        Rect shown;
+        below->GetShownBounds(&shown, 0);
+        return !below->IsOpaque() && open.intersects(shown);
+    };
     if (kind == kCoverAreaOnly) {
         InvalidateInView(area);
         MarkOverlapping(area, index, true, false);
-        if (!changed->HasBackground())
-            MarkOverlapping(area, index, false, false);
+        for (int32_t i = 0; i < index; ++i) {
+            CFrame* below = frames_[size_t(i)];
+            if (FrameMeets(below, area) && showsThrough(below))
+                below->SetRedrawState(kRedrawNeeded);
+        }
         return;
     }
     MarkOverlapping(area, index, true, false);
     const bool runaround = kind != kCoverWhereItWasNoRunaround && changed->ident.runaroundMode != 0;
-    const bool markBelow = kind != kCoverWhereItIs || !changed->HasBackground() ||
-                           changed->GetType() == kFrameLine || changed->GetType() == kFrameArc;
     for (int32_t i = 0; i < index; ++i) {
         CFrame* below = frames_[size_t(i)];
         if (!FrameMeets(below, area))
             continue;
-        if (markBelow)
+        if (showsThrough(below))
             below->SetRedrawState(kRedrawNeeded);
         if (runaround && IsTextLike(below) && !below->ident.ignoreRunaround) {
             below->SetRedrawState(kRedrawNeeded);

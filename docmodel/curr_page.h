@@ -141,6 +141,9 @@ public:
     // The pixels along the frame's outline that the frames above leave
     // uncovered: where its edge is marked.
     bool EdgeBelowFrame(const CFrame* frame, host::Region* region);
+    // The frames above the frame that let it show through, drawn again
+    // within the context's clip over what was drawn of it alone.
+    void DrawSeeThroughAbove(host::DrawContext& dc, const CFrame* frame);
     // For edges drawn one frame after another with nothing changed between
     // them: the stack is renewed once, not for every frame's clip.
     class StackHold {

@@ -77,6 +77,8 @@ void CFrame::GetBoundsRect(Rect* out, bool screen, int32_t which) const {
     GetGeometryBounds(g, out);
 }
 
+void CFrame::GetShownBounds(Rect* out, int32_t which) const { GetBoundsRect(out, true, which); }
+
 bool CFrame::ClearChangedFlag() {
     geometryChanged_ = 0;
     return true;

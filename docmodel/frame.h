@@ -93,6 +93,9 @@ public:
     virtual void GetGeometryBounds(const FrameGeometry& geometry, Rect* out) const;
     virtual void GetQuad(RotatedQuad* out, bool screen, bool previous) const;
     virtual void GetBoundsRect(Rect* out, bool screen, int32_t which) const;
+    // The screen area the frame's drawing and its edge cover, for the
+    // geometry chosen as in GetBoundsRect: what a change must repaint.
+    virtual void GetShownBounds(Rect* out, int32_t which) const;
 
     // ---- regions and outlines (screen units) ----
     virtual void MakeRegion(host::DrawContext& dc, host::Region* region, bool screen);

@@ -517,6 +517,15 @@ void CFrame::DrawEdge(host::DrawContext& dc, bool selected, bool thinOutline, bo
             }
         }
         MarkEdge(dc, selected, region, nullptr);
+        if (clip && document_ && !ghost_) {
+            // Drawn whole, the page puts the frames above over the edge.
+            host::Region edge = region.frame(1, 1);
+            RegionToDevice(dc, &edge);
+            if (const std::optional<host::Region> shown = dc.clipRegion())
+                edge.combine(edge, *shown, host::RegionCombine::And);
+            dc.selectClipRegion(&edge);
+            document_->CurrPage()->DrawSeeThroughAbove(dc, this);
+        }
         if (clip)
             dc.selectClipRegion(previousClip ? &*previousClip : nullptr);
     }

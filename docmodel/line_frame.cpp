@@ -9,6 +9,9 @@
 
 namespace {
 
+// The hit region, and the edge that frames it, is the line this much wider.
+constexpr int32_t kRegionGrowth = 4;
+
 // The outline of the line with both caps, laid along its direction.
 int16_t LineOutline(const LineGeometry& line, int32_t inset, Point* points) {
     double angle = 0;
@@ -75,6 +78,41 @@ void CLineFrame::GetBoundsRect(Rect* out, bool screen, int32_t which) const {
     GetGeometryBounds(g, out);
 }
 
+void CLineFrame::GetShownBounds(Rect* out, int32_t which) const {
+    if (which == 0) {
+        *out = shownBounds_;
+        return;
+    }
+    const FrameGeometry& chosen = which == 1 ? previous_.geometry : trackGeometry_;
+    FrameGeometry g = chosen;
+    int16_t num = 1, den = 1;
+    GetZoom(&num, &den);
+    ScaleGeometry(&g, num, den);
+    LineGeometry line;
+    GeometryToLine(g, &line);
+    GetShownLineBounds(line, chosen.penWidth, out);
+}
+
+int16_t CLineFrame::StrokedWidth(int16_t penWidth) const {
+    const int32_t width = DocToScreen(penWidth);
+    return int16_t(penWidth != 0 && width < 1 ? 1 : width);
+}
+
+// A thin line at a small zoom is stroked wider than its screen line, and its
+// edge frames the hit region, wider still: both can reach past its bounds.
+void CLineFrame::GetShownLineBounds(const LineGeometry& line, int16_t penWidth, Rect* out) const {
+    LineGeometry stroked = line;
+    stroked.penWidth = StrokedWidth(penWidth);
+    GetLineBounds(stroked, out);
+    LineGeometry edge = line;
+    edge.penWidth = int16_t(line.penWidth + kRegionGrowth);
+    Rect r;
+    GetLineBounds(edge, &r);
+    UnionRects(*out, r, out);
+    GetLineBounds(line, &r);
+    UnionRects(*out, r, out);
+}
+
 std::optional<host::Region> CLineFrame::WidenedLineRegion(host::DrawContext& dc, LineGeometry line,
                                                           int32_t grow, bool kept) {
     line.penWidth = int16_t(line.penWidth + grow);
@@ -88,7 +126,7 @@ std::optional<host::Region> CLineFrame::CreateRegion(host::DrawContext& dc, bool
     LineGeometry line = screenLine_;
     if (!screen)
         GetLineGeometry(&line);
-    return WidenedLineRegion(dc, line, 4, true);
+    return WidenedLineRegion(dc, line, kRegionGrowth, true);
 }
 
 std::optional<host::Region> CLineFrame::CreateShapeRegion(host::DrawContext& dc,
@@ -142,10 +180,7 @@ void CLineFrame::StrokeShape(host::DrawContext& dc, int32_t) {
     if (HasBackground())
         dc.setBkColor(TintedColor(attr.backColor, 100));
     LineGeometry line = screenLine_;
-    int32_t width = DocToScreen(attr.geometry.penWidth);
-    if (attr.geometry.penWidth != 0 && width < 1)
-        width = 1;
-    line.penWidth = int16_t(width);
+    line.penWidth = StrokedWidth(attr.geometry.penWidth);
     DrawStyledLine(dc, line, false);
     dc.setBkColor(savedBack);
 }
@@ -232,6 +267,7 @@ void CLineFrame::Recalc(bool rebuildRegion) {
     ScaleGeometry(&screenGeometry_, num, den);
     GeometryToLine(screenGeometry_, &screenLine_);
     GetLineBounds(screenLine_, &bounds_);
+    GetShownLineBounds(screenLine_, attr.geometry.penWidth, &shownBounds_);
     RectToQuad(bounds_, &quad_);
     quad_.angle = 0;
     geometryChanged_ = 1;

@@ -14,6 +14,7 @@ public:
     void SetBounds(const Rect& bounds) override;
     void GetGeometryBounds(const FrameGeometry& geometry, Rect* out) const override;
     void GetBoundsRect(Rect* out, bool screen, int32_t which) const override;
+    void GetShownBounds(Rect* out, int32_t which) const override;
     std::optional<host::Region> CreateRegion(host::DrawContext& dc, bool screen) override;
     std::optional<host::Region> CreateShapeRegion(host::DrawContext& dc,
                                                   const FrameGeometry& geometry) override;
@@ -49,6 +50,12 @@ private:
     // it is kept.
     static std::optional<host::Region> WidenedLineRegion(host::DrawContext& dc, LineGeometry line,
                                                          int32_t grow, bool kept);
+    // The bounds of a screen line as a pen of that width in document units
+    // strokes it, and of its edge.
+    void GetShownLineBounds(const LineGeometry& line, int16_t penWidth, Rect* out) const;
+    // The width the line is stroked with on screen.
+    int16_t StrokedWidth(int16_t penWidth) const;
 
     LineGeometry screenLine_;
+    Rect shownBounds_;
 };

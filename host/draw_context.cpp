@@ -48,7 +48,7 @@ constexpr double kKappa = 0.5522847498307936;  // control distance of a quarter 
 // The glyphs keep their places: only their stretch is held.
 constexpr double kMostGlyphStretch = 16;
 
-Point RoundPoint(const QPointF& p) { return Point{int32_t(std::lround(p.x())), int32_t(std::lround(p.y()))}; }
+Point RoundPoint(const QPointF& p) { return Point{NearestUnit(p.x()), NearestUnit(p.y())}; }
 
 // Adds the points of a cubic Bezier after p0 until each piece is within a
 // quarter unit of its chord.

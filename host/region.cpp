@@ -110,7 +110,7 @@ std::vector<QPoint> DevicePoints(const std::vector<Point>& figure, const CutBox&
     for (const Point& p : figure)
         pts.emplace_back(double(p.x), double(p.y));
     for (const QPointF& p : ClipToBox(std::move(pts), box))
-        out.emplace_back(int(std::lround(p.x())), int(std::lround(p.y())));
+        out.emplace_back(NearestUnit(p.x()), NearestUnit(p.y()));
     return out;
 }
 
@@ -276,7 +276,7 @@ Region FromPath(const QPainterPath& path) {
     for (const QPolygonF& poly : path.toSubpathPolygons()) {
         std::vector<QPoint> figure;
         for (const QPointF& p : ClipToDevice(std::vector<QPointF>(poly.begin(), poly.end())))
-            figure.emplace_back(int(std::lround(p.x())), int(std::lround(p.y())));
+            figure.emplace_back(NearestUnit(p.x()), NearestUnit(p.y()));
         if (figure.size() >= 3)
             figures.push_back(std::move(figure));
     }

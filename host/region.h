@@ -15,10 +15,24 @@
 
 #include <QPainterPath>
 #include <QRegion>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 namespace host {
+
+// The nearest whole unit, halves rounded up: a figure comes out the same
+// wherever it lies, on either side of the origin, so its pixels do not
+// depend on how far the view is scrolled. Points far off hold at the ends
+// of the range.
+inline int32_t NearestUnit(double v) {
+    const double n = std::floor(v + 0.5);
+    if (!(n == n))
+        return 0;
+    return int32_t(std::clamp(n, double(INT32_MIN), double(INT32_MAX)));
+}
 
 enum class RegionKind : int32_t { Error = 0, Null = 1, Simple = 2, Complex = 3 };
 enum class RegionCombine : int32_t { And = 1, Or = 2, Xor = 3, Diff = 4, Copy = 5 };

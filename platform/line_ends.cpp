@@ -262,7 +262,9 @@ void DrawStyledLine(host::DrawContext& dc, const LineGeometry& line, bool plain)
     if (plain)
         return;
     auto cap = [&](int32_t kind, int32_t selector) {
-        if (kind == 0)
+        // A cap byte past the six kinds, as a file can hold, is no cap: its
+        // outline is the band's end alone.
+        if (kind < 1 || kind > 6)
             return;
         Point poly[kMaxCapOutlinePoints];
         int16_t count = 0;

@@ -462,6 +462,51 @@ TEST(DrawContextPaths, PathsFillStrokeAndBecomeRegions) {
     EXPECT_FALSE(dc.endPath());
 }
 
+// A frame makes its outline as a path's region in device units, taken to
+// logical units, wherever the view is scrolled at the time: the same
+// figure gives the same pixels on either side of the device origin, its
+// curves' halves rounded alike, so a frame outlined after a zoom or a move
+// shows as one outlined afresh.
+TEST(DrawContextPaths, AFiguresRegionIsTheSameWhereverTheViewIsScrolled) {
+    const struct {
+        const char* what;
+        std::function<void(DrawContext&)> trace;
+    } figures[] = {
+        {"an ellipse of odd width and height", [](DrawContext& dc) { dc.ellipse(167, 96, 177, 103); }},
+        {"an ellipse of even width and height", [](DrawContext& dc) { dc.ellipse(40, 30, 80, 60); }},
+        {"a small round rectangle", [](DrawContext& dc) { dc.roundRect(21, 13, 36, 26, 7, 5); }},
+        {"a turned curve",
+         [](DrawContext& dc) {
+             const Point curve[] = {{10, 10}, {31, 2}, {47, 29}, {64, 15}, {51, 41}, {23, 38}, {10, 10}};
+             dc.polyBezier(curve, 7);
+         }},
+    };
+    const auto outline = [](const auto& trace, const Point& scrolled) {
+        QImage image = White(300, 200);
+        DrawContext dc(image);
+        dc.setViewportOrigin(Point{-scrolled.x, -scrolled.y});
+        EXPECT_TRUE(dc.beginPath());
+        trace(dc);
+        EXPECT_TRUE(dc.endPath());
+        std::optional<Region> region = dc.pathToWholeRegion();
+        EXPECT_TRUE(region.has_value());
+        if (!region)
+            return Region();
+        region->offset(scrolled.x, scrolled.y);
+        return region->settled();
+    };
+    for (const auto& figure : figures) {
+        FigureCache::local().clear();
+        const Region unscrolled = outline(figure.trace, Point{0, 0});
+        EXPECT_FALSE(unscrolled.isEmpty()) << figure.what;
+        for (const Point scrolled : {Point{241, 103}, Point{160, 93}, Point{1000, 7}, Point{-50, -300}}) {
+            FigureCache::local().clear();
+            EXPECT_TRUE(outline(figure.trace, scrolled) == unscrolled)
+                << figure.what << ", scrolled by " << scrolled.x << "," << scrolled.y;
+        }
+    }
+}
+
 TEST(DrawContextState, SaveAndRestoreBringBackTheWholeState) {
     QImage image = White();
     DrawContext dc(image);

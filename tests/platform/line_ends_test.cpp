@@ -182,3 +182,40 @@ TEST(LineEnds, ParallelStrokesAndCapsOnPixels) {
     EXPECT_EQ(image.pixel(110, 27), black);
     EXPECT_EQ(image.pixel(60, 27), white);
 }
+
+// A cap byte beyond the six kinds, as a document file can hold in either
+// half of the flags byte, draws no cap: the line is the same line with
+// none, turned or not, thin or wide, in every kind of style.
+TEST(LineEnds, AnUnknownCapDrawsAsNone) {
+    const auto drawn = [](const LineGeometry& line) {
+        QImage image(200, 120, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        host::DrawContext dc(image);
+        dc.setBrush(host::Brush::solid(0));
+        DrawStyledLine(dc, line, false);
+        return image;
+    };
+    const auto differing = [](const QImage& a, const QImage& b) {
+        int n = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                n += a.pixel(x, y) != b.pixel(x, y);
+        return n;
+    };
+    for (const Point end : {Point{180, 30}, Point{170, 100}})
+        for (const int16_t width : {1, 2, 6, 24})
+            for (const int16_t style : {1, 5, 9}) {
+                LineGeometry plain = Line(end.x, end.y, width, style);
+                plain.x1 = 20;
+                plain.y1 = 30;
+                const QImage none = drawn(plain);
+                for (uint8_t cap = 7; cap <= 15; ++cap)
+                    for (const bool atStart : {false, true}) {
+                        LineGeometry capped = plain;
+                        (atStart ? capped.startCap : capped.endCap) = cap;
+                        EXPECT_EQ(differing(drawn(capped), none), 0)
+                            << "cap " << int(cap) << (atStart ? " at the start" : " at the end") << ", width "
+                            << width << ", style " << style << ", to " << end.x << "," << end.y;
+                    }
+            }
+}
