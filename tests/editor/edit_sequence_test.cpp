@@ -1493,17 +1493,10 @@ constexpr int kFixedSequences = 100;
 // The faults these runs find that wait for their mend, as the cases and
 // seeds below name them.
 namespace fault {
-constexpr char kTurnedPictureEdge[] =
-    "a turned picture duplicated shows pixels at its edge otherwise than the same picture opened afresh";
 constexpr char kGroupEdge[] =
     "a group's black selection edge stays in the view once the group is moved, deselected or ungrouped";
 constexpr char kUndoEmptiesOthers[] =
     "Undo of a resize empties the other selected frames: they shrink to nothing at the document's corner";
-constexpr char kLineEnd[] =
-    "pixels of a line's arrow end or of its edge there stay or go amiss when it or a frame by it changes";
-constexpr char kEdgeLeft[] = "a piece of a moved frame's selection edge stays where the frame was";
-constexpr char kZoomedAgain[] =
-    "after a zoom a few pixels of the view are not those of the same zoom opened afresh";
 }  // namespace fault
 
 // A shortened sequence a run found, kept with the fault it shows. While the
@@ -1584,7 +1577,7 @@ const std::vector<KeptCase> kKept = {
     {"ALineWithAnArrowLeavesNothingWhenMoved", 131u, "", {{Do::kDrag, 0xc7056cde, 0xf2b7484c}}},
     {"AMovedBarcodeLeavesNoEdgeBehind",
      90u,
-     fault::kEdgeLeft,
+     "",
      {{Do::kDuplicate, 0xd1ba8a9d, 0x285e1672},
       {Do::kArrow, 0xfc492543, 0x4f526aa7},
       {Do::kDrag, 0x68eb6a3a, 0x2fa2d325}}},
@@ -1626,49 +1619,46 @@ struct WaitingSeed {
 };
 
 const std::vector<WaitingSeed> kWaiting = {
-    {1, "pixels", 0, fault::kGroupEdge},     {2, "pixels", 11, fault::kTurnedPictureEdge},
-    {3, "pixels", 13, fault::kGroupEdge},    {4, "pixels", 1, fault::kLineEnd},
-    {5, "pixels", 3, fault::kLineEnd},       {6, "pixels", 3, fault::kGroupEdge},
-    {7, "pixels", 3, fault::kGroupEdge},     {8, "pixels", 4, fault::kGroupEdge},
-    {9, "pixels", 13, fault::kGroupEdge},    {10, "pixels", 5, fault::kGroupEdge},
-    {11, "pixels", 0, fault::kGroupEdge},    {12, "pixels", 10, fault::kGroupEdge},
-    {13, "pixels", 1, fault::kGroupEdge},    {14, "pixels", 13, fault::kGroupEdge},
-    {15, "pixels", 11, fault::kGroupEdge},   {16, "pixels", 4, fault::kGroupEdge},
-    {17, "pixels", 4, fault::kZoomedAgain},  {18, "pixels", 4, fault::kGroupEdge},
-    {19, "pixels", 0, fault::kGroupEdge},    {20, "pixels", 1, fault::kGroupEdge},
-    {21, "pixels", 9, fault::kZoomedAgain},  {24, "pixels", 1, fault::kGroupEdge},
-    {25, "pixels", 16, fault::kZoomedAgain}, {26, "pixels", 16, fault::kZoomedAgain},
-    {27, "pixels", 0, fault::kLineEnd},      {28, "pixels", 0, fault::kGroupEdge},
-    {29, "pixels", 3, fault::kGroupEdge},    {31, "pixels", 3, fault::kGroupEdge},
-    {32, "pixels", 0, fault::kGroupEdge},    {33, "pixels", 1, fault::kGroupEdge},
-    {34, "pixels", 2, fault::kGroupEdge},    {36, "pixels", 5, fault::kGroupEdge},
-    {37, "pixels", 5, fault::kGroupEdge},    {38, "pixels", 7, fault::kGroupEdge},
-    {39, "pixels", 10, fault::kLineEnd},     {40, "pixels", 11, fault::kGroupEdge},
-    {41, "pixels", 6, fault::kGroupEdge},    {43, "pixels", 4, fault::kGroupEdge},
-    {44, "pixels", 7, fault::kGroupEdge},    {45, "pixels", 7, fault::kGroupEdge},
-    {47, "pixels", 0, fault::kGroupEdge},    {50, "pixels", 12, fault::kGroupEdge},
-    {51, "pixels", 2, fault::kGroupEdge},    {52, "pixels", 6, fault::kGroupEdge},
-    {54, "pixels", 8, fault::kGroupEdge},    {55, "pixels", 11, fault::kGroupEdge},
-    {56, "pixels", 0, fault::kZoomedAgain},  {57, "pixels", 7, fault::kGroupEdge},
-    {59, "pixels", 13, fault::kGroupEdge},   {60, "pixels", 16, fault::kTurnedPictureEdge},
-    {61, "pixels", 6, fault::kGroupEdge},    {63, "pixels", 23, fault::kGroupEdge},
-    {64, "pixels", 24, fault::kLineEnd},     {65, "pixels", 4, fault::kLineEnd},
-    {66, "pixels", 1, fault::kLineEnd},      {67, "pixels", 12, fault::kLineEnd},
-    {68, "pixels", 9, fault::kLineEnd},      {69, "pixels", 7, fault::kGroupEdge},
-    {70, "pixels", 12, fault::kGroupEdge},   {71, "pixels", 1, fault::kGroupEdge},
-    {72, "pixels", 2, fault::kGroupEdge},    {73, "pixels", 2, fault::kLineEnd},
-    {74, "pixels", 5, fault::kGroupEdge},    {76, "pixels", 3, fault::kGroupEdge},
-    {77, "pixels", 10, fault::kGroupEdge},   {78, "pixels", 2, fault::kGroupEdge},
-    {79, "pixels", 4, fault::kLineEnd},      {80, "pixels", 9, fault::kGroupEdge},
-    {81, "pixels", 5, fault::kGroupEdge},    {82, "pixels", 4, fault::kGroupEdge},
-    {83, "pixels", 2, fault::kGroupEdge},    {84, "pixels", 7, fault::kGroupEdge},
-    {86, "pixels", 23, fault::kGroupEdge},   {87, "pixels", 5, fault::kGroupEdge},
-    {88, "pixels", 0, fault::kGroupEdge},    {89, "pixels", 9, fault::kGroupEdge},
-    {90, "pixels", 2, fault::kEdgeLeft},     {91, "pixels", 2, fault::kLineEnd},
-    {92, "pixels", 3, fault::kGroupEdge},    {93, "pixels", 7, fault::kGroupEdge},
-    {94, "pixels", 1, fault::kGroupEdge},    {95, "pixels", 4, fault::kGroupEdge},
-    {96, "pixels", 7, fault::kGroupEdge},    {97, "pixels", 9, fault::kGroupEdge},
-    {99, "pixels", 1, fault::kGroupEdge},    {100, "pixels", 15, fault::kGroupEdge},
+    {1, "pixels", 0, fault::kGroupEdge},    {2, "pixels", 13, fault::kGroupEdge},
+    {3, "pixels", 13, fault::kGroupEdge},   {4, "pixels", 9, fault::kGroupEdge},
+    {6, "pixels", 3, fault::kGroupEdge},    {7, "pixels", 3, fault::kGroupEdge},
+    {9, "pixels", 13, fault::kGroupEdge},   {10, "pixels", 5, fault::kGroupEdge},
+    {11, "pixels", 0, fault::kGroupEdge},   {12, "pixels", 10, fault::kGroupEdge},
+    {13, "pixels", 1, fault::kGroupEdge},   {15, "pixels", 11, fault::kGroupEdge},
+    {16, "pixels", 4, fault::kGroupEdge},   {18, "pixels", 4, fault::kGroupEdge},
+    {19, "pixels", 0, fault::kGroupEdge},   {20, "pixels", 1, fault::kGroupEdge},
+    {21, "pixels", 21, fault::kGroupEdge},  {24, "pixels", 1, fault::kGroupEdge},
+
+    {28, "pixels", 0, fault::kGroupEdge},   {29, "pixels", 3, fault::kGroupEdge},
+    {31, "pixels", 3, fault::kGroupEdge},   {32, "pixels", 0, fault::kGroupEdge},
+    {33, "pixels", 1, fault::kGroupEdge},   {34, "pixels", 10, fault::kGroupEdge},
+    {36, "pixels", 5, fault::kGroupEdge},   {37, "pixels", 5, fault::kGroupEdge},
+    {38, "pixels", 7, fault::kGroupEdge},   {39, "pixels", 15, fault::kGroupEdge},
+    {40, "pixels", 11, fault::kGroupEdge},  {41, "pixels", 6, fault::kGroupEdge},
+    {43, "pixels", 4, fault::kGroupEdge},   {44, "pixels", 7, fault::kGroupEdge},
+    {45, "pixels", 7, fault::kGroupEdge},   {47, "pixels", 0, fault::kGroupEdge},
+    {50, "pixels", 12, fault::kGroupEdge},  {51, "pixels", 2, fault::kGroupEdge},
+    {52, "pixels", 6, fault::kGroupEdge},   {54, "pixels", 8, fault::kGroupEdge},
+    {55, "pixels", 11, fault::kGroupEdge},  {56, "pixels", 12, fault::kGroupEdge},
+    {57, "pixels", 7, fault::kGroupEdge},   {59, "pixels", 13, fault::kGroupEdge},
+    {60, "pixels", 16, fault::kGroupEdge},  {61, "pixels", 6, fault::kGroupEdge},
+    {63, "pixels", 23, fault::kGroupEdge},
+
+    {66, "pixels", 11, fault::kGroupEdge},  {68, "pixels", 14, fault::kGroupEdge},
+    {69, "pixels", 7, fault::kGroupEdge},   {70, "pixels", 12, fault::kGroupEdge},
+    {71, "pixels", 1, fault::kGroupEdge},   {72, "pixels", 2, fault::kGroupEdge},
+    {73, "pixels", 18, fault::kGroupEdge},  {74, "pixels", 5, fault::kGroupEdge},
+    {76, "pixels", 3, fault::kGroupEdge},   {77, "pixels", 10, fault::kGroupEdge},
+    {78, "pixels", 2, fault::kGroupEdge},   {79, "pixels", 4, fault::kGroupEdge},
+    {81, "pixels", 5, fault::kGroupEdge},   {82, "pixels", 4, fault::kGroupEdge},
+    {83, "pixels", 2, fault::kGroupEdge},   {84, "pixels", 7, fault::kGroupEdge},
+    {87, "pixels", 5, fault::kGroupEdge},   {88, "pixels", 0, fault::kGroupEdge},
+    {89, "pixels", 9, fault::kGroupEdge},   {90, "pixels", 13, fault::kGroupEdge},
+    {91, "pixels", 21, fault::kGroupEdge},  {92, "pixels", 3, fault::kGroupEdge},
+    {93, "pixels", 11, fault::kGroupEdge},  {94, "pixels", 1, fault::kGroupEdge},
+    {95, "pixels", 4, fault::kGroupEdge},   {96, "pixels", 7, fault::kGroupEdge},
+    {97, "pixels", 9, fault::kGroupEdge},   {99, "pixels", 1, fault::kGroupEdge},
+    {100, "pixels", 15, fault::kGroupEdge},
 };
 
 TEST_F(EditSequenceTest, FixedSeedsShowWhatTheirCopiesShow) {
