@@ -17,6 +17,8 @@ void CGroupFrame::DrawBorder(host::DrawContext&) {}
 
 void CGroupFrame::FrameRegion(host::DrawContext&) {}
 
+void CGroupFrame::DrawEdge(host::DrawContext&, bool selected, bool, bool) { markShown_ = selected ? 1 : 0; }
+
 void CGroupFrame::PaintHandles(host::DrawContext& dc) {
     CBrushSaver brush(dc);
     const host::MixMode mode = dc.mixMode();

@@ -14,6 +14,10 @@ public:
     void Draw(host::DrawContext& dc, bool clip) override;
     void DrawBorder(host::DrawContext& dc) override;
     void FrameRegion(host::DrawContext& dc) override;
+    // A group has no edge of its own: selected, it shows only the dashed
+    // outline its handles draw in exclusive-or, which drawing them again
+    // takes down.
+    void DrawEdge(host::DrawContext& dc, bool selected, bool thinOutline, bool clip) override;
     void PaintHandles(host::DrawContext& dc) override;
 
     // The bounds become the union of the spread's frames that carry this

@@ -1540,9 +1540,9 @@ const std::vector<KeptCase> kKept = {
     // Faults these runs found.
     {"GroupEdgeGoesWithTheSelection",
      0u,
-     fault::kGroupEdge,
+     "",
      {{Do::kClick, 0x0000006d, 0x00000001}, {Do::kClick, 0x00000000, 0x00000005}}},
-    {"GroupEdgeGoesWithTheGroup", 32u, fault::kGroupEdge, {{Do::kUngroup, 0x0f45a62b, 0x5f69ff85}}},
+    {"GroupEdgeGoesWithTheGroup", 32u, "", {{Do::kUngroup, 0x0f45a62b, 0x5f69ff85}}},
     {"ABoxBroughtToTheFrontIsLaidOutWithoutTheFramesNowBelow",
      10078u,
      "",

@@ -87,6 +87,58 @@ TEST_F(ViewMarksTest, MovingASelectionLeavesNoHandlesBehind) {
     EXPECT_EQ(AgainstFullRedraw(), "same") << "deselected";
 }
 
+// A group drawn selected shows its members' edges and its own dashed
+// outline, which goes with the selection, the move and the group itself.
+// Each road ends in a full redraw, so what one leaves shows at its end.
+TEST_F(ViewMarksTest, AGroupLeavesNoOutlineOfItsOwnBehind) {
+    Place(kFrameRect, Rect{300, 110, 350, 150});
+    Place(kFrameRect, Rect{380, 120, 430, 170});
+    Settle();
+    const Point member{320, 130};
+    const Point other{400, 140};
+    const Point empty{600, 250};
+    const auto click = [&](const Point& at, Qt::KeyboardModifiers keys = {}) { UserDrag(at, {}, keys); };
+    const struct {
+        const char* what;
+        std::function<void()> road;
+        int16_t groups;
+    } roads[] = {
+        {"grouped",
+         [&] {
+             click(member);
+             click(other, Qt::ShiftModifier);
+             doc->OnCommand(cmd::Group);
+         },
+         1},
+        {"deselected", [&] { click(empty); }, 0},
+        {"picked by a member and deselected",
+         [&] {
+             click(other);
+             click(empty);
+         },
+         0},
+        {"picked by a member and moved",
+         [&] {
+             click(other);
+             UserDrag(member, {Point{330, 135}, Point{345, 150}});
+         },
+         1},
+        {"deselected, picked again and ungrouped",
+         [&] {
+             click(empty);
+             click(other);
+             doc->OnCommand(cmd::Ungroup);
+         },
+         0},
+        {"deselected once more", [&] { click(empty); }, 0},
+    };
+    for (const auto& r : roads) {
+        r.road();
+        ASSERT_EQ(Pointer()->GroupCount(), r.groups) << r.what;
+        EXPECT_EQ(AgainstFullRedraw(), "same") << r.what;
+    }
+}
+
 // A colour, shade, pattern, line style or width picked for the selection
 // keeps its handles on screen.
 TEST_F(ViewMarksTest, ChangingTheLookOfASelectionKeepsItsHandles) {
