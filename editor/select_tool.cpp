@@ -459,11 +459,10 @@ bool CSelectTool::OnMouseDown(const ToolMouseEvent& event) {
         } else if (CFrame* hit = HitSelected(p)) {
             if (selectionCount_ == 1 && event.alt) {
                 XorHandles(false);
-                const bool moved = hit->TrackContentDrag(p);
-                frame_ = hit;
-                SaveUndo(kUndoMovePicture);
-                frame_ = nullptr;
-                if (moved) {
+                // A press that moved nothing leaves the held step as it was:
+                // the picture's saved state is not of this press.
+                if (hit->TrackContentDrag(p)) {
+                    SaveUndo(kUndoMovePicture);
                     MarkChangedAndRedraw(ChangeStep::kStart, FrameContent::kChanged);
                     PublishFrameAttributes();
                     return true;
@@ -518,8 +517,14 @@ bool CSelectTool::OnMouseDown(const ToolMouseEvent& event) {
     } else if (tracker->Result() == kTrackMoved) {
         RedrawPage(PageRedraw::kMarks);
     }
-    if (tracker->Result() != 0 && (kind == kOwnTrackerKind || kind == kMoveKind))
-        SaveUndo(kind == kOwnTrackerKind ? kUndoResize : kUndoMove);
+    if (tracker->Result() != 0 && kind == kOwnTrackerKind) {
+        // The other selected frames took no part: what they saved last is
+        // not the state before this drag.
+        CFrame* resized = tracker->Frame();
+        SaveUndoOf(kUndoResize, &resized, resized ? 1 : 0);
+    } else if (tracker->Result() != 0 && kind == kMoveKind) {
+        SaveUndo(kUndoMove);
+    }
     tracker.reset();
     PublishFrameAttributes();
     return true;
@@ -747,8 +752,10 @@ void CSelectTool::UndoDelete() {
 
 // ---- undo ----
 
-bool CSelectTool::SaveUndo(int16_t kind) {
-    if (selectionCount_ == 0) {
+bool CSelectTool::SaveUndo(int16_t kind) { return SaveUndoOf(kind, selection_.data(), selectionCount_); }
+
+bool CSelectTool::SaveUndoOf(int16_t kind, CFrame* const* frames, int32_t count) {
+    if (count == 0) {
         document_->SetUndoTool(nullptr);
         return false;
     }
@@ -757,7 +764,7 @@ bool CSelectTool::SaveUndo(int16_t kind) {
         undoSnapshot_ = MemHandleNewClear(kDeleteSnapshotSize);
         if (!undoSnapshot_)
             return false;
-        CFrame* frame = selection_[0];
+        CFrame* frame = frames[0];
         FrameEntry entry;
         document_->FrameTable()->GetEntry(frame->ident.frameId, &entry);
         auto* data = static_cast<uint8_t*>(undoSnapshot_->data);
@@ -768,19 +775,19 @@ bool CSelectTool::SaveUndo(int16_t kind) {
         PutLE16(data + 10, entry.previous);
         PutLE16(data + 12, entry.next);
     } else {
-        undoSnapshot_ = MemHandleNewClear(size_t(selectionCount_) * 4);
+        undoSnapshot_ = MemHandleNewClear(size_t(count) * 4);
         if (!undoSnapshot_)
             return false;
         auto* data = static_cast<uint8_t*>(undoSnapshot_->data);
-        for (int32_t i = 0; i < selectionCount_; ++i)
-            PutLE32(data + i * 4, selection_[size_t(i)]->ident.frameId);
+        for (int32_t i = 0; i < count; ++i)
+            PutLE32(data + i * 4, frames[i]->ident.frameId);
     }
     undoKind_ = kind;
     document_->SetUndoTool(this);
     // A deleted frame is kept by the deletion itself.
     if (kind != kUndoDelete)
-        for (int32_t i = 0; i < selectionCount_; ++i)
-            KeepLoadedForUndo(selection_[size_t(i)]);
+        for (int32_t i = 0; i < count; ++i)
+            KeepLoadedForUndo(frames[i]);
     return true;
 }
 

@@ -156,6 +156,8 @@ protected:
     // menus themselves.
     virtual void OpenContextMenu(int32_t menuId, bool withAlign, int32_t x, int32_t y);
     void RecalcGroupFrames();
+    // The step names these frames, each of which saved its state before it.
+    bool SaveUndoOf(int16_t kind, CFrame* const* frames, int32_t count);
     // The frame of the held delete step brought back or taken away again.
     void UndoDelete();
     void RedoDelete();

@@ -1562,7 +1562,7 @@ const std::vector<KeptCase> kKept = {
      {{Do::kTurn, 0x00000001, 0x00000001}, {Do::kType, 0x00000000, 0x00000000}}},
     {"UndoOfAResizeLeavesTheOtherSelectedFramesAlone",
      0u,
-     fault::kUndoEmptiesOthers,
+     "",
      {{Do::kClick, 0x00000001, 0x00000001},
       {Do::kClick, 0x0000000d, 0x00000000},
       {Do::kResize, 0x0, 0x00000002},

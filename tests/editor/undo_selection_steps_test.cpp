@@ -1,0 +1,177 @@
+// Undo and Redo of a pointer edit in a label window, with other frames
+// selected beside the one edited or a press between that changes nothing:
+// Undo gives back the page as it was before the edit, every frame and group
+// of it, and Redo the page after it.
+#include "support/app_fixture.h"
+#include "support/frame_records.h"
+#include "support/picture_fixtures.h"
+#include "support/view_input.h"
+
+#include "docmodel/picture_frame.h"
+#include "editor/command_ids.h"
+#include "editor/labels_view.h"
+#include "host/command_target.h"
+#include "platform/dib_drawing.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTest>
+#include <functional>
+#include <string>
+
+namespace undo_selection_steps {
+
+using zendrel::test::PageRecords;
+
+class UndoSelectionStepsTest : public AppFixture, public testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        ASSERT_TRUE(Start(Command(ShellCommand::FileWait)));
+        window = NewLabelWindow();
+        ASSERT_NE(window, nullptr);
+        doc = window->LabelDocument();
+        view = window->LabelView();
+        ASSERT_TRUE(doc && view);
+        boxId = Place(kFrameRect, Rect{10, 10, 60, 40})->ident.frameId;
+        ellipseId = Place(kFrameEllipse, Rect{80, 50, 130, 80})->ident.frameId;
+        auto* picture = dynamic_cast<CPictureFrame*>(Place(kFramePicture, Rect{20, 70, 60, 96}));
+        ASSERT_NE(picture, nullptr);
+        DibHandle dib = NewDibHandle();
+        ASSERT_EQ(ImageToDibHandle(zendrel::test::SamplePicture(80, 52), 24, dib), 0);
+        ASSERT_EQ(picture->SetBitmap(dib, true), 0);
+        pictureId = picture->ident.frameId;
+        doc->SelectTool(0, 1);
+        doc->RefreshLabelView();
+        view->UpdateNow();
+    }
+    void TearDown() override {
+        if (doc)
+            doc->SetModifiedFlag(false);
+        AppFixture::TearDown();
+    }
+
+public:
+    // A frame at a box of points from the page's corner.
+    CFrame* Place(int16_t kind, const Rect& onPage) {
+        const int32_t x = doc->viewBlock.pageLeft;
+        const int32_t y = doc->viewBlock.pageTop;
+        CFrame* frame = zendrel::test::PlaceFrame(
+            *doc, kind, Rect{x + onPage.left, y + onPage.top, x + onPage.right, y + onPage.bottom});
+        frame->Recalc(true);
+        return frame;
+    }
+    CFrame* Frame(uint16_t id) const { return doc->CurrPage()->FindFrameById(id); }
+    Point Centre(uint16_t id) const {
+        const Rect& b = Frame(id)->Bounds();
+        return Point{(b.left + b.right) / 2, (b.top + b.bottom) / 2};
+    }
+    void Click(uint16_t id, Qt::KeyboardModifiers keys = {}) {
+        zendrel::test::UserDragOnView(*view, Centre(id), {}, keys);
+    }
+
+    // The key, where the keyboard focus is in the label window.
+    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        app->MainFrame()->activateWindow();
+        view->setFocus();
+        QApplication::processEvents();
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        const QString typed = (modifiers & Qt::ControlModifier) && key >= Qt::Key_A && key <= Qt::Key_Z
+                                  ? QString(QChar(char16_t(key - Qt::Key_A + 1)))
+                                  : QString();
+        QTest::sendKeyEvent(QTest::Press, focus, key, typed, modifiers);
+        QTest::sendKeyEvent(QTest::Release, focus, key, typed, modifiers);
+    }
+
+    // The menu item as it shows.
+    QAction* Item(int id) {
+        QAction* item = CommandItem(id);
+        if (item)
+            host::UpdateAction(item);
+        return item;
+    }
+    void Choose(int id) {
+        QAction* item = Item(id);
+        ASSERT_NE(item, nullptr) << id;
+        ASSERT_TRUE(item->isEnabled()) << id;
+        item->trigger();
+        Flush();
+    }
+    // Edit > Undo as the menu reads, without its key.
+    std::string UndoItem() {
+        QAction* item = Item(cmd::Undo);
+        return item ? item->text().section('\t', 0, 0).toStdString() : std::string();
+    }
+
+    PageRecords Page() { return zendrel::test::ShownPageRecords(*doc); }
+
+    CChildFrame* window = nullptr;
+    CLabelsDoc* doc = nullptr;
+    CLabelsView* view = nullptr;
+    uint16_t boxId = 0;
+    uint16_t ellipseId = 0;
+    uint16_t pictureId = 0;
+};
+
+struct Road {
+    const char* name;
+    const char* undone;  // the step the Undo item names
+    std::function<void(UndoSelectionStepsTest&)> before;
+    std::function<void(UndoSelectionStepsTest&)> edit;
+    // Done after the edit; takes no step of its own.
+    std::function<void(UndoSelectionStepsTest&)> after;
+};
+
+const Road kRoads[] = {
+    {"ResizedWithAnotherFrameSelected", "Resize Frame",
+     [](UndoSelectionStepsTest& t) {
+         t.Click(t.boxId);
+         t.Click(t.ellipseId, Qt::ShiftModifier);
+     },
+     [](UndoSelectionStepsTest& t) {
+         Point handle;
+         t.Frame(t.boxId)->GetHandlePoint(&handle, 3);
+         zendrel::test::UserDragOnView(
+             *t.view, handle, {Point{handle.x + 8, handle.y + 3}, Point{handle.x + 16, handle.y + 6}});
+     },
+     [](UndoSelectionStepsTest&) {}},
+    {"MovedThenAPictureHeldStillWithAlt", "Move Frame", [](UndoSelectionStepsTest&) {},
+     [](UndoSelectionStepsTest& t) {
+         const Point from = t.Centre(t.boxId);
+         zendrel::test::UserDragOnView(*t.view, from,
+                                       {Point{from.x + 6, from.y + 2}, Point{from.x + 20, from.y + 5}});
+     },
+     [](UndoSelectionStepsTest& t) {
+         t.Click(t.pictureId);
+         t.Click(t.pictureId, Qt::AltModifier);
+     }},
+};
+
+TEST_P(UndoSelectionStepsTest, UndoGivesBackThePageBeforeTheEditAndRedoThePageAfterIt) {
+    const Road& road = kRoads[GetParam()];
+    road.before(*this);
+    const PageRecords before = Page();
+    road.edit(*this);
+    road.after(*this);
+    const PageRecords after = Page();
+    ASSERT_NE(after, before) << "the edit changed nothing";
+    const std::string undo = std::string("Undo ") + road.undone;
+    ASSERT_EQ(UndoItem(), undo);
+
+    Choose(cmd::Undo);
+    EXPECT_EQ(zendrel::test::Differences(before, Page()), "")
+        << "Undo did not give back the page before the edit";
+    EXPECT_EQ(UndoItem(), std::string("Redo ") + road.undone);
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(zendrel::test::Differences(after, Page()), "")
+        << "Redo did not give back the page after the edit";
+    EXPECT_EQ(UndoItem(), undo);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, UndoSelectionStepsTest, testing::Range(0, int(std::size(kRoads))),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(kRoads[info.param].name);
+                         });
+
+}  // namespace undo_selection_steps
