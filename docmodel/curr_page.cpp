@@ -472,12 +472,24 @@ CFrame* CCurrPage::FindGroupFrame(int32_t groupId) const {
     return nullptr;
 }
 
+namespace {
+
+// A group grouped again is carried below the id of the group it went into.
+bool CarriesGroup(const CFrame* frame, int32_t groupId) {
+    for (int32_t depth = 0; depth < frame->GroupDepth(); ++depth)
+        if (frame->GetGroupId(depth) == groupId)
+            return true;
+    return false;
+}
+
+}  // namespace
+
 void CCurrPage::GetGroupBounds(int32_t groupId, Rect* out) const {
     *out = Rect{};
     bool any = false;
     for (int16_t i = 0; i < frameCount_; ++i) {
         const CFrame* frame = frames_[size_t(i)];
-        if (frame->GroupDepth() == 0 || frame->GetGroupId(-1) != groupId)
+        if (!CarriesGroup(frame, groupId))
             continue;
         Rect bounds;
         frame->GetBoundsRect(&bounds, false, 0);

@@ -339,8 +339,24 @@ void CSelectTool::OffsetAll(const Point& move, int32_t mode, bool force) {
     }
     for (int32_t i = 0; i < groupCount_; ++i)
         groups_[size_t(i)]->Offset(move, mode, force);
+    if (mode == 0)
+        RecalcSelectedGroups();
     bounds_.x = int16_t(bounds_.x + move.x);
     bounds_.y = int16_t(bounds_.y + move.y);
+}
+
+void CSelectTool::RecalcSelectedGroups() {
+    CCurrPage* page = document_->CurrPage();
+    std::vector<int32_t> done;
+    for (int32_t i = 0; i < selectionCount_; ++i)
+        for (int32_t depth = 0; depth < selection_[size_t(i)]->GroupDepth(); ++depth) {
+            const int32_t id = selection_[size_t(i)]->GetGroupId(depth);
+            if (std::find(done.begin(), done.end(), id) != done.end())
+                continue;
+            done.push_back(id);
+            if (auto* group = dynamic_cast<CGroupFrame*>(page->FindGroupFrame(id)))
+                group->RecalcGroupBounds();
+        }
 }
 
 void CSelectTool::RecalcAll(bool flag) {
@@ -363,6 +379,7 @@ void CSelectTool::EndTrackAll(bool flag) {
         selection_[size_t(i)]->EndTrack(flag);
     for (int32_t i = 0; i < groupCount_; ++i)
         groups_[size_t(i)]->EndTrack(flag);
+    RecalcSelectedGroups();
     CalcBounds();
 }
 

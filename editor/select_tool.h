@@ -156,6 +156,9 @@ protected:
     // menus themselves.
     virtual void OpenContextMenu(int32_t menuId, bool withAlign, int32_t x, int32_t y);
     void RecalcGroupFrames();
+    // Every group the selected frames are in, a group within the selected
+    // one too, takes its members' union again once they moved.
+    void RecalcSelectedGroups();
     // The step names these frames, each of which saved its state before it.
     bool SaveUndoOf(int16_t kind, CFrame* const* frames, int32_t count);
     // The frame of the held delete step brought back or taken away again.

@@ -1,7 +1,7 @@
 // Undo and Redo of a pointer edit in a label window, with other frames
-// selected beside the one edited or a press between that changes nothing:
-// Undo gives back the page as it was before the edit, every frame and group
-// of it, and Redo the page after it.
+// selected beside the one edited, a group inside another, or a press
+// between that changes nothing: Undo gives back the page as it was before
+// the edit, every frame and group of it, and Redo the page after it.
 #include "support/app_fixture.h"
 #include "support/frame_records.h"
 #include "support/picture_fixtures.h"
@@ -136,6 +136,15 @@ const Road kRoads[] = {
              *t.view, handle, {Point{handle.x + 8, handle.y + 3}, Point{handle.x + 16, handle.y + 6}});
      },
      [](UndoSelectionStepsTest&) {}},
+    {"MovedByAKeyAsAGroupWithinAGroup", "Move Frame",
+     [](UndoSelectionStepsTest& t) {
+         t.Click(t.boxId);
+         t.Click(t.ellipseId, Qt::ShiftModifier);
+         t.Choose(cmd::Group);
+         t.Click(t.pictureId, Qt::ShiftModifier);
+         t.Choose(cmd::Group);
+     },
+     [](UndoSelectionStepsTest& t) { t.Press(Qt::Key_Right); }, [](UndoSelectionStepsTest&) {}},
     {"MovedThenAPictureHeldStillWithAlt", "Move Frame", [](UndoSelectionStepsTest&) {},
      [](UndoSelectionStepsTest& t) {
          const Point from = t.Centre(t.boxId);
