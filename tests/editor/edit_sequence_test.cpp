@@ -463,7 +463,8 @@ private:
     }
 
     // A point of the frame, in view units, where a click reaches it: inside
-    // the window and on no frame above it, the middle first.
+    // the window, on no frame above it and on no handle of the selection,
+    // the middle first.
     std::optional<Point> HitPoint(CFrame* frame) const {
         const Rect& b = frame->Bounds();
         const Rect c = Client();
@@ -479,9 +480,11 @@ private:
             };
             return d(p) < d(q);
         });
+        // A press on a handle grabs it, whatever frame lies there.
+        int32_t handle = 0;
         for (const Point& p : points)
             if (p.x > c.left + 2 && p.x < c.right - 2 && p.y > c.top + 2 && p.y < c.bottom - 2 &&
-                Page()->FrameAtPoint(p, 0) == frame)
+                Page()->FrameAtPoint(p, 0) == frame && !Pointer()->HitHandle(p, &handle))
                 return p;
         return std::nullopt;
     }
