@@ -831,6 +831,9 @@ void CSelectTool::Undo() {
                 frame_ = frame;
                 RedoDelete();
                 frame_ = nullptr;
+                // The frames still selected have their handles up again for
+                // the redraw, which takes them down and up around it.
+                XorHandles(false);
             }
         } else {
             UndoDelete();

@@ -139,6 +139,27 @@ TEST_F(ViewMarksTest, AGroupLeavesNoOutlineOfItsOwnBehind) {
     }
 }
 
+// The deletion of one frame done again by Redo, with another frame picked
+// since, leaves that frame's handles up while it is selected and takes them
+// down with it.
+TEST_F(ViewMarksTest, RedoingADeletionKeepsTheHandlesOfTheSelection) {
+    Place(kFrameRect, Rect{300, 110, 350, 150});
+    Place(kFrameEllipse, Rect{400, 120, 460, 170});
+    Settle();
+    UserDrag(Point{320, 130}, {});
+    QTest::keyClick(view.get(), Qt::Key_Delete);
+    ASSERT_EQ(doc->CurrPage()->FrameCount(), 1);
+    UndoCommand();
+    ASSERT_EQ(doc->CurrPage()->FrameCount(), 2);
+    UserDrag(Point{430, 145}, {});
+    UndoCommand();
+    ASSERT_EQ(doc->CurrPage()->FrameCount(), 1);
+    ASSERT_EQ(Pointer()->SelectionCount(), 1);
+    EXPECT_EQ(AgainstFullRedraw(), "same") << "deleted again";
+    UserDrag(Point{600, 250}, {});
+    EXPECT_EQ(AgainstFullRedraw(), "same") << "deselected";
+}
+
 // A colour, shade, pattern, line style or width picked for the selection
 // keeps its handles on screen.
 TEST_F(ViewMarksTest, ChangingTheLookOfASelectionKeepsItsHandles) {
