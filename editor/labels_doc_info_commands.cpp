@@ -51,6 +51,7 @@ std::vector<CFrame*> CLabelsDoc::PointerSelection() const {
 void CLabelsDoc::FinishFrameDialog() {
     auto* pointer = currentTool == kPointerTool ? dynamic_cast<CSelectTool*>(Tool(kPointerTool)) : nullptr;
     if (pointer && pointer->SelectionCount() > 0) {
+        pointer->RecalcSelectedGroups();
         pointer->CalcBounds();
         pointer->PublishFrameAttributes();
         pointer->SaveUndo(kUndoChange);

@@ -132,6 +132,9 @@ public:
     void AlignFrames(int32_t horizontal, int32_t vertical, bool toAnchor);
     // Pasted or duplicated frames get group frames of their own.
     void RegroupAfterPaste();
+    // Every group the selected frames are in, a group within the selected
+    // one too, takes its members' union again once they moved or turned.
+    void RecalcSelectedGroups();
     void ToggleBarcodeFlag();
     bool AllAreBarcodes() const;
     int16_t FirstBarcodeKind() const;
@@ -156,9 +159,6 @@ protected:
     // menus themselves.
     virtual void OpenContextMenu(int32_t menuId, bool withAlign, int32_t x, int32_t y);
     void RecalcGroupFrames();
-    // Every group the selected frames are in, a group within the selected
-    // one too, takes its members' union again once they moved.
-    void RecalcSelectedGroups();
     // The step names these frames, each of which saved its state before it.
     bool SaveUndoOf(int16_t kind, CFrame* const* frames, int32_t count);
     // The frame of the held delete step brought back or taken away again.

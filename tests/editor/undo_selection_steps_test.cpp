@@ -7,6 +7,8 @@
 #include "support/picture_fixtures.h"
 #include "support/view_input.h"
 
+#include "dbforms/numeric_edits.h"
+#include "dialogs/modal_dialog.h"
 #include "docmodel/picture_frame.h"
 #include "editor/command_ids.h"
 #include "editor/labels_view.h"
@@ -15,6 +17,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QPushButton>
 #include <QTest>
 #include <functional>
 #include <string>
@@ -106,6 +110,20 @@ public:
 
     PageRecords Page() { return zendrel::test::ShownPageRecords(*doc); }
 
+    // Object Information with the degrees typed over its angle, confirmed.
+    void TypeAngle(const char* degrees) {
+        SetModalScript([&](QDialog& shown) {
+            auto* angle = shown.findChild<CFloatEdit*>(QStringLiteral("id1203"));
+            ASSERT_NE(angle, nullptr);
+            angle->setFocus();
+            angle->selectAll();
+            QTest::keyClicks(angle, QString::fromLatin1(degrees));
+            shown.findChild<QPushButton*>(QStringLiteral("id1"))->click();
+        });
+        Choose(cmd::ObjectInfo);
+        SetModalScript(nullptr);
+    }
+
     CChildFrame* window = nullptr;
     CLabelsDoc* doc = nullptr;
     CLabelsView* view = nullptr;
@@ -145,6 +163,13 @@ const Road kRoads[] = {
          t.Choose(cmd::Group);
      },
      [](UndoSelectionStepsTest& t) { t.Press(Qt::Key_Right); }, [](UndoSelectionStepsTest&) {}},
+    {"TurnedInObjectInformationAsAGroup", "Change Frame",
+     [](UndoSelectionStepsTest& t) {
+         t.Click(t.boxId);
+         t.Click(t.ellipseId, Qt::ShiftModifier);
+         t.Choose(cmd::Group);
+     },
+     [](UndoSelectionStepsTest& t) { t.TypeAngle("30"); }, [](UndoSelectionStepsTest&) {}},
     {"MovedThenAPictureHeldStillWithAlt", "Move Frame", [](UndoSelectionStepsTest&) {},
      [](UndoSelectionStepsTest& t) {
          const Point from = t.Centre(t.boxId);
