@@ -1493,13 +1493,10 @@ constexpr int kStepsPerSequence = 25;
 constexpr uint32_t kFirstFixedSeed = 1;
 constexpr int kFixedSequences = 100;
 
-// The faults these runs find that wait for their mend, as the cases and
-// seeds below name them.
+// The faults that kept cases and seeds of the fixed set wait for.
 namespace fault {
-constexpr char kGroupEdge[] =
-    "a group's black selection edge stays in the view once the group is moved, deselected or ungrouped";
-constexpr char kUndoEmptiesOthers[] =
-    "Undo of a resize empties the other selected frames: they shrink to nothing at the document's corner";
+constexpr char kTypedWhenZoomed[] =
+    "text typed into a box at 200 % shows otherwise than the same text laid out afresh";
 }  // namespace fault
 
 // A shortened sequence a run found, kept with the fault it shows. While the
@@ -1513,6 +1510,13 @@ struct KeptCase {
 };
 
 const std::vector<KeptCase> kKept = {
+    {"TextTypedAt200PercentIsLaidOutAsAfresh",
+     36u,
+     fault::kTypedWhenZoomed,
+     {{Do::kGroup, 0x166f8262, 0x9a03639e},
+      {Do::kZoom, 0x5cfba1b7, 0xebe6b786},
+      {Do::kDrag, 0x7d076b40, 0x4257bc5b},
+      {Do::kType, 0xa1381ac6, 0xce2a54c6}}},
     // Faults known before these runs.
     {"TextIsLaidOutAgainWhenAFrameAboveItGoes",
      10154u,
@@ -1646,46 +1650,7 @@ struct WaitingSeed {
 };
 
 const std::vector<WaitingSeed> kWaiting = {
-    {1, "pixels", 0, fault::kGroupEdge},    {2, "pixels", 13, fault::kGroupEdge},
-    {3, "pixels", 13, fault::kGroupEdge},   {4, "pixels", 9, fault::kGroupEdge},
-    {6, "pixels", 3, fault::kGroupEdge},    {7, "pixels", 3, fault::kGroupEdge},
-    {9, "pixels", 13, fault::kGroupEdge},   {10, "pixels", 5, fault::kGroupEdge},
-    {11, "pixels", 0, fault::kGroupEdge},   {12, "pixels", 10, fault::kGroupEdge},
-    {13, "pixels", 1, fault::kGroupEdge},   {15, "pixels", 11, fault::kGroupEdge},
-    {16, "pixels", 4, fault::kGroupEdge},   {18, "pixels", 4, fault::kGroupEdge},
-    {19, "pixels", 0, fault::kGroupEdge},   {20, "pixels", 1, fault::kGroupEdge},
-    {21, "pixels", 21, fault::kGroupEdge},  {24, "pixels", 1, fault::kGroupEdge},
-
-    {28, "pixels", 0, fault::kGroupEdge},   {29, "pixels", 3, fault::kGroupEdge},
-    {31, "pixels", 3, fault::kGroupEdge},   {32, "pixels", 0, fault::kGroupEdge},
-    {33, "pixels", 1, fault::kGroupEdge},   {34, "pixels", 10, fault::kGroupEdge},
-    {36, "pixels", 5, fault::kGroupEdge},   {37, "pixels", 5, fault::kGroupEdge},
-    {38, "pixels", 7, fault::kGroupEdge},   {39, "pixels", 15, fault::kGroupEdge},
-    {40, "pixels", 11, fault::kGroupEdge},  {41, "pixels", 6, fault::kGroupEdge},
-    {43, "pixels", 4, fault::kGroupEdge},   {44, "pixels", 7, fault::kGroupEdge},
-    {45, "pixels", 7, fault::kGroupEdge},   {47, "pixels", 0, fault::kGroupEdge},
-    {50, "pixels", 12, fault::kGroupEdge},  {51, "pixels", 2, fault::kGroupEdge},
-    {52, "pixels", 6, fault::kGroupEdge},   {54, "pixels", 8, fault::kGroupEdge},
-    {55, "pixels", 11, fault::kGroupEdge},  {56, "pixels", 12, fault::kGroupEdge},
-    {57, "pixels", 7, fault::kGroupEdge},   {59, "pixels", 13, fault::kGroupEdge},
-    {60, "pixels", 16, fault::kGroupEdge},  {61, "pixels", 6, fault::kGroupEdge},
-    {63, "pixels", 23, fault::kGroupEdge},
-
-    {66, "pixels", 11, fault::kGroupEdge},  {68, "pixels", 14, fault::kGroupEdge},
-    {69, "pixels", 7, fault::kGroupEdge},   {70, "pixels", 12, fault::kGroupEdge},
-    {71, "pixels", 1, fault::kGroupEdge},   {72, "pixels", 2, fault::kGroupEdge},
-    {73, "pixels", 18, fault::kGroupEdge},  {74, "pixels", 5, fault::kGroupEdge},
-    {76, "pixels", 3, fault::kGroupEdge},   {77, "pixels", 10, fault::kGroupEdge},
-    {78, "pixels", 2, fault::kGroupEdge},   {79, "pixels", 4, fault::kGroupEdge},
-    {81, "pixels", 5, fault::kGroupEdge},   {82, "pixels", 4, fault::kGroupEdge},
-    {83, "pixels", 2, fault::kGroupEdge},   {84, "pixels", 7, fault::kGroupEdge},
-    {87, "pixels", 5, fault::kGroupEdge},   {88, "pixels", 0, fault::kGroupEdge},
-    {89, "pixels", 9, fault::kGroupEdge},   {90, "pixels", 13, fault::kGroupEdge},
-    {91, "pixels", 21, fault::kGroupEdge},  {92, "pixels", 3, fault::kGroupEdge},
-    {93, "pixels", 11, fault::kGroupEdge},  {94, "pixels", 1, fault::kGroupEdge},
-    {95, "pixels", 4, fault::kGroupEdge},   {96, "pixels", 7, fault::kGroupEdge},
-    {97, "pixels", 9, fault::kGroupEdge},   {99, "pixels", 1, fault::kGroupEdge},
-    {100, "pixels", 15, fault::kGroupEdge},
+    {36, "pixels", 5, fault::kTypedWhenZoomed},
 };
 
 TEST_F(EditSequenceTest, FixedSeedsShowWhatTheirCopiesShow) {
