@@ -619,6 +619,7 @@ private:
         duplicated_.clear();
         deleted_ = 0;
         arrowMoved_ = false;
+        handleMoved_ = false;
         dialogAnswered_ = false;
         before_ = records_;
         undoItemBefore_ = UndoItem();
@@ -776,6 +777,7 @@ private:
             return done + "its handle is out of sight";
         const Point d = Move(s.b / 8, at, 25);
         UserDrag(at, {Point{at.x + d.x / 2, at.y + d.y / 2}, Point{at.x + d.x, at.y + d.y}});
+        handleMoved_ = d.x != 0 || d.y != 0;
         return done + "handle " + std::to_string(handle) + " of " + Named(frame) + " by " +
                std::to_string(d.x) + "," + std::to_string(d.y);
     }
@@ -1399,7 +1401,10 @@ private:
                 take("Move Frame");
             break;
         case Do::kResize:
-            if (changed)
+            // A handle dragged along its own side, or snapped back, moves
+            // the pointer and changes nothing: the tracker still counts the
+            // move, and its step is taken all the same.
+            if (changed || (handleMoved_ && UndoItem() == "Undo Resize Frame"))
                 take("Resize Frame");
             break;
         case Do::kTurn:
@@ -1481,6 +1486,7 @@ private:
     std::vector<FrameRecord> duplicated_;
     int deleted_ = 0;
     bool arrowMoved_ = false;
+    bool handleMoved_ = false;
     bool dialogAnswered_ = false;
     bool textToolUsed_ = false;
     bool performed_ = false;
