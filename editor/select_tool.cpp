@@ -751,6 +751,9 @@ void CSelectTool::UndoDelete() {
     if (!frame)
         return;
     DeselectAll(true);
+    // Back on the shown spread it is held as the spread's other frames are:
+    // a print in between let it go with the frames off the spread.
+    table->LoadFrame(id, kEntryHeld);
     table->SetPinned(frame, false);
     table->SetPagePlacement(frame, frame->ident.pageId, placement);
     document_->CurrPage()->InsertFrameAt(frame, z);

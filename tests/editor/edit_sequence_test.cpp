@@ -878,6 +878,9 @@ private:
         if (boxes.empty())
             return "no text box";
         CFrame* box = boxes[s.a % boxes.size()];
+        // Leaving the text tool may load the box afresh: the name is taken
+        // while the pointer holds.
+        const std::string name = Named(box);
         // A click selects the box alone, a double click on it starts the
         // text tool; with other frames selected the box is clicked alone
         // first, as they would stay selected with it.
@@ -893,7 +896,7 @@ private:
         }
         Flush();
         if (doc_->currentTool != kTextToolId)
-            return "a double click on " + Named(box) + " did not start the text tool";
+            return "a double click on " + name + " did not start the text tool";
         textToolUsed_ = true;
         static const char* const snippets[] = {"Abc", " and more words", "\r", "\b\b", "x y z", "Label "};
         std::string typed;
@@ -916,7 +919,7 @@ private:
             shown += c == '\r'   ? std::string("<Return>")
                      : c == '\b' ? std::string("<Backspace>")
                                  : std::string(1, c);
-        return "typed \"" + shown + "\" into " + Named(box) + ", then the Pointer";
+        return "typed \"" + shown + "\" into " + name + ", then the Pointer";
     }
 
     std::string DoInsertPage(const Step& s) {
@@ -1623,6 +1626,15 @@ const std::vector<KeptCase> kKept = {
      21u,
      "",
      {{Do::kZoom, 0x2cb7e0e9, 0x11cf66fd}, {Do::kZoom, 0x7ef53d3b, 0x6cfc9a94}}},
+    {"ATextBoxBroughtBackAfterAPrintCanBeTypedInto",
+     320349u,
+     "",
+     {{Do::kDeletePage, 0xb7daf420, 0xb661d1fd},
+      {Do::kClick, 0x55968595, 0xe4f69762},
+      {Do::kDelete, 0x21d236ed, 0x5115f8a6},
+      {Do::kPrint, 0x36206bdb, 0x519ae548},
+      {Do::kUndo, 0xd983cdbd, 0x934afdfc},
+      {Do::kType, 0x3526998f, 0x86488993}}},
 };
 
 class KeptSequenceTest : public EditSequenceTest, public testing::WithParamInterface<int> {};
