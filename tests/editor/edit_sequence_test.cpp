@@ -1041,6 +1041,7 @@ private:
             otherView->resize(view_->size());
             otherView->OnInitialUpdate();
             ShowAsTheWindowDoes(*other, *otherView);
+            StackAsTheWindowDoes(*other);
             // Opened, the text runs around the frames its saved contour
             // names; laid out anew, around those that lie over it now.
             other->CurrPage()->ReflowTextFrames();
@@ -1076,6 +1077,23 @@ private:
             other.CurrPage()->SetZoom(zoom.numerator, zoom.denominator, zoom.mode, true);
         other.UpdateScrollExtent();
         otherView.ScrollTo(view_->ScrollPosition().x, view_->ScrollPosition().y);
+    }
+
+    // The window keeps a frame that went off the pages where it lay in the
+    // stack until the spread is left; opened, the copy puts the frames beside
+    // the pages beneath the pages' own, as every spread entered does. Each is
+    // put back over the frame the window has below it, the frames on the
+    // pages left in the order the copy read them.
+    void StackAsTheWindowDoes(CLabelsDoc& other) const {
+        CCurrPage* page = other.CurrPage();
+        for (int32_t i = 0; i < Page()->FrameCount(); ++i) {
+            CFrame* frame = page->FindFrameById(Page()->FrameAt(i)->ident.frameId);
+            if (!frame || frame->ident.placement != kPlacementPasteboard)
+                continue;
+            page->RemoveFrame(frame);
+            const int32_t below = i == 0 ? -1 : page->IndexOfFrameId(Page()->FrameAt(i - 1)->ident.frameId);
+            page->InsertFrameAt(frame, below + 1);
+        }
     }
 
     // Where the selection's marks lie in the window: its frames' and groups'
@@ -1635,6 +1653,35 @@ const std::vector<KeptCase> kKept = {
       {Do::kPrint, 0x36206bdb, 0x519ae548},
       {Do::kUndo, 0xd983cdbd, 0x934afdfc},
       {Do::kType, 0x3526998f, 0x86488993}}},
+    {"ALineDuplicatedBelowTheLabelLiesOverTheBarcodeTillThePageIsLeft",
+     460033u,
+     "",
+     {{Do::kDrag, 0x6bd37d4c, 0x02c01904}, {Do::kDuplicate, 0x26b20176, 0x89268df2}}},
+    {"ALineDuplicatedTwiceOffTheLabelStaysOnTopWhileOthersAreGrouped",
+     300139u,
+     "",
+     {{Do::kDuplicate, 0x68e7a310, 0x4a160877},
+      {Do::kDuplicate, 0xeb6def51, 0x969a70ea},
+      {Do::kGroup, 0x149b5804, 0xb8992db6}}},
+    {"ALineStretchedByItsHandleThenDuplicatedOffTheLabelStaysOnTop",
+     520006u,
+     "",
+     {{Do::kDelete, 0x1a8ec370, 0x9471dd74},
+      {Do::kResize, 0x54e292d2, 0x0be2aa04},
+      {Do::kDuplicate, 0x5b6e7a24, 0xfd2aeb6a},
+      {Do::kClick, 0xd71a9c02, 0x83f3da7f}}},
+    {"FramesPastedBesideTheLabelStayOverTheTurnedGroup",
+     340068u,
+     "",
+     {{Do::kArrow, 0x72ce4c84, 0x42a1aa4d},
+      {Do::kCut, 0x67750ec8, 0xbf96be0b},
+      {Do::kDrag, 0x8956c87e, 0x18a57ccf},
+      {Do::kDelete, 0x9757150b, 0x9ec98de5},
+      {Do::kGroup, 0x50b70527, 0x8ba81709},
+      {Do::kTurn, 0x8b737667, 0x9783f1ff},
+      {Do::kClick, 0x7f6984ef, 0x4ca67344},
+      {Do::kCut, 0x8749842c, 0x20eca069},
+      {Do::kPaste, 0x5d10f59e, 0xba16c733}}},
 };
 
 class KeptSequenceTest : public EditSequenceTest, public testing::WithParamInterface<int> {};
