@@ -619,7 +619,7 @@ private:
         duplicated_.clear();
         deleted_ = 0;
         arrowMoved_ = false;
-        handleMoved_ = false;
+        pointerMoved_ = false;
         dialogAnswered_ = false;
         before_ = records_;
         undoItemBefore_ = UndoItem();
@@ -745,6 +745,7 @@ private:
             return "nothing to drag";
         const Point d = Move(s.b, *at, 40);
         UserDrag(*at, {Point{at->x + d.x / 3, at->y + d.y / 3}, Point{at->x + d.x, at->y + d.y}});
+        pointerMoved_ = d.x != 0 || d.y != 0;
         return "drag " + Named(frame) + " by " + std::to_string(d.x) + "," + std::to_string(d.y);
     }
 
@@ -777,7 +778,7 @@ private:
             return done + "its handle is out of sight";
         const Point d = Move(s.b / 8, at, 25);
         UserDrag(at, {Point{at.x + d.x / 2, at.y + d.y / 2}, Point{at.x + d.x, at.y + d.y}});
-        handleMoved_ = d.x != 0 || d.y != 0;
+        pointerMoved_ = d.x != 0 || d.y != 0;
         return done + "handle " + std::to_string(handle) + " of " + Named(frame) + " by " +
                std::to_string(d.x) + "," + std::to_string(d.y);
     }
@@ -1414,7 +1415,9 @@ private:
         };
         switch (s.what) {
         case Do::kDrag:
-            if (changed)
+            // As with a handle: a pointer moved less than the frame can
+            // follow at this zoom still takes the step.
+            if (changed || (pointerMoved_ && UndoItem() == "Undo Move Frame"))
                 take("Move Frame");
             break;
         case Do::kArrow:
@@ -1425,7 +1428,7 @@ private:
             // A handle dragged along its own side, or snapped back, moves
             // the pointer and changes nothing: the tracker still counts the
             // move, and its step is taken all the same.
-            if (changed || (handleMoved_ && UndoItem() == "Undo Resize Frame"))
+            if (changed || (pointerMoved_ && UndoItem() == "Undo Resize Frame"))
                 take("Resize Frame");
             break;
         case Do::kTurn:
@@ -1507,7 +1510,7 @@ private:
     std::vector<FrameRecord> duplicated_;
     int deleted_ = 0;
     bool arrowMoved_ = false;
-    bool handleMoved_ = false;
+    bool pointerMoved_ = false;
     bool dialogAnswered_ = false;
     bool textToolUsed_ = false;
     bool performed_ = false;
