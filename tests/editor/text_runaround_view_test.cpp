@@ -6,7 +6,9 @@
 // window shows what the same document saved, opened again and laid out
 // anew shows, and the printed label breaks the lines as the screen does. A
 // picture dragged off the text is the control. A turned box typed into runs
-// around the picture as it lies over the turned box once it is left.
+// around the picture as it lies over the turned box once it is left. A box
+// brought back by Undo after a print or a save runs around what came over
+// it meanwhile.
 #include "print_fixture.h"
 #include "support/app_fixture.h"
 #include "support/picture_fixtures.h"
@@ -436,6 +438,59 @@ TEST_F(TextRunaroundViewTest, ATurnedBoxTypedIntoRunsAroundWhatLiesOverItTurned)
     EXPECT_EQ(lines, turned) << "the turned box keeps the lines broken upright";
     EXPECT_EQ(DiffBox(shown, second->Surface().image()), "same") << "opened again and laid out anew";
 }
+
+// A text box deleted while the spread was left and entered again between
+// (a print, a save) comes back by Undo as one of the spread's frames: it
+// runs around the picture put over its place while it was away.
+struct Away {
+    const char* name;
+    std::function<void(TextRunaroundViewTest&)> make;
+};
+
+const Away kAways[] = {
+    {"Printed", [](TextRunaroundViewTest& t) { t.PrintedLines(); }},
+    {"Saved",
+     [](TextRunaroundViewTest& t) {
+         EXPECT_TRUE(t.doc->OnSaveDocument(zendrel::test::MakeTempFolder() + "/away.lbl"));
+     }},
+};
+
+class TextBoxBroughtBackTest : public TextRunaroundViewTest {};
+
+TEST_P(TextBoxBroughtBackTest, RunsAroundWhatCameOverItMeanwhile) {
+    const Away& away = kAways[GetParam()];
+    Click(OnTextAlone());
+    Press(Qt::Key_Delete);
+    ASSERT_EQ(Frame(boxId), nullptr);
+    PlacePicture();
+    away.make(*this);
+    ASSERT_EQ(UndoItem(), "Undo Delete Frame");
+    Choose(cmd::Undo);
+    ASSERT_NE(Frame(boxId), nullptr);
+    Point beside = OnPage(kBesideEverything);
+    doc->DocToScreenPoint(&beside);
+    Click(beside);
+    view->UpdateNow();
+    const QImage shown = view->Surface().image().copy();
+    const Lines lines = ShownLines(doc);
+
+    CLabelsView* second = OpenedAgain(view->ScrollPosition());
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(second->Surface().image().size(), shown.size());
+    reopened->CurrPage()->ReflowTextFrames();
+    reopened->CurrPage()->RedrawPage(PageRedraw::kPlain);
+    reopened->RefreshLabelView();
+    second->UpdateNow();
+    const Lines afresh = ShownLines(reopened);
+    ASSERT_NE(afresh, alone) << "the picture pushes no text aside";
+    EXPECT_EQ(lines, afresh) << "the box keeps the lines it had before the picture came";
+    EXPECT_EQ(DiffBox(shown, second->Surface().image()), "same") << "opened again and laid out anew";
+}
+
+INSTANTIATE_TEST_SUITE_P(Away, TextBoxBroughtBackTest, testing::Range(0, int(std::size(kAways))),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(kAways[info.param].name);
+                         });
 
 std::string CaseName(const testing::TestParamInfo<int>& info) { return kEdits[info.param].name; }
 
