@@ -56,7 +56,7 @@ CMoveTracker::CMoveTracker(CSelectTool* tool) : CTracker(tool, kMoveKind, true),
     requireNewPosition_ = true;
 }
 
-void CMoveTracker::Begin(const Point&) {
+void CMoveTracker::Begin(const Point& press) {
     live_ = IsMouseStill(kLiveHoldMs);
     if (live_) {
         SetViewCursor(view_, kMoveCursor);
@@ -74,6 +74,9 @@ void CMoveTracker::Begin(const Point&) {
         select_->BeginTrackAll(false);
     }
     pressBounds_ = select_->Bounds();
+    // Where the first step finds the outline to take it down: a selection
+    // reaching out of the document area is already limited into it there.
+    select_->OffsetAll(MoveFor(press, press), live_ ? 0 : 2, false);
     select_->XorOutline(live_);
 }
 

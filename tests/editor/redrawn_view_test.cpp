@@ -129,6 +129,37 @@ TEST_F(RedrawnViewTest, EveryChangeToTheStackShowsWhatNothingKeptShows) {
     EXPECT_EQ(RedrawnAgainstNothingKept(), "same") << "zoomed";
 }
 
+// A turned box at the document's top reaches out of it; a drag limits it
+// into the document from the first step on, with the other frames selected.
+struct ReachingOut {
+    const char* name;
+    bool withAnother;
+};
+
+const ReachingOut kReachingOut[] = {{"Alone", false}, {"WithAnotherFrame", true}};
+
+class ReachingOutTest : public RedrawnViewTest, public testing::WithParamInterface<int> {};
+
+TEST_P(ReachingOutTest, DraggedItLeavesNoOutlineBehind) {
+    CFrame* reaching = Place(kFrameRect, Rect{30, 5, 150, 25});
+    reaching->attr.geometry.angle = 30;
+    reaching->Recalc(true);
+    Settle();
+    const Rect before = reaching->Bounds();
+    const Point middle{(before.left + before.right) / 2, (before.top + before.bottom) / 2};
+    Select(reaching, middle);
+    if (kReachingOut[GetParam()].withAnother)
+        Click(Point{395, 115}, Keys{true, false, false});
+    Drag(middle, {Point{middle.x + 10, middle.y + 30}, Point{middle.x + 30, middle.y + 60}});
+    ASSERT_GT(reaching->Bounds().top, before.top + 30);
+    EXPECT_EQ(AgainstNothingKept(), "same");
+}
+
+INSTANTIATE_TEST_SUITE_P(Selections, ReachingOutTest, testing::Range(0, int(std::size(kReachingOut))),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(kReachingOut[info.param].name);
+                         });
+
 // The white coats between the lines of borders and the edges, painted again
 // as kept: after every change to a border, a background, the selection and
 // the view, the view shows what nothing kept shows.
