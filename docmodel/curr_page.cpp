@@ -484,7 +484,7 @@ bool CarriesGroup(const CFrame* frame, int32_t groupId) {
 
 }  // namespace
 
-void CCurrPage::GetGroupBounds(int32_t groupId, Rect* out) const {
+bool CCurrPage::GetGroupBounds(int32_t groupId, Rect* out) const {
     *out = Rect{};
     bool any = false;
     for (int16_t i = 0; i < frameCount_; ++i) {
@@ -499,6 +499,7 @@ void CCurrPage::GetGroupBounds(int32_t groupId, Rect* out) const {
             *out = bounds;
         any = true;
     }
+    return any;
 }
 
 void CCurrPage::GetMemberBounds(const CFrame* frame, Rect* out) const {

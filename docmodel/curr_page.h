@@ -116,8 +116,9 @@ public:
     bool RemoveGroupFrame(CFrame* group);
     int32_t IndexOfGroupFrame(const CFrame* group) const;
     CFrame* FindGroupFrame(int32_t groupId) const;
-    // Document units.
-    void GetGroupBounds(int32_t groupId, Rect* out) const;
+    // Document units; false, and an empty rectangle, when no frame shown
+    // carries the group.
+    bool GetGroupBounds(int32_t groupId, Rect* out) const;
     void GetMemberBounds(const CFrame* frame, Rect* out) const;
     CFrame* NextTextFrame(int32_t* index) const;
 

@@ -39,6 +39,10 @@ void CGroupFrame::RecalcGroupBounds() {
     if (!document_)
         return;
     Rect bounds;
-    document_->CurrPage()->GetGroupBounds(ident.frameId, &bounds);
+    // Its members may lie on a page not shown, as a group within a group
+    // beside the pages does while its outer group reaches a page: its bounds
+    // stay as they are until they show.
+    if (!document_->CurrPage()->GetGroupBounds(ident.frameId, &bounds))
+        return;
     SetBounds(bounds);
 }
