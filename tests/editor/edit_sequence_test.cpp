@@ -1100,6 +1100,7 @@ private:
             marks.resize(view_->width(), view_->height());
             host::DrawContext& dc = marks.drawContext();
             dc.setViewportOrigin(view_->Surface().drawContext().viewportOrigin());
+            dc.setBrushOrigin(view_->Surface().drawContext().brushOrigin());
             for (CFrame* frame : marked)
                 if (handles)
                     frame->DrawHandles(dc, false);
