@@ -258,6 +258,9 @@ bool CLabelsView::ApplyPositions(bool repaintNow) {
     const QRegion uncovered = surface_.scroll(scrolled_.x - position.x, scrolled_.y - position.y);
     scrolled_ = position;
     surface_.drawContext().setViewportOrigin(Point{-position.x, -position.y});
+    // Patterns and dotted edges keep to the page as it moves, so that what
+    // the scroll moved meets what is drawn anew beside it.
+    surface_.drawContext().setBrushOrigin(Point{-position.x, -position.y});
     if (!uncovered.isEmpty()) {
         if (CLabelsDoc* doc = GetDocument())
             doc->CurrPage()->SetRedrawState(kRedrawDrawn);

@@ -1119,6 +1119,7 @@ private:
             marks.resize(view_->width(), view_->height());
             host::DrawContext& dc = marks.drawContext();
             dc.setViewportOrigin(view_->Surface().drawContext().viewportOrigin());
+            dc.setBrushOrigin(view_->Surface().drawContext().brushOrigin());
             for (CFrame* frame : marked)
                 if (handles)
                     frame->DrawHandles(dc, false);
@@ -1523,12 +1524,6 @@ constexpr int kStepsPerSequence = 25;
 constexpr uint32_t kFirstFixedSeed = 1;
 constexpr int kFixedSequences = 100;
 
-// The faults that kept cases and seeds of the fixed set wait for.
-namespace fault {
-constexpr char kTypedWhenZoomed[] =
-    "text typed into a box at 200 % shows otherwise than the same text laid out afresh";
-}  // namespace fault
-
 // A shortened sequence a run found, kept with the fault it shows. While the
 // fault waits for its mend the case is skipped, naming the fault;
 // ZENDREL_EDIT_WAITING=1 runs it all the same.
@@ -1542,7 +1537,7 @@ struct KeptCase {
 const std::vector<KeptCase> kKept = {
     {"TextTypedAt200PercentIsLaidOutAsAfresh",
      36u,
-     fault::kTypedWhenZoomed,
+     "",
      {{Do::kGroup, 0x166f8262, 0x9a03639e},
       {Do::kZoom, 0x5cfba1b7, 0xebe6b786},
       {Do::kDrag, 0x7d076b40, 0x4257bc5b},
@@ -1934,6 +1929,27 @@ const std::vector<KeptCase> kKept = {
       {Do::kGoToPage, 0x04b0a4b6, 0x502b8341},
       {Do::kGoToPage, 0x1be74f49, 0xe288ea22},
       {Do::kPaste, 0x69268c34, 0xd1ce87d1}}},
+    {"DottedEdgesStayWholeWhenTypingScrollsTheView",
+     360054u,
+     "",
+     {{Do::kDrag, 0x355e2af0, 0x7246f3d2},
+      {Do::kZoom, 0x4dc8b000, 0x7f4c39e5},
+      {Do::kType, 0x9bc48f01, 0x20221a70}}},
+    {"DottedEdgesStayWholeWhenAReturnTypedScrollsTheView",
+     480030u,
+     "",
+     {{Do::kDrag, 0xa53bd59c, 0xbb49a49f},
+      {Do::kUndo, 0x0de72233, 0x6b239fa1},
+      {Do::kZoom, 0x3f545d89, 0x2421b57d},
+      {Do::kType, 0x8ac14d8f, 0x84cfbe3d}}},
+    {"DottedEdgesOfDuplicatedFramesStayWholeWhenTypingScrolls",
+     420058u,
+     "",
+     {{Do::kGroup, 0x0e6b414f, 0xf8815a61},
+      {Do::kCut, 0xab93c356, 0x7fe3d497},
+      {Do::kDuplicate, 0x806fbf81, 0xa350eae2},
+      {Do::kZoom, 0xed787436, 0xd086814e},
+      {Do::kType, 0xb76a64d7, 0xd7b60a1a}}},
 };
 
 class KeptSequenceTest : public EditSequenceTest, public testing::WithParamInterface<int> {};
@@ -1966,9 +1982,8 @@ struct WaitingSeed {
     const char* fault;
 };
 
-const std::vector<WaitingSeed> kWaiting = {
-    {36, "pixels", 5, fault::kTypedWhenZoomed},
-};
+// None waits now.
+const std::vector<WaitingSeed> kWaiting = {};
 
 TEST_F(EditSequenceTest, FixedSeedsShowWhatTheirCopiesShow) {
     std::string failures;

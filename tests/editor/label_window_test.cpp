@@ -15,6 +15,7 @@
 #include "host/input.h"
 #include "host/print_device.h"
 #include "support/label_doc_fixture.h"
+#include "support/tool_session_fixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -496,6 +497,51 @@ TEST_F(LabelWindowBarsTest, BothScrollBarsScrollTheView) {
     horizontal->triggerAction(QAbstractSlider::SliderPageStepAdd);
     EXPECT_EQ(frame->HorizontalRuler()->Offset(), view->ScrollPosition().x);
     EXPECT_GT(frame->HorizontalRuler()->Offset(), 0);
+}
+
+// The bars scroll by odd steps over a hatched box and a text box with its
+// dotted edge: the pixels the scroll moved and those drawn anew beside them
+// make what a redraw of the whole view at that place makes.
+TEST_F(LabelWindowBarsTest, AScrolledViewShowsWhatAWholeRedrawThereShows) {
+    const int32_t left = doc->viewBlock.pageLeft, top = doc->viewBlock.pageTop;
+    CFrame* hatched =
+        zendrel::test::PlaceFrame(*doc, kFrameRect, Rect{left + 10, top + 10, left + 90, top + 60});
+    hatched->attr.fillColor = 6;
+    hatched->attr.fillPattern = 4;
+    hatched->Recalc(true);
+    CFrame* box =
+        zendrel::test::PlaceFrame(*doc, kFrameText, Rect{left + 40, top + 70, left + 150, top + 110});
+    zendrel::test::FillWithNumberedLines(*doc, box, 2);
+    doc->FrameTable()->ReflowFrame(box->ident.frameId);
+    doc->SetViewSize(kViewSize200, false);
+    Point corner{left, top};
+    doc->DocToScreenPoint(&corner);
+    view->ScrollTo(corner.x, corner.y);
+    view->UpdateNow();
+    doc->scrollingSpeed = 7;
+    QScrollBar* horizontal = frame->PageBar()->ScrollBar();
+    QScrollBar* vertical = frame->VerticalScrollBar();
+    const struct {
+        const char* what;
+        QScrollBar* bar;
+        QAbstractSlider::SliderAction action;
+    } steps[] = {
+        {"a step right", horizontal, QAbstractSlider::SliderSingleStepAdd},
+        {"a step down", vertical, QAbstractSlider::SliderSingleStepAdd},
+        {"another step down", vertical, QAbstractSlider::SliderSingleStepAdd},
+        {"a step left", horizontal, QAbstractSlider::SliderSingleStepSub},
+    };
+    Point before = view->ScrollPosition();
+    for (const auto& s : steps) {
+        s.bar->triggerAction(s.action);
+        ASSERT_NE(view->ScrollPosition(), before) << s.what;
+        before = view->ScrollPosition();
+        view->UpdateNow();
+        const QImage shown = view->Surface().image().copy();
+        view->InvalidateAll();
+        view->UpdateNow();
+        EXPECT_EQ(DiffBox(shown, view->Surface().image()), "same") << s.what;
+    }
 }
 
 TEST_F(LabelWindowBarsTest, TheZoomButtonOpensTheZoomMenu) {

@@ -160,6 +160,54 @@ INSTANTIATE_TEST_SUITE_P(Selections, ReachingOutTest, testing::Range(0, int(std:
                              return std::string(kReachingOut[info.param].name);
                          });
 
+// A selected group's dotted outline and a locked frame's handles, moved by
+// an odd step of the bar and then taken down: nothing of them stays.
+class ScrolledMarksTest : public ToolSessionTest {};
+
+TEST_F(ScrolledMarksTest, MarksAScrollMovedComeOffWhole) {
+    CFrame* first = Place(kFrameRect, Rect{380, 100, 440, 160});
+    CFrame* second = Place(kFrameRect, Rect{470, 100, 530, 160});
+    for (CFrame* frame : {first, second}) {
+        frame->attr.fillColor = 4;
+        frame->Recalc(true);
+    }
+    Settle();
+    view->SetScrollExtent(2000, 2000);
+    doc->scrollingSpeed = 7;
+    const struct {
+        const char* what;
+        std::function<void()> mark;
+    } marks[] = {
+        {"a group's outline",
+         [&] {
+             Click(Point{410, 130});
+             Click(Point{500, 130}, Keys{.shift = true});
+             doc->OnCommand(cmd::Group);
+         }},
+        {"a locked frame's handles",
+         [&] {
+             Click(Point{410, 130});
+             doc->OnCommand(cmd::Ungroup);
+             Click(Point{700, 60});
+             second->attr.locked = 1;
+             Click(Point{500, 130});
+         }},
+    };
+    for (const auto& m : marks) {
+        view->ScrollTo(0, 0);
+        view->InvalidateAll();
+        view->UpdateNow();
+        m.mark();
+        view->UpdateNow();
+        ASSERT_GT(Pointer()->SelectionCount(), 0) << m.what;
+        view->OnScroll(Qt::Horizontal, kScrollLineDown, 0);
+        ASSERT_EQ(view->ScrollPosition(), (Point{7, 0})) << m.what;
+        Click(Point{700, 60});
+        ASSERT_EQ(Pointer()->SelectionCount(), 0) << m.what;
+        EXPECT_EQ(ShownAgainstNothingKept(*view, *doc), "same") << m.what;
+    }
+}
+
 // The white coats between the lines of borders and the edges, painted again
 // as kept: after every change to a border, a background, the selection and
 // the view, the view shows what nothing kept shows.
