@@ -1635,6 +1635,10 @@ const std::vector<KeptCase> kKept = {
       {Do::kPrint, 0x36206bdb, 0x519ae548},
       {Do::kUndo, 0xd983cdbd, 0x934afdfc},
       {Do::kType, 0x3526998f, 0x86488993}}},
+    {"APictureResizedThenTurnedBackToAWholeDegreeShowsAsOpened",
+     640159u,
+     "",
+     {{Do::kResize, 0x73184bf9, 0xdd8542d6}, {Do::kTurn, 0x4807c5fe, 0x7847eaea}}},
 };
 
 class KeptSequenceTest : public EditSequenceTest, public testing::WithParamInterface<int> {};
