@@ -77,7 +77,18 @@ void CFrame::GetBoundsRect(Rect* out, bool screen, int32_t which) const {
     GetGeometryBounds(g, out);
 }
 
-void CFrame::GetShownBounds(Rect* out, int32_t which) const { GetBoundsRect(out, true, which); }
+void CFrame::GetShownBounds(Rect* out, int32_t which) const {
+    GetBoundsRect(out, true, which);
+    // The fill and the edge cover the region, which may reach a pixel or
+    // two past the bounds of a turned quad.
+    const Rect covered = which == 0 ? TurnedRegionBounds() : which == 1 ? previousRegionBounds_ : Rect{};
+    if (!covered.isEmpty())
+        UnionRects(*out, covered, out);
+}
+
+Rect CFrame::TurnedRegionBounds() const {
+    return regionValid_ && screenGeometry_.angle != 0 ? region_.bounds() : Rect{};
+}
 
 bool CFrame::ClearChangedFlag() {
     geometryChanged_ = 0;
@@ -348,6 +359,8 @@ void CFrame::BeginChange(ChangeStep step, RegionState region) {
     const bool save = step == ChangeStep::kStart;
     if (save && changing_)
         return;
+    if (save)
+        previousRegionBounds_ = TurnedRegionBounds();
     if (save || changing_) {
         redrawState_ = kRedrawNeeded;
         // A change that keeps the region keeps the flag as it was: a region
@@ -376,6 +389,7 @@ void CFrame::ClearStory() {
 }
 
 void CFrame::SwapWithPrevious() {
+    previousRegionBounds_ = TurnedRegionBounds();
     std::swap(attr, previous_);
     redrawState_ = kRedrawNeeded;
     changing_ = 1;

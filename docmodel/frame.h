@@ -96,6 +96,9 @@ public:
     // The screen area the frame's drawing and its edge cover, for the
     // geometry chosen as in GetBoundsRect: what a change must repaint.
     virtual void GetShownBounds(Rect* out, int32_t which) const;
+    // The bounds of the region of a turned frame while it holds one; empty
+    // for an upright frame, whose region keeps within its bounds.
+    Rect TurnedRegionBounds() const;
 
     // ---- regions and outlines (screen units) ----
     virtual void MakeRegion(host::DrawContext& dc, host::Region* region, bool screen);
@@ -341,6 +344,9 @@ protected:
     FrameGeometry screenGeometry_;
     FrameGeometry trackGeometry_;
     host::Region region_;
+    // What the region covered when the change began: a turned outline's
+    // region reaches past the bounds of its quad.
+    Rect previousRegionBounds_;
     MemHandle groupIds_ = nullptr;
     MemHandle runaroundContour_ = nullptr;
     uint8_t redrawState_ = kRedrawDrawn;

@@ -455,16 +455,32 @@ RotatedQuad CPictureFrame::TurnedPictureQuad(const Rect& picture, const Point& o
     return q;
 }
 
-void CPictureFrame::ComputeRotatedPlacement() {
+PictureState CPictureFrame::RotatedPlacement() const {
     const FrameGeometry& g = attr.geometry;
     RotatedQuad q = TurnedPictureQuad(GetPictureRect(false, nullptr), Point{int16_t(g.x), int16_t(g.y)});
     Rect bounds;
     GetQuadBounds(q, &bounds);
-    state.rotatedOffset = Point{bounds.left - g.x, bounds.top - g.y};
+    PictureState placed;
+    placed.rotatedOffset = Point{bounds.left - g.x, bounds.top - g.y};
     OffsetQuad(&q, -bounds.left, -bounds.top);
     q.angle = float(TotalAngle());
-    state.rotatedQuad = q;
-    state.rotatedBounds = Rect{0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top};
+    placed.rotatedQuad = q;
+    placed.rotatedBounds = Rect{0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top};
+    return placed;
+}
+
+void CPictureFrame::ComputeRotatedPlacement() {
+    const PictureState placed = RotatedPlacement();
+    state.rotatedOffset = placed.rotatedOffset;
+    state.rotatedQuad = placed.rotatedQuad;
+    state.rotatedBounds = placed.rotatedBounds;
+}
+
+bool CPictureFrame::RotatedPlacementMoved() const {
+    const PictureState placed = RotatedPlacement();
+    return !(placed.rotatedOffset == state.rotatedOffset && placed.rotatedBounds == state.rotatedBounds &&
+             std::equal(std::begin(placed.rotatedQuad.pt), std::end(placed.rotatedQuad.pt),
+                        std::begin(state.rotatedQuad.pt)));
 }
 
 PicturePlacementRect CPictureFrame::GetPlacement(bool toScreen) const {
@@ -520,7 +536,11 @@ PicturePlacementRect CPictureFrame::GetPlacement(bool toScreen) const {
 
 bool CPictureFrame::RotatedIsStale() const {
     const int16_t total = TotalAngle();
-    return (Modulo360(total) != 0 && total != state.rotatedAngle) || scaleChanged_ || state.rotatedStale != 0;
+    if ((Modulo360(total) != 0 && total != state.rotatedAngle) || scaleChanged_ || state.rotatedStale != 0)
+        return true;
+    // The bitmap is laid on the quad the frame's exact angle gives: a turn
+    // by less than a degree moves the quad without changing the total.
+    return Modulo360(total) != 0 && RotatedPlacementMoved();
 }
 
 int32_t CPictureFrame::BitmapTurn() const { return (360 - Modulo360(TotalAngle())) % 360; }

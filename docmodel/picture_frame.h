@@ -135,7 +135,13 @@ private:
     // moved to the origin, then turned by the picture's own angle about its
     // middle.
     RotatedQuad TurnedPictureQuad(const Rect& picture, const Point& origin) const;
+    // The rotated placement the frame's geometry gives now, in the fields
+    // of the state that hold it.
+    PictureState RotatedPlacement() const;
     void ComputeRotatedPlacement();
+    // Whether the frame's geometry gives another rotated placement than
+    // the one the rotated bitmap was made for.
+    bool RotatedPlacementMoved() const;
     // The clockwise turn of the bitmaps, in whole degrees.
     int32_t BitmapTurn() const;
     int32_t MakeRotatedBitmap();

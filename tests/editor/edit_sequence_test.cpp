@@ -1950,6 +1950,23 @@ const std::vector<KeptCase> kKept = {
       {Do::kDuplicate, 0x806fbf81, 0xa350eae2},
       {Do::kZoom, 0xed787436, 0xd086814e},
       {Do::kType, 0xb76a64d7, 0xd7b60a1a}}},
+    {"APictureResizedThenTurnedBackToAWholeDegreeShowsAsOpened",
+     640159u,
+     "",
+     {{Do::kResize, 0x73184bf9, 0xdd8542d6}, {Do::kTurn, 0x4807c5fe, 0x7847eaea}}},
+    {"ADeletedTurnedRoundBoxLeavesNothingOfItsOutline",
+     700405u,
+     "",
+     {{Do::kUngroup, 0x1fd2d460, 0x148e2c80},
+      {Do::kArrow, 0x58de2a50, 0x3dee73ee},
+      {Do::kTurn, 0x7e179ac2, 0xda166179},
+      {Do::kResize, 0xffb98f7c, 0x5ae62120},
+      {Do::kCopy, 0x84b5bba1, 0x27244dad},
+      {Do::kPaste, 0xb799b651, 0x29f0fb41},
+      {Do::kDrag, 0x903ad469, 0xdffbecfc},
+      {Do::kClick, 0x619977dc, 0x9c943a0c},
+      {Do::kCut, 0x1702da1a, 0x12c44f1b},
+      {Do::kDelete, 0x3a657849, 0x1584269a}}},
 };
 
 class KeptSequenceTest : public EditSequenceTest, public testing::WithParamInterface<int> {};

@@ -7,7 +7,9 @@
 // every zoom, and all of each, and of a small picture shown larger, shows
 // what Qt shows of it stretched and turned smoothly. In a window of the
 // running program, strips turned over a box show both of their black
-// rules whole, and nothing between them and the box.
+// rules whole, and nothing between them and the box. A turned picture
+// resized by a handle and typed back to its whole angle shows what it
+// shows given its picture again.
 #include "support/app_fixture.h"
 #include "support/picture_info_answer.h"
 #include "support/tool_session_fixture.h"
@@ -420,6 +422,55 @@ TEST_P(WholeTurnedPictureTest, ItShowsAllOfItselfAsSmoothlyAsQtTurnsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, WholeTurnedPictureTest, testing::ValuesIn(kWholePictures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A turned frame resized by a handle keeps its turn only to a fraction of
+// a degree; typed back to the whole degree in Picture Information, the
+// picture turns to the frame's new quad, as when given to the frame anew.
+struct ResizedTurnedPicture {
+    const char* name;
+    int32_t handle;
+    Point by;
+};
+
+const ResizedTurnedPicture kResizedTurnedPictures[] = {
+    {"ByItsLeftEdge", 7, {-23, -11}},
+    {"ByItsTopEdge", 2, {5, -9}},
+    {"ByACorner", 3, {20, 6}},
+};
+
+class ResizedTurnedPictureTest : public PictureInViewTest,
+                                 public testing::WithParamInterface<ResizedTurnedPicture> {};
+
+TEST_P(ResizedTurnedPictureTest, TurnedToAWholeDegreeItShowsWhatItShowsGivenItsPictureAgain) {
+    const QImage image = zendrel::test::SunAndLetters();
+    PlacePicture(image, 100, 30, 90, 55);
+    TurnInPictureInformation(10);
+    Point handle;
+    picture->GetHandlePoint(&handle, GetParam().handle);
+    view->PointToDevice(&handle);
+    Point inside{(picture->Bounds().left + picture->Bounds().right) / 2,
+                 (picture->Bounds().top + picture->Bounds().bottom) / 2};
+    view->PointToDevice(&inside);
+    Click(inside);
+    const Point to{handle.x + GetParam().by.x, handle.y + GetParam().by.y};
+    Drag(handle, {Point{(handle.x + to.x) / 2, (handle.y + to.y) / 2}, to});
+    ASSERT_EQ(UndoText(), "Undo Resize Frame");
+    ASSERT_NE(picture->attr.geometry.angle, 10.0f);
+    TurnInPictureInformation(10);
+    ASSERT_EQ(picture->attr.geometry.angle, 10.0f);
+    view->UpdateNow();
+    const QImage shown = Image();
+    // The frame as it now stands given its picture again.
+    DibHandle dib = NewDibHandle();
+    ASSERT_EQ(ImageToDibHandle(image, 24, dib), 0);
+    ASSERT_EQ(picture->SetBitmap(dib, false), 0);
+    view->InvalidateAll();
+    view->UpdateNow();
+    EXPECT_EQ(DiffBox(shown, Image()), "same");
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, ResizedTurnedPictureTest, testing::ValuesIn(kResizedTurnedPictures),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A strip black along its top and bottom (rules 4 of its 40 rows deep, no

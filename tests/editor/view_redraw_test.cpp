@@ -302,6 +302,35 @@ TEST_F(ViewRedrawTest, ATurnedPictureDuplicatedOverLinesLeavesThemWholeAtItsCorn
     EXPECT_EQ(AgainstOpenedAgain(), "same");
 }
 
+// A round box turned by a fraction of a degree, as a resize by a handle
+// leaves it: its outline takes in pixels two past the bounds of its quad.
+// Edited over lines, it leaves none of them behind.
+const LineEdit kTurnedRoundBoxEdits[] = {
+    {"DeletedByTheDeleteKey", "Actual Size 100%", DeleteByKey},
+    {"DraggedAway", "Actual Size 100%", DragAway},
+};
+
+class TurnedRoundBoxEditTest : public ViewRedrawTest, public testing::WithParamInterface<int> {};
+
+TEST_P(TurnedRoundBoxEditTest, LeavesNothingOfItsOutlineOnTheLinesBelow) {
+    const LineEdit& edit = kTurnedRoundBoxEdits[GetParam()];
+    RuleLines(Rect{20, 20, 220, 140});
+    CFrame* box = Place(kFrameRoundRect, Rect{60, 40, 103, 93});
+    ASSERT_NE(box, nullptr);
+    box->attr.geometry.angle = 5.314546f;
+    RedrawSpread();
+    Zoom(edit.zoom);
+    const Rect shown = box->Bounds();
+    edit.make(*this, Point{(shown.left + shown.right) / 2, (shown.top + shown.bottom) / 2});
+    EXPECT_EQ(AgainstOpenedAgain(), "same");
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, TurnedRoundBoxEditTest,
+                         testing::Range(0, int(std::size(kTurnedRoundBoxEdits))),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(kTurnedRoundBoxEdits[info.param].name);
+                         });
+
 // Selected and let go again, a frame's edge is drawn again on its own: the
 // lines above it still cross it, as they do when the page is drawn whole.
 TEST_F(ViewRedrawTest, LinesAboveAFrameStayOverItsEdgeWhenItIsSelectedAndLetGo) {
