@@ -657,8 +657,15 @@ private:
             done = SelectSome(s.a);
             done += "duplicate " + std::to_string(Pointer()->SelectionCount());
             duplicated_.clear();
-            for (int32_t i = 0; i < Pointer()->SelectionCount(); ++i)
+            // The copies go 10 across and down, as far as the document's
+            // area lets the selection go.
+            duplicateMove_ = Point{10, 10};
+            Rect area;
+            Pointer()->GetDocumentRect(&area);
+            for (int32_t i = 0; i < Pointer()->SelectionCount(); ++i) {
                 duplicated_.push_back(zendrel::test::RecordOf(*doc_, Pointer()->SelectedAt(i)));
+                Pointer()->SelectedAt(i)->GetOffsetInto(&duplicateMove_, area, 0, true);
+            }
             performed_ = ChooseOrPress(cmd::Duplicate, s.b % 2 == 0, Qt::Key_D);
             if (!performed_)
                 duplicated_.clear();
@@ -1249,7 +1256,7 @@ private:
         return added;
     }
 
-    Failure CheckCopies(const char* what, const std::vector<FrameRecord>& sources, bool tenAcross) {
+    Failure CheckCopies(const char* what, const std::vector<FrameRecord>& sources, bool duplicated) {
         const std::vector<FrameRecord> added = NewFrames();
         std::string out;
         if (added.size() != sources.size())
@@ -1264,7 +1271,7 @@ private:
             bool same = made.kind == from.kind && made.width == from.width && made.height == from.height &&
                         made.angle == from.angle && made.content == from.content && dx == firstDx &&
                         dy == firstDy && made.groups.size() == from.groups.size();
-            if (tenAcross && (dx != 10 || dy != 10))
+            if (duplicated && (dx != duplicateMove_.x || dy != duplicateMove_.y))
                 same = false;
             for (size_t g = 0; same && g < from.groups.size(); ++g) {
                 auto [at, fresh] = groupOf.emplace(from.groups[g], made.groups[g]);
@@ -1512,6 +1519,7 @@ private:
     int deleted_ = 0;
     bool arrowMoved_ = false;
     bool pointerMoved_ = false;
+    Point duplicateMove_{10, 10};
     bool dialogAnswered_ = false;
     bool textToolUsed_ = false;
     bool performed_ = false;
