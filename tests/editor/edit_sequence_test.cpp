@@ -1371,11 +1371,21 @@ private:
             if (!expected.count(id))
                 d += "not expected on page " + std::to_string(at.first) + ": " + Describe(at.second) + "\n";
         // Undo puts nothing in another place in the stacking order than the
-        // step found it, but for a frame it brings back.
+        // step found it, but for a frame it brings back, which goes back at
+        // the index it had, and a frame it moves between the pages and
+        // their side: a print or another page in between puts frames beside
+        // the pages below the pages' own, so the index each had may now lie
+        // elsewhere among them.
         Placed common;
-        for (const auto& [id, at] : PlacedFrames(toward))
-            if (actual.count(id))
+        const Placed wasThere = PlacedFrames(before_);
+        const Placed off = PlacedFrames(away);
+        for (const auto& [id, at] : PlacedFrames(toward)) {
+            const auto other = off.find(id);
+            const bool crossed =
+                other != off.end() && (other->second.first == kOffPages) != (at.first == kOffPages);
+            if (actual.count(id) && wasThere.count(id) && !crossed)
                 common[id] = at;
+        }
         for (const PageRecords& p : records_.pages)
             if (d.empty() && CommonOrder(records_, p.pageId, common) != CommonOrder(toward, p.pageId, common))
                 d += "the stacking order of page " + std::to_string(p.pageId) +
@@ -1890,6 +1900,28 @@ const std::vector<KeptCase> kKept = {
       {Do::kGoToPage, 0x8721e936, 0x4bdab114},
       {Do::kDrag, 0x15d888bf, 0xe4c53774},
       {Do::kUndo, 0x1c640169, 0x071ab4ff}}},
+    {"UndoOfADeleteAfterAPrintPutsTheLineBackAtTheIndexItHad",
+     3020531u,
+     "",
+     {{Do::kCopy, 0x14b750f6, 0xf0222ade},
+      {Do::kDelete, 0x0fb7f59d, 0x3f411838},
+      {Do::kPaste, 0xfed541dd, 0x92fab70e},
+      {Do::kPrint, 0x0a24101d, 0xa628d984},
+      {Do::kUndo, 0x83744aa1, 0x5c0815fb}}},
+    {"RedoOfAMoveOntoThePageAfterAPrintPutsTheLineWhereItLies",
+     3080202u,
+     "",
+     {{Do::kGroup, 0x46baff20, 0xb5c82f30},
+      {Do::kCopy, 0xd458f282, 0x170eefb6},
+      {Do::kDrag, 0xc064b128, 0xacaf05e8},
+      {Do::kDuplicate, 0x046da7aa, 0xc0ebeb2e},
+      {Do::kPaste, 0x565ac213, 0x4962f28e},
+      {Do::kPaste, 0x48877917, 0x3f74e237},
+      {Do::kCut, 0x8e40c29d, 0x5c3908cc},
+      {Do::kDrag, 0x5724f1a8, 0x0fa89f6c},
+      {Do::kUndo, 0x91c3d787, 0x27a1ad69},
+      {Do::kPrint, 0x9d05d706, 0x23e43f14},
+      {Do::kRedo, 0x243febe8, 0xd09200b6}}},
     {"ATurnedGroupPastedAndDraggedLeavesNothingAtTheViewsEdge",
      440069u,
      "",
