@@ -3,10 +3,10 @@
 // whichever pages go, and saving the label, opening it again or showing
 // another page leaves them stacked as the user put them; the window shows
 // what the same document saved and opened again shows.
-#include "support/app_fixture.h"
 #include "support/label_doc_fixture.h"
+#include "support/label_window_fixture.h"
+#include "support/test_environment.h"
 #include "support/tool_session_fixture.h"
-#include "support/view_input.h"
 
 #include "dialogs/modal_dialog.h"
 #include "dialogs/page_dialogs.h"
@@ -16,16 +16,12 @@
 #include "editor/labels_view.h"
 #include "editor/page_bar.h"
 #include "editor/select_tool.h"
-#include "host/command_target.h"
 #include "host/mdi_frame.h"
 #include "host/standard_command_ids.h"
 #include "platform/rect_utils.h"
 
-#include <QAction>
-#include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTest>
@@ -57,16 +53,11 @@ const Deletion kDeletions[] = {
     {"EveryPage", 2, "1", "3", 1},
 };
 
-class PasteboardTest : public AppFixture {
+class PasteboardTest : public LabelWindowFixture {
 protected:
     void SetUp() override {
-        AppFixture::SetUp();
-        ASSERT_TRUE(Start(Command(ShellCommand::FileWait)));
-        window = NewLabelWindow();
-        ASSERT_NE(window, nullptr);
-        doc = window->LabelDocument();
-        view = window->LabelView();
-        ASSERT_TRUE(doc && view);
+        ASSERT_NO_FATAL_FAILURE(LabelWindowFixture::SetUp());
+        ASSERT_NO_FATAL_FAILURE(OpenLabelWindow());
         SameSize(window);
         ASSERT_EQ(doc->InsertPages(1, 2, -2, 0), 0);
         for (int16_t page = 3; page >= 1; --page) {
@@ -84,47 +75,11 @@ protected:
         doc->RefreshLabelView();
         view->UpdateNow();
     }
-    void TearDown() override {
-        SetModalScript(nullptr);
-        for (CLabelsDoc* d : {doc, reopened})
-            if (d)
-                d->SetModifiedFlag(false);
-        AppFixture::TearDown();
-    }
-
-    // Every label window the same size, so that their views compare whole.
-    static void SameSize(CChildFrame* frame) {
-        QMdiSubWindow* sub = frame->SubWindow();
-        sub->showNormal();
-        sub->setGeometry(0, 0, 640, 360);
-        Flush();
-    }
-    CFrame* Place(int16_t kind, const Rect& onPage) {
-        const int32_t x = doc->viewBlock.pageLeft;
-        const int32_t y = doc->viewBlock.pageTop;
-        CFrame* frame = zendrel::test::PlaceFrame(
-            *doc, kind, Rect{x + onPage.left, y + onPage.top, x + onPage.right, y + onPage.bottom});
-        frame->Recalc(true);
-        return frame;
-    }
     // The loose frame, when the window shows it.
     CSelectTool* Pointer() const { return dynamic_cast<CSelectTool*>(doc->Tool(0)); }
     CFrame* Loose() const { return doc->CurrPage()->FindFrameById(looseId); }
     // A click at a point given in points from the page's corner.
-    void Click(const Point& onPage) {
-        Point at{doc->viewBlock.pageLeft + onPage.x, doc->viewBlock.pageTop + onPage.y};
-        doc->DocToScreenPoint(&at);
-        zendrel::test::UserDragOnView(*view, at, {});
-        Flush();
-    }
-    void Choose(int id) {
-        QAction* item = CommandItem(id);
-        ASSERT_NE(item, nullptr) << id;
-        host::UpdateAction(item);
-        ASSERT_TRUE(item->isEnabled()) << id;
-        item->trigger();
-        Flush();
-    }
+    void Click(const Point& onPage) { ClickAt(InView(onPage)); }
     QImage Shown() {
         view->UpdateNow();
         return view->Surface().image().copy();
@@ -152,19 +107,9 @@ protected:
     // The document as saved, opened in a second label window of the same
     // size at the same zoom and scroll as the first; its view.
     CLabelsView* OpenedAgain() {
-        const QString path = zendrel::test::MakeTempFolder() + "/pages.lbl";
-        EXPECT_TRUE(doc->OnSaveDocument(path));
-        // The edited document keeps its file open.
-        const QString copy = zendrel::test::MakeTempFolder() + "/copy.lbl";
-        EXPECT_TRUE(QFile::copy(path, copy));
-        if (!app->OpenDocumentFile(copy))
+        CChildFrame* second = OpenCopy("pages.lbl");
+        if (!second)
             return nullptr;
-        QMdiSubWindow* sub = app->MainFrame()->MdiArea()->activeSubWindow();
-        auto* second = sub ? qobject_cast<CChildFrame*>(sub->widget()) : nullptr;
-        if (!second || second == window)
-            return nullptr;
-        SameSize(second);
-        reopened = second->LabelDocument();
         reopened->GoToPage(doc->GetCurrentPage());
         const ZoomState& zoom = doc->CurrPage()->Zoom();
         reopened->CurrPage()->SetZoom(zoom.numerator, zoom.denominator, zoom.mode, true);
@@ -175,10 +120,6 @@ protected:
         return shown;
     }
 
-    CChildFrame* window = nullptr;
-    CLabelsDoc* doc = nullptr;
-    CLabelsView* view = nullptr;
-    CLabelsDoc* reopened = nullptr;
     uint16_t looseId = 0;
 };
 

@@ -10,13 +10,12 @@
 // brought back by Undo after a print or a save runs around what came over
 // it meanwhile.
 #include "print_fixture.h"
-#include "support/app_fixture.h"
+#include "support/label_window_fixture.h"
 #include "support/picture_fixtures.h"
 #include "support/tool_session_fixture.h"
 #include "support/test_environment.h"
 #include "support/view_input.h"
 
-#include "dialogs/toolbar_draw_tools.h"
 #include "docmodel/curr_page.h"
 #include "docmodel/frame_table.h"
 #include "docmodel/picture_frame.h"
@@ -24,19 +23,13 @@
 #include "editor/command_ids.h"
 #include "editor/labels_view.h"
 #include "editor/text_tool.h"
-#include "host/command_target.h"
 #include "host/draw_recording.h"
 #include "host/input.h"
 #include "host/mdi_frame.h"
-#include "platform/dib_drawing.h"
 #include "text/text_line.h"
 #include "text/text_manager.h"
 
-#include <QAction>
-#include <QApplication>
-#include <QFile>
 #include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QTest>
 #include <cstring>
 #include <functional>
@@ -66,16 +59,11 @@ std::string Trimmed(std::string text) {
     return text;
 }
 
-class TextRunaroundViewTest : public AppFixture, public testing::WithParamInterface<int> {
+class TextRunaroundViewTest : public LabelWindowFixture, public testing::WithParamInterface<int> {
 protected:
     void SetUp() override {
-        AppFixture::SetUp();
-        ASSERT_TRUE(Start(Command(ShellCommand::FileWait)));
-        window = NewLabelWindow();
-        ASSERT_NE(window, nullptr);
-        doc = window->LabelDocument();
-        view = window->LabelView();
-        ASSERT_TRUE(doc && view);
+        ASSERT_NO_FATAL_FAILURE(LabelWindowFixture::SetUp());
+        ASSERT_NO_FATAL_FAILURE(OpenLabelWindow());
         SameSize(window);
         CFrame* box = Place(kFrameText, kTextBox);
         boxId = box->ident.frameId;
@@ -90,42 +78,14 @@ protected:
         RedrawSpread();
         alone = ShownLines(doc);
     }
-    void TearDown() override {
-        for (CLabelsDoc* d : {doc, reopened})
-            if (d)
-                d->SetModifiedFlag(false);
-        AppFixture::TearDown();
-    }
 
 public:
     using AppFixture::BoxTexts;
-    using AppFixture::Flush;
 
-    // Every label window the same size, so that their views compare whole.
-    static void SameSize(CChildFrame* frame) {
-        QMdiSubWindow* sub = frame->SubWindow();
-        sub->showNormal();
-        sub->setGeometry(0, 0, 640, 360);
-        Flush();
-    }
-
-    Point OnPage(const Point& p) const {
-        return Point{doc->viewBlock.pageLeft + p.x, doc->viewBlock.pageTop + p.y};
-    }
-    CFrame* Place(int16_t kind, const Rect& onPage) {
-        const Point a = OnPage(Point{onPage.left, onPage.top});
-        const Point b = OnPage(Point{onPage.right, onPage.bottom});
-        CFrame* frame = zendrel::test::PlaceFrame(*doc, kind, Rect{a.x, a.y, b.x, b.y});
-        frame->Recalc(true);
-        return frame;
-    }
     // The picture over the middle of the text, which runs around its box.
     void PlacePicture() {
-        auto* picture = dynamic_cast<CPictureFrame*>(Place(kFramePicture, kOverMiddle));
-        ASSERT_NE(picture, nullptr);
-        DibHandle dib = NewDibHandle();
-        ASSERT_EQ(ImageToDibHandle(zendrel::test::SamplePicture(56, 52), 24, dib), 0);
-        ASSERT_EQ(picture->SetBitmap(dib, true), 0);
+        CPictureFrame* picture = nullptr;
+        ASSERT_NO_FATAL_FAILURE(PlacePictureOf(zendrel::test::SamplePicture(56, 52), kOverMiddle, &picture));
         ASSERT_NE(picture->ident.runaroundMode, 0);
         pictureId = picture->ident.frameId;
         RedrawSpread();
@@ -137,23 +97,14 @@ public:
         view->UpdateNow();
     }
 
-    CFrame* Frame(uint16_t id) const { return doc->CurrPage()->FindFrameById(id); }
-    Point Centre(uint16_t id) const {
-        const Rect& b = Frame(id)->Bounds();
-        return Point{(b.left + b.right) / 2, (b.top + b.bottom) / 2};
-    }
     // A view point of the text box that no other frame covers.
     Point OnTextAlone() const {
         const Rect& b = Frame(boxId)->Bounds();
         return Point{b.left + 4, (b.top + b.bottom) / 2};
     }
-    void Click(const Point& at, Qt::KeyboardModifiers modifiers = {}) {
-        zendrel::test::UserDragOnView(*view, at, {}, modifiers);
-        Flush();
-    }
     // A double click, which starts the text tool in a text box.
     void DoubleClick(const Point& at) {
-        Click(at);
+        ClickAt(at);
         Point device = at;
         view->PointToDevice(&device);
         {
@@ -163,34 +114,13 @@ public:
         Flush();
     }
     void Press(Qt::Key key) {
-        app->MainFrame()->activateWindow();
-        view->setFocus();
-        QApplication::processEvents();
-        QWidget* focus = QApplication::focusWidget();
-        ASSERT_NE(focus, nullptr);
-        QTest::sendKeyEvent(QTest::Press, focus, key, QString(), Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Release, focus, key, QString(), Qt::NoModifier);
+        LabelWindowFixture::Press(key);
         Flush();
     }
-    QAction* Item(int id) {
-        QAction* item = CommandItem(id);
-        for (QAction* a : app->MainFrame()->ToolPalette()->actions())
-            if (!item && host::CommandId(a) == id)
-                item = a;
-        if (item)
-            host::UpdateAction(item);
-        return item;
-    }
-    void Choose(int id) {
-        QAction* item = Item(id);
-        ASSERT_NE(item, nullptr) << id;
-        ASSERT_TRUE(item->isEnabled()) << id;
-        item->trigger();
-        Flush();
-    }
-    std::string UndoItem() {
-        QAction* item = Item(cmd::Undo);
-        return item ? item->text().section('\t', 0, 0).toStdString() : std::string();
+    // A click beside every frame takes the selection marks off.
+    void ClickBesideEverything() {
+        ClickAt(InView(kBesideEverything));
+        view->UpdateNow();
     }
 
     // The lines of the text box as its line table holds them for drawing.
@@ -237,19 +167,9 @@ public:
     // The document as saved, opened in a second label window of the same
     // size at the same zoom and scroll as the first; its view.
     CLabelsView* OpenedAgain(const Point& scroll) {
-        const QString path = zendrel::test::MakeTempFolder() + "/edited.lbl";
-        EXPECT_TRUE(doc->OnSaveDocument(path));
-        // The edited document keeps its file open.
-        const QString copy = zendrel::test::MakeTempFolder() + "/copy.lbl";
-        EXPECT_TRUE(QFile::copy(path, copy));
-        if (!app->OpenDocumentFile(copy))
+        CChildFrame* second = OpenCopy("edited.lbl");
+        if (!second)
             return nullptr;
-        QMdiSubWindow* sub = app->MainFrame()->MdiArea()->activeSubWindow();
-        auto* second = sub ? qobject_cast<CChildFrame*>(sub->widget()) : nullptr;
-        if (!second || second == window)
-            return nullptr;
-        SameSize(second);
-        reopened = second->LabelDocument();
         const ZoomState& zoom = doc->CurrPage()->Zoom();
         reopened->CurrPage()->SetZoom(zoom.numerator, zoom.denominator, zoom.mode, true);
         CLabelsView* shown = second->LabelView();
@@ -258,11 +178,34 @@ public:
         shown->UpdateNow();
         return shown;
     }
+    // The document opened again laid out anew: its text runs around the
+    // frames that lie over it, not those its saved contour names.
+    void LayOutAnew(CLabelsView* second) {
+        reopened->CurrPage()->ReflowTextFrames();
+        reopened->CurrPage()->RedrawPage(PageRedraw::kPlain);
+        reopened->RefreshLabelView();
+        second->UpdateNow();
+    }
 
-    CChildFrame* window = nullptr;
-    CLabelsDoc* doc = nullptr;
-    CLabelsView* view = nullptr;
-    CLabelsDoc* reopened = nullptr;
+    // The window left with a click beside every frame, against the document
+    // opened again and laid out anew.
+    struct LeftAndAfresh {
+        Lines lines;       // the box's lines in the window
+        Lines afresh;      // and in the document opened again
+        std::string diff;  // where the two views differ
+    };
+    void LeaveAndLayOutAnew(LeftAndAfresh* out) {
+        ClickBesideEverything();
+        const QImage shown = view->Surface().image().copy();
+        out->lines = ShownLines(doc);
+        CLabelsView* second = OpenedAgain(view->ScrollPosition());
+        ASSERT_NE(second, nullptr);
+        ASSERT_EQ(second->Surface().image().size(), shown.size());
+        LayOutAnew(second);
+        out->afresh = ShownLines(reopened);
+        out->diff = DiffBox(shown, second->Surface().image());
+    }
+
     uint16_t boxId = 0;
     uint16_t pictureId = 0;
     uint16_t tagId = 0;
@@ -278,17 +221,17 @@ struct Edit {
 const Edit kEdits[] = {
     {"PictureDeletedByTheDeleteKey", true,
      [](TextRunaroundViewTest& t) {
-         t.Click(t.Centre(t.pictureId));
+         t.ClickAt(t.Centre(t.pictureId));
          t.Press(Qt::Key_Delete);
      }},
     {"PictureCutFromTheEditMenu", true,
      [](TextRunaroundViewTest& t) {
-         t.Click(t.Centre(t.pictureId));
+         t.ClickAt(t.Centre(t.pictureId));
          t.Choose(cmd::Cut);
      }},
     {"DeletionRedoneFromTheEditMenu", true,
      [](TextRunaroundViewTest& t) {
-         t.Click(t.Centre(t.pictureId));
+         t.ClickAt(t.Centre(t.pictureId));
          t.Press(Qt::Key_Delete);
          t.Choose(cmd::Undo);
          ASSERT_NE(t.Frame(t.pictureId), nullptr);
@@ -298,10 +241,10 @@ const Edit kEdits[] = {
     {"GroupOfThePictureDeleted", true,
      [](TextRunaroundViewTest& t) {
          t.tagId = t.Place(kFrameRect, kTag)->ident.frameId;
-         t.Click(t.Centre(t.pictureId));
-         t.Click(t.Centre(t.tagId), Qt::ShiftModifier);
+         t.ClickAt(t.Centre(t.pictureId));
+         t.ClickAt(t.Centre(t.tagId), Qt::ShiftModifier);
          t.Choose(cmd::Group);
-         t.Click(t.Centre(t.pictureId));
+         t.ClickAt(t.Centre(t.pictureId));
          ASSERT_EQ(t.doc->CurrPage()->GroupCount(), 1);
          // The box asking whether to delete several items is answered OK.
          t.Press(Qt::Key_Delete);
@@ -325,7 +268,7 @@ const Edit kEdits[] = {
      }},
     {"TextBoxBroughtToFront", true,
      [](TextRunaroundViewTest& t) {
-         t.Click(t.OnTextAlone());
+         t.ClickAt(t.OnTextAlone());
          t.Choose(cmd::BringToFront);
      }},
     {"TextBoxLeftByTheTextToolThenBroughtToFront", true,
@@ -338,12 +281,12 @@ const Edit kEdits[] = {
      }},
     {"TextBoxShuffledForward", true,
      [](TextRunaroundViewTest& t) {
-         t.Click(t.OnTextAlone());
+         t.ClickAt(t.OnTextAlone());
          t.Choose(cmd::ShuffleForward);
      }},
     {"PictureSentToBack", true,
      [](TextRunaroundViewTest& t) {
-         t.Click(t.Centre(t.pictureId));
+         t.ClickAt(t.Centre(t.pictureId));
          t.Choose(cmd::SendToBack);
      }},
     {"PictureDraggedOffTheText", true,
@@ -366,11 +309,7 @@ TEST_P(TextRunaroundViewTest, TextTakesBackTheRoomOfAFrameThatLeavesIt) {
     edit.make(*this);
     if (HasFatalFailure())
         return;
-    // A click beside every frame takes the selection marks off.
-    Point beside = OnPage(kBesideEverything);
-    doc->DocToScreenPoint(&beside);
-    Click(beside);
-    view->UpdateNow();
+    ClickBesideEverything();
     const QImage shown = view->Surface().image().copy();
     const Lines lines = ShownLines(doc);
     EXPECT_EQ(lines, alone) << "the text keeps the room of the frame that left it";
@@ -380,12 +319,8 @@ TEST_P(TextRunaroundViewTest, TextTakesBackTheRoomOfAFrameThatLeavesIt) {
     ASSERT_EQ(second->Surface().image().size(), shown.size());
     EXPECT_EQ(ShownLines(reopened), lines) << "as opened again";
     EXPECT_EQ(DiffBox(shown, second->Surface().image()), "same") << "as opened again";
-    // Opened again, the text runs around the frames the saved contour names;
-    // laid out anew, around the frames that lie over it.
-    reopened->CurrPage()->ReflowTextFrames();
-    reopened->CurrPage()->RedrawPage(PageRedraw::kPlain);
-    reopened->RefreshLabelView();
-    second->UpdateNow();
+    // Opened again, the text runs around the frames the saved contour names.
+    LayOutAnew(second);
     EXPECT_EQ(ShownLines(reopened), lines) << "opened again and laid out anew";
     EXPECT_EQ(DiffBox(shown, second->Surface().image()), "same") << "opened again and laid out anew";
 
@@ -419,24 +354,11 @@ TEST_F(TextRunaroundViewTest, ATurnedBoxTypedIntoRunsAroundWhatLiesOverItTurned)
     const Lines upright = ShownLines(doc);
     Choose(cmd::ToolButtons.first);
     ASSERT_EQ(box->attr.geometry.angle, 12.0f) << "the box did not turn back";
-    Point beside = OnPage(kBesideEverything);
-    doc->DocToScreenPoint(&beside);
-    Click(beside);
-    view->UpdateNow();
-    const QImage shown = view->Surface().image().copy();
-    const Lines lines = ShownLines(doc);
-
-    CLabelsView* second = OpenedAgain(view->ScrollPosition());
-    ASSERT_NE(second, nullptr);
-    ASSERT_EQ(second->Surface().image().size(), shown.size());
-    reopened->CurrPage()->ReflowTextFrames();
-    reopened->CurrPage()->RedrawPage(PageRedraw::kPlain);
-    reopened->RefreshLabelView();
-    second->UpdateNow();
-    const Lines turned = ShownLines(reopened);
-    ASSERT_NE(turned, upright) << "the picture blocks the same text of the box upright and turned";
-    EXPECT_EQ(lines, turned) << "the turned box keeps the lines broken upright";
-    EXPECT_EQ(DiffBox(shown, second->Surface().image()), "same") << "opened again and laid out anew";
+    LeftAndAfresh left;
+    ASSERT_NO_FATAL_FAILURE(LeaveAndLayOutAnew(&left));
+    ASSERT_NE(left.afresh, upright) << "the picture blocks the same text of the box upright and turned";
+    EXPECT_EQ(left.lines, left.afresh) << "the turned box keeps the lines broken upright";
+    EXPECT_EQ(left.diff, "same") << "opened again and laid out anew";
 }
 
 // A text box deleted while the spread was left and entered again between
@@ -459,7 +381,7 @@ class TextBoxBroughtBackTest : public TextRunaroundViewTest {};
 
 TEST_P(TextBoxBroughtBackTest, RunsAroundWhatCameOverItMeanwhile) {
     const Away& away = kAways[GetParam()];
-    Click(OnTextAlone());
+    ClickAt(OnTextAlone());
     Press(Qt::Key_Delete);
     ASSERT_EQ(Frame(boxId), nullptr);
     PlacePicture();
@@ -467,24 +389,11 @@ TEST_P(TextBoxBroughtBackTest, RunsAroundWhatCameOverItMeanwhile) {
     ASSERT_EQ(UndoItem(), "Undo Delete Frame");
     Choose(cmd::Undo);
     ASSERT_NE(Frame(boxId), nullptr);
-    Point beside = OnPage(kBesideEverything);
-    doc->DocToScreenPoint(&beside);
-    Click(beside);
-    view->UpdateNow();
-    const QImage shown = view->Surface().image().copy();
-    const Lines lines = ShownLines(doc);
-
-    CLabelsView* second = OpenedAgain(view->ScrollPosition());
-    ASSERT_NE(second, nullptr);
-    ASSERT_EQ(second->Surface().image().size(), shown.size());
-    reopened->CurrPage()->ReflowTextFrames();
-    reopened->CurrPage()->RedrawPage(PageRedraw::kPlain);
-    reopened->RefreshLabelView();
-    second->UpdateNow();
-    const Lines afresh = ShownLines(reopened);
-    ASSERT_NE(afresh, alone) << "the picture pushes no text aside";
-    EXPECT_EQ(lines, afresh) << "the box keeps the lines it had before the picture came";
-    EXPECT_EQ(DiffBox(shown, second->Surface().image()), "same") << "opened again and laid out anew";
+    LeftAndAfresh left;
+    ASSERT_NO_FATAL_FAILURE(LeaveAndLayOutAnew(&left));
+    ASSERT_NE(left.afresh, alone) << "the picture pushes no text aside";
+    EXPECT_EQ(left.lines, left.afresh) << "the box keeps the lines it had before the picture came";
+    EXPECT_EQ(left.diff, "same") << "opened again and laid out anew";
 }
 
 INSTANTIATE_TEST_SUITE_P(Away, TextBoxBroughtBackTest, testing::Range(0, int(std::size(kAways))),

@@ -3,25 +3,21 @@
 // Print Preview, the document saved or another window active between the
 // edit and the Undo: what the menu offers to take back is taken back and
 // done again, as with nothing between.
-#include "support/app_fixture.h"
 #include "print_fixture.h"
+#include "support/label_window_fixture.h"
 #include "support/picture_fixtures.h"
 #include "support/picture_info_answer.h"
 #include "support/view_input.h"
 
 #include "dialogs/modal_dialog.h"
 #include "dialogs/print_preview_dlg.h"
-#include "dialogs/toolbar_draw_tools.h"
 #include "docmodel/merge_field_texts.h"
 #include "docmodel/picture_frame.h"
 #include "editor/command_ids.h"
 #include "editor/labels_view.h"
 #include "editor/print_dialog.h"
-#include "host/command_target.h"
 #include "host/mdi_frame.h"
-#include "platform/dib_drawing.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
@@ -29,7 +25,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
-#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <string>
@@ -43,11 +38,11 @@ constexpr int kRotateTool = 9;
 
 enum class Between { kNothing, kSheetOfActiveLabels, kLabelFromDatabase, kPrintPreview, kSave, kOtherWindow };
 
-class UndoAfterPrintTest : public AppFixture, public testing::WithParamInterface<std::tuple<int, Between>> {
+class UndoAfterPrintTest : public LabelWindowFixture,
+                           public testing::WithParamInterface<std::tuple<int, Between>> {
 protected:
     void SetUp() override {
-        AppFixture::SetUp();
-        ASSERT_TRUE(Start(Command(ShellCommand::FileWait)));
+        ASSERT_NO_FATAL_FAILURE(LabelWindowFixture::SetUp());
         // The records stand in for the program's own database windows.
         if (std::get<1>(GetParam()) == Between::kLabelFromDatabase) {
             appDatabaseHost = &DatabaseHost();
@@ -56,17 +51,11 @@ protected:
             // the program would read.
             SetZipFormatReader(nullptr);
         }
-        window = NewLabelWindow();
-        ASSERT_NE(window, nullptr);
-        doc = window->LabelDocument();
-        view = window->LabelView();
-        ASSERT_TRUE(doc && view);
+        ASSERT_NO_FATAL_FAILURE(OpenLabelWindow());
         boxId = Place(kFrameRect, Rect{10, 10, 60, 40})->ident.frameId;
-        auto* picture = dynamic_cast<CPictureFrame*>(Place(kFramePicture, Rect{80, 10, 120, 36}));
-        ASSERT_NE(picture, nullptr);
-        DibHandle dib = NewDibHandle();
-        ASSERT_EQ(ImageToDibHandle(zendrel::test::SamplePicture(80, 52), 24, dib), 0);
-        ASSERT_EQ(picture->SetBitmap(dib, true), 0);
+        CPictureFrame* picture = nullptr;
+        ASSERT_NO_FATAL_FAILURE(
+            PlacePictureOf(zendrel::test::SamplePicture(80, 52), Rect{80, 10, 120, 36}, &picture));
         pictureId = picture->ident.frameId;
         // The last name of each record, when merged.
         auto* field = dynamic_cast<CDBFieldFrame*>(Place(kFrameField, Rect{10, 60, 120, 90}));
@@ -79,72 +68,14 @@ protected:
         view->UpdateNow();
     }
     void TearDown() override {
-        SetModalScript(nullptr);
-        if (doc)
-            doc->SetModifiedFlag(false);
         if (database) {
             database.reset();
             SetDatabaseHost(appDatabaseHost);
         }
-        AppFixture::TearDown();
+        LabelWindowFixture::TearDown();
     }
 
 public:
-    // A frame at a box of points from the page's corner.
-    CFrame* Place(int16_t kind, const Rect& onPage) {
-        const int32_t x = doc->viewBlock.pageLeft;
-        const int32_t y = doc->viewBlock.pageTop;
-        CFrame* frame = zendrel::test::PlaceFrame(
-            *doc, kind, Rect{x + onPage.left, y + onPage.top, x + onPage.right, y + onPage.bottom});
-        frame->Recalc(true);
-        return frame;
-    }
-    // A frame of the shown spread by its id: the print may load it anew.
-    CFrame* Frame(uint16_t id) const { return doc->CurrPage()->FindFrameById(id); }
-    Point Centre(uint16_t id) const {
-        const Rect& b = Frame(id)->Bounds();
-        return Point{(b.left + b.right) / 2, (b.top + b.bottom) / 2};
-    }
-    void Click(uint16_t id) { zendrel::test::UserDragOnView(*view, Centre(id), {}); }
-
-    // The key, where the keyboard focus is in the label window.
-    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
-        app->MainFrame()->activateWindow();
-        view->setFocus();
-        QApplication::processEvents();
-        QWidget* focus = QApplication::focusWidget();
-        ASSERT_NE(focus, nullptr);
-        // What the keyboard sends along with Ctrl and a letter.
-        const QString typed = (modifiers & Qt::ControlModifier) && key >= Qt::Key_A && key <= Qt::Key_Z
-                                  ? QString(QChar(char16_t(key - Qt::Key_A + 1)))
-                                  : QString();
-        QTest::sendKeyEvent(QTest::Press, focus, key, typed, modifiers);
-        QTest::sendKeyEvent(QTest::Release, focus, key, typed, modifiers);
-    }
-
-    // The menu item or tool button as it shows.
-    QAction* Item(int id) {
-        QAction* item = CommandItem(id);
-        for (QAction* a : app->MainFrame()->ToolPalette()->actions())
-            if (!item && host::CommandId(a) == id)
-                item = a;
-        if (item)
-            host::UpdateAction(item);
-        return item;
-    }
-    void Choose(int id) {
-        QAction* item = Item(id);
-        ASSERT_NE(item, nullptr) << id;
-        ASSERT_TRUE(item->isEnabled()) << id;
-        item->trigger();
-        Flush();
-    }
-    // Edit > Undo as the menu reads, without its key.
-    std::string UndoItem() {
-        QAction* item = Item(cmd::Undo);
-        return item ? item->text().section('\t', 0, 0).toStdString() : std::string();
-    }
-
     // The print command with its Print dialog answered by printing to a
     // file; that file.
     QString PrintToPdf(int command) {
@@ -199,9 +130,6 @@ public:
         }
     }
 
-    CChildFrame* window = nullptr;
-    CLabelsDoc* doc = nullptr;
-    CLabelsView* view = nullptr;
     uint16_t boxId = 0;
     uint16_t pictureId = 0;
     uint16_t fieldId = 0;

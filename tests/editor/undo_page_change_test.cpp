@@ -2,10 +2,11 @@
 // was deleted, an earlier page deleted, a page inserted before it or another
 // page shown: the Edit menu offers to undo only what it can take back on the
 // page where it was done, and an Undo it does not offer changes nothing.
-#include "support/app_fixture.h"
 #include "support/label_doc_fixture.h"
+#include "support/label_window_fixture.h"
 #include "support/view_input.h"
 
+#include "dbforms/numeric_edits.h"
 #include "dialogs/modal_dialog.h"
 #include "dialogs/page_dialogs.h"
 #include "docmodel/frame.h"
@@ -16,11 +17,9 @@
 #include "editor/command_ids.h"
 #include "editor/labels_view.h"
 #include "editor/text_tool.h"
-#include "host/command_target.h"
 #include "host/standard_command_ids.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -40,16 +39,12 @@ constexpr int16_t kEditedPage = 2;
 
 enum class Between { kNothing, kItsPageDeleted, kEarlierPageDeleted, kPageInsertedBefore, kOtherPageShown };
 
-class UndoPageChangeTest : public AppFixture, public testing::WithParamInterface<std::tuple<int, Between>> {
+class UndoPageChangeTest : public LabelWindowFixture,
+                           public testing::WithParamInterface<std::tuple<int, Between>> {
 protected:
     void SetUp() override {
-        AppFixture::SetUp();
-        ASSERT_TRUE(Start(Command(ShellCommand::FileWait)));
-        window = NewLabelWindow();
-        ASSERT_NE(window, nullptr);
-        doc = window->LabelDocument();
-        view = window->LabelView();
-        ASSERT_TRUE(doc && view);
+        ASSERT_NO_FATAL_FAILURE(LabelWindowFixture::SetUp());
+        ASSERT_NO_FATAL_FAILURE(OpenLabelWindow());
         // Three pages, each with a frame of its own; the edits are made on
         // the second.
         ASSERT_EQ(doc->InsertPages(1, 2, -2, 0), 0);
@@ -69,69 +64,8 @@ protected:
         doc->RefreshLabelView();
         view->UpdateNow();
     }
-    void TearDown() override {
-        SetModalScript(nullptr);
-        if (doc)
-            doc->SetModifiedFlag(false);
-        AppFixture::TearDown();
-    }
 
 public:
-    // A frame at a box of points from the page's corner.
-    CFrame* Place(int16_t kind, const Rect& onPage) {
-        const int32_t x = doc->viewBlock.pageLeft;
-        const int32_t y = doc->viewBlock.pageTop;
-        CFrame* frame = zendrel::test::PlaceFrame(
-            *doc, kind, Rect{x + onPage.left, y + onPage.top, x + onPage.right, y + onPage.bottom});
-        frame->Recalc(true);
-        return frame;
-    }
-    CFrame* Frame(uint16_t id) const { return doc->CurrPage()->FindFrameById(id); }
-    Point Centre(uint16_t id) const {
-        const Rect& b = Frame(id)->Bounds();
-        return Point{(b.left + b.right) / 2, (b.top + b.bottom) / 2};
-    }
-    void Click(uint16_t id, Qt::KeyboardModifiers modifiers = {}) {
-        zendrel::test::UserDragOnView(*view, Centre(id), {}, modifiers);
-    }
-
-    // The key, where the keyboard focus is in the label window.
-    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}, const QString& text = {}) {
-        app->MainFrame()->activateWindow();
-        view->setFocus();
-        QApplication::processEvents();
-        QWidget* focus = QApplication::focusWidget();
-        ASSERT_NE(focus, nullptr);
-        // What the keyboard sends along with Ctrl and a letter.
-        QString typed = text;
-        if (typed.isEmpty() && (modifiers & Qt::ControlModifier) && key >= Qt::Key_A && key <= Qt::Key_Z)
-            typed = QChar(char16_t(key - Qt::Key_A + 1));
-        QTest::sendKeyEvent(QTest::Press, focus, key, typed, modifiers);
-        QTest::sendKeyEvent(QTest::Release, focus, key, typed, modifiers);
-    }
-
-    // The menu item or tool button as it shows.
-    QAction* Item(int id) {
-        QAction* item = CommandItem(id);
-        for (QAction* a : app->MainFrame()->ToolPalette()->actions())
-            if (!item && host::CommandId(a) == id)
-                item = a;
-        if (item)
-            host::UpdateAction(item);
-        return item;
-    }
-    void Choose(int id) {
-        QAction* item = Item(id);
-        ASSERT_NE(item, nullptr) << id;
-        ASSERT_TRUE(item->isEnabled()) << id;
-        item->trigger();
-        Flush();
-    }
-    // Edit > Undo as the menu reads, without its key.
-    std::string UndoItem() {
-        QAction* item = Item(cmd::Undo);
-        return item ? item->text().section('\t', 0, 0).toStdString() : std::string();
-    }
     bool UndoOffered() {
         QAction* item = Item(cmd::Undo);
         return item && item->isEnabled();
@@ -224,9 +158,6 @@ public:
         return frames;
     }
 
-    CChildFrame* window = nullptr;
-    CLabelsDoc* doc = nullptr;
-    CLabelsView* view = nullptr;
     uint16_t boxId = 0;
     uint16_t otherId = 0;
     uint16_t textId = 0;

@@ -2,8 +2,8 @@
 // selected beside the one edited, a group inside another, or a press
 // between that changes nothing: Undo gives back the page as it was before
 // the edit, every frame and group of it, and Redo the page after it.
-#include "support/app_fixture.h"
 #include "support/frame_records.h"
+#include "support/label_window_fixture.h"
 #include "support/picture_fixtures.h"
 #include "support/view_input.h"
 
@@ -11,12 +11,9 @@
 #include "dialogs/modal_dialog.h"
 #include "docmodel/picture_frame.h"
 #include "editor/command_ids.h"
+#include "editor/labels_doc.h"
 #include "editor/labels_view.h"
-#include "host/command_target.h"
-#include "platform/dib_drawing.h"
 
-#include <QAction>
-#include <QApplication>
 #include <QDialog>
 #include <QPushButton>
 #include <QTest>
@@ -27,87 +24,23 @@ namespace undo_selection_steps {
 
 using zendrel::test::PageRecords;
 
-class UndoSelectionStepsTest : public AppFixture, public testing::WithParamInterface<int> {
+class UndoSelectionStepsTest : public LabelWindowFixture, public testing::WithParamInterface<int> {
 protected:
     void SetUp() override {
-        AppFixture::SetUp();
-        ASSERT_TRUE(Start(Command(ShellCommand::FileWait)));
-        window = NewLabelWindow();
-        ASSERT_NE(window, nullptr);
-        doc = window->LabelDocument();
-        view = window->LabelView();
-        ASSERT_TRUE(doc && view);
+        ASSERT_NO_FATAL_FAILURE(LabelWindowFixture::SetUp());
+        ASSERT_NO_FATAL_FAILURE(OpenLabelWindow());
         boxId = Place(kFrameRect, Rect{10, 10, 60, 40})->ident.frameId;
         ellipseId = Place(kFrameEllipse, Rect{80, 50, 130, 80})->ident.frameId;
-        auto* picture = dynamic_cast<CPictureFrame*>(Place(kFramePicture, Rect{20, 70, 60, 96}));
-        ASSERT_NE(picture, nullptr);
-        DibHandle dib = NewDibHandle();
-        ASSERT_EQ(ImageToDibHandle(zendrel::test::SamplePicture(80, 52), 24, dib), 0);
-        ASSERT_EQ(picture->SetBitmap(dib, true), 0);
+        CPictureFrame* picture = nullptr;
+        ASSERT_NO_FATAL_FAILURE(
+            PlacePictureOf(zendrel::test::SamplePicture(80, 52), Rect{20, 70, 60, 96}, &picture));
         pictureId = picture->ident.frameId;
         doc->SelectTool(0, 1);
         doc->RefreshLabelView();
         view->UpdateNow();
     }
-    void TearDown() override {
-        if (doc)
-            doc->SetModifiedFlag(false);
-        AppFixture::TearDown();
-    }
 
 public:
-    // A frame at a box of points from the page's corner.
-    CFrame* Place(int16_t kind, const Rect& onPage) {
-        const int32_t x = doc->viewBlock.pageLeft;
-        const int32_t y = doc->viewBlock.pageTop;
-        CFrame* frame = zendrel::test::PlaceFrame(
-            *doc, kind, Rect{x + onPage.left, y + onPage.top, x + onPage.right, y + onPage.bottom});
-        frame->Recalc(true);
-        return frame;
-    }
-    CFrame* Frame(uint16_t id) const { return doc->CurrPage()->FindFrameById(id); }
-    Point Centre(uint16_t id) const {
-        const Rect& b = Frame(id)->Bounds();
-        return Point{(b.left + b.right) / 2, (b.top + b.bottom) / 2};
-    }
-    void Click(uint16_t id, Qt::KeyboardModifiers keys = {}) {
-        zendrel::test::UserDragOnView(*view, Centre(id), {}, keys);
-    }
-
-    // The key, where the keyboard focus is in the label window.
-    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
-        app->MainFrame()->activateWindow();
-        view->setFocus();
-        QApplication::processEvents();
-        QWidget* focus = QApplication::focusWidget();
-        ASSERT_NE(focus, nullptr);
-        const QString typed = (modifiers & Qt::ControlModifier) && key >= Qt::Key_A && key <= Qt::Key_Z
-                                  ? QString(QChar(char16_t(key - Qt::Key_A + 1)))
-                                  : QString();
-        QTest::sendKeyEvent(QTest::Press, focus, key, typed, modifiers);
-        QTest::sendKeyEvent(QTest::Release, focus, key, typed, modifiers);
-    }
-
-    // The menu item as it shows.
-    QAction* Item(int id) {
-        QAction* item = CommandItem(id);
-        if (item)
-            host::UpdateAction(item);
-        return item;
-    }
-    void Choose(int id) {
-        QAction* item = Item(id);
-        ASSERT_NE(item, nullptr) << id;
-        ASSERT_TRUE(item->isEnabled()) << id;
-        item->trigger();
-        Flush();
-    }
-    // Edit > Undo as the menu reads, without its key.
-    std::string UndoItem() {
-        QAction* item = Item(cmd::Undo);
-        return item ? item->text().section('\t', 0, 0).toStdString() : std::string();
-    }
-
     PageRecords Page() { return zendrel::test::ShownPageRecords(*doc); }
 
     // Object Information with the degrees typed over its angle, confirmed.
@@ -124,9 +57,6 @@ public:
         SetModalScript(nullptr);
     }
 
-    CChildFrame* window = nullptr;
-    CLabelsDoc* doc = nullptr;
-    CLabelsView* view = nullptr;
     uint16_t boxId = 0;
     uint16_t ellipseId = 0;
     uint16_t pictureId = 0;

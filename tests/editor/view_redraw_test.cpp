@@ -2,8 +2,8 @@
 // afresh: the same document saved and opened again in a second window of
 // the same size, zoom and scroll, or the same frame drawn another way.
 // Nothing an edit drew stays behind, and nothing beside it goes missing.
-#include "support/app_fixture.h"
 #include "support/label_doc_fixture.h"
+#include "support/label_window_fixture.h"
 #include "support/picture_fixtures.h"
 #include "support/tool_session_fixture.h"
 #include "support/view_input.h"
@@ -14,63 +14,26 @@
 #include "editor/command_ids.h"
 #include "editor/labels_view.h"
 #include "editor/page_bar.h"
-#include "host/command_target.h"
 #include "host/input.h"
-#include "host/mdi_frame.h"
 #include "platform/dib_drawing.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QFile>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
-#include <QTest>
 #include <string>
 
 namespace view_redraw {
 
-class ViewRedrawTest : public AppFixture {
+class ViewRedrawTest : public LabelWindowFixture {
 protected:
     void SetUp() override {
-        AppFixture::SetUp();
-        ASSERT_TRUE(Start(Command(ShellCommand::FileWait)));
-        window = NewLabelWindow();
-        ASSERT_NE(window, nullptr);
-        doc = window->LabelDocument();
-        view = window->LabelView();
-        ASSERT_TRUE(doc && view);
+        ASSERT_NO_FATAL_FAILURE(LabelWindowFixture::SetUp());
+        ASSERT_NO_FATAL_FAILURE(OpenLabelWindow());
         SameSize(window);
         doc->SelectTool(0, 1);
     }
-    void TearDown() override {
-        for (CLabelsDoc* d : {doc, reopened})
-            if (d)
-                d->SetModifiedFlag(false);
-        AppFixture::TearDown();
-    }
 
 public:
-    using AppFixture::Flush;
-
-    // Every label window the same size, so that their views compare whole.
-    static void SameSize(CChildFrame* frame) {
-        QMdiSubWindow* sub = frame->SubWindow();
-        sub->showNormal();
-        sub->setGeometry(0, 0, 640, 360);
-        Flush();
-    }
-
-    // A point in points from the page's corner, in the document.
-    Point OnPage(const Point& p) const {
-        return Point{doc->viewBlock.pageLeft + p.x, doc->viewBlock.pageTop + p.y};
-    }
-    // The same point in the view.
-    Point InView(const Point& onPage) const {
-        Point p = OnPage(onPage);
-        doc->DocToScreenPoint(&p);
-        return p;
-    }
+    // Left to RedrawSpread to lay out.
     CFrame* Place(int16_t kind, const Rect& onPage) {
         const Point a = OnPage(Point{onPage.left, onPage.top});
         const Point b = OnPage(Point{onPage.right, onPage.bottom});
@@ -88,33 +51,14 @@ public:
     }
     QImage Shown() const { return view->Surface().image().copy(); }
 
-    void Click(const Point& inView, Qt::KeyboardModifiers modifiers = {}) {
-        zendrel::test::UserDragOnView(*view, inView, {}, modifiers);
-        Flush();
-    }
+    // Keys and menu items, each with the view drawn after.
     void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
-        app->MainFrame()->activateWindow();
-        view->setFocus();
-        QApplication::processEvents();
-        QWidget* focus = QApplication::focusWidget();
-        ASSERT_NE(focus, nullptr);
-        const QString typed = (modifiers & Qt::ControlModifier) && key >= Qt::Key_A && key <= Qt::Key_Z
-                                  ? QString(QChar(char16_t(key - Qt::Key_A + 1)))
-                                  : QString();
-        QTest::sendKeyEvent(QTest::Press, focus, key, typed, modifiers);
-        QTest::sendKeyEvent(QTest::Release, focus, key, typed, modifiers);
+        LabelWindowFixture::Press(key, modifiers);
         Flush();
         view->UpdateNow();
     }
-
-    // The menu item as it shows, chosen.
     void Choose(int id) {
-        QAction* item = CommandItem(id);
-        ASSERT_NE(item, nullptr) << id;
-        host::UpdateAction(item);
-        ASSERT_TRUE(item->isEnabled()) << id;
-        item->trigger();
-        Flush();
+        LabelWindowFixture::Choose(id);
         view->UpdateNow();
     }
     // Ctrl+V with the pointer at a point of the view, where the frames go.
@@ -151,26 +95,16 @@ public:
     }
     // A click where no frame lies takes the selection marks off.
     void ClickBesideEverything() {
-        Click(InView(kBesideEverything));
+        ClickAt(InView(kBesideEverything));
         view->UpdateNow();
     }
 
     // The document as saved, opened in a second label window of the same
     // size at the same page, zoom and scroll as the first; its view.
     CLabelsView* OpenedAgain() {
-        const QString path = zendrel::test::MakeTempFolder() + "/edited.lbl";
-        EXPECT_TRUE(doc->OnSaveDocument(path));
-        // The edited document keeps its file open.
-        const QString copy = zendrel::test::MakeTempFolder() + "/copy.lbl";
-        EXPECT_TRUE(QFile::copy(path, copy));
-        if (!app->OpenDocumentFile(copy))
+        CChildFrame* second = OpenCopy("edited.lbl");
+        if (!second)
             return nullptr;
-        QMdiSubWindow* sub = app->MainFrame()->MdiArea()->activeSubWindow();
-        auto* second = sub ? qobject_cast<CChildFrame*>(sub->widget()) : nullptr;
-        if (!second || second == window)
-            return nullptr;
-        SameSize(second);
-        reopened = second->LabelDocument();
         reopened->SetViewSize(doc->CurrPage()->Zoom().mode, false);
         reopened->UpdateScrollExtent();
         CLabelsView* shown = second->LabelView();
@@ -190,11 +124,6 @@ public:
 
     // Off every frame the tests place.
     static constexpr Point kBesideEverything{340, 200};
-
-    CChildFrame* window = nullptr;
-    CLabelsDoc* doc = nullptr;
-    CLabelsView* view = nullptr;
-    CLabelsDoc* reopened = nullptr;
 };
 
 // A line made with the flags byte a new frame has holds cap values past the
@@ -223,12 +152,12 @@ struct LineEdit {
 };
 
 void DeleteByKey(ViewRedrawTest& t, const Point& onLine) {
-    t.Click(onLine);
+    t.ClickAt(onLine);
     t.Press(Qt::Key_Delete);
 }
 
 void NudgeUp(ViewRedrawTest& t, const Point& onLine) {
-    t.Click(onLine);
+    t.ClickAt(onLine);
     t.Press(Qt::Key_Up, Qt::ShiftModifier);
     t.ClickBesideEverything();
 }
@@ -277,7 +206,7 @@ TEST_F(ViewRedrawTest, AnOpaqueBoxPastedOverLinesLeavesThemWholeAroundIt) {
     ASSERT_NE(box, nullptr);
     box->attr.backColor = 4;
     RedrawSpread();
-    Click(InView(Point{270, 40}));
+    ClickAt(InView(Point{270, 40}));
     Press(Qt::Key_C, Qt::ControlModifier);
     PasteAt(InView(Point{101, 67}));
     ASSERT_EQ(doc->CurrPage()->FrameCount(), 22);
@@ -295,7 +224,7 @@ TEST_F(ViewRedrawTest, ATurnedPictureDuplicatedOverLinesLeavesThemWholeAtItsCorn
     picture->SetScaleWithBox(true);
     picture->attr.geometry.angle = 10;
     RedrawSpread();
-    Click(InView(Point{105, 68}));
+    ClickAt(InView(Point{105, 68}));
     Choose(cmd::Duplicate);
     ASSERT_EQ(doc->CurrPage()->FrameCount(), 26);
     ClickBesideEverything();
@@ -345,7 +274,7 @@ TEST_F(ViewRedrawTest, LinesAboveAFrameStayOverItsEdgeWhenItIsSelectedAndLetGo) 
         line->attr.geometry.flags = 0x22;
     }
     RedrawSpread();
-    Click(InView(Point{180, 80}));
+    ClickAt(InView(Point{180, 80}));
     ASSERT_TRUE(box->ident.selected);
     ClickBesideEverything();
     ASSERT_FALSE(box->ident.selected);
