@@ -1950,6 +1950,10 @@ const std::vector<KeptCase> kKept = {
       {Do::kDuplicate, 0x806fbf81, 0xa350eae2},
       {Do::kZoom, 0xed787436, 0xd086814e},
       {Do::kType, 0xb76a64d7, 0xd7b60a1a}}},
+    {"ADoubleClickOnATextBoxALineCrossesStartsTheTextTool",
+     920351u,
+     "",
+     {{Do::kBack, 0x106bfefa, 0x23a2a644}, {Do::kType, 0x6802a09a, 0xc6880d78}}},
 };
 
 class KeptSequenceTest : public EditSequenceTest, public testing::WithParamInterface<int> {};
