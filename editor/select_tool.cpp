@@ -562,10 +562,10 @@ CFrame* CSelectTool::CreateFrame(const Rect& screenRect) {
             ++r.right;
         if (r.bottom == r.top)
             ++r.bottom;
-        // Touching edges count: a marquee ending on a frame's edge selects it.
-        const bool meets = r.left <= marquee.right && marquee.left <= r.right && r.top <= marquee.bottom &&
-                           marquee.top <= r.bottom;
-        if (meets)
+        // Only a shared area counts: a click, an empty marquee, on a free spot
+        // inside a frame's bounds, such as beside a turned line, selects nothing.
+        Rect common;
+        if (IntersectRects(r, marquee, &common))
             SelectFrameOrGroup(frame, false);
     }
     DrawSelection(false);

@@ -2007,6 +2007,10 @@ const std::vector<KeptCase> kKept = {
       {Do::kClick, 0x619977dc, 0x9c943a0c},
       {Do::kCut, 0x1702da1a, 0x12c44f1b},
       {Do::kDelete, 0x3a657849, 0x1584269a}}},
+    {"ADoubleClickOnATextBoxALineCrossesStartsTheTextTool",
+     920351u,
+     "",
+     {{Do::kBack, 0x106bfefa, 0x23a2a644}, {Do::kType, 0x6802a09a, 0xc6880d78}}},
 };
 
 class KeptSequenceTest : public EditSequenceTest, public testing::WithParamInterface<int> {};

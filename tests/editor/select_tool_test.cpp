@@ -1,17 +1,22 @@
 // The pointer and rotate tools on a shown spread: picking, moving, nudging,
 // rotating, deleting and their undo, and the common attributes.
+#include "dialogs/modal_dialog.h"
 #include "docmodel/frame_table.h"
 #include "docmodel/picture_frame.h"
 #include "editor/command_ids.h"
 #include "editor/tool_trackers.h"
 #include "support/tool_session_fixture.h"
+#include "support/view_input.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTest>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -421,6 +426,52 @@ TEST_F(ToolSessionTest, ADoubleClickOnOneTextBoxStartsEditingIt) {
     QApplication::sendEvent(view.get(), &event);
     EXPECT_EQ(doc->currentTool, 1);
     EXPECT_EQ(doc->Tool(1)->Frame(), box);
+}
+
+// A turned line crossing a text box's bottom edge: its bounds reach over
+// spots where neither frame lies.
+TEST_F(ToolSessionTest, AClickOnAFreeSpotLeavesNothingSelected) {
+    CFrame* box = Place(kFrameText, Rect{300, 120, 500, 200});
+    doc->FrameTable()->NewStoryForFrame(box, true);
+    CFrame* line = Place(kFrameLine, Rect{310, 190, 490, 210});
+    Settle();
+    const Point onBox{400, 150};
+    struct Case {
+        const char* spot;
+        Point at;
+    };
+    const Case cases[] = {
+        {"on the box's bottom edge, within the line's bounds", {320, 200}},
+        {"below the box, within the line's bounds", {320, 207}},
+        {"on the box's right edge", {500, 150}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spot);
+        ASSERT_EQ(doc->CurrPage()->FrameAtPoint(c.at, 0), nullptr);
+        zendrel::test::UserDragOnView(*view, onBox, {});
+        ASSERT_EQ(Selection(Pointer()), (std::vector<CFrame*>{box}));
+        zendrel::test::UserDragOnView(*view, c.at, {});
+        EXPECT_EQ(Selection(Pointer()), (std::vector<CFrame*>{}));
+        EXPECT_FALSE(line->ident.selected);
+        // The user's next move: the box alone, then a double click to type.
+        zendrel::test::UserDragOnView(*view, onBox, {});
+        std::vector<std::string> opened;
+        SetModalScript([&](QDialog& shown) {
+            opened.push_back(shown.windowTitle().toStdString());
+            shown.reject();
+        });
+        {
+            Point device = onBox;
+            view->PointToDevice(&device);
+            host::ScriptedInput script;
+            QTest::mouseDClick(view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(device.x, device.y));
+        }
+        SetModalScript(nullptr);
+        EXPECT_EQ(doc->currentTool, 1);
+        EXPECT_EQ(opened, std::vector<std::string>{});
+        doc->SelectTool(0, 1);
+        Pointer()->DeselectAll(true);
+    }
 }
 
 }  // namespace
