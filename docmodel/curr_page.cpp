@@ -292,11 +292,40 @@ void CCurrPage::RenumberZOrder() {
 
 void CCurrPage::TakePasteboardFrames() {
     CPasteboard* pasteboard = document_->Pasteboard();
+    const int32_t count = pasteboard->FrameCount();
+    std::vector<Rect> wereAt(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+        pasteboard->FrameAt(i)->GetBoundsRect(&wereAt[size_t(i)], false, 0);
     pasteboard->PlaceBesideSpread(pageId_.data(), slotRect_.data());
-    for (int32_t i = pasteboard->FrameCount() - 1; i >= 0; --i)
+    for (int32_t i = count - 1; i >= 0; --i)
         InsertFrameAt(pasteboard->FrameAt(i), 0);
     for (int32_t i = 0; i < pasteboard->GroupCount(); ++i)
         AddGroupFrame(pasteboard->GroupAt(i));
+    RewrapOverTaken(wereAt);
+}
+
+// Text a taken frame lay over when it was last shown kept the contour that
+// runs around it; the frame now lies beneath the pages' own, perhaps moved
+// out beside them, so that text is laid out anew.
+void CCurrPage::RewrapOverTaken(const std::vector<Rect>& wereAt) {
+    CPasteboard* pasteboard = document_->Pasteboard();
+    for (int32_t i = 0; i < int32_t(wereAt.size()); ++i) {
+        const CFrame* taken = pasteboard->FrameAt(i);
+        const int32_t index = IndexOfFrame(taken);
+        if (index < 0 || taken->ident.runaroundMode == 0)
+            continue;
+        Rect now;
+        taken->GetBoundsRect(&now, false, 0);
+        for (int32_t j = index + 1; j < frameCount_; ++j) {
+            CFrame* text = frames_[size_t(j)];
+            if (!IsTextLike(text) || text->ident.ignoreRunaround)
+                continue;
+            Rect area;
+            text->GetBoundsRect(&area, false, 0);
+            if (RectsMeet(area, now) || RectsMeet(area, wereAt[size_t(i)]))
+                text->MarkContentChanged(true);
+        }
+    }
 }
 
 // ---- zoom ----

@@ -231,6 +231,9 @@ private:
     bool FrameMeets(const CFrame* frame, const Rect& area) const;
     static bool IsSeeThrough(const CFrame* frame);
     static bool IsTextLike(const CFrame* frame);
+    // The text boxes over the pasteboard's frames, just taken, which lay at
+    // wereAt before they were placed beside the spread.
+    void RewrapOverTaken(const std::vector<Rect>& wereAt);
     void InvalidateInView(const Rect& area);
     host::DrawContext& ViewContext() const;
     Rect ViewLogicalClientRect() const;

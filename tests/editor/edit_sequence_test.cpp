@@ -2011,6 +2011,21 @@ const std::vector<KeptCase> kKept = {
      920351u,
      "",
      {{Do::kBack, 0x106bfefa, 0x23a2a644}, {Do::kType, 0x6802a09a, 0xc6880d78}}},
+    {"ATextBoxPastedBesideThePageKeepsItsLinesWhenAPageIsDeleted",
+     2100316u,
+     "",
+     {{Do::kCut, 0x1abcfabd, 0xe02684cc},
+      {Do::kResize, 0xf547ab51, 0x67ec30af},
+      {Do::kDelete, 0x5abd5780, 0xf48ff90d},
+      {Do::kDuplicate, 0xa0502e4f, 0x922fdd52},
+      {Do::kClick, 0x4faef55d, 0x39c456d0},
+      {Do::kDelete, 0x5fd31bda, 0xfb945103},
+      {Do::kDrag, 0xb14796fc, 0x925e2666},
+      {Do::kClick, 0xb1c73b2c, 0x69a6d1b8},
+      {Do::kCopy, 0x29e79c73, 0xe27094d3},
+      {Do::kPaste, 0x99322eaf, 0xdae72fdb},
+      {Do::kGoToPage, 0x175e29fd, 0x92e99ddd},
+      {Do::kDeletePage, 0xc148baab, 0x01f7478c}}},
 };
 
 class KeptSequenceTest : public EditSequenceTest, public testing::WithParamInterface<int> {};

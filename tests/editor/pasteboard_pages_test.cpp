@@ -2,7 +2,13 @@
 // deleting pages with View > Delete Page... leaves them in the label window,
 // whichever pages go, and saving the label, opening it again or showing
 // another page leaves them stacked as the user put them; the window shows
+<<<<<<< HEAD
 // what the same document saved and opened again shows.
+=======
+// what the same document saved and opened again shows. Shown again beneath
+// the pages' own frames, they no longer push aside the text above them.
+#include "support/app_fixture.h"
+>>>>>>> h72pbtext
 #include "support/label_doc_fixture.h"
 #include "support/label_window_fixture.h"
 #include "support/test_environment.h"
@@ -186,9 +192,81 @@ TEST_F(PasteboardTest, FramesBesideThePagesKeepTheirStackingOrder) {
     EXPECT_EQ(DiffBox(stacked, second->Surface().image()), "same") << "as opened again";
 }
 
+// A text box reaching out of the page's left edge and an ellipse beside the
+// page over its top left corner, which its first line runs around while the
+// ellipse lies above it.
+constexpr Rect kTextBox{-40, 100, 160, 160};
+constexpr Rect kOverItsCorner{-60, 90, -10, 125};
+
+struct Return {
+    const char* name;
+    // Pages deleted from page 2 to bring page 1 back; none: the page bar
+    // shows the next page and then the previous one.
+    const char* lastDeleted;
+};
+
+const Return kReturns[] = {
+    {"ByThePageBar", nullptr},
+    {"ByDeletingTheOtherPages", "3"},
+};
+
+class PasteboardRunaroundTest : public PasteboardTest, public testing::WithParamInterface<int> {
+protected:
+    CFrame* PlaceText() {
+        CFrame* text = Place(kFrameText, kTextBox);
+        zendrel::test::FillWithNumberedLines(*doc, text, 3);
+        return text;
+    }
+    void LayOut() {
+        doc->CurrPage()->ReflowTextFrames();
+        doc->CurrPage()->RedrawPage(PageRedraw::kPlain);
+        doc->RefreshLabelView();
+    }
+};
+
+TEST_P(PasteboardRunaroundTest, TextRunsNoMoreAroundAFrameBesideThePageOnceBelowIt) {
+    const Return& way = kReturns[GetParam()];
+    Show(1);
+    CFrame* text = PlaceText();
+    CFrame* ellipse = Place(kFrameEllipse, kOverItsCorner);
+    ASSERT_NE(ellipse->ident.runaroundMode, 0);
+    LayOut();
+    const QImage runningAround = Shown();
+
+    // Shown again, the spread puts the frames beside the pages beneath its
+    // own.
+    if (way.lastDeleted) {
+        Show(2);
+        DeletePages(Deletion{way.name, 2, "2", way.lastDeleted, 1});
+        if (HasFatalFailure())
+            return;
+    } else {
+        CPageBar* bar = window->PageBar();
+        bar->NextButton()->click();
+        Flush();
+        ASSERT_EQ(doc->GetCurrentPage(), 2);
+        bar->PreviousButton()->click();
+        Flush();
+    }
+    ASSERT_EQ(doc->GetCurrentPage(), 1);
+    ASSERT_LT(doc->CurrPage()->IndexOfFrame(ellipse), doc->CurrPage()->IndexOfFrame(text));
+    const QImage shown = Shown();
+
+    // The same text box made over the ellipse on the page shown.
+    ASSERT_TRUE(doc->DeleteFrame(text));
+    PlaceText();
+    LayOut();
+    const QImage overIt = Shown();
+    ASSERT_NE(DiffBox(runningAround, overIt), "same") << "the text did not run around the ellipse above it";
+    EXPECT_EQ(DiffBox(shown, overIt), "same");
+}
+
 std::string CaseName(const testing::TestParamInfo<int>& info) { return kDeletions[info.param].name; }
+std::string ReturnName(const testing::TestParamInfo<int>& info) { return kReturns[info.param].name; }
 
 INSTANTIATE_TEST_SUITE_P(Deletions, PasteboardPagesTest, testing::Range(0, int(std::size(kDeletions))),
                          CaseName);
+INSTANTIATE_TEST_SUITE_P(Returns, PasteboardRunaroundTest, testing::Range(0, int(std::size(kReturns))),
+                         ReturnName);
 
 }  // namespace pasteboard_pages
