@@ -2,17 +2,14 @@
 // deleting pages with View > Delete Page... leaves them in the label window,
 // whichever pages go, and saving the label, opening it again or showing
 // another page leaves them stacked as the user put them; the window shows
-<<<<<<< HEAD
-// what the same document saved and opened again shows.
-=======
 // what the same document saved and opened again shows. Shown again beneath
 // the pages' own frames, they no longer push aside the text above them.
 #include "support/app_fixture.h"
->>>>>>> h72pbtext
 #include "support/label_doc_fixture.h"
 #include "support/label_window_fixture.h"
 #include "support/test_environment.h"
 #include "support/tool_session_fixture.h"
+#include "support/view_input.h"
 
 #include "dialogs/modal_dialog.h"
 #include "dialogs/page_dialogs.h"
