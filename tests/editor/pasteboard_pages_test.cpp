@@ -227,6 +227,8 @@ TEST_P(PasteboardRunaroundTest, TextRunsNoMoreAroundAFrameBesideThePageOnceBelow
     CFrame* text = PlaceText();
     CFrame* ellipse = Place(kFrameEllipse, kOverItsCorner);
     ASSERT_NE(ellipse->ident.runaroundMode, 0);
+    const uint16_t textId = text->ident.frameId;
+    const uint16_t ellipseId = ellipse->ident.frameId;
     LayOut();
     const QImage runningAround = Shown();
 
@@ -246,11 +248,14 @@ TEST_P(PasteboardRunaroundTest, TextRunsNoMoreAroundAFrameBesideThePageOnceBelow
         Flush();
     }
     ASSERT_EQ(doc->GetCurrentPage(), 1);
-    ASSERT_LT(doc->CurrPage()->IndexOfFrame(ellipse), doc->CurrPage()->IndexOfFrame(text));
+    // The page shown again may have read its frames in anew.
+    ASSERT_NE(Frame(textId), nullptr);
+    ASSERT_NE(Frame(ellipseId), nullptr);
+    ASSERT_LT(doc->CurrPage()->IndexOfFrame(Frame(ellipseId)), doc->CurrPage()->IndexOfFrame(Frame(textId)));
     const QImage shown = Shown();
 
     // The same text box made over the ellipse on the page shown.
-    ASSERT_TRUE(doc->DeleteFrame(text));
+    ASSERT_TRUE(doc->DeleteFrame(Frame(textId)));
     PlaceText();
     LayOut();
     const QImage overIt = Shown();
