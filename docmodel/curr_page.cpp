@@ -807,12 +807,15 @@ host::Region CCurrPage::EdgeWithin(const CFrame* frame, const host::Region& belo
 host::Region CCurrPage::WorkOutClipBelow(const CFrame* frame) {
     host::Region region;
     const int32_t index = IndexOfFrame(frame);
+    Rect bounds = frame->Bounds();
     if (frame->GetType() == kFrameLine) {
         region = host::Region::fromRect(ViewLogicalClientRect());
+        // A line's edge and its stroke reach past its bounds, and opaque
+        // frames above must hide them there too.
+        frame->GetShownBounds(&bounds, 0);
     } else {
         const_cast<CFrame*>(frame)->GetRegion(ViewContext(), &region);
     }
-    const Rect bounds = frame->Bounds();
     for (int32_t i = index + 1; index >= 0 && i < frameCount_; ++i) {
         CFrame* above = frames_[size_t(i)];
         if (!above->IsOpaque() || !RectsMeet(above->Bounds(), bounds))

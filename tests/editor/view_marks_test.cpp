@@ -369,4 +369,29 @@ TEST_F(ViewMarksTest, MarksOfAFrameStayUnderTheOpaqueFrameAboveIt) {
     }
     EXPECT_EQ(Pointer()->SelectionCount(), 0);
 }
+
+// A line's edge reaches past its bounds, under an opaque frame above that
+// lies just clear of the line itself; picked and let go, the line shows
+// no mark there.
+TEST_F(ViewMarksTest, ALineJustUnderAnOpaqueFrameLeavesNoMarkOnIt) {
+    for (const int32_t gap : {0, 1, 2}) {
+        CFrame* line = Place(kFrameLine, Rect{300, 200, 450, 200});
+        Rect ends = line->Bounds();
+        CFrame* box = Place(kFrameRect, Rect{320, 150, 400, ends.top - gap});
+        box->attr.backColor = 0;
+        box->Recalc(true);
+        ASSERT_TRUE(box->IsOpaque());
+        ASSERT_LE(box->Bounds().bottom, line->Bounds().top);
+        Settle();
+        EXPECT_EQ(AgainstFullRedraw(), "same") << "gap " << gap << ", both drawn";
+        UserDrag(Point{440, ends.top}, {});
+        ASSERT_EQ(Pointer()->SelectionCount(), 1) << "gap " << gap;
+        EXPECT_EQ(AgainstFullRedraw(), "same") << "gap " << gap << ", the line picked";
+        UserDrag(Point{600, 280}, {});
+        EXPECT_EQ(AgainstFullRedraw(), "same") << "gap " << gap << ", let go";
+        doc->DeleteFrame(box);
+        doc->DeleteFrame(line);
+        Settle();
+    }
+}
 }  // namespace
