@@ -2045,7 +2045,7 @@ const std::vector<KeptCase> kKept = {
       {Do::kClick, 0xf6ce9c5b, 0x23652681}}},
     {"ATurnedRoundBoxBesideTypedTextKeepsItsEdgeWhole",
      1260039u,
-     "a turned round box's edge beside typed text differs by a pixel from a whole draw",
+     "",
      {{Do::kDrag, 0x15a3a0d6, 0x056a97ac},
       {Do::kTurn, 0xa986ea07, 0x2ba571a1},
       {Do::kType, 0x8355655c, 0x93aa0b06}}},
