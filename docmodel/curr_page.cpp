@@ -1229,9 +1229,16 @@ void CCurrPage::CollectWrapFrames(const CFrame* textFrame) {
     const int32_t index = IndexOfFrame(textFrame);
     if (index < 0)
         return;
-    for (int32_t i = index + 1; i < frameCount_; ++i)
-        if (FrameMeets(frames_[size_t(i)], textFrame->Bounds()))
+    // Measured in points, not in the pixels of the zoom: which frames the
+    // text runs around must not change with the zoom it was laid out at.
+    Rect text;
+    textFrame->GetBoundsRect(&text, false, 0);
+    for (int32_t i = index + 1; i < frameCount_; ++i) {
+        Rect above;
+        frames_[size_t(i)]->GetBoundsRect(&above, false, 0);
+        if (RectsMeet(above, text))
             wrapFrames_.push_back(frames_[size_t(i)]);
+    }
     wrappedFrameId_ = textFrame->ident.frameId;
 }
 

@@ -8,7 +8,8 @@
 // picture dragged off the text is the control. A turned box typed into runs
 // around the picture as it lies over the turned box once it is left. A box
 // brought back by Undo after a print or a save runs around what came over
-// it meanwhile.
+// it meanwhile. A box barely over the top of the text keeps the first line
+// aside at every zoom.
 #include "print_fixture.h"
 #include "support/label_window_fixture.h"
 #include "support/picture_fixtures.h"
@@ -26,6 +27,7 @@
 #include "host/draw_recording.h"
 #include "host/input.h"
 #include "host/mdi_frame.h"
+#include "platform/rect_utils.h"
 #include "text/text_line.h"
 #include "text/text_manager.h"
 
@@ -172,6 +174,7 @@ public:
             return nullptr;
         const ZoomState& zoom = doc->CurrPage()->Zoom();
         reopened->CurrPage()->SetZoom(zoom.numerator, zoom.denominator, zoom.mode, true);
+        reopened->UpdateScrollExtent();
         CLabelsView* shown = second->LabelView();
         shown->ScrollTo(scroll.x, scroll.y);
         reopened->RefreshLabelView();
@@ -359,6 +362,26 @@ TEST_F(TextRunaroundViewTest, ATurnedBoxTypedIntoRunsAroundWhatLiesOverItTurned)
     ASSERT_NE(left.afresh, upright) << "the picture blocks the same text of the box upright and turned";
     EXPECT_EQ(left.lines, left.afresh) << "the turned box keeps the lines broken upright";
     EXPECT_EQ(left.diff, "same") << "opened again and laid out anew";
+}
+
+// A box that overlaps the text box's top by two points, less than a pixel
+// at 25%, pushes the first line aside at every zoom: zoomed out from 100%,
+// the window shows what the document opened again at 25% and laid out there
+// shows.
+TEST_F(TextRunaroundViewTest, ABoxBarelyOverTheTextKeepsItAsideAtEveryZoom) {
+    constexpr Rect kOverTheTop{kTextBox.left + 12, kTextBox.top - 30, kTextBox.left + 60, kTextBox.top + 2};
+    const uint16_t overId = Place(kFrameRect, kOverTheTop)->ident.frameId;
+    RedrawSpread();
+    ASSERT_NE(ShownLines(doc), alone) << "the box pushes no text aside at 100%";
+    Choose(cmd::ViewSizes.first + 1);
+    ASSERT_EQ(doc->CurrPage()->Zoom().denominator, 4) << "the zoom is not 25%";
+    Rect common;
+    ASSERT_FALSE(IntersectRects(Frame(overId)->Bounds(), Frame(boxId)->Bounds(), &common))
+        << "the frames' pixels meet at 25%";
+    LeftAndAfresh left;
+    ASSERT_NO_FATAL_FAILURE(LeaveAndLayOutAnew(&left));
+    EXPECT_EQ(left.lines, left.afresh) << "the lines broken at 100% against those at 25%";
+    EXPECT_EQ(left.diff, "same") << "opened again at 25% and laid out anew";
 }
 
 // A text box deleted while the spread was left and entered again between
