@@ -306,13 +306,19 @@ void CCurrPage::TakePasteboardFrames() {
 
 // Text a taken frame lay over when it was last shown kept the contour that
 // runs around it; the frame now lies beneath the pages' own, perhaps moved
-// out beside them, so that text is laid out anew.
+// out beside them, so that text is laid out anew, as is a taken text box's.
 void CCurrPage::RewrapOverTaken(const std::vector<Rect>& wereAt) {
     CPasteboard* pasteboard = document_->Pasteboard();
     for (int32_t i = 0; i < int32_t(wereAt.size()); ++i) {
-        const CFrame* taken = pasteboard->FrameAt(i);
+        CFrame* taken = pasteboard->FrameAt(i);
         const int32_t index = IndexOfFrame(taken);
-        if (index < 0 || taken->ident.runaroundMode == 0)
+        if (index < 0)
+            continue;
+        // Its own text ran around the frames of the spread it was last shown
+        // with, and now lies beneath this one's.
+        if (IsTextLike(taken) && !taken->ident.ignoreRunaround)
+            taken->MarkContentChanged(true);
+        if (taken->ident.runaroundMode == 0)
             continue;
         Rect now;
         taken->GetBoundsRect(&now, false, 0);

@@ -2068,6 +2068,17 @@ const std::vector<KeptCase> kKept = {
       {Do::kZoom, 0x54ee23c2, 0xb561e726},
       {Do::kPaste, 0xbc093160, 0x2710d995},
       {Do::kZoom, 0xbbc0a428, 0x049a429f}}},
+    {"ATextBoxPastedBesideThePageWrapsAroundThisSpreadOnceBack",
+     2897571662u,
+     "",
+     {{Do::kClick, 0x78c9218b, 0x228716c3},
+      {Do::kZoom, 0x0d918342, 0xeb33efa4},
+      {Do::kType, 0xa4258e11, 0x259407e7},
+      {Do::kCopy, 0xe12a2ea2, 0xb5a93412},
+      {Do::kPaste, 0x84c78d1d, 0x260b9c16},
+      {Do::kDrag, 0x8f7516ea, 0x24186ba7},
+      {Do::kGoToPage, 0xf0b8b2d2, 0x80087812},
+      {Do::kGoToPage, 0xb4153f1a, 0x9b03ae07}}},
 };
 
 class KeptSequenceTest : public EditSequenceTest, public testing::WithParamInterface<int> {};
