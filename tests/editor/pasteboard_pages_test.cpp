@@ -87,6 +87,15 @@ protected:
         view->UpdateNow();
         return view->Surface().image().copy();
     }
+    // The page bar's next page, then back to page 1.
+    void ToPage2AndBack() {
+        CPageBar* bar = window->PageBar();
+        bar->NextButton()->click();
+        Flush();
+        ASSERT_EQ(doc->GetCurrentPage(), 2);
+        bar->PreviousButton()->click();
+        Flush();
+    }
 
     void DeletePages(const Deletion& deletion) {
         bool answered = false;
@@ -175,12 +184,7 @@ TEST_F(PasteboardTest, FramesBesideThePagesKeepTheirStackingOrder) {
     ui->fileAnswers.push_back(zendrel::test::MakeTempFolder() + "/stacked.lbl");
     Choose(cmd::FileSave);
     EXPECT_EQ(DiffBox(stacked, Shown()), "same") << "saved";
-    CPageBar* bar = window->PageBar();
-    bar->NextButton()->click();
-    Flush();
-    ASSERT_EQ(doc->GetCurrentPage(), 2);
-    bar->PreviousButton()->click();
-    Flush();
+    ASSERT_NO_FATAL_FAILURE(ToPage2AndBack());
     EXPECT_EQ(DiffBox(stacked, Shown()), "same") << "after page 2";
 
     CLabelsView* second = OpenedAgain();
@@ -240,12 +244,7 @@ TEST_P(PasteboardRunaroundTest, TextRunsNoMoreAroundAFrameBesideThePageOnceBelow
         if (HasFatalFailure())
             return;
     } else {
-        CPageBar* bar = window->PageBar();
-        bar->NextButton()->click();
-        Flush();
-        ASSERT_EQ(doc->GetCurrentPage(), 2);
-        bar->PreviousButton()->click();
-        Flush();
+        ASSERT_NO_FATAL_FAILURE(ToPage2AndBack());
     }
     ASSERT_EQ(doc->GetCurrentPage(), 1);
     // The page shown again may have read its frames in anew.
